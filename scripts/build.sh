@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (or $VYM_BUILD_DIR). Used by run.sh and test.sh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VYM_BUILD_DIR:-$root/build}
+bash "$root/scripts/setup-deps.sh"
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+fi
+jobs=$(nproc)
+# A 2-core machine still builds with both cores; memory is plenty (24 GiB).
+cmake --build "$build" -j "$jobs"

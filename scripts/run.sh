@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the development server and then the
+# program on its embedded defaults (simulated video engine). Without a display,
+# the program runs inside a virtual X server.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VYM_BUILD_DIR:-$root/build}
+bash "$root/scripts/build.sh"
+bin="$build/bin"
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+if [ -x "$bin/vym-devserver" ]; then
+  "$bin/vym-devserver" --demo &
+  pids+=($!)
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: running the program under Xvfb"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$bin/TalveskVym" "$@"
+fi
+"$bin/TalveskVym" "$@"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test through CTest
+# under a virtual X server. Exits non-zero on any failure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VYM_BUILD_DIR:-$root/build}
+bash "$root/scripts/build.sh"
+cd "$build"
+rm -rf testdata screenshots
+jobs=$(nproc)
+xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+  ctest --output-on-failure --no-tests=error -j "$jobs" "$@"
+echo "Screenshots: $build/screenshots"
