@@ -16,7 +16,7 @@ QString CUserConfigUtils::m_qstrAppName;
 QString CUserConfigUtils::m_qstrAppPath;
 QString CUserConfigUtils::m_qstrUserConfigPath;
 QString CUserConfigUtils::m_qstrEmDataPath;
-CUserConfigUtils *CUserConfigUtils::m_pInstance = nullptr;
+std::atomic<CUserConfigUtils *> CUserConfigUtils::m_pInstance{nullptr};
 QMutex CUserConfigUtils::m_mutex;
 
 namespace {
@@ -158,11 +158,11 @@ CUserConfigUtils *CUserConfigUtils::getInstance()
 
 void CUserConfigUtils::releaseInstance()
 {
-    if (!m_pInstance)
+    CUserConfigUtils *instance = m_pInstance.exchange(nullptr);
+    if (!instance)
         return;
     qInfo() << "CUserConfigUtils::releaseInstance";
-    delete m_pInstance;
-    m_pInstance = nullptr;
+    delete instance;
 }
 
 void CUserConfigUtils::clearCachedPaths()

@@ -111,6 +111,12 @@ void TestConfigUtils::loadAndSave_data()
     QTest::newRow("line breaks in a value cannot inject keys or sections")
         << QByteArray("[S]\nk=1\n") << true << QStringList{} << QString("S|k|evil\n[Inject]\r\nx=1")
         << QByteArray("[S]\nk=evil[Inject]x=1\n\n");
+    QTest::newRow("long lines are read whole")
+        << QByteArray("[S]\nk=" + QByteArray(5000, 'v') + "\n" + QByteArray(3000, 'x') + "\n[T]\nt=1\n") << true
+        << QStringList{"s|S|k|d|" + QString(5000, 'v'), "s|T|t|d|1"} << QString() << QByteArray();
+    QTest::newRow("binary junk loses no later section")
+        << QByteArray("[\xff\x01\n=\x00\x02\n\r\r\n[G]\ng=1\n", 19) << false
+        << QStringList{"s|G|g|d|1"} << QString() << QByteArray();
     QTest::newRow("empty file")
         << QByteArray() << true << QStringList{"s|S|k|d|d"} << QString("S|k|v")
         << QByteArray("\n[S]\nk=v\n\n");
