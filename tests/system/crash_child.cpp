@@ -11,12 +11,20 @@
 
 namespace {
 
+struct Base;
+void invokePure(Base *b);
+
 struct Base {
-    Base() { callPure(); }
+    Base() { invokePure(this); }
     virtual ~Base() = default;
     virtual void pure() = 0;
-    void callPure() { pure(); }
 };
+
+// Out of line, so the call goes through the vtable that is Base's during construction.
+__attribute__((noinline)) void invokePure(Base *b)
+{
+    b->pure();
+}
 struct Derived : Base {
     void pure() override {}
 };
