@@ -1,8 +1,8 @@
 #include "msgstore_log.h"
 
+#include "em_log.h"
+
 #include <cstdarg>
-#include <cstdio>
-#include <string>
 
 namespace em {
 namespace engine {
@@ -10,14 +10,10 @@ namespace storelog {
 
 void log(const char *domain, int level, const char *format, ...)
 {
-    if (level < Warning)
-        return;
-    char buf[2048];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(buf, sizeof buf, format, ap);
+    emLogV(domain, level, format, ap);
     va_end(ap);
-    std::fprintf(stderr, "%s %s %s\n", level >= Error ? "error" : "warning", domain ? domain : "", buf);
 }
 
 } // namespace storelog

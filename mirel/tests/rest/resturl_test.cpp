@@ -1,4 +1,4 @@
-#include "resturl.h"
+#include "em_url.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST_P(UrlSplitTest, Splits)
     const UrlCase &c = GetParam();
     EMUrlParts p;
     p.host = "untouched";
-    ASSERT_EQ(c.ok, emSplitUrl(c.url, p));
+    ASSERT_EQ(c.ok, emParseUrl(c.url, p));
     if (!c.ok) {
         EXPECT_EQ("untouched", p.host);
         return;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UrlSplit, NullFails)
 {
     EMUrlParts p;
-    EXPECT_FALSE(emSplitUrl(nullptr, p));
+    EXPECT_FALSE(emParseUrl(nullptr, p));
 }
 
 } // namespace
