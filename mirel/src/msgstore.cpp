@@ -475,6 +475,20 @@ int EMSqlite::countLocked(const std::string &table)
     return n;
 }
 
+// True when the rowids of a table are exactly 1..count, which holds for every
+// table this store writes (rows are never deleted one by one).
+bool EMSqlite::rowidsAreDense(const std::string &table)
+{
+    // One aggregate per statement: SQLite answers a lone min() or max() of the
+    // rowid from the ends of the tree, both together only by a scan.
+    Stmt hi, lo;
+    if (!hi.prepare("SELECT max(rowid) FROM " + ident(table) + ";") || hi.step() != SQLITE_ROW ||
+        !lo.prepare("SELECT min(rowid) FROM " + ident(table) + ";") || lo.step() != SQLITE_ROW)
+        return false;
+    const int n = countLocked(table);
+    return n > 0 && hi.colInt(0) == n && lo.colInt(0) == 1;
+}
+
 bool EMSqlite::isExistLocked(const std::string &table, const std::string &groupId, int seq,
                              const std::string &receiveId, int type, const std::string &userId)
 {
@@ -682,6 +696,12 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
     bool ok;
     if (end == 0) {
         ok = s.prepare("SELECT * FROM " + ident(table) + " order by datetime(time);");
+    } else if (rowidsAreDense(table)) {
+        // Row k has rowid k: seek to the page instead of stepping over the
+        // rows before it (same rows as Limit/Offset).
+        ok = s.prepare("SELECT * FROM " + ident(table) + " WHERE rowid > ? ORDER BY rowid Limit ?;");
+        if (ok)
+            s.integer(1, end - limit).integer(2, limit);
     } else {
         ok = s.prepare("SELECT * FROM " + ident(table) + " ORDER BY rowid Limit ? Offset ?;");
         if (ok)
@@ -781,12 +801,12 @@ int EMSqlite::im_get_last_msg(const char *table, EMMessageBody *out)
     if (n == 0)
         return EM_SQLITE_EMPTY;
     Stmt s;
-    if (!s.prepare("SELECT * FROM " + ident(t) + " ORDER BY rowid Limit 1 Offset ?;") ||
+    // The row at offset count - 1 is the one with the largest rowid.
+    if (!s.prepare("SELECT * FROM " + ident(t) + " ORDER BY rowid DESC Limit 1;") ||
         s.columns() < kChatColumnCount) {
         logErr("%s() Error in request grp: %s.\n", STORE_FN(im_get_last_msg), t.c_str());
         return EM_SQLITE_EMPTY;
     }
-    s.integer(1, n - 1);
     if (s.step() != SQLITE_ROW)
         return EM_SQLITE_EMPTY;
     EMMessageBody b;

@@ -205,6 +205,26 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"pastTheEnd", 10, 45, 30, 0, 0, 0}),
     [](const ::testing::TestParamInfo<PageCase> &i) { return std::string(i.param.name); });
 
+// A file edited by another tool may have gaps in its rows; pages stay positional.
+TEST_F(StoreTest, PagesOfATableWithGaps)
+{
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_EQ(0, store->im_insert_message(received("grpA", i, "m" + std::to_string(i))));
+    store->im_sqlite_close();
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open((dir + "/im.db").c_str(), &db));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "DELETE FROM grpA WHERE seq IN (3, 40);", nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+    ASSERT_TRUE(store->im_sqlite_open());
+    EXPECT_EQ(38, store->im_get_msg_count("grpA"));
+    std::vector<EMMessageBody> out;
+    ASSERT_EQ(0, store->im_get_request_grp_msg("grpA", 38, 5, &out));
+    EXPECT_EQ((std::vector<int>{35, 36, 37, 38, 39}), nums(out));
+    EMMessageBody last;
+    ASSERT_EQ(0, store->im_get_last_msg("grpA", &last));
+    EXPECT_EQ(39, last.num);
+}
+
 TEST_F(StoreTest, WholeTableReadIsOrderedByTime)
 {
     auto a = received("grpA", 1, "late");
