@@ -323,6 +323,7 @@ TEST_F(LogTest, CompressWhileWriting)
     EMLog::set_log_level(4);
     EMLog::set_log_collection_max_file_size(20000);
     EMLog::enable_log_collection(1);
+    emLogMessage("[w]", "line %d", -1);  // something to pack from the start
     std::atomic<bool> done{false};
     std::thread writer([&] {
         for (int i = 0; i < 20000 && !done; ++i)
@@ -342,5 +343,5 @@ TEST_F(LogTest, CompressWhileWriting)
     done = true;
     writer.join();
     EMLog::enable_log_collection(0);
-    EXPECT_GT(packs, 0);
+    EXPECT_EQ(packs, 20);
 }

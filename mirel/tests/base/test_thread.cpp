@@ -360,7 +360,8 @@ TEST(OsLayer, StrdupAndHooks)
     EXPECT_STREQ(c, "abc");
     emFree(c);
 
-    static int allocations = 0;
+    static int allocations;
+    allocations = 0;
     emSetAllocHooks(
         [](size_t n) {
             ++allocations;
