@@ -1,6 +1,6 @@
 #include "msgstore.h"
 
-#include "msgstore_log.h"
+#include "em_log.h"
 #include "em_os.h"
 
 #include <jansson.h>
@@ -52,24 +52,18 @@ const int kMemberColumnCount = 6;
 void logMsg(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void logErr(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
-void logV(int level, const char *fmt, va_list ap)
-{
-    char buf[4096];
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    storelog::log(kTag, level, "%s", buf);
-}
 void logMsg(const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    logV(storelog::Message, fmt, ap);
+    emLogV(kTag, EM_LOG_FLAG_MESSAGE, fmt, ap);
     va_end(ap);
 }
 void logErr(const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    logV(storelog::Error, fmt, ap);
+    emLogV(kTag, EM_LOG_FLAG_ERROR, fmt, ap);
     va_end(ap);
 }
 
@@ -558,7 +552,9 @@ int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, boo
     }
     if (!ok) {
         logErr("Error in insert %s: %s.\n", table.c_str(), dbError());
+        // Known again from the file on the next write.
         g_counts.erase(table);
+        g_tables.erase(table);
         return EM_SQLITE_WRITE_FAILED;
     }
     g_counts[table] = n + 1;

@@ -1,6 +1,6 @@
 #include "restbodies.h"
 
-#include "msgstore_log.h"
+#include "em_log.h"
 
 #include <jansson.h>
 
@@ -44,7 +44,7 @@ JsonPtr parseObject(const std::string &reply)
     json_error_t err;
     JsonPtr root(json_loadb(reply.data(), reply.size(), JSON_DECODE_ANY, &err));
     if (!root) {
-        storelog::log(kTag, storelog::Warning, "%s %s: parse failed, str: %s, error on line(%d): %s", kTag,
+        emLogWarning(kTag, "%s %s: parse failed, str: %s, error on line(%d): %s", kTag,
                       "em::engine::EMRestApi::convert", reply.c_str(), err.line, err.text);
         return nullptr;
     }
