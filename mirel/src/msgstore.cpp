@@ -300,11 +300,14 @@ int EMSqlite::im_storage_init(const char *path)
         m_dbPath = folder + "/im.db";
         logMsg("%s() db path: %s.", STORE_FN(im_storage_init), m_dbPath.c_str());
         // Messages and member lists are the user's own: nobody else reads them.
+        // A shared folder (sticky, like /tmp) or one of another owner is left as it is.
         if (!folder.empty()) {
+            struct stat st;
             if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
                 logErr("%s() cannot create %s: %s", STORE_FN(im_storage_init), folder.c_str(), strerror(errno));
-            else
-                chmod(folder.c_str(), 0700);
+            else if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+                     !(st.st_mode & S_ISVTX) && (st.st_mode & 077) != 0)
+                chmod(folder.c_str(), st.st_mode & 0700);
         }
     }
     if (sqlite3_threadsafe() != 1)

@@ -48,6 +48,24 @@ TEST_F(StoreTest, FileAndFolderAreUserOnly)
     EXPECT_EQ(0600u, st.st_mode & 0777);
 }
 
+TEST(StorePermissions, ExistingDataFolderIsTightened)
+{
+    const std::string dir = freshFolder("perm_existing");
+    ASSERT_EQ(0, mkdir(dir.c_str(), 0755));
+    EMSqlite s([] { return EMUserInfo(); }, nullptr);
+    ASSERT_EQ(0, s.im_storage_init(dir.c_str()));
+    ASSERT_TRUE(s.im_sqlite_open());
+    ASSERT_EQ(0, s.im_insert_message(received("grpA", 1, "a")));
+    struct stat st;
+    ASSERT_EQ(0, stat(dir.c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+    for (const char *f : {"/im.db", "/im.db-wal", "/im.db-shm"}) {
+        ASSERT_EQ(0, stat((dir + f).c_str(), &st)) << f;
+        EXPECT_EQ(0u, st.st_mode & 077) << f;
+    }
+    s.im_sqlite_close();
+}
+
 TEST_F(StoreTest, OwnMessageLifecycle)
 {
     int num = -1;
