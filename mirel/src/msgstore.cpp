@@ -358,8 +358,10 @@ bool EMSqlite::im_sqlite_open()
     Stmt wal;
     if (!wal.prepare("PRAGMA journal_mode=WAL;") || wal.step() != SQLITE_ROW)
         return fail(dbError());
+    // Where the file system offers no shared memory the rollback journal
+    // stays; the store still works, only with slower commits.
     if (wal.col(0) != "wal")
-        return fail("journal mode not available");
+        logErr("%s() journal mode %s, not wal: %s", STORE_FN(im_sqlite_open), wal.col(0).c_str(), m_dbPath.c_str());
     if (!exec("PRAGMA synchronous=NORMAL;"))
         return fail(dbError());
     Stmt probe;
