@@ -658,8 +658,11 @@ bool EMSqlite::ownsPrivateRow(const EMMessageBody &row, const EMUserInfo &me)
 {
     if (row.externalInfo == "0")
         return true;
-    if (me.emuserId == row.receiveId || me.emuserId == row.from)
+    if (!me.emuserId.empty() && (me.emuserId == row.receiveId || me.emuserId == row.from))
         return true;
+    // "0" and an empty text mean "unknown": two unknowns are not the same user.
+    if (me.kxuserId.empty() || me.kxuserId == "0")
+        return false;
     const std::string recipientKx = externalInfoLocked(row.receiveId);
     return me.kxuserId == recipientKx || me.kxuserId == row.externalInfo;
 }

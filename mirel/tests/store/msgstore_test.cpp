@@ -352,6 +352,15 @@ TEST_F(StoreTest, PrivateRowsOfOthersAreHiddenButCounted)
     EMMessageBody one;
     ASSERT_EQ(0, store->im_get_msg("grpA", 1, &one)); // single reads do not filter
     EXPECT_EQ("Dave", one.receiveName);
+
+    // An own user without external information never matches an unknown recipient.
+    me.kxuserId = "0";
+    auto toStranger = received("grpA", 4, "to a stranger", "usrC", 1);
+    toStranger.receiveId = "usrNobody";
+    toStranger.externalInfo = "3003";
+    ASSERT_EQ(0, store->im_insert_message(toStranger));
+    ASSERT_EQ(0, store->im_get_request_grp_msg("grpA", 4, 30, &out));
+    EXPECT_EQ((std::vector<int>{2, 3}), nums(out));
 }
 
 struct LengthCase {
