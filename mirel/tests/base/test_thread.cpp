@@ -251,8 +251,11 @@ TEST_F(ThreadTest, TimerTicksAtItsPeriod)
         ticks = t.ticks;
     }
     t.stop();
+    // The loop ticks at most once per period; the times seen here carry the
+    // scheduling delay of each tick, so a single gap may look a little short.
     for (size_t i = 1; i < ticks.size(); ++i)
-        EXPECT_GE(ticks[i] - ticks[i - 1], 20u) << "tick " << i;
+        EXPECT_GE(ticks[i] - ticks[i - 1], 10u) << "tick " << i;
+    EXPECT_GE(ticks.back() - ticks.front(), 20u * (ticks.size() - 1) - 5) << ticks.size();
     // Messages posted meanwhile do not advance the timer.
     EXPECT_TRUE(t.seen().empty());
 }
