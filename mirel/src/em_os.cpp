@@ -202,8 +202,14 @@ void emThreadJoin(EMThreadHandle h)
 {
     if (!h)
         return;
-    if (h->thread.joinable())
-        h->thread.join();
+    if (h->thread.joinable()) {
+        // A thread cannot wait for itself; let it end on its own instead of
+        // aborting the process.
+        if (h->thread.get_id() == std::this_thread::get_id())
+            h->thread.detach();
+        else
+            h->thread.join();
+    }
     delete h;
 }
 

@@ -1,5 +1,6 @@
 // Worker threads with queues and timers, and the OS layer beneath them.
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <thread>
@@ -336,6 +337,22 @@ TEST(OsLayer, ThreadRunsEntryAndJoins)
     EXPECT_EQ(value, 42);
     emThreadJoin(nullptr);
     EXPECT_NE(emThreadCreate(&h, nullptr, nullptr), 0);
+
+    // A thread that closes its own handle is not waited for.
+    static std::atomic<EMThreadHandle> self;
+    static std::atomic<bool> done;
+    self = nullptr;
+    done = false;
+    EMThreadHandle made = nullptr;
+    ASSERT_EQ(emThreadCreate(&made, [](void *) {
+        while (!self.load())
+            std::this_thread::yield();
+        emThreadJoin(self.load());
+        done = true;
+    }, nullptr), 0);
+    self = made;
+    while (!done)
+        std::this_thread::yield();
 }
 
 TEST(OsLayer, ClocksAndFiles)
