@@ -114,9 +114,34 @@ std::string b64Decode(const std::string &in)
     return out;
 }
 
+// Prepared statements of the frequent writes, kept for reuse while the
+// connection is open. An entry in use is never handed out twice.
+struct CachedStatement {
+    sqlite3_stmt *stmt = nullptr;
+    bool inUse = false;
+};
+std::map<std::string, CachedStatement> g_statements;
+const size_t kMaxCachedStatements = 64;
+
+void finalizeCachedStatements()
+{
+    for (auto &kv : g_statements)
+        sqlite3_finalize(kv.second.stmt);
+    g_statements.clear();
+}
+
 class Stmt {
 public:
-    ~Stmt() { sqlite3_finalize(m_s); }
+    ~Stmt()
+    {
+        if (m_cached) {
+            sqlite3_reset(m_s);
+            sqlite3_clear_bindings(m_s);
+            m_cached->inUse = false;
+        } else {
+            sqlite3_finalize(m_s);
+        }
+    }
     bool prepare(const std::string &sql)
     {
         if (!g_db)
@@ -124,6 +149,42 @@ public:
         return sqlite3_prepare_v2(g_db, sql.c_str(), static_cast<int>(sql.size() + 1), &m_s, nullptr) ==
                    SQLITE_OK &&
                m_s;
+    }
+    // As prepare, reusing the statement of an earlier call with the same text.
+    bool prepareCached(const std::string &sql)
+    {
+        if (!g_db)
+            return false;
+        auto it = g_statements.find(sql);
+        if (it != g_statements.end() && !it->second.inUse) {
+            m_s = it->second.stmt;
+            m_cached = &it->second;
+            m_cached->inUse = true;
+            return true;
+        }
+        if (it != g_statements.end())
+            return prepare(sql);
+        if (g_statements.size() >= kMaxCachedStatements) {
+            bool busy = false;
+            for (auto &kv : g_statements)
+                busy |= kv.second.inUse;
+            if (busy)
+                return prepare(sql);
+            finalizeCachedStatements();
+        }
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v3(g_db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &st,
+                               nullptr) != SQLITE_OK ||
+            !st) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        CachedStatement &c = g_statements[sql];
+        c.stmt = st;
+        c.inUse = true;
+        m_s = st;
+        m_cached = &c;
+        return true;
     }
     Stmt &text(int i, const std::string &v)
     {
@@ -156,6 +217,7 @@ public:
 
 private:
     sqlite3_stmt *m_s = nullptr;
+    CachedStatement *m_cached = nullptr;
 };
 
 bool exec(const std::string &sql)
@@ -191,10 +253,13 @@ bool createMemberTable(const std::string &id)
     return true;
 }
 
+// Forgets what is known about the file; before the connection closes, so no
+// statement outlives it.
 void forgetTables()
 {
     g_counts.clear();
     g_tables.clear();
+    finalizeCachedStatements();
 }
 
 // Fills a body from a chat or whiteboard row (content and name decoded).
@@ -324,12 +389,13 @@ bool EMSqlite::im_sqlite_open()
     }
     if (g_db) {
         // Another store of this process left its connection open.
+        forgetTables();
         sqlite3_close_v2(g_db);
         g_db = nullptr;
-        forgetTables();
     }
     auto fail = [this](const char *why) {
         logErr("%s() sqlite open fail, path: %s (%s)", STORE_FN(im_sqlite_open), m_dbPath.c_str(), why);
+        forgetTables();
         if (g_db)
             sqlite3_close_v2(g_db);
         g_db = nullptr;
@@ -377,10 +443,10 @@ int EMSqlite::im_sqlite_close()
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     if (m_open) {
+        forgetTables();
         int rc = sqlite3_close_v2(g_db);
         g_db = nullptr;
         m_open = false;
-        forgetTables();
         logMsg("%s() ret: %d", STORE_FN(im_sqlite_close), rc);
     } else {
         logErr("%s() sqlite close fail", STORE_FN(im_sqlite_close));
@@ -495,7 +561,7 @@ bool EMSqlite::isExistLocked(const std::string &table, const std::string &groupI
     if (type == EM_MESSAGE_TYPE_PRIVATE) {
         for (int i = 0; i < 2; ++i) {
             Stmt s;
-            if (!s.prepare(base + (i == 0 ? " and receiveId = ?;" : " and userId = ?;")))
+            if (!s.prepareCached(base + (i == 0 ? " and receiveId = ?;" : " and userId = ?;")))
                 continue;
             s.text(1, groupId).integer(2, seq).text(3, i == 0 ? receiveId : userId);
             if (s.step() == SQLITE_ROW)
@@ -504,7 +570,7 @@ bool EMSqlite::isExistLocked(const std::string &table, const std::string &groupI
         return false;
     }
     Stmt s;
-    if (!s.prepare(base + ";"))
+    if (!s.prepareCached(base + ";"))
         return false;
     s.text(1, groupId).integer(2, seq);
     return s.step() == SQLITE_ROW;
@@ -536,7 +602,7 @@ int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, boo
     if (chat)
         logMsg("num:%d, body seq: %d", n, body.seq);
     Stmt s;
-    bool ok = s.prepare("INSERT INTO " + ident(table) +
+    bool ok = s.prepareCached("INSERT INTO " + ident(table) +
                         "(num, groupId, seq, content, userId, time, status, type, receiveId, name, msgId, "
                         "category, externalInfo) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?);");
     if (ok) {
@@ -646,6 +712,7 @@ int EMSqlite::im_delete_table(const char *table)
     const std::string t = str(table);
     g_counts.erase(t);
     g_tables.erase(t);
+    finalizeCachedStatements();
     if (!exec("DROP TABLE IF EXISTS " + ident(t) + ";")) {
         logErr("%s() delete TABLE: %s failed: %s", STORE_FN(im_delete_table), t.c_str(), dbError());
         return EM_SQLITE_DROP_FAILED;
