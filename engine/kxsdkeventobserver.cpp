@@ -224,8 +224,11 @@ void CKXSdkEventObserver::onDeliverFrame(KXFrame &frame)
 void CKXSdkEventObserver::deliverParkedFrames()
 {
     std::vector<CKXFrameRelay::Pending> frames = m_frameRelay.take();
-    for (CKXFrameRelay::Pending &p : frames)
+    for (CKXFrameRelay::Pending &p : frames) {
+        m_deliveringArrivalNs = p.arrivalNs;
         emit eventDeliverFrame(p.frame);
+    }
+    m_deliveringArrivalNs = 0;
 }
 
 void CKXSdkEventObserver::onMicMutedShow(int mic_muted)

@@ -34,6 +34,9 @@ public:
     int flushFrames();
     CKXFrameRelay::Stats frameStats() const;
     void resetFrameStats();
+    // While eventDeliverFrame is being emitted: when the engine handed that frame
+    // over (steady clock, ns); 0 otherwise. Lets a receiver measure the hand-over.
+    qint64 deliveringFrameArrivalNs() const { return m_deliveringArrivalNs; }
 
     // IKXEventCallBack
     void onError(kx::engine::KXError &err) override;
@@ -142,6 +145,7 @@ private:
     void deliverParkedFrames();
 
     CKXFrameRelay m_frameRelay;
+    qint64 m_deliveringArrivalNs = 0;  // GUI thread only
 };
 
 } // namespace models

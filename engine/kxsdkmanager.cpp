@@ -259,6 +259,11 @@ CKXSdkManager::FrameRelayStats CKXSdkManager::frameRelayStats() const
     return out;
 }
 
+qint64 CKXSdkManager::deliveringFrameArrivalNs() const
+{
+    return m_pEventObserver ? m_pEventObserver->deliveringFrameArrivalNs() : 0;
+}
+
 void CKXSdkManager::resetFrameRelayStats()
 {
     if (m_pEventObserver)

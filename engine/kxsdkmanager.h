@@ -256,6 +256,9 @@ public:
     };
     FrameRelayStats frameRelayStats() const;
     void resetFrameRelayStats();
+    // Inside a slot of eventDeliverFrame: when the engine delivered that frame
+    // (steady clock, ns), 0 elsewhere.
+    qint64 deliveringFrameArrivalNs() const;
 
 signals:
     void eventError(kx::engine::KXError err);
