@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "enginefixture.h"
+#include "helpers/appconfigutils.h"
 #include "logcapture.h"
 
 using namespace kx::engine;
 using namespace enginetest;
+using kx_app::helpers::CAppConfigUtils;
 using vymtest::LogCapture;
 
 using Call = std::function<bool()>;
@@ -207,10 +209,6 @@ void TestKXSdkSignIn::signIn()
 
 void TestKXSdkSignIn::encodedPasswordPassesUnchanged()
 {
-    std::string encoded;
-    // The encoded form the engine itself produces, as a token sign-in hands it over.
-    encoded = adapter()->encryptPassword(2, "x", "12345678");  // engine reachable
-    kxsim_journal_clear();
     QVERIFY(adapter()->loginWithLocation(kServer, kPort, "ann", "already-encoded", true));
     QCOMPARE(journalOf("encodePassword").size(), 0);
     const QStringList entries = journalOf("loginWithLocation");
@@ -305,11 +303,16 @@ void TestKXSdkSignIn::storedPasswordCipherRoundTrips_data()
     QTest::addColumn<QByteArray>("iv");
     QTest::addColumn<QByteArray>("plain");
 
-    QTest::newRow("type 2, stored password") << 2 << QByteArray("Kx7!pQ2z") << QByteArray()
+    // The keys the sign-in model uses come from the deployment settings.
+    const CAppConfigUtils *config = CAppConfigUtils::getInstance();
+    const QByteArray storedKey = config->getStoredPasswordKey().toLatin1();
+    QCOMPARE(storedKey.size(), 8);
+    QTest::newRow("type 2, stored password") << 2 << storedKey << QByteArray()
                                              << QByteArray("P\xc3\xa4ss w0rd#");
-    QTest::newRow("type 2, empty text") << 2 << QByteArray("Kx7!pQ2z") << QByteArray() << QByteArray();
-    QTest::newRow("type 1, token reply") << 1 << QByteArray("0123456789abcdef")
-                                         << QByteArray("fedcba9876543210")
+    QTest::newRow("type 2, other key") << 2 << QByteArray("Kx7!pQ2z") << QByteArray()
+                                       << QByteArray("Ann#Pass1");
+    QTest::newRow("type 1, token reply") << 1 << config->getTokenReplyAesKey().toLatin1()
+                                         << config->getTokenReplyAesIv().toLatin1()
                                          << QByteArray("{\"user\":\"ann\",\"pwd\":\"x\"}");
 }
 
@@ -325,8 +328,7 @@ void TestKXSdkSignIn::storedPasswordCipherRoundTrips()
         QVERIFY(!cipher.empty() && cipher != plain.toStdString());
     const std::string back =
         adapter()->descryptPassword(type, cipher.c_str(), key.constData(), iv.constData());
-    if (type == 2)
-        QCOMPARE(QByteArray::fromStdString(back), plain);
+    QCOMPARE(QByteArray::fromStdString(back), plain);
     QVERIFY(!LogCapture::anyContains(QString::fromLatin1(key)));
     if (!iv.isEmpty())
         QVERIFY(!LogCapture::anyContains(QString::fromLatin1(iv)));
