@@ -95,13 +95,14 @@ function(vym_translations target dir)
   add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()
 
-# Files that ship beside the program (app-config.ini, log4qt_win.properties, ...).
+# Files that ship beside the program (app-config.ini, log4qt_win.properties,
+# privoxy/..., ...), keeping their sub-folders.
 function(vym_deploy_files target dir)
-  file(GLOB files CONFIGURE_DEPENDS ${dir}/*)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*)
   list(FILTER files EXCLUDE REGEX "/\\.[^/]*$")
   foreach(f ${files})
-    get_filename_component(n ${f} NAME)
-    configure_file(${f} ${VYM_BIN_DIR}/${n} COPYONLY)
+    file(RELATIVE_PATH rel ${dir} ${f})
+    configure_file(${f} ${VYM_BIN_DIR}/${rel} COPYONLY)
   endforeach()
   add_custom_target(${target})
 endfunction()
