@@ -139,7 +139,9 @@ endfunction()
 function(vym_add_qt_test name)
   cmake_parse_arguments(T "DISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE vym_test_support ${T_LIBS})
+  # The resource objects are linked straight into the program: taken through the
+  # static support library, nothing references them and the linker drops them.
+  target_link_libraries(${name} PRIVATE vym_test_support vym_resources ${T_LIBS})
   target_compile_options(${name} PRIVATE ${VYM_WARNINGS})
   target_precompile_headers(${name} REUSE_FROM vym_test_support)
   add_test(NAME ${name} COMMAND ${name})

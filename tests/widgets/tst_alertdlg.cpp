@@ -337,7 +337,6 @@ void TestAlertDlg::formSizesFollowScale()
     QCOMPARE(dlg.form()->m_closeBtn->size(), QSize(int(28 * scale), int(28 * scale)));
     QCOMPARE(dlg.form()->m_titleWidget->height(), int(30 * scale));
     QCOMPARE(dlg.dragAreaHeight(), int(30 * scale));
-    qDebug().noquote() << dlg.styleSheet().left(300);
     // The style sheet is reloaded at the window's scale.
     QVERIFY(dlg.styleSheet().contains(QStringLiteral("font-size: %1px;").arg(int(14 * scale))));
     dlg.reject();

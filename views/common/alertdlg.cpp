@@ -342,7 +342,9 @@ void AlertDlg::setCloseButtonVisible(bool visible)
 
 void AlertDlg::slotOnWinClose()
 {
-    if (m_bModeless)
+    // The modal box answers Cancel. The other forms close for real, so that the
+    // owner of a three-button box hears sigCloseWindow like for a modeless one.
+    if (m_bModeless || !m_pButtonBox)
         close();
     else
         reject();
