@@ -62,7 +62,7 @@ void CClearLine::updateButtons()
     m_pushButtonVisible->hide();
     if (text().isEmpty()) {
         m_pushButton->hide();
-    } else if (hasFocus) {
+    } else if (m_hasFocus) {
         m_pushButton->show();
         if (isPasswordMode)
             m_pushButtonVisible->show();
@@ -116,7 +116,7 @@ void CClearLine::setScale(double scale, bool useOwnStyleName)
 
 void CClearLine::focusInEvent(QFocusEvent *event)
 {
-    hasFocus = true;
+    m_hasFocus = true;
     updateButtons();
     QLineEdit::focusInEvent(event);
 }
@@ -126,7 +126,7 @@ void CClearLine::focusOutEvent(QFocusEvent *event)
     // A click on the clear button takes the focus from the field; keep the button
     // up so that the click still lands.
     QWidget *focus = QApplication::focusWidget();
-    hasFocus = event->reason() == Qt::MouseFocusReason && focus == m_pushButton;
+    m_hasFocus = event->reason() == Qt::MouseFocusReason && focus == m_pushButton;
     updateButtons();
     clearFocus();
     QLineEdit::focusOutEvent(event);

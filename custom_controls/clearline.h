@@ -36,7 +36,7 @@ private:
 
     QPushButton *m_pushButton = nullptr;
     QToolButton *m_pushButtonVisible = nullptr;
-    bool hasFocus = false;
+    bool m_hasFocus = false;
     bool isPasswordMode = false;
     bool styleNameSet = false;
 };

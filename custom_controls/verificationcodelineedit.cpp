@@ -66,7 +66,7 @@ bool CVerificationCodeLineEdit::isCounting() const
 
 void CVerificationCodeLineEdit::updateClearButton()
 {
-    m_pushButton->setVisible(!text().isEmpty() && hasFocus);
+    m_pushButton->setVisible(!text().isEmpty() && m_hasFocus);
 }
 
 void CVerificationCodeLineEdit::slot_textChanged(const QString &str)
@@ -159,14 +159,14 @@ void CVerificationCodeLineEdit::setScale(double scale)
 
 void CVerificationCodeLineEdit::focusInEvent(QFocusEvent *event)
 {
-    hasFocus = true;
+    m_hasFocus = true;
     updateClearButton();
     QLineEdit::focusInEvent(event);
 }
 
 void CVerificationCodeLineEdit::focusOutEvent(QFocusEvent *event)
 {
-    hasFocus = event->reason() == Qt::MouseFocusReason
+    m_hasFocus = event->reason() == Qt::MouseFocusReason
         && QApplication::focusWidget() == m_pushButton;
     updateClearButton();
     clearFocus();

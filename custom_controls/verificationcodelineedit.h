@@ -49,7 +49,7 @@ private:
     QPushButton *m_pushButton = nullptr;
     CClickedLabel *m_pLblSendCode = nullptr;
     QLabel *m_pLblResendCodeTip = nullptr;
-    bool hasFocus = false;
+    bool m_hasFocus = false;
     QTimer *m_pResendTimer = nullptr;
     int m_countdown = 0;
 };
