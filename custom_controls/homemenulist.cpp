@@ -15,8 +15,8 @@ CHomeMenuListModel::CHomeMenuListModel(QObject *parent)
 
 int CHomeMenuListModel::rowCount(const QModelIndex &parent) const
 {
-    Q_UNUSED(parent);
-    return m_items.size();
+    // A flat list: entries have no children (a view asking for them must get none).
+    return parent.isValid() ? 0 : m_items.size();
 }
 
 QVariant CHomeMenuListModel::data(const QModelIndex &index, int role) const
