@@ -1,0 +1,402 @@
+// Devices, media switches, frames, content sources and diagnostics through the
+// adapter, against the simulated engine.
+
+#include <QtTest>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "enginefixture.h"
+#include "logcapture.h"
+
+using namespace kx::engine;
+using namespace enginetest;
+using vymtest::LogCapture;
+
+namespace {
+
+const char *kWorld = R"(
+[server]
+reachable = *
+latency_ms = 2
+ring_ms = 20
+
+[media]
+frame_rate = 30
+frame_width = 320
+frame_height = 180
+pool_per_source = 3
+
+[meeting.6001]
+name = Media check
+sites = 3
+site_names = North, East, West
+)";
+
+CKXSdkManager *adapter()
+{
+    return CKXSdkManager::m_pInstance;
+}
+
+} // namespace
+
+class TestKXSdkMedia : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void hardCodingMakesSixCalls_data();
+    void hardCodingMakesSixCalls();
+    void hardCodingReportsRefusal();
+    void noiseSuppressionLevels_data();
+    void noiseSuppressionLevels();
+    void virtualBackgroundReportsAcceptance();
+    void frameFormatCalls_data();
+    void frameFormatCalls();
+    void frameFormatKeepsCallingAfterRefusal();
+
+    void framesArriveKeyedBySite();
+    void stalledGuiThreadHoldsNewestFrameOnly();
+
+    void devicesAndVolumesRoundTrip();
+    void contentSourceListIsLoggedAndReleasedOnce();
+    void emptyServerList();
+    void statisticsInCall();
+    void networkTestAndFeedback();
+
+private:
+    bool joinMeeting();
+    bool leaveMeeting();
+
+    std::unique_ptr<LogCapture> m_log;
+    std::unique_ptr<Recorder> m_rec;
+};
+
+void TestKXSdkMedia::initTestCase()
+{
+    m_log.reset(new LogCapture);
+}
+
+void TestKXSdkMedia::init()
+{
+    QVERIFY(startEngine("world", kWorld));
+    m_rec.reset(new Recorder(adapter()));
+    kxsim_journal_clear();
+    LogCapture::clear();
+}
+
+void TestKXSdkMedia::cleanup()
+{
+    m_rec.reset();
+    stopEngine();
+}
+
+bool TestKXSdkMedia::joinMeeting()
+{
+    if (!adapter()->joinConferenceWithLocation("media.example", 443, "6001", 0,
+                                               QStringLiteral("Tester"), ""))
+        return false;
+    return QTest::qWaitFor([this] { return m_rec->count("connected") == 1 && m_rec->count("layout") >= 1; },
+                           5000);
+}
+
+bool TestKXSdkMedia::leaveMeeting()
+{
+    const int ends = m_rec->count("end");
+    if (!adapter()->leaveConference())
+        return false;
+    return QTest::qWaitFor([&] { return m_rec->count("end") == ends + 1; }, 5000);
+}
+
+void TestKXSdkMedia::hardCodingMakesSixCalls_data()
+{
+    QTest::addColumn<bool>("encoder");
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<int>("level");
+    QTest::newRow("encoder off") << true << false << 1;
+    QTest::newRow("encoder on") << true << true << 2;
+    QTest::newRow("decoder off") << false << false << 1;
+    QTest::newRow("decoder on") << false << true << 2;
+}
+
+void TestKXSdkMedia::hardCodingMakesSixCalls()
+{
+    QFETCH(bool, encoder);
+    QFETCH(bool, enable);
+    QFETCH(int, level);
+
+    const bool ok = encoder ? adapter()->enableHardEncoder(enable) : adapter()->enableHardDecoder(enable);
+    QVERIFY(ok);
+    const QStringList calls = journalOf(encoder ? "enableHardwareEncoding" : "enableHardwareDecoding");
+    QCOMPARE(calls.size(), 6);
+    const int pairs[6][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}};
+    for (int i = 0; i < 6; ++i) {
+        const QString want =
+            QStringLiteral("(kind=%1, codec=%2, level=%3)").arg(pairs[i][0]).arg(pairs[i][1]).arg(level);
+        QVERIFY2(calls.at(i).endsWith(want), qPrintable(calls.at(i) + " vs " + want));
+    }
+    QVERIFY(journalOf(encoder ? "enableHardwareDecoding" : "enableHardwareEncoding").isEmpty());
+}
+
+void TestKXSdkMedia::hardCodingReportsRefusal()
+{
+    kxsim_force_result("enableHardwareEncoding", 7);
+    QCOMPARE(adapter()->enableHardEncoder(false), false);
+    QCOMPARE(journalOf("enableHardwareEncoding").size(), 6);  // all six still made
+    QCOMPARE(LogCapture::count(QtWarningMsg, "Failed, rst: 7"), 6);
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::enableHardEncoder").last(), QStringLiteral("done"));
+}
+
+void TestKXSdkMedia::noiseSuppressionLevels_data()
+{
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<int>("level");
+    QTest::newRow("on") << true << 2;
+    QTest::newRow("off") << false << 0;
+}
+
+void TestKXSdkMedia::noiseSuppressionLevels()
+{
+    QFETCH(bool, enable);
+    QFETCH(int, level);
+    QVERIFY(adapter()->enableNoiseSuppression(enable));
+    const QStringList calls = journalOf("enableNoiseSuppression");
+    QCOMPARE(calls.size(), 1);
+    QVERIFY2(calls.at(0).contains(QStringLiteral("level=%1").arg(level)), qPrintable(calls.at(0)));
+}
+
+void TestKXSdkMedia::virtualBackgroundReportsAcceptance()
+{
+    // Accepted (result 0) is success, as for every other switch.
+    const QString picture = vymtest::testRoot() + "/bg.png";
+    QImage(8, 8, QImage::Format_RGB32).save(picture);
+    QVERIFY(adapter()->enableVirtualBackground(picture.toLocal8Bit().constData()));
+    QCOMPARE(LogCapture::count(QtWarningMsg, "Failed, rst:"), 0);
+    QVERIFY(adapter()->initVirtualBackground("bg.png", "a/dnc_sinet.mnn", "b", "c"));
+}
+
+void TestKXSdkMedia::frameFormatCalls_data()
+{
+    QTest::addColumn<bool>("bgra");
+    QTest::addColumn<int>("pixFmt");
+    QTest::newRow("BGRA32") << true << 13;
+    QTest::newRow("YUV420P") << false << 1;
+}
+
+void TestKXSdkMedia::frameFormatCalls()
+{
+    QFETCH(bool, bgra);
+    QFETCH(int, pixFmt);
+    QVERIFY(bgra ? adapter()->enableBGRA32VideoRender() : adapter()->enableYUV420PVideoRender());
+    const QStringList calls = journalOf("setVideoFrameFormat");
+    QCOMPARE(calls.size(), 3);
+    const QString tail = QStringLiteral(", value1=1, value2=1, value3=1, pix_fmt=%1)").arg(pixFmt);
+    QVERIFY2(calls.at(0).startsWith("setVideoFrameFormat(stream=1, remote=1") && calls.at(0).endsWith(tail),
+             qPrintable(calls.at(0)));
+    QVERIFY2(calls.at(1).startsWith("setVideoFrameFormat(stream=1, remote=0") && calls.at(1).endsWith(tail),
+             qPrintable(calls.at(1)));
+    QVERIFY2(calls.at(2).startsWith("setVideoFrameFormat(stream=2, remote=1") && calls.at(2).endsWith(tail),
+             qPrintable(calls.at(2)));
+}
+
+void TestKXSdkMedia::frameFormatKeepsCallingAfterRefusal()
+{
+    kxsim_force_result("setVideoFrameFormat", 7);
+    QCOMPARE(adapter()->enableYUV420PVideoRender(), false);
+    QCOMPARE(journalOf("setVideoFrameFormat").size(), 3);
+    const QStringList lines = LogCapture::messagesOf("CKXSdkManager::enableYUV420PVideoRender");
+    QCOMPARE(lines, (QStringList{"", "KX_STREAM_VIDEO remote Failed, rst: 7",
+                                 "KX_STREAM_VIDEO local Failed, rst: 7",
+                                 "KX_STREAM_CONTENT Failed, rst: 7", "done"}));
+}
+
+void TestKXSdkMedia::framesArriveKeyedBySite()
+{
+    QVERIFY(adapter()->enableBGRA32VideoRender());
+    QVERIFY(adapter()->enablePreview(true));
+    QMap<int, QImage> firstFrame;
+    QSet<int> keys;
+    int badSize = 0;
+    int frames = 0;
+    QObject sink;
+    connect(adapter(), &CKXSdkManager::eventDeliverFrame, &sink, [&](KXFrame f) {
+        ++frames;
+        const int key = kxFrameKey(f);
+        keys.insert(key);
+        if (f.pix_fmt != KX_PIX_FMT_BGRA32 || f.data_size != f.size.width * f.size.height * 4)
+            ++badSize;
+        if (!firstFrame.contains(key) && f.data)
+            firstFrame.insert(key, QImage(f.data, f.size.width, f.size.height, f.size.width * 4,
+                                          QImage::Format_RGB32)
+                                       .copy());
+        adapter()->releaseFrame(f);
+    });
+
+    QVERIFY(joinMeeting());
+    std::set<int> siteIds;
+    const KXLayoutIndication layout = m_rec->layouts.last();
+    for (unsigned i = 0; i < layout.sites_size; ++i)
+        if (!layout.sites[i].is_local)
+            siteIds.insert(int(layout.sites[i].device_id));
+    QCOMPARE(int(siteIds.size()), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(keys.size() == 4, 10000);
+    for (int id : siteIds)
+        QVERIFY2(keys.contains(id), qPrintable(QString::number(id)));
+    QVERIFY(keys.contains(KX_FRAME_KEY_PREVIEW));
+    QCOMPARE(badSize, 0);
+    QCOMPARE(LogCapture::linesOf("CKXSdkManager::releaseFrame").size(), 0);  // silent on success
+
+    for (auto it = firstFrame.cbegin(); it != firstFrame.cend(); ++it)
+        it.value().save(vymtest::screenshotDir() + QStringLiteral("/engine_frame_%1.png").arg(it.key()));
+
+    QVERIFY(leaveMeeting());
+    QVERIFY(waitIdle());
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(kxsim_outstanding_frames(), 0);
+    QVERIFY(frames > 0);
+}
+
+void TestKXSdkMedia::stalledGuiThreadHoldsNewestFrameOnly()
+{
+    QVERIFY(adapter()->enableYUV420PVideoRender());
+    QObject sink;
+    int frames = 0;
+    connect(adapter(), &CKXSdkManager::eventDeliverFrame, &sink, [&](KXFrame f) {
+        ++frames;
+        adapter()->releaseFrame(f);
+    });
+    QVERIFY(joinMeeting());
+    QTRY_VERIFY(frames > 0);
+
+    // The GUI thread stops taking frames while the engine goes on delivering.
+    adapter()->resetFrameRelayStats();
+    const long long before = kxsim_delivered_frames();
+    QElapsedTimer guard;
+    guard.start();
+    while (kxsim_delivered_frames() < before + 30 && guard.elapsed() < 20000)
+        QThread::msleep(5);  // no event processing here
+    QVERIFY(kxsim_delivered_frames() >= before + 30);
+
+    const CKXSdkManager::FrameRelayStats stalled = adapter()->frameRelayStats();
+    QVERIFY2(stalled.peakParked <= 3, qPrintable(QString::number(stalled.peakParked)));
+    QVERIFY(stalled.superseded > 0);
+    // Engine buffers lent out: at most one parked per source, none piling up.
+    QVERIFY2(kxsim_outstanding_frames() <= 3, qPrintable(QString::number(kxsim_outstanding_frames())));
+
+    QVERIFY(leaveMeeting());
+    QVERIFY(waitIdle());
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(kxsim_outstanding_frames(), 0);
+}
+
+void TestKXSdkMedia::devicesAndVolumesRoundTrip()
+{
+    const std::vector<KXDevice> mics = adapter()->getDevices(KX_DEVICE_MIC);
+    const std::vector<KXDevice> speakers = adapter()->getDevices(KX_DEVICE_SPEAKER);
+    std::vector<KXDevice> cameras = adapter()->getDevices(KX_DEVICE_CAMERA);
+    QVERIFY(!mics.empty() && !speakers.empty() && !cameras.empty());
+    const KXDevice current = adapter()->getDevice(KX_DEVICE_CAMERA);
+    QCOMPARE(current.id, cameras.front().id);
+
+    QCOMPARE(kxsim_inject("deviceAdded", "type=2;name=USB Camera"), 0);
+    QTRY_COMPARE(m_rec->count("deviceAdded"), 1);
+    const KXDevice plugged = m_rec->devices.last();
+    QCOMPARE(plugged.name, std::string("USB Camera"));
+    cameras = adapter()->getDevices(KX_DEVICE_CAMERA);
+    QCOMPARE(cameras.size(), size_t(2));
+
+    adapter()->setDevice(KX_DEVICE_CAMERA, plugged.id);
+    QTRY_COMPARE(m_rec->count("currentDevice"), 1);
+    QCOMPARE(m_rec->devices.last().id, plugged.id);
+    QCOMPARE(adapter()->getDevice(KX_DEVICE_CAMERA).id, plugged.id);
+
+    KXVolume vol;
+    vol.volume = 0.25f;
+    QVERIFY(adapter()->setVolume(KX_DEVICE_SPEAKER, vol));
+    QTRY_VERIFY(m_rec->count("volume") >= 1);
+    QCOMPARE(m_rec->volumeTypes.last(), KX_DEVICE_SPEAKER);
+    QCOMPARE(m_rec->volumes.last().volume, 0.25f);
+    QCOMPARE(adapter()->getVolume(KX_DEVICE_SPEAKER).volume, 0.25f);
+    QVERIFY(LogCapture::messagesOf("CKXSdkManager::getVolume").contains("mute, volume: 0 0.25"));
+
+    QCOMPARE(kxsim_inject("deviceRemoved", QByteArray("type=2;id=" + QByteArray::number(plugged.id)).constData()), 0);
+    QTRY_COMPARE(m_rec->count("deviceRemoved"), 1);
+    QTRY_COMPARE(m_rec->count("currentDevice"), 2);  // back to the remaining camera
+    QVERIFY(m_rec->allOnGuiThread());
+}
+
+void TestKXSdkMedia::contentSourceListIsLoggedAndReleasedOnce()
+{
+    KXContentSourceList *list = adapter()->getContentSourceList();
+    QVERIFY(list);
+    QVERIFY(!list->empty());
+    const size_t count = list->size();
+    int nonNull = 0;
+    for (KXContentSourceInfo *info : *list)
+        nonNull += info ? 1 : 0;
+    const QStringList lines = LogCapture::messagesOf("CKXSdkManager::getContentSourceList");
+    QCOMPARE(lines.filter(QRegularExpression("^ContentSourceInfo \\d+ type:")).size(), nonNull);
+    QCOMPARE(lines.last(), QStringLiteral("size:  %1").arg(count));
+
+    adapter()->releaseContentSourceList(list);
+    const QStringList releases = journalOf("releaseContentSourceList");
+    QCOMPARE(releases.size(), 1);
+    QCOMPARE(journalOf("getContentSourceList").size(), 1);
+}
+
+void TestKXSdkMedia::emptyServerList()
+{
+    const std::vector<KXServerInfo> servers = adapter()->getServerList("media.example", 443, 0);
+    QVERIFY(servers.empty());
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::getServerList").last(),
+             QStringLiteral("done, servers size: 0"));
+}
+
+void TestKXSdkMedia::statisticsInCall()
+{
+    QVERIFY(joinMeeting());
+    KXStats stats;
+    QVERIFY(adapter()->getStats(stats));
+    QCOMPARE(stats.count, 2 + 2 * 3);
+    for (int i = 0; i < stats.count; ++i)
+        QVERIFY(stats.streams[i].type != KX_STREAM_NONE);
+    QVERIFY(leaveMeeting());
+}
+
+void TestKXSdkMedia::networkTestAndFeedback()
+{
+    QVERIFY(adapter()->nettoolInit("10.1.2.3", 5060));
+    QVERIFY(adapter()->nettoolSetUdpBandwidth(unsigned(adapter()->getBandwidth())));
+    QVERIFY(adapter()->nettoolTestStart());
+    LogCapture::clear();
+    const std::string report = adapter()->nettoolGetReport();
+    QVERIFY(!report.empty());
+    QCOMPARE(LogCapture::linesOf("CKXSdkManager::nettoolGetReport").size(), 1);
+    QVERIFY(adapter()->nettoolunInit());
+
+    const KXDiag diag = adapter()->getDiag();
+    QVERIFY(LogCapture::messagesOf("CKXSdkManager::getDiag").last().startsWith("done, advice:"));
+    Q_UNUSED(diag);
+    QVERIFY(!adapter()->getDiagString().empty());
+
+    const QString archive = vymtest::testRoot() + QString::fromUtf8("/r\xc3\xbc" "ckmeldung.zip");
+    QFile f(archive);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("zip");
+    f.close();
+    QVERIFY(adapter()->uploadFeedbackfile(archive, QString::fromUtf8("ann@example"),
+                                          QString::fromUtf8("Bild friert ein \xc3\xa4")));
+    QTRY_COMPARE(m_rec->count("uploadFeedback"), 1);
+    const QStringList uploads = journalOf("uploadFeedbackfile");
+    QCOMPARE(uploads.size(), 1);
+    QVERIFY2(uploads.at(0).contains(archive), qPrintable(uploads.at(0)));
+}
+
+QTEST_GUILESS_MAIN(TestKXSdkMedia)
+#include "tst_kxsdkmedia.moc"
