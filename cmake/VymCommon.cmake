@@ -95,13 +95,14 @@ function(vym_translations target dir)
   add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()
 
-# Files that ship beside the program (app-config.ini, log4qt_win.properties, ...).
+# Files that ship beside the program (app-config.ini, log4qt_win.properties,
+# privoxy/..., ...), keeping their sub-folders.
 function(vym_deploy_files target dir)
-  file(GLOB files CONFIGURE_DEPENDS ${dir}/*)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*)
   list(FILTER files EXCLUDE REGEX "/\\.[^/]*$")
   foreach(f ${files})
-    get_filename_component(n ${f} NAME)
-    configure_file(${f} ${VYM_BIN_DIR}/${n} COPYONLY)
+    file(RELATIVE_PATH rel ${dir} ${f})
+    configure_file(${f} ${VYM_BIN_DIR}/${rel} COPYONLY)
   endforeach()
   add_custom_target(${target})
 endfunction()
@@ -109,9 +110,9 @@ endfunction()
 function(vym_add_subdirs parent)
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${parent}/*)
   list(SORT children)
-  # Shared support targets come first: the other folders reuse them.
-  list(FILTER children EXCLUDE REGEX "/support$")
+  # Shared test helpers come first: the other folders reuse their targets.
   if(EXISTS ${CMAKE_SOURCE_DIR}/${parent}/support/CMakeLists.txt)
+    list(REMOVE_ITEM children ${CMAKE_SOURCE_DIR}/${parent}/support)
     list(PREPEND children ${CMAKE_SOURCE_DIR}/${parent}/support)
   endif()
   foreach(c ${children})
@@ -143,7 +144,9 @@ endfunction()
 function(vym_add_qt_test name)
   cmake_parse_arguments(T "DISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE vym_test_support ${T_LIBS})
+  # The resource objects are linked in directly: taken from inside the static
+  # support library they would be dropped as unreferenced.
+  target_link_libraries(${name} PRIVATE vym_test_support vym_resources ${T_LIBS})
   target_compile_options(${name} PRIVATE ${VYM_WARNINGS})
   target_precompile_headers(${name} REUSE_FROM vym_test_support)
   add_test(NAME ${name} COMMAND ${name})

@@ -154,7 +154,7 @@ int CAppConfigUtils::getPrivoxyPortStart() const
 int CAppConfigUtils::getPrivoxyPortCount() const
 {
     const int v = m_config.getInt(kSection, "PrivoxyPortCount", 10);
-    return v <= 0 ? 10 : v;
+    return v == 0 ? 10 : v;
 }
 
 bool CAppConfigUtils::getEnableWeChat4Login() const { return flag("EnableWeChat4Login", false); }
