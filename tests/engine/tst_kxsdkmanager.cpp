@@ -25,7 +25,8 @@ reachable = *
 latency_ms = 1
 )";
 
-CKXSdkManager *adapter()
+// Calls go through the process-wide reference, as the program's callers do.
+kx_app::models::CKXSdkManagerRef adapter()
 {
     return CKXSdkManager::m_pInstance;
 }
@@ -89,7 +90,7 @@ void TestKXSdkManager::secondInitCreatesNothing()
     QVERIFY(first);
     const int created = kxsim_created_engines();
     CKXSdkManager::initInstance();
-    QCOMPARE(adapter(), first);
+    QCOMPARE(static_cast<CKXSdkManager *>(adapter()), first);
     QCOMPARE(kxsim_created_engines(), created);
     QCOMPARE(kxsim_live_engines(), 1);
     QVERIFY(journalOf("registerEventHandler").isEmpty());
@@ -106,6 +107,7 @@ void TestKXSdkManager::releaseTearsDownInOrder()
     QVERIFY(startEngine("world", kWorld));
     const QStringList registered = journalOf("registerEventHandler");
     QCOMPARE(registered.size(), 1);
+    LogCapture::clear();
 
     CKXSdkManager::releaseInstance();
     QVERIFY(adapter() == nullptr);
