@@ -70,7 +70,8 @@ CKXSdkManagerRef CKXSdkManager::m_pInstance;
 
 CKXSdkManager *CKXSdkManagerRef::operator->() const
 {
-    return m_p ? m_p : CKXSdkManager::standIn();
+    CKXSdkManager *live = m_p.load();
+    return live ? live : CKXSdkManager::standIn();
 }
 
 CKXSdkManager &CKXSdkManagerRef::operator*() const

@@ -66,6 +66,7 @@ private slots:
     void queuedCopiesOutliveEngineData();
     void handlersLeftEmptyDoNothing();
     void layoutSiteCountIsClamped();
+    void castsToHandlerInterface();
 
     void framesReachGuiThreadWithoutLog();
     void newerFrameReplacesParkedOne();
@@ -364,6 +365,16 @@ void TestKXObserver::layoutSiteCountIsClamped()
     const KXLayoutIndication copy = spy.at(0).at(0).value<KXLayoutIndication>();
     QCOMPARE(copy.sites_size, KX_MAX_LAYOUT_SITES);
     QCOMPARE(copy.speaker_index, -1);
+}
+
+void TestKXObserver::castsToHandlerInterface()
+{
+    CKXSdkEventObserver observer;
+    IKXEventHandler *asInterface = &observer;
+    QCOMPARE(observer.qt_metacast("kx::engine::IKXEventHandler"), static_cast<void *>(asInterface));
+    QCOMPARE(observer.qt_metacast("kx_app::models::CKXSdkEventObserver"),
+             static_cast<void *>(&observer));
+    QCOMPARE(observer.metaObject()->methodCount() - QObject::staticMetaObject.methodCount(), 46);
 }
 
 void TestKXObserver::framesReachGuiThreadWithoutLog()

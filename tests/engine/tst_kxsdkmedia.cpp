@@ -35,7 +35,8 @@ sites = 3
 site_names = North, East, West
 )";
 
-CKXSdkManager *adapter()
+// Calls go through the process-wide reference, as the program's callers do.
+kx_app::models::CKXSdkManagerRef adapter()
 {
     return CKXSdkManager::m_pInstance;
 }
@@ -56,7 +57,9 @@ private slots:
     void hardCodingReportsRefusal();
     void noiseSuppressionLevels_data();
     void noiseSuppressionLevels();
+    void virtualBackgroundReportsAcceptance_data();
     void virtualBackgroundReportsAcceptance();
+    void initVirtualBackgroundCallsNothing();
     void frameFormatCalls_data();
     void frameFormatCalls();
     void frameFormatKeepsCallingAfterRefusal();
@@ -86,7 +89,7 @@ void TestKXSdkMedia::initTestCase()
 void TestKXSdkMedia::init()
 {
     QVERIFY(startEngine("world", kWorld));
-    m_rec.reset(new Recorder(adapter()));
+    m_rec.reset(new Recorder(CKXSdkManager::m_pInstance));
     kxsim_journal_clear();
     LogCapture::clear();
 }
@@ -171,14 +174,39 @@ void TestKXSdkMedia::noiseSuppressionLevels()
     QVERIFY2(calls.at(0).contains(QStringLiteral("level=%1").arg(level)), qPrintable(calls.at(0)));
 }
 
+void TestKXSdkMedia::virtualBackgroundReportsAcceptance_data()
+{
+    QTest::addColumn<bool>("aiModule");
+    QTest::addColumn<bool>("pictureExists");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("module loaded, picture there") << true << true << true;
+    QTest::newRow("module loaded, picture missing") << true << false << false;
+    QTest::newRow("no module") << false << true << false;
+}
+
 void TestKXSdkMedia::virtualBackgroundReportsAcceptance()
 {
-    // Accepted (result 0) is success, as for every other switch.
-    const QString picture = vymtest::testRoot() + "/bg.png";
-    QImage(8, 8, QImage::Format_RGB32).save(picture);
-    QVERIFY(adapter()->enableVirtualBackground(picture.toLocal8Bit().constData()));
-    QCOMPARE(LogCapture::count(QtWarningMsg, "Failed, rst:"), 0);
-    QVERIFY(adapter()->initVirtualBackground("bg.png", "a/dnc_sinet.mnn", "b", "c"));
+    QFETCH(bool, aiModule);
+    QFETCH(bool, pictureExists);
+    QFETCH(bool, accepted);
+
+    // Success means the engine accepted (result 0), as for every other switch.
+    const QString picture = vymtest::testRoot() + (pictureExists ? "/bg.png" : "/missing.png");
+    if (pictureExists)
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(picture));
+    if (aiModule)
+        QVERIFY(adapter()->loadAIModule("ai/module"));
+    LogCapture::clear();
+    QCOMPARE(adapter()->enableVirtualBackground(picture.toLocal8Bit().constData()), accepted);
+    QCOMPARE(LogCapture::count(QtWarningMsg, "Failed, rst:"), accepted ? 0 : 1);
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::enableVirtualBackground").last(),
+             QStringLiteral("done"));
+}
+
+void TestKXSdkMedia::initVirtualBackgroundCallsNothing()
+{
+    QVERIFY(adapter()->initVirtualBackground("bg.png", "m/dnc_sinet.mnn", "m/fd.pb", "m/fd.pbtxt"));
+    QVERIFY(journal().isEmpty());
 }
 
 void TestKXSdkMedia::frameFormatCalls_data()
@@ -284,10 +312,11 @@ void TestKXSdkMedia::stalledGuiThreadHoldsNewestFrameOnly()
     QVERIFY(kxsim_delivered_frames() >= before + 30);
 
     const CKXSdkManager::FrameRelayStats stalled = adapter()->frameRelayStats();
-    QVERIFY2(stalled.peakParked <= 3, qPrintable(QString::number(stalled.peakParked)));
+    // Three sites and the local preview: never more than one frame each.
+    QVERIFY2(stalled.peakParked <= 4, qPrintable(QString::number(stalled.peakParked)));
     QVERIFY(stalled.superseded > 0);
     // Engine buffers lent out: at most one parked per source, none piling up.
-    QVERIFY2(kxsim_outstanding_frames() <= 3, qPrintable(QString::number(kxsim_outstanding_frames())));
+    QVERIFY2(kxsim_outstanding_frames() <= 4, qPrintable(QString::number(kxsim_outstanding_frames())));
 
     QVERIFY(leaveMeeting());
     QVERIFY(waitIdle());
@@ -392,7 +421,8 @@ void TestKXSdkMedia::networkTestAndFeedback()
     f.close();
     QVERIFY(adapter()->uploadFeedbackfile(archive, QString::fromUtf8("ann@example"),
                                           QString::fromUtf8("Bild friert ein \xc3\xa4")));
-    QTRY_COMPARE(m_rec->count("uploadFeedback"), 1);
+    // The engine reports progress and ends with 100 once the files are out.
+    QTRY_COMPARE(m_rec->feedback.value(m_rec->feedback.size() - 1), 100);
     const QStringList uploads = journalOf("uploadFeedbackfile");
     QCOMPARE(uploads.size(), 1);
     QVERIFY2(uploads.at(0).contains(archive), qPrintable(uploads.at(0)));
