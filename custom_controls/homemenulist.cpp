@@ -119,7 +119,7 @@ CHomeMenuItemDelegate::CHomeMenuItemDelegate(QObject *parent)
 
 void CHomeMenuItemDelegate::setScale(double scale)
 {
-    m_scale = scale;
+    m_scale = scale > 0 ? scale : 1.0;
 }
 
 void CHomeMenuItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
