@@ -110,6 +110,11 @@ endfunction()
 function(vym_add_subdirs parent)
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${parent}/*)
   list(SORT children)
+  # Shared test helpers come first: the other folders reuse their targets.
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${parent}/support/CMakeLists.txt)
+    list(REMOVE_ITEM children ${CMAKE_SOURCE_DIR}/${parent}/support)
+    list(PREPEND children ${CMAKE_SOURCE_DIR}/${parent}/support)
+  endif()
   foreach(c ${children})
     if(IS_DIRECTORY ${c} AND EXISTS ${c}/CMakeLists.txt)
       add_subdirectory(${c})
@@ -139,8 +144,8 @@ endfunction()
 function(vym_add_qt_test name)
   cmake_parse_arguments(T "DISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  # The resource objects are linked straight into the program: taken through the
-  # static support library, nothing references them and the linker drops them.
+  # The resource objects are linked in directly: taken from inside the static
+  # support library they would be dropped as unreferenced.
   target_link_libraries(${name} PRIVATE vym_test_support vym_resources ${T_LIBS})
   target_compile_options(${name} PRIVATE ${VYM_WARNINGS})
   target_precompile_headers(${name} REUSE_FROM vym_test_support)

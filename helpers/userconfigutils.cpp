@@ -16,7 +16,7 @@ QString CUserConfigUtils::m_qstrAppName;
 QString CUserConfigUtils::m_qstrAppPath;
 QString CUserConfigUtils::m_qstrUserConfigPath;
 QString CUserConfigUtils::m_qstrEmDataPath;
-CUserConfigUtils *CUserConfigUtils::m_pInstance = nullptr;
+std::atomic<CUserConfigUtils *> CUserConfigUtils::m_pInstance{nullptr};
 QMutex CUserConfigUtils::m_mutex;
 
 namespace {
@@ -158,11 +158,11 @@ CUserConfigUtils *CUserConfigUtils::getInstance()
 
 void CUserConfigUtils::releaseInstance()
 {
-    if (!m_pInstance)
+    CUserConfigUtils *instance = m_pInstance.exchange(nullptr);
+    if (!instance)
         return;
     qInfo() << "CUserConfigUtils::releaseInstance";
-    delete m_pInstance;
-    m_pInstance = nullptr;
+    delete instance;
 }
 
 void CUserConfigUtils::clearCachedPaths()
@@ -180,7 +180,11 @@ CUserConfigUtils::CUserConfigUtils(const QString &filePath)
     const QByteArray local = filePath.toLocal8Bit();
     if (!m_config.load(local.constData())) {
         qInfo() << "Failed to open CUserConfigUtils";
-        if (QFileInfo::exists(filePath)) {
+        if (m_config.wasUnreadable()) {
+            // Writing back would replace the user's settings with defaults.
+            qWarning() << "Settings file cannot be read, changes will not be saved:" << filePath;
+            m_config.setReadOnly(true);
+        } else if (QFileInfo::exists(filePath)) {
             // Never empty an existing file that did not load cleanly: whatever
             // could be read stays, and the next save writes it back repaired.
             qWarning() << "Keeping the settings that could be read from" << filePath;

@@ -3,6 +3,7 @@
 #include "helpers/configutils.h"
 
 #include <QMutex>
+#include <atomic>
 #include <QString>
 #include <QStringList>
 
@@ -187,7 +188,7 @@ private:
     static QString m_qstrAppPath;
     static QString m_qstrUserConfigPath;
     static QString m_qstrEmDataPath;
-    static CUserConfigUtils *m_pInstance;
+    static std::atomic<CUserConfigUtils *> m_pInstance;
     static QMutex m_mutex;
 
     CConfigUtils m_config;
