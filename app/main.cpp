@@ -8,6 +8,9 @@
 #include "app/startup.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
+#include "app/singleapplication.h"
+#include "views/login/logindlg.h"
+#include "views/main/maindlgmanager.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -92,19 +95,21 @@ int main(int argc, char *argv[])
 
     kx_app::logOpenGLAttributes();
 
-    // The sign-in window stands here; its deferred start-up runs from the
-    // event loop after this first show.
-    std::unique_ptr<QWidget> placeholder(kx_app::createStartupPlaceholder());
-    placeholder->show();
+    // The sign-in window; its deferred start-up runs from the event loop after
+    // this first show.
+    kx_app::views::CMainDlgManager::getLoginDlg()->show();
 
-    // The window coordinator is created here and connected to the messages of
-    // later instances.
+    // The window coordinator, connected to the messages of later instances.
+    kx_app::views::CMainDlgManager *coordinator = kx_app::views::CMainDlgManager::getInstance();
+    if (auto *single = qobject_cast<kx_app::CSingleApplication *>(QCoreApplication::instance())) {
+        QObject::connect(single, &kx_app::CSingleApplication::messageAvailable, coordinator,
+                         &kx_app::views::CMainDlgManager::slotOnReceiveDuplicatedAppMessage);
+    }
 
     kx_app::logAppConfig(CAppConfigUtils::defaultFilePath());
 
     qInfo() << "begin app exec:" << &app;
     const int result = app.exec();
-    placeholder.reset();
     CUserConfigUtils::releaseInstance();
     return result;
 }
