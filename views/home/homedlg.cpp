@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -68,11 +69,13 @@ CHomeDlg::CHomeDlg(QWidget *parent) : CBaseScaleDlg(parent)
 
     m_pEditMeeting->setFocus();
     connect(m_pBtnJoin, &QPushButton::clicked, this, &CHomeDlg::slotOnJoin);
-    connect(m_pEditMeeting, &QLineEdit::returnPressed, this, &CHomeDlg::slotOnJoin);
     connect(m_pBtnSettings, &QPushButton::toggled, this,
             [this](bool on) { m_pStack->setCurrentIndex(on ? 1 : 0); });
     connect(m_pBtnLogout, &QPushButton::clicked, this, [] { defaultCoordinatorServices()->logout(); });
     connect(m_pBtnClose, &QPushButton::clicked, this, &CHomeDlg::close);
+    // Ctrl+Q closes like the close button, which ends the program.
+    connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
+            &CHomeDlg::close);
 }
 
 QPoint CHomeDlg::getContentTopLeft() const

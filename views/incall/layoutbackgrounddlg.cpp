@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -48,6 +49,9 @@ CLayoutBackgroundDlg::CLayoutBackgroundDlg(QWidget *parent) : CBaseScaleDlg(pare
 
     connect(m_pBtnLeave, &QPushButton::clicked, this, &CLayoutBackgroundDlg::slotOnLeave);
     connect(m_pBtnClose, &QPushButton::clicked, this, &CLayoutBackgroundDlg::close);
+    // Ctrl+Q closes like the close button, which ends the program.
+    connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
+            &CLayoutBackgroundDlg::close);
     connect(CMainDlgManager::getInstance(), &CMainDlgManager::sigDeliverFrame, this,
             &CLayoutBackgroundDlg::slotOnFrame);
 }

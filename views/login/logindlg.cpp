@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,10 +24,7 @@
 #include "views/settings/containersettingsformwidget.h"
 #include "views/update/downloadthread.h"
 
-#if __has_include("models/eloginmanager.h")
 #include "models/eloginmanager.h"
-#define KX_HAVE_MESSAGING_BRIDGE 1
-#endif
 
 namespace kx_app::views {
 
@@ -88,23 +86,25 @@ CLoginDlg::CLoginDlg(QWidget *parent) : CBaseScaleDlg(parent)
     layout->addStretch();
     layout->addLayout(buttons);
 
-    // Typing order: account, password, then Return signs in.
+    // Typing order: server, account, password, then Return signs in.
+    setTabOrder(m_pEditServer, m_pEditAccount);
     setTabOrder(m_pEditAccount, m_pEditPassword);
     setTabOrder(m_pEditPassword, m_pBtnLogin);
-    m_pEditAccount->setFocus();
 
     connect(m_pBtnLogin, &QPushButton::clicked, this, &CLoginDlg::slotOnLogin);
-    connect(m_pEditPassword, &QLineEdit::returnPressed, this, &CLoginDlg::slotOnLogin);
     connect(m_pBtnJoin, &QPushButton::clicked, this, &CLoginDlg::slotOnJoin);
     connect(m_pEditMeeting, &QLineEdit::returnPressed, this, &CLoginDlg::slotOnJoin);
     connect(m_pBtnSettings, &QPushButton::clicked, this, &CLoginDlg::slotOnSettings);
     connect(m_pBtnClose, &QPushButton::clicked, this, &CLoginDlg::close);
+    // Ctrl+Q closes like the close button, which ends the program.
+    connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
+            &CLoginDlg::close);
 }
 
 void CLoginDlg::showEvent(QShowEvent *event)
 {
     CBaseScaleDlg::showEvent(event);
-    m_pEditAccount->setFocus();
+    m_pEditServer->setFocus();
     QTimer::singleShot(m_startupDelayMs, this, &CLoginDlg::slotOnTimerDelayHandle4WinShow);
 }
 
@@ -141,9 +141,7 @@ void CLoginDlg::runFirstStartup()
     CCoordinatorServices *services = defaultCoordinatorServices();
     services->initKXSdkManagerInstance();
     CMainDlgManager::getInstance()->initialize();
-#ifdef KX_HAVE_MESSAGING_BRIDGE
     models::CELoginManager::initialize();
-#endif
 
     const int type = CUrlJoinConfArgsParser::getInstance()->getUrlJoinConfType();
     qInfo() << "UrlJoinConfType:" << type;
@@ -164,6 +162,18 @@ void CLoginDlg::runFirstStartup()
         qInfo() << screen->name() << screen->size();
 }
 
+void CLoginDlg::rememberServer(const QString &server)
+{
+    // What the server settings page does: without a service type the entered
+    // server is a private deployment.
+    CUserConfigUtils *config = CUserConfigUtils::getInstance();
+    const int serviceType = config->getServiceType() == 0 ? 1 : config->getServiceType();
+    if (serviceType == 1)
+        config->setServerAddress(1, server);
+    config->setServiceType(serviceType);
+    defaultCoordinatorServices()->setServiceType(serviceType);
+}
+
 void CLoginDlg::slotOnLogin()
 {
     const QString server = m_pEditServer->text().trimmed();
@@ -171,6 +181,7 @@ void CLoginDlg::slotOnLogin()
     qInfo().noquote() << "account:" << account << ", server:" << server;
     if (server.isEmpty() || account.isEmpty() || m_pEditPassword->text().isEmpty())
         return;
+    rememberServer(server);
     defaultCoordinatorServices()->login(server, account, m_pEditPassword->text());
 }
 
@@ -181,6 +192,7 @@ void CLoginDlg::slotOnJoin()
     qInfo().noquote() << "meeting:" << number << ", server:" << server;
     if (server.isEmpty() || number.isEmpty())
         return;
+    rememberServer(server);
     if (!m_pEditDisplayName->text().trimmed().isEmpty())
         CUserConfigUtils::getInstance()->setDisplayNameUtf8(m_pEditDisplayName->text().trimmed());
     defaultCoordinatorServices()->anonymousJoinConference(false, server, 0, number, QString(), true,

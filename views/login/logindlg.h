@@ -41,6 +41,7 @@ protected:
 
 private:
     void runFirstStartup();
+    void rememberServer(const QString &server);
 
     QLineEdit *m_pEditServer = nullptr;
     QLineEdit *m_pEditAccount = nullptr;

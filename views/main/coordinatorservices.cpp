@@ -5,19 +5,13 @@
 #include <QDialog>
 
 #include "engine/kxsdkmanager.h"
+#include "helpers/appconfigutils.h"
 
-#if __has_include("models/loginmanager.h") && __has_include("models/callcontroller.h")
-#define KX_HAVE_MODELS 1
 #include "models/callcontroller.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
 #include "models/modeltypes.h"
-#endif
-
-#if __has_include("views/common/modualdlgsmanager.h")
-#define KX_HAVE_MODUAL_DLGS_MANAGER 1
 #include "views/common/modualdlgsmanager.h"
-#endif
 
 namespace kx_app::views {
 
@@ -25,17 +19,14 @@ using kx_app::models::CKXSdkManager;
 
 namespace {
 
-#ifdef KX_HAVE_MODELS
 using kx_app::models::CCallController;
 using kx_app::models::CELoginManager;
 using kx_app::models::CLoginManager;
 namespace enums = kx_app::models::enums;
-#endif
 
 class CProgramServices : public CCoordinatorServices
 {
 public:
-#ifdef KX_HAVE_MODELS
     QObject *loginManager() override { return CLoginManager::getInstance(); }
     QObject *callController() override { return CCallController::getInstance(); }
     void initKXSdkManagerInstance() override { CLoginManager::getInstance()->initKXSdkManagerInstance(); }
@@ -91,34 +82,6 @@ public:
         CCallController::getInstance()->joinConf(number, displayName, password, callType, nameType);
     }
     void releaseMessaging() override { CELoginManager::releaseinstance(); }
-#else
-    // Without the models the program has no sign-in or calls: nobody is signed
-    // in and no call runs.
-    void initKXSdkManagerInstance() override { CKXSdkManager::initInstance(); }
-    void initializeLogin() override { qWarning() << "no sign-in model"; }
-    void tryAutoLogin() override {}
-    bool login(const QString &, const QString &, const QString &) override { return false; }
-    int loginStatus() const override { return 0; }
-    void onLoggingInFailed(bool) override {}
-    void logout() override {}
-    void setServiceType(int) override {}
-    void loginByToken(const QString &, const QString &, int, const QString &) override {}
-    bool urlContactModeLogin() override { return false; }
-    void anonymousJoinConference(bool, const QString &, int, const QString &, const QString &,
-                                 bool, bool, int) override
-    {
-    }
-    int callStatus() const override { return 0; }
-    int previousCallStatus() const override { return 0; }
-    int previousCallType() const override { return 0; }
-    QString confNumber() const override { return QString(); }
-    int contentStreamStatus() const override { return 0; }
-    void setCallStatus(int) override {}
-    void leaveConf() override {}
-    void setMicCameraFromConfig() override {}
-    void joinConf(const QString &, const QString &, const QString &, int, int) override {}
-    void releaseMessaging() override {}
-#endif
     QObject *sdkManager() override { return static_cast<CKXSdkManager *>(CKXSdkManager::m_pInstance); }
     void engineLogout() override { CKXSdkManager::m_pInstance->logout(); }
     void releaseFrame(kx::engine::KXFrame &frame) override
@@ -128,17 +91,21 @@ public:
     void releaseEngine() override { CKXSdkManager::releaseInstance(); }
     void closeAllModualDlgs(bool alertsOnly) override
     {
-#ifdef KX_HAVE_MODUAL_DLGS_MANAGER
         CModualDlgsManager::closeAllModualDlgs(alertsOnly);
-#else
-        // Until the dialog closer exists: reject stacked modal dialogs.
-        while (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            dlg->reject();
-#endif
     }
 };
 
 } // namespace
+
+bool CCoordinatorServices::specificToolbar4Qel() const
+{
+    return helpers::CAppConfigUtils::getInstance()->getSpecificToolbar4Qel();
+}
+
+bool CCoordinatorServices::showDialingNumber() const
+{
+    return helpers::CAppConfigUtils::getInstance()->getShowDialingNumber();
+}
 
 CCoordinatorServices *defaultCoordinatorServices()
 {

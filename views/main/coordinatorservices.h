@@ -55,6 +55,10 @@ public:
     virtual void releaseMessaging() = 0;
     virtual void releaseEngine() = 0;
 
+    // Deployment keys the dispatch reads each time.
+    virtual bool specificToolbar4Qel() const;
+    virtual bool showDialingNumber() const;
+
     // Rejects open modal dialogs before a prompt or the in-call window.
     virtual void closeAllModualDlgs(bool alertsOnly) = 0;
 };

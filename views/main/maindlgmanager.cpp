@@ -207,7 +207,7 @@ void CMainDlgManager::updateErrorTables()
 {
     m_mapSdkErrorText = errortexts::buildSdkTexts();
     m_mapLoginErrorText = errortexts::buildLoginTexts();
-    m_mapCallErrorText = errortexts::buildCallTexts(CAppConfigUtils::getInstance()->getSpecificToolbar4Qel());
+    m_mapCallErrorText = errortexts::buildCallTexts(m_pServices->specificToolbar4Qel());
     m_mapServerErrorText = errortexts::buildServerTexts();
 }
 
@@ -666,6 +666,10 @@ void CMainDlgManager::slotOnReceiveDuplicatedAppMessageById(int instanceId, QByt
 
 void CMainDlgManager::showPrompt(const QString &text)
 {
+    if (m_promptFunction) {
+        m_promptFunction(text);
+        return;
+    }
     // Server arguments end up in the text: never let them be read as markup.
     const QString shown = Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
     AlertDlg::showAlert(getActiveMainDlg(), errortexts::tr("Prompt"), shown);
@@ -790,12 +794,11 @@ void CMainDlgManager::slotOnError(kx::engine::KXError err)
         if (m_mapCallErrorText.contains(err.code)) {
             text = errortexts::withCode(m_mapCallErrorText.value(err.code), err.code);
             if (err.code == 11 || err.code == 100 || err.code == 101 || err.code == 102) {
-                CAppConfigUtils *app = CAppConfigUtils::getInstance();
-                if (app->getSpecificToolbar4Qel()) {
+                if (m_pServices->specificToolbar4Qel()) {
                     qInfo() << "SpecificToolbar4Qel is true, do not show the error:" << err.code;
                     return;
                 }
-                if (m_pServices->previousCallType() != 1 && app->getShowDialingNumber())
+                if (m_pServices->previousCallType() != 1 && m_pServices->showDialingNumber())
                     text = m_pServices->confNumber() + QLatin1Char('\n') + text;
             }
         } else if (err.code == 2015) {

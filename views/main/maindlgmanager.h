@@ -31,7 +31,6 @@ class CLoginDlg;
 class CMainDlgManager : public QObject
 {
     Q_OBJECT
-    friend class TestMainDlgManager;
 
 public:
     // Render modes of the deployment key "RenderMode".
@@ -59,6 +58,8 @@ public:
 
     // The last step of exitApp, which ends the process. Tests replace it.
     void setProcessEnd(std::function<void(int)> end) { m_processEnd = std::move(end); }
+    // Shows a prompt text; tests replace the modal message box.
+    void setPromptFunction(std::function<void(const QString &)> prompt) { m_promptFunction = std::move(prompt); }
     // How long the exit path waits for the update thread.
     static constexpr unsigned long kUpdateThreadWaitMs = 3000;
 
@@ -116,6 +117,7 @@ private:
     bool m_bInitialized = false;
     bool m_bExiting = false;
     std::function<void(int)> m_processEnd;
+    std::function<void(const QString &)> m_promptFunction;
 };
 
 } // namespace kx_app::views
