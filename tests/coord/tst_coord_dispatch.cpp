@@ -47,6 +47,8 @@ private slots:
     {
         kx_app::helpers::CUserConfigUtils::initInstance(
             QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
+        // The sign-in window's start-up would bring up the real models.
+        kx_app::views::CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
     }
     void table_data();
     void table();

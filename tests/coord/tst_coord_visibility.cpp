@@ -67,6 +67,8 @@ private slots:
 void TestVisibility::initTestCase()
 {
     CUserConfigUtils::initInstance(QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
+    // The sign-in window's start-up would bring up the real models.
+    CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
     // Camera and microphone start on for joins from launch URLs.
     CUserConfigUtils::getInstance()->setDisableCameraOnJoinConfInGeneral(false);
     CUserConfigUtils::getInstance()->setDisableMicOnJoinConfInGeneral(false);

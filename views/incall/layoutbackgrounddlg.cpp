@@ -19,7 +19,7 @@ CLayoutBackgroundDlg::CLayoutBackgroundDlg(QWidget *parent) : CBaseScaleDlg(pare
     setObjectName(QStringLiteral("CLayoutBackgroundDlg"));
     setWindowTitle(tr("Vymora - Meeting"));
     resize(800, 500);
-    setStyleSheet(QStringLiteral("CLayoutBackgroundDlg { background: #1f2329; } QLabel { color: white; }"));
+    setStyleSheet(QStringLiteral("QDialog#CLayoutBackgroundDlg { background: #1f2329; } QLabel { color: white; }"));
 
     m_pLblTitle = new QLabel(this);
     m_pLblTitle->setObjectName(QStringLiteral("m_pLblTitle"));

@@ -105,7 +105,8 @@ void CLoginDlg::showEvent(QShowEvent *event)
 {
     CBaseScaleDlg::showEvent(event);
     m_pEditServer->setFocus();
-    QTimer::singleShot(m_startupDelayMs, this, &CLoginDlg::slotOnTimerDelayHandle4WinShow);
+    if (m_startupDelayMs >= 0)
+        QTimer::singleShot(m_startupDelayMs, this, &CLoginDlg::slotOnTimerDelayHandle4WinShow);
 }
 
 void CLoginDlg::closeEvent(QCloseEvent *event)

@@ -18,7 +18,8 @@ public:
     explicit CLoginDlg(QWidget *parent = nullptr);
 
     bool isLoaded() const { return m_bLoaded; }
-    // The 300 ms delay after each show; tests shorten it.
+    // The delay after each show (300 ms); below 0 the show handling is left to
+    // the caller (tests of other windows).
     void setStartupDelayMs(int ms) { m_startupDelayMs = ms; }
 
 signals:
