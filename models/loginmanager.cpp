@@ -731,8 +731,9 @@ void CLoginManager::onLoginSucceed(kx::engine::KXUserInfo user)
 
     if (m_isMessageLoginMode) {
         userConfig()->setPhoneNumber(m_serviceType, m_qstrPhoneNumber);
-    } else if (m_bIsExternalLoginMode || m_isWechatLoginMode) {
-        // Credentials of a launch-URL token or a WeChat sign-in are not kept.
+    } else if (m_bIsExternalLoginMode || m_isWechatLoginMode || m_isLinkdoodLoginMode) {
+        // Credentials of a launch-URL token or an outside account (WeChat,
+        // Linkdood) are not kept: there is no password of ours to remember.
     } else {
         qInfo().noquote() << "m_serviceType:" << m_serviceType
                           << ", m_qstrServerAddress:" << m_qstrServerAddress;
