@@ -68,6 +68,20 @@ QSslConfiguration deploymentTls()
     return tls;
 }
 
+
+// The error text of a reply without the query of its address, which carries
+// the sign-in token.
+QString safeErrorText(const QNetworkReply *reply)
+{
+    QString text = reply->errorString();
+    const QUrl url = reply->url();
+    for (const QUrl::ComponentFormattingOptions f : {QUrl::PrettyDecoded, QUrl::FullyEncoded, QUrl::FullyDecoded})
+        text.replace(url.toString(f), url.toString(QUrl::RemoveQuery | f));
+    if (!url.query().isEmpty())
+        text.replace(url.query(QUrl::FullyEncoded), QStringLiteral("[query]"));
+    return text;
+}
+
 } // namespace
 
 CCallController *CCallController::getInstance()
@@ -850,7 +864,7 @@ void CCallController::onSlotAcsInfoReplyFinished(QNetworkReply *reply)
         qInfo().noquote() << "reason=" << reason.toString();
 
     if (reply->error() != QNetworkReply::NoError) {
-        qInfo().noquote() << "Failed: " << reply->errorString();
+        qInfo().noquote() << "Failed: " << safeErrorText(reply);
     } else {
         const QByteArray body = reply->readAll();
         qInfo() << "ACS request contents, bytes:" << body.size();

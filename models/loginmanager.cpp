@@ -87,6 +87,20 @@ QSslConfiguration deploymentTlsConfiguration()
     return tls;
 }
 
+
+// The error text of a reply without the query of its address, which carries
+// the sign-in token.
+QString safeErrorText(const QNetworkReply *reply)
+{
+    QString text = reply->errorString();
+    const QUrl url = reply->url();
+    for (const QUrl::ComponentFormattingOptions f : {QUrl::PrettyDecoded, QUrl::FullyEncoded, QUrl::FullyDecoded})
+        text.replace(url.toString(f), url.toString(QUrl::RemoveQuery | f));
+    if (!url.query().isEmpty())
+        text.replace(url.query(QUrl::FullyEncoded), QStringLiteral("[query]"));
+    return text;
+}
+
 } // namespace
 
 CLoginManager *CLoginManager::getInstance()
@@ -731,8 +745,9 @@ void CLoginManager::onLoginSucceed(kx::engine::KXUserInfo user)
 
     if (m_isMessageLoginMode) {
         userConfig()->setPhoneNumber(m_serviceType, m_qstrPhoneNumber);
-    } else if (m_bIsExternalLoginMode || m_isWechatLoginMode) {
-        // Credentials of a launch-URL token or a WeChat sign-in are not kept.
+    } else if (m_bIsExternalLoginMode || m_isWechatLoginMode || m_isLinkdoodLoginMode) {
+        // Credentials of a launch-URL token or an outside account (WeChat,
+        // Linkdood) are not kept: there is no password of ours to remember.
     } else {
         qInfo().noquote() << "m_serviceType:" << m_serviceType
                           << ", m_qstrServerAddress:" << m_qstrServerAddress;
@@ -876,7 +891,7 @@ void CLoginManager::onSlotGetTokenLoginInfoFinised(QNetworkReply *reply)
         qInfo().noquote() << "reason:" << reason.toString();
 
     if (reply->error() != QNetworkReply::NoError) {
-        qInfo().noquote() << "Failed:" << reply->errorString();
+        qInfo().noquote() << "Failed:" << safeErrorText(reply);
         CUrlJoinConfArgsParser::getInstance()->clear();
         return;
     }

@@ -49,6 +49,7 @@ void ScreenThread::setWhiteBoardAndWinId(bool isWhiteBoard, WId winid)
 void ScreenThread::stop()
 {
     qInfo() << "m_bIsStopped:" << m_bIsStopped.load(std::memory_order_relaxed);
+    m_bStoppedBeforeStart.store(!isRunning(), std::memory_order_relaxed);
     m_bIsStopped.store(true, std::memory_order_relaxed);
     qInfo() << "done, m_bIsStopped:" << m_bIsStopped.load(std::memory_order_relaxed);
 }
@@ -56,7 +57,8 @@ void ScreenThread::stop()
 void ScreenThread::run()
 {
     qInfo() << "m_bIsStopped:" << m_bIsStopped.load(std::memory_order_relaxed) << this;
-    if (m_bIsStopped.load(std::memory_order_relaxed)) {
+    if (m_bIsStopped.load(std::memory_order_relaxed)
+        && m_bStoppedBeforeStart.exchange(false, std::memory_order_relaxed)) {
         qWarning() << "Invalid m_bIsStopped, set its value to false";
         m_bIsStopped.store(false, std::memory_order_relaxed);
     }

@@ -40,6 +40,9 @@ private:
     // Set only when the object goes away: leave at once, even while a grab
     // waits for a GUI thread that is busy waiting for us.
     std::atomic<bool> m_bAbandon{false};
+    // The stop came while no run was under way (before start): the next run
+    // undoes it. A stop right after start() ends that run after one picture.
+    std::atomic<bool> m_bStoppedBeforeStart{false};
 };
 
 } // namespace models
