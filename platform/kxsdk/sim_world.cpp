@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "sim_ini.h"
 
@@ -28,6 +29,14 @@ void defaultSources(World& w)
         {2, "Project notes", 1024, 768},
         {2, "Slides", 1280, 720},
     };
+}
+
+// The development messaging server a run script started, unless the world
+// file names one.
+std::string chatServerFromEnvironment()
+{
+    const char* env = std::getenv("KXSIM_CHAT_SERVER");
+    return env ? std::string(env) : std::string();
 }
 
 void defaultPolicy(World& w)
@@ -98,6 +107,7 @@ World demoWorld()
     World w;
     w.builtIn = true;
     w.source = "built-in";
+    w.chatServer = chatServerFromEnvironment();
     defaultPolicy(w);
     defaultSources(w);
     w.thirdPartySupported = {"wechat", "linkdood"};
@@ -161,6 +171,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
     World w;
     w.source = sourceName;
     w.problems = ini.problems;
+    w.chatServer = chatServerFromEnvironment();
     defaultPolicy(w);
     defaultSources(w);
     w.thirdPartySupported = {"wechat", "linkdood"};
@@ -178,7 +189,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
             w.unreachable.insert(serverHost(h));
         w.latencyMs = std::max(0, parseInt(s->value("latency_ms"), w.latencyMs));
         w.ringMs = std::max(0, parseInt(s->value("ring_ms"), w.ringMs));
-        w.chatServer = s->value("chat_server");
+        w.chatServer = s->value("chat_server", chatServerFromEnvironment());
         w.whiteboardServer = s->value("whiteboard_server");
         w.whiteboardAuthServer = s->value("whiteboard_auth_server");
         for (const std::string& e : splitList(s->value("server_list"))) {
