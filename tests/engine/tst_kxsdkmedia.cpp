@@ -235,13 +235,25 @@ void TestKXSdkMedia::frameFormatCalls()
 
 void TestKXSdkMedia::frameFormatKeepsCallingAfterRefusal()
 {
-    kxsim_force_result("setVideoFrameFormat", 7);
+    // Only the second call (local video) is refused.
+    kxsim_force_result("setVideoFrameFormat(stream=1, remote=0", 7);
     QCOMPARE(adapter()->enableYUV420PVideoRender(), false);
-    QCOMPARE(journalOf("setVideoFrameFormat").size(), 3);
+    const QStringList calls = journalOf("setVideoFrameFormat");
+    QCOMPARE(calls.size(), 3);
+    QVERIFY(calls.at(2).startsWith("setVideoFrameFormat(stream=2, remote=1"));
     const QStringList lines = LogCapture::messagesOf("CKXSdkManager::enableYUV420PVideoRender");
-    QCOMPARE(lines, (QStringList{"", "KX_STREAM_VIDEO remote Failed, rst: 7",
-                                 "KX_STREAM_VIDEO local Failed, rst: 7",
-                                 "KX_STREAM_CONTENT Failed, rst: 7", "done"}));
+    QCOMPARE(lines, (QStringList{"", "KX_STREAM_VIDEO local Failed, rst: 7", "done"}));
+    // Refusals of the frame format are information, not warnings.
+    QCOMPARE(LogCapture::count(QtWarningMsg, "Failed"), 0);
+
+    kxsim_clear_forced_results();
+    kxsim_force_result("setVideoFrameFormat", 7);
+    LogCapture::clear();
+    QCOMPARE(adapter()->enableBGRA32VideoRender(), false);
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::enableBGRA32VideoRender"),
+             (QStringList{"", "KX_STREAM_VIDEO remote Failed, rst: 7",
+                          "KX_STREAM_VIDEO local Failed, rst: 7", "KX_STREAM_CONTENT Failed, rst: 7",
+                          "done"}));
 }
 
 void TestKXSdkMedia::framesArriveKeyedBySite()
