@@ -28,6 +28,7 @@ frame_rate = 30
 frame_width = 320
 frame_height = 180
 pool_per_source = 3
+null_sources = 1
 
 [meeting.6001]
 name = Media check
@@ -381,6 +382,7 @@ void TestKXSdkMedia::contentSourceListIsLoggedAndReleasedOnce()
     int nonNull = 0;
     for (KXContentSourceInfo *info : *list)
         nonNull += info ? 1 : 0;
+    QCOMPARE(int(count) - nonNull, 1);  // the world leaves one empty place
     const QStringList lines = LogCapture::messagesOf("CKXSdkManager::getContentSourceList");
     QCOMPARE(lines.filter(QRegularExpression("^ContentSourceInfo \\d+ type:")).size(), nonNull);
     QCOMPARE(lines.last(), QStringLiteral("size:  %1").arg(count));
