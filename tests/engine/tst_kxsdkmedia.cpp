@@ -70,7 +70,9 @@ private slots:
 
     void devicesAndVolumesRoundTrip();
     void contentSourceListIsLoggedAndReleasedOnce();
+    void shareScreenAndPicture();
     void emptyServerList();
+    void serverListLogsEachServer();
     void statisticsInCall();
     void networkTestAndFeedback();
 
@@ -393,12 +395,91 @@ void TestKXSdkMedia::contentSourceListIsLoggedAndReleasedOnce()
     QCOMPARE(journalOf("getContentSourceList").size(), 1);
 }
 
+void TestKXSdkMedia::shareScreenAndPicture()
+{
+    QVERIFY(joinMeeting());
+    KXContentSourceList *list = adapter()->getContentSourceList();
+    QVERIFY(list);
+    KXContentSourceInfo screen;
+    for (KXContentSourceInfo *info : *list)
+        if (info && info->type == 1) {
+            screen = *info;  // the chooser copies what it keeps
+            break;
+        }
+    adapter()->releaseContentSourceList(list);  // handed back before the user chooses
+    QCOMPARE(screen.type, 1);
+
+    KXBitmap bitmap;
+    QVERIFY(adapter()->getContentSourceBitmap(screen, 0, 224, 144, bitmap));
+    QVERIFY(bitmap.data && bitmap.width > 0 && bitmap.width <= 224 && bitmap.height <= 144);
+    adapter()->releaseContentSourceBitmap(bitmap);
+    KXThumbnail thumb;
+    QVERIFY(adapter()->registerContentSourceThumbnailContainer(screen, reinterpret_cast<void *>(0x42),
+                                                               0, 0, 112, 72, thumb));
+    QVERIFY(adapter()->unregisterContentSourceThumbnailContainer(thumb));
+
+    QVERIFY(adapter()->enableContentAudio(true));
+    QVERIFY(adapter()->contentAudioEnabled());
+    QVERIFY(adapter()->setLocalContentSource(screen));
+    QVERIFY(adapter()->sendContent());
+    QTRY_COMPARE(m_rec->count("content"), 1);
+    QCOMPARE(m_rec->contents.last().enabled, true);
+    QCOMPARE(m_rec->contents.last().dir, 0);
+    QVERIFY(adapter()->pauseContent());
+    QVERIFY(adapter()->resumeContent());
+
+    // Captured pictures go in as type 3; their stride must cover the width.
+    std::vector<unsigned char> pixels(64 * 4 * 32, 0x80);
+    KXContentSourceInfo picture;
+    picture.type = 3;
+    picture.captureSize = KXVideoSize{64, 32};
+    picture.stride = 64 * 4;
+    picture.data = pixels.data();
+    QVERIFY(adapter()->setLocalContentSource(picture));
+    picture.stride = 64 * 4 - 4;
+    LogCapture::clear();
+    QVERIFY(!adapter()->setLocalContentSource(picture));
+    QVERIFY(LogCapture::messagesOf("CKXSdkManager::setLocalContentSource").contains("Failed, rst: 5"));
+
+    QVERIFY(waitIdle());
+    QCoreApplication::processEvents();
+    const int before = m_rec->count("content");  // pause and resume reported too
+    QVERIFY(adapter()->stopContent());
+    QTRY_COMPARE(m_rec->count("content"), before + 1);
+    QCOMPARE(m_rec->contents.last().enabled, false);
+
+    // Whiteboard support is switched on once at engine start-up.
+    QVERIFY(adapter()->enableWhiteBoard(true));
+    QVERIFY(adapter()->enableWhiteBoardMode(3));
+    QVERIFY(adapter()->sendWhiteBoard(2));
+    QTRY_VERIFY(m_rec->count("content") > before + 1);
+    QCOMPARE(m_rec->contents.last().type, 3);
+    QVERIFY(adapter()->stopContent());
+    QCOMPARE(journalOf("sendWhiteBoardWithMode").size(), 1);
+    QCOMPARE(journalOf("sendWhiteBoard").size(), 0);
+    QVERIFY(leaveMeeting());
+}
+
 void TestKXSdkMedia::emptyServerList()
 {
     const std::vector<KXServerInfo> servers = adapter()->getServerList("media.example", 443, 0);
     QVERIFY(servers.empty());
     QCOMPARE(LogCapture::messagesOf("CKXSdkManager::getServerList").last(),
              QStringLiteral("done, servers size: 0"));
+}
+
+void TestKXSdkMedia::serverListLogsEachServer()
+{
+    stopEngine();
+    QVERIFY(startEngine("routes", "[server]\nserver_list = route-a.example:5000, route-b.example:5001\n"));
+    LogCapture::clear();
+    const std::vector<KXServerInfo> servers = adapter()->getServerList("media.example", 443, 0);
+    QCOMPARE(servers.size(), size_t(2));
+    QCOMPARE(QByteArray(servers[1].address), QByteArray("route-b.example"));
+    const QStringList lines = LogCapture::messagesOf("CKXSdkManager::getServerList");
+    QVERIFY(lines.contains("address: route-a.example , port: 5000"));
+    QVERIFY(lines.contains("address: route-b.example , port: 5001"));
+    QCOMPARE(lines.last(), QStringLiteral("done, servers size: 2"));
 }
 
 void TestKXSdkMedia::statisticsInCall()
