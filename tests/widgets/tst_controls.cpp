@@ -278,7 +278,7 @@ void TestControls::imageTileSelectAndDelete()
     tile.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tile));
     tile.setImage(file);
-    QVERIFY(tile.imageLabel()->pixmap() && !tile.imageLabel()->pixmap()->isNull());
+    QVERIFY(!tile.imageLabel()->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(tile.imageLabel()->styleSheet().isEmpty());
     QVERIFY(tile.imageLabel()->hasScaledContents());
 
