@@ -4,6 +4,7 @@
 // then either the hand-over to a running instance or the first-instance road.
 // Each step is a block of its own; keep the order when filling one in.
 
+#include "app/breakpadhandler.h"
 #include "app/startup.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
@@ -67,7 +68,8 @@ int main(int argc, char *argv[])
 
     qInfo().noquote() << "Cached log:" << CStartupLog::take();
 
-    // Crash dumps into the user folder: set up here.
+    // Crash dumps go straight into the user folder.
+    kx_app::breadpad_wrapper::CBreakpadHandler::getInstance()->setDumpPath(CUserConfigUtils::getUserConfigPath());
 
     kx_app::logDiagnostics();
 

@@ -53,7 +53,7 @@ CConfigUtils::CConfigUtils() = default;
 
 CConfigUtils::~CConfigUtils()
 {
-    if (m_dirty)
+    if (m_dirty && !m_readOnly)
         writeFile();
 }
 
@@ -63,10 +63,13 @@ bool CConfigUtils::load(const char *path)
     m_sections.clear();
     m_dirty = false;
 
+    m_unreadable = false;
+
     std::string text;
     int err = 0;
     if (!readWholeFile(m_path.c_str(), &text, &err)) {
         qInfo("Can not open config file: %s, err: %d", m_path.c_str(), err);
+        m_unreadable = err != ENOENT;
         return false;
     }
 
@@ -112,6 +115,10 @@ bool CConfigUtils::load(const char *path)
 
 bool CConfigUtils::create(const char *path)
 {
+    if (m_readOnly) {
+        qWarning("Config file is not created: %s", path ? path : "");
+        return false;
+    }
     m_path = path ? path : "";
     m_sections.clear();
     m_dirty = false;
@@ -149,6 +156,10 @@ std::string CConfigUtils::serialize() const
 
 bool CConfigUtils::writeFile()
 {
+    if (m_readOnly) {
+        qWarning("Config file is not written back: %s", m_path.c_str());
+        return false;
+    }
     const QString path = QString::fromLocal8Bit(m_path.c_str());
     if (path.isEmpty()) {
         qWarning("No config file to save to");

@@ -51,6 +51,16 @@ public:
     // Files that hold credentials are kept readable by their owner only.
     void setOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
 
+    // True when the last load found the file but could not read it (as
+    // opposed to a missing file or a damaged line).
+    bool wasUnreadable() const { return m_unreadable; }
+
+    // A read-only object never writes its file: save() fails and the
+    // destructor writes nothing. Used when the file exists but could not be
+    // read, so that writing back would destroy what is in it.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
     bool isDirty() const { return m_dirty; }
     const std::string &path() const { return m_path; }
 
@@ -75,6 +85,8 @@ private:
     bool m_dirty = false;
     std::string m_path;
     bool m_ownerOnly = false;
+    bool m_unreadable = false;
+    bool m_readOnly = false;
 };
 
 } // namespace helpers

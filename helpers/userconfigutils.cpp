@@ -180,7 +180,11 @@ CUserConfigUtils::CUserConfigUtils(const QString &filePath)
     const QByteArray local = filePath.toLocal8Bit();
     if (!m_config.load(local.constData())) {
         qInfo() << "Failed to open CUserConfigUtils";
-        if (QFileInfo::exists(filePath)) {
+        if (m_config.wasUnreadable()) {
+            // Writing back would replace the user's settings with defaults.
+            qWarning() << "Settings file cannot be read, changes will not be saved:" << filePath;
+            m_config.setReadOnly(true);
+        } else if (QFileInfo::exists(filePath)) {
             // Never empty an existing file that did not load cleanly: whatever
             // could be read stays, and the next save writes it back repaired.
             qWarning() << "Keeping the settings that could be read from" << filePath;

@@ -43,6 +43,7 @@ private slots:
     void failedSaveKeepsChangesPending();
     void destructorWritesPendingChanges();
     void ownerOnlyFiles();
+    void unreadableFileIsNeverWritten();
     void numberConversion_data();
     void numberConversion();
 
@@ -246,6 +247,37 @@ void TestConfigUtils::ownerOnlyFiles()
     created.setOwnerOnly(true);
     QVERIFY(created.create(QFile::encodeName(fresh).constData()));
     QVERIFY(!(QFileInfo(fresh).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+}
+
+void TestConfigUtils::unreadableFileIsNeverWritten()
+{
+    const QString missing = m_dir.filePath("missing.ini");
+    CConfigUtils absent;
+    QVERIFY(!absent.load(QFile::encodeName(missing).constData()));
+    QVERIFY(!absent.wasUnreadable());
+
+    writeAll(m_path, "[S\nk=1\n");
+    CConfigUtils damaged;
+    QVERIFY(!damaged.load(QFile::encodeName(m_path).constData()));
+    QVERIFY(!damaged.wasUnreadable());
+
+    // A folder in place of the file exists but cannot be read as one.
+    const QString folder = m_dir.filePath("folder.ini");
+    QVERIFY(QDir().mkdir(folder));
+    QFile inside(folder + "/keep");
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    {
+        CConfigUtils ini;
+        QVERIFY(!ini.load(QFile::encodeName(folder).constData()));
+        QVERIFY(ini.wasUnreadable());
+        ini.setReadOnly(true);
+        ini.setString("S", "k", "v");
+        QVERIFY(!ini.save());
+        QVERIFY(!ini.create(QFile::encodeName(folder).constData()));
+        ini.setString("S", "k", "v");
+    }
+    QVERIFY(QFileInfo(folder + "/keep").isFile());
 }
 
 void TestConfigUtils::numberConversion_data()

@@ -177,10 +177,10 @@ void TestGeneralUtils::drawRectroundImage()
     QCOMPARE(CGeneralUtils::drawRectroundImageOnLabel(&label, path, width, 32, 6, 6, false), expected);
     if (expected) {
         QCOMPARE(label.size(), QSize(width, 32));
-        QVERIFY(label.pixmap() && !label.pixmap()->isNull());
+        QVERIFY(!label.pixmap(Qt::ReturnByValue).isNull());
     } else {
         QCOMPARE(label.size(), QSize(5, 7)); // untouched
-        QVERIFY(!label.pixmap() || label.pixmap()->isNull());
+        QVERIFY(label.pixmap(Qt::ReturnByValue).isNull());
     }
 }
 
@@ -195,11 +195,11 @@ void TestGeneralUtils::roundAndShadedPictures()
     QVERIFY(CGeneralUtils::drawRoundImageOnLabel(round, picture(), 64, 64));
     QVERIFY(CGeneralUtils::drawRectroundImageOnLabel(shaded, picture(), 64, 64, 10, 10, true));
 
-    const QImage r = round->pixmap()->toImage();
+    const QImage r = round->pixmap(Qt::ReturnByValue).toImage();
     QCOMPARE(r.size(), QSize(64, 64));
     QCOMPARE(qAlpha(r.pixel(1, 1)), 0);       // outside the circle
     QCOMPARE(qAlpha(r.pixel(10, 32)), 255);   // inside
-    const QImage s = shaded->pixmap()->toImage();
+    const QImage s = shaded->pixmap(Qt::ReturnByValue).toImage();
     QCOMPARE(qAlpha(s.pixel(0, 0)), 0);       // rounded corner
     QVERIFY(qBlue(s.pixel(10, 10)) < qBlue(r.pixel(10, 32))); // darkened
     QVERIFY(qAlpha(s.pixel(3, 32)) == 255);

@@ -84,6 +84,7 @@ private slots:
     void setters();
     void shorterConfIdListLeavesOldEntries();
     void damagedFileKeepsItsSettings();
+    void unreadableFileIsLeftAlone();
     void oldFileIsMigrated();
 
 private:
@@ -511,6 +512,19 @@ void TestUserConfigUtils::damagedFileKeepsItsSettings()
     QCOMPARE(again.getUser(1), QString("alice"));
     QCOMPARE(again.getNetworkProxyType(), 1);
     QCOMPARE(again.getRememberMe(), false);
+}
+
+void TestUserConfigUtils::unreadableFileIsLeftAlone()
+{
+    const QString path = m_root + "/unreadable/config.ini";
+    QVERIFY(QDir().mkpath(path));
+    {
+        CUserConfigUtils store(path);
+        QCOMPARE(store.getRememberMe(), true);
+        store.setRememberMe(false);
+        QCOMPARE(store.getRememberMe(), false); // kept in memory for this run
+    }
+    QVERIFY(QFileInfo(path).isDir());
 }
 
 void TestUserConfigUtils::oldFileIsMigrated()

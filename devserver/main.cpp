@@ -1,0 +1,76 @@
+// vym-devserver: the development server of the messaging library and the
+// program. It listens on 127.0.0.1 only and stops by itself after a bounded
+// time, so a test that dies never leaves it behind.
+#include "control.h"
+#include "wsservice.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vym-devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Development messaging server (127.0.0.1 only)"));
+    parser.addHelpOption();
+    QCommandLineOption demo(QStringLiteral("demo"),
+                            QStringLiteral("Demo world on the fixed port (ws 17801) with an echo bot; runs for 12 hours."));
+    QCommandLineOption wsPort(QStringLiteral("ws-port"), QStringLiteral("Websocket port (0: any free port)."),
+                              QStringLiteral("port"));
+    QCommandLineOption lifetime(QStringLiteral("lifetime"), QStringLiteral("Stop after this many seconds."),
+                                QStringLiteral("seconds"));
+    QCommandLineOption control(QStringLiteral("control"),
+                               QStringLiteral("Read control commands from standard input; stop at its end."));
+    QCommandLineOption cert(QStringLiteral("tls-cert"), QStringLiteral("PEM certificate: serve wss."),
+                            QStringLiteral("file"));
+    QCommandLineOption key(QStringLiteral("tls-key"), QStringLiteral("PEM private key of the certificate."),
+                           QStringLiteral("file"));
+    QCommandLineOption record(QStringLiteral("record"), QStringLiteral("Append every received frame to this file."),
+                              QStringLiteral("file"));
+    parser.addOptions({demo, wsPort, lifetime, control, cert, key, record});
+    parser.process(app);
+
+    const bool isDemo = parser.isSet(demo);
+    WsService::Options ws;
+    ws.demo = isDemo;
+    ws.port = quint16(parser.isSet(wsPort) ? parser.value(wsPort).toUInt() : (isDemo ? 17801 : 0));
+    ws.certFile = parser.value(cert);
+    ws.keyFile = parser.value(key);
+    ws.recordFile = parser.value(record);
+
+    WsService service(ws);
+    QString error;
+    if (!service.start(&error)) {
+        fprintf(stderr, "vym-devserver: cannot listen: %s\n", qPrintable(error));
+        return 1;
+    }
+    ControlChannel::writeLine("ws-port " + QByteArray::number(service.port()));
+
+    const int seconds = parser.isSet(lifetime) ? parser.value(lifetime).toInt() : (isDemo ? 12 * 3600 : 120);
+    QTimer::singleShot(qMax(1, seconds) * 1000, &app, [] {
+        fprintf(stderr, "vym-devserver: lifetime reached, stopping\n");
+        QCoreApplication::exit(0);
+    });
+
+    ControlChannel *channel = nullptr;
+    if (parser.isSet(control)) {
+        channel = new ControlChannel(&app);
+        channel->setHandler([&service, &app](const QByteArray &line, ControlChannel::Reply reply) {
+            if (line == "quit") {
+                reply("ok");
+                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+                return;
+            }
+            // Every command goes to the messaging service for now; a second
+            // service takes the commands that start with its own name.
+            service.command(line, reply);
+        });
+        QObject::connect(channel, &ControlChannel::inputClosed, &app, &QCoreApplication::quit);
+    }
+    return app.exec();
+}

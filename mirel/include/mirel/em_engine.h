@@ -1,0 +1,113 @@
+// The messaging facade of the library and the callbacks it calls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mirel/em_records.h"
+#include "mirel/mirel_export.h"
+
+namespace em {
+namespace engine {
+
+// The order of the virtual operations below is shared with the program: never
+// reorder, insert or remove one. None of the interfaces has a virtual
+// destructor; objects behind them are destroyed through the delete functions.
+
+class IEMCommon {
+};
+
+// Every notification has an empty default body, so a handler overrides only
+// what it needs. Records passed by reference live for the call only.
+class IEMEventCallBack {
+public:
+    virtual void onEMError(EMError &) {}
+    virtual void onLoginSucceed() {}
+    virtual void onRegister(bool) {}
+    virtual void onMessageReciveData(EMMessageBody &) {}
+    virtual void onMessageNotSupported(EMMessageBody &) {}
+    virtual void onAllMessagesReceived(EMMessagesReceived &) {}
+    virtual void onMessageSendSucceed(EMMessageSendBlock &) {}
+    virtual void onGroupMemberInfo(EMGroupMemberInfo &) {}
+    virtual void onConversationIndication(EMConversationInfo &) {}
+    virtual void onConversationSubsInfo(EMGroupMemberInfo &) {}
+    virtual void onConversationMemberUpdateSuccessed() {}
+    virtual void onGroupMemberNameUpdated(EMGroupMemberInfo &) {}
+    virtual void onJoinConversationSucceed(EMConversationInfo &) {}
+};
+
+// Chat handler type of registerEventHandler.
+class IEMEventHandler : public IEMEventCallBack {
+};
+
+// Whiteboard handler type of registerWBEventHandler.
+class IEMWBEventHandler : public IEMEventCallBack {
+};
+
+class IEMEngine : public IEMCommon {
+public:
+    virtual int initialize(const char *path, const char *fileName) = 0;
+    virtual int release() = 0;
+    virtual int setRootCA(const char *path) = 0;
+    virtual void setLog(_EM_LOG_LEVEL level, const char *path, const char *fileName,
+                        unsigned int maxFileSize) = 0;
+    virtual void setConsoleLog(_EM_LOG_LEVEL level) = 0;
+    virtual void enableLog(bool enable) = 0;
+    virtual std::string compressLog() = 0;
+    virtual int enableSecure(bool secure) = 0;
+    virtual int registerEventHandler(IEMEventHandler *handler) = 0;
+    virtual int unregisterEventHandler(IEMEventHandler *handler) = 0;
+    virtual int registerWBEventHandler(IEMWBEventHandler *handler) = 0;
+    virtual int unregisterWBEventHandler(IEMWBEventHandler *handler) = 0;
+    virtual int login(const char *host, int port, const char *scheme, const char *user,
+                      const char *password) = 0;
+    virtual int anonymousLogin(const char *host, int port, const char *displayName,
+                               const char *externalInfo) = 0;
+    virtual int anonymousLoginWithGroupID(const char *host, int port, const char *displayName,
+                                          const char *externalInfo, _LOGIN_USER_TYPE type,
+                                          const char *groupId) = 0;
+    virtual void logout() = 0;
+    virtual int connect(const char *host, const char *path, int port) = 0;
+    virtual void reconnect() = 0;
+    virtual EMUserInfo getUserInfo() = 0;
+    virtual EMConversationInfo getGroupInfo(const char *groupId) = 0;
+    virtual EMAllGroupInfo getAllGroupInfo() = 0;
+    virtual std::string sendMessage(_EM_MESSAGE_CATEGORY category, const char *conversationId,
+                                    const char *content) = 0;
+    virtual void changeUserDisplayName(const char *name) = 0;
+    virtual std::string getConversationMemberName(const char *userId,
+                                                  const char *conversationId) = 0;
+    virtual void joinNewConversation(const char *groupId) = 0;
+    virtual int setPageLength(int length) = 0;
+    virtual int getConversationMessage(const char *groupId, int end, int count,
+                                       std::vector<EMMessageBody> &out) = 0;
+    virtual int getWbConversationMessage(const char *groupId, int end, int count,
+                                         std::vector<EMMessageBody> &out) = 0;
+    // The list is allocated by the library; give it back to destroyVectorEMMessageBody.
+    virtual int getWinConversationMessage(const char *groupId, int end, int count,
+                                          std::vector<EMMessageBody> **out) = 0;
+    virtual void destroyVectorEMMessageBody(std::vector<EMMessageBody> *list) = 0;
+    virtual int getOneConversationMessage(const char *groupId, int num, EMMessageBody &out) = 0;
+    virtual int getConversationLastMessage(const char *groupId, EMMessageBody &out) = 0;
+    virtual int deleteConversation(const char *groupId) = 0;
+    virtual int getConversationUnreadMessageCount(const char *groupId) = 0;
+    virtual int getConversationMessageCount(const char *groupId) = 0;
+    virtual int getConversationMemberCount(const char *groupId) = 0;
+    virtual int refreshConversationMemberList() = 0;
+    virtual int getConversationMemberList(const char *groupId,
+                                          std::vector<EMGroupMemberInfo> &out) = 0;
+    virtual int getConversationMemberListIncludeMe(const char *groupId, bool includeMe,
+                                                   std::vector<EMGroupMemberInfo> &out) = 0;
+};
+
+} // namespace engine
+} // namespace em
+
+extern "C" {
+// A new messaging engine, or null when it cannot be made.
+MIREL_API em::engine::IEMEngine *createEMEngine();
+MIREL_API em::engine::IEMEngine *createEMEngineManager();
+// Destroys an engine made by createEMEngine; null does nothing.
+MIREL_API void deleteEMEngine(em::engine::IEMEngine *engine);
+MIREL_API void deleteEMEngineManager(em::engine::IEMEngine *engine);
+}

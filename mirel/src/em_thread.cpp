@@ -1,0 +1,253 @@
+#include "em_thread.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "em_log.h"
+
+namespace em {
+namespace engine {
+
+namespace {
+const char kDefaultTag[] = "[mirel::EMBase]";
+// How long an idle thread without a timer sleeps between passes.
+const int64_t kIdleWaitMs = 500;
+// Interval between two "queue size" lines.
+const uint64_t kQueueReportMs = 60000;
+} // namespace
+
+EMBase::EMBase()
+{
+    std::snprintf(m_tag, sizeof(m_tag), "%s", kDefaultTag);
+}
+
+void EMBase::setTag(const char *name)
+{
+    if (!name) {
+        std::snprintf(m_tag, sizeof(m_tag), "%s", kDefaultTag);
+        return;
+    }
+    // "[" + name + "]", cut to the 63 characters the buffer holds.
+    size_t n = 0;
+    m_tag[n++] = '[';
+    for (const char *p = name; *p && n < sizeof(m_tag) - 2; ++p)
+        m_tag[n++] = *p;
+    m_tag[n++] = ']';
+    m_tag[n] = '\0';
+}
+
+#define EM_BASE_LOG(method, flag)                          \
+    void EMBase::method(const char *format, ...) const     \
+    {                                                      \
+        va_list args;                                      \
+        va_start(args, format);                            \
+        emLogV(m_tag, flag, format, args);                 \
+        va_end(args);                                      \
+    }
+
+EM_BASE_LOG(logDebug, EM_LOG_FLAG_DEBUG)
+EM_BASE_LOG(logMessage, EM_LOG_FLAG_MESSAGE)
+EM_BASE_LOG(logWarning, EM_LOG_FLAG_WARNING)
+EM_BASE_LOG(logError, EM_LOG_FLAG_ERROR)
+
+EMThread::EMThread()
+    : m_lock(emMutexCreate()), m_wake(emEventCreate())
+{
+    char name[64];
+    std::snprintf(name, sizeof(name), "[mirel::EMThread_%p]", static_cast<void *>(this));
+    setTag(name);
+}
+
+EMThread::~EMThread()
+{
+    stop();
+    emHandleClose(m_lock);
+    emHandleClose(m_wake);
+}
+
+int EMThread::start()
+{
+    emMutexLock(m_lock);
+    if (m_thread) {
+        emMutexUnlock(m_lock);
+        return 1;
+    }
+    EMThreadHandle handle = nullptr;
+    int ret = emThreadCreate(&handle, &EMThread::threadEntry, this);
+    if (ret != 0) {
+        emMutexUnlock(m_lock);
+        logError("%s: create thread failure. ret: %d", "em::engine::EMThread::start", ret);
+        return 1;
+    }
+    m_thread = handle;
+    emMutexUnlock(m_lock);
+    logMessage("%s: create thread succeed", "em::engine::EMThread::start");
+    return 0;
+}
+
+bool EMThread::isStarted()
+{
+    emMutexLock(m_lock);
+    bool running = m_thread != nullptr;
+    emMutexUnlock(m_lock);
+    return running;
+}
+
+void EMThread::stop()
+{
+    emMutexLock(m_lock);
+    EMThreadHandle handle = m_thread;
+    if (!handle) {
+        emMutexUnlock(m_lock);
+        return;
+    }
+    m_queue.push_back(EMThreadMsg::create(EM_MSG_END));
+    emEventSet(m_wake);
+    emMutexUnlock(m_lock);
+
+    logMessage("%s: before wait for thread", "em::engine::EMThread::stop");
+    emThreadJoin(handle);
+    logMessage("%s: after wait for thread", "em::engine::EMThread::stop");
+
+    emMutexLock(m_lock);
+    m_thread = nullptr;
+    emMutexUnlock(m_lock);
+}
+
+void EMThread::postMsg(EMThreadMsgPtr msg)
+{
+    if (!msg)
+        return;
+    emMutexLock(m_lock);
+    if (!m_thread) {
+        emMutexUnlock(m_lock);
+        logMessage("%s: thread not start, ignore msgid: %d", "em::engine::EMThread::postMsg",
+                   msg->id);
+        return;
+    }
+    m_queue.push_back(std::move(msg));
+    emEventSet(m_wake);
+    emMutexUnlock(m_lock);
+}
+
+void EMThread::postMsg(int id, EMObjectPtr payload, EMObjectPtr payload2)
+{
+    postMsg(EMThreadMsg::create(id, std::move(payload), std::move(payload2)));
+}
+
+void EMThread::postMsg(int id, EMObjectPtr payload)
+{
+    postMsg(EMThreadMsg::create(id, std::move(payload)));
+}
+
+void EMThread::postMsg(int id)
+{
+    postMsg(EMThreadMsg::create(id));
+}
+
+void EMThread::setTimer(int ms)
+{
+    logMessage("%s: %d ms", "em::engine::EMThread::setTimer", ms);
+    m_period.store(ms < 0 ? 0 : ms);
+    // A running loop may be waiting for the old period; let it recompute.
+    emEventSet(m_wake);
+}
+
+void EMThread::dropFirstMsg()
+{
+    emMutexLock(m_lock);
+    if (!m_queue.empty())
+        m_queue.pop_front();
+    emMutexUnlock(m_lock);
+}
+
+void EMThread::process(EMThreadMsgPtr msg)
+{
+    if (msg->id == EM_MSG_TIMER)
+        logDebug("%s: recv EM_MSG_TIMER", "em::engine::EMThread::process");
+    else
+        logMessage("%s: unknown msg: 0x%x", "em::engine::EMThread::process", msg->id);
+}
+
+size_t EMThread::queueSize()
+{
+    emMutexLock(m_lock);
+    size_t n = m_queue.size();
+    emMutexUnlock(m_lock);
+    return n;
+}
+
+// An exception escaping a handler would end the whole process; it costs the
+// one message instead.
+void EMThread::processGuarded(const EMThreadMsgPtr &msg)
+{
+    try {
+        process(msg);
+    } catch (const std::exception &e) {
+        logError("%s: msg 0x%x failed: %s", "em::engine::EMThread::runloop", msg->id, e.what());
+    } catch (...) {
+        logError("%s: msg 0x%x failed", "em::engine::EMThread::runloop", msg->id);
+    }
+}
+
+void EMThread::threadEntry(void *arg)
+{
+    static_cast<EMThread *>(arg)->runloop();
+}
+
+void EMThread::runloop()
+{
+    m_lastTick = emNowMs();
+    m_lastQueueReport = m_lastTick;
+    for (;;) {
+        // Every message queued when the pass begins is handled in this pass,
+        // so a burst of posts never waits a timer period per message; posts
+        // made meanwhile wait for the next pass, which keeps the tick due.
+        emMutexLock(m_lock);
+        size_t pending = m_queue.size();
+        size_t noted = pending;
+        emMutexUnlock(m_lock);
+        while (pending-- > 0) {
+            emMutexLock(m_lock);
+            if (m_queue.empty()) {
+                emMutexUnlock(m_lock);
+                break;
+            }
+            EMThreadMsgPtr msg = std::move(m_queue.front());
+            m_queue.pop_front();
+            emMutexUnlock(m_lock);
+            if (msg->id == EM_MSG_END)
+                return;
+            processGuarded(msg);
+        }
+
+        uint64_t now = emNowMs();
+        if (now - m_lastQueueReport > kQueueReportMs) {
+            logMessage("%s: queue size: %d", "em::engine::EMThread::runloop",
+                       static_cast<int>(noted));
+            m_lastQueueReport = now;
+        }
+
+        int period = m_period.load();
+        int64_t wait = kIdleWaitMs;
+        if (period > 0) {
+            if (now - m_lastTick >= static_cast<uint64_t>(period)) {
+                m_lastTick = now;
+                processGuarded(EMThreadMsg::create(EM_MSG_TIMER));
+                now = emNowMs();
+            }
+            wait = static_cast<int64_t>(period) - static_cast<int64_t>(now - m_lastTick);
+        }
+
+        emMutexLock(m_lock);
+        bool more = !m_queue.empty();
+        if (!more && wait >= 1)
+            emEventWait(m_wake, m_lock, wait);
+        emMutexUnlock(m_lock);
+    }
+}
+
+} // namespace engine
+} // namespace em

@@ -1,0 +1,126 @@
+// Base classes of every active object of the library: EMObject (root),
+// EMBase (an object with a log tag) and EMThread (a worker thread with a
+// message queue and an optional periodic timer).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "em_os.h"
+
+namespace em {
+namespace engine {
+
+class EMObject {
+public:
+    virtual ~EMObject() = default;
+};
+
+class EMBase : public EMObject {
+public:
+    EMBase();
+    ~EMBase() override = default;
+
+    // "[name]" (cut to 63 characters), or the default tag for null.
+    void setTag(const char *name);
+    const char *tag() const { return m_tag; }
+
+    void logDebug(const char *format, ...) const __attribute__((format(printf, 2, 3)));
+    void logMessage(const char *format, ...) const __attribute__((format(printf, 2, 3)));
+    void logWarning(const char *format, ...) const __attribute__((format(printf, 2, 3)));
+    void logError(const char *format, ...) const __attribute__((format(printf, 2, 3)));
+
+private:
+    char m_tag[64];
+};
+
+class EMThreadMsg;
+typedef std::shared_ptr<EMThreadMsg> EMThreadMsgPtr;
+typedef std::shared_ptr<EMObject> EMObjectPtr;
+
+enum {
+    EM_MSG_END = 0,    // ends the thread loop
+    EM_MSG_TIMER = 1,  // the timer tick
+};
+
+class EMThreadMsg : public EMObject {
+public:
+    EMThreadMsg(int id, EMObjectPtr payload = EMObjectPtr(), EMObjectPtr payload2 = EMObjectPtr())
+        : id(id), payload(std::move(payload)), payload2(std::move(payload2))
+    {
+    }
+
+    static EMThreadMsgPtr create(int id) { return std::make_shared<EMThreadMsg>(id); }
+    static EMThreadMsgPtr create(int id, EMObjectPtr payload)
+    {
+        return std::make_shared<EMThreadMsg>(id, std::move(payload));
+    }
+    static EMThreadMsgPtr create(int id, EMObjectPtr payload, EMObjectPtr payload2)
+    {
+        return std::make_shared<EMThreadMsg>(id, std::move(payload), std::move(payload2));
+    }
+
+    // The payload as a given type, or null when absent or of another type.
+    template <class T> std::shared_ptr<T> payloadAs() const
+    {
+        return std::dynamic_pointer_cast<T>(payload);
+    }
+    template <class T> std::shared_ptr<T> payload2As() const
+    {
+        return std::dynamic_pointer_cast<T>(payload2);
+    }
+
+    int id;
+    EMObjectPtr payload;
+    EMObjectPtr payload2;
+};
+
+// A worker thread. process() runs on the thread, one message at a time; every
+// pass of the loop handles all messages queued when it began, in order, then
+// the timer tick when one is due, then waits for the next post or tick.
+//
+// A subclass that overrides process() must call stop() in its own destructor:
+// once the subclass part is destroyed the thread must not run its handler.
+class EMThread : public EMBase {
+public:
+    EMThread();
+    ~EMThread() override;
+
+    // 0 when the thread was started, 1 when it runs already or cannot be made.
+    virtual int start();
+    virtual bool isStarted();
+    // Posts the end message and waits for the thread; nothing when not running.
+    // Never call it from the thread itself.
+    virtual void stop();
+    // Queues a message when the thread runs; otherwise logs and drops it.
+    virtual void postMsg(EMThreadMsgPtr msg);
+    virtual void postMsg(int id, EMObjectPtr payload, EMObjectPtr payload2);
+    virtual void postMsg(int id, EMObjectPtr payload);
+    virtual void postMsg(int id);
+    // Period of the timer tick in ms; 0 switches it off.
+    virtual void setTimer(int ms);
+    // Removes the oldest queued message without processing it.
+    virtual void dropFirstMsg();
+    virtual void process(EMThreadMsgPtr msg);
+
+    int timerPeriod() const { return m_period.load(); }
+    size_t queueSize();
+
+private:
+    static void threadEntry(void *arg);
+    void processGuarded(const EMThreadMsgPtr &msg);
+    void runloop();
+
+    EMMutexHandle m_lock;
+    EMEventHandle m_wake;
+    std::deque<EMThreadMsgPtr> m_queue;
+    EMThreadHandle m_thread = nullptr;  // guarded by m_lock
+    std::atomic<int> m_period{0};
+    uint64_t m_lastTick = 0;
+    uint64_t m_lastQueueReport = 0;
+};
+
+} // namespace engine
+} // namespace em

@@ -1,0 +1,45 @@
+// The library's exported create and delete functions.
+#include "mirel/em_engine.h"
+#include "mirel/ewb_engine.h"
+
+// The messaging engine manager and the whiteboard engine are not part of this
+// build yet: the create functions report that no engine can be made (null),
+// which every caller already handles as an allocation failure.
+
+extern "C" {
+
+MIREL_API em::engine::IEMEngine *createEMEngine()
+{
+    return nullptr;
+}
+
+MIREL_API em::engine::IEMEngine *createEMEngineManager()
+{
+    return createEMEngine();
+}
+
+MIREL_API void deleteEMEngine(em::engine::IEMEngine *engine)
+{
+    if (!engine)
+        return;
+}
+
+MIREL_API void deleteEMEngineManager(em::engine::IEMEngine *engine)
+{
+    deleteEMEngine(engine);
+}
+
+MIREL_API ew::IEWBEngine *createEWBEngine(em::engine::IEMEngine *engine, const char *groupId)
+{
+    (void)engine;
+    (void)groupId;
+    return nullptr;
+}
+
+MIREL_API void deleteEWBEngine(ew::IEWBEngine *engine)
+{
+    if (!engine)
+        return;
+}
+
+} // extern "C"

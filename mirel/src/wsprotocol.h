@@ -1,0 +1,64 @@
+// JSON codec of the websocket chat protocol: client message objects to frame
+// text (one line, ": " after keys, ", " between members, keys in a fixed
+// order) and frame text to server message objects (order, spacing and unknown
+// keys ignored; a member of the wrong type counts as absent).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "wsmessage.h"
+
+namespace em {
+namespace engine {
+
+class EMRestApi {
+public:
+    enum Result { kOk = 0, kFailed = 3 };
+
+    // Client messages: 0 when the frame text was made and stored in the
+    // message's buffer (with headroom), 1 otherwise.
+    static int convert(MsgClientHi &msg);
+    static int convert(MsgClientLogin &msg);
+    static int convert(MsgClientAcc &msg);
+    static int convert(MsgClientSub &msg);
+    static int convert(MsgClientPub &msg);
+    static int convert(MsgClientGet &msg);
+    static int convert(MsgClientSet &msg);
+    static int convert(MsgClientDel &msg);
+    static int convert(MsgClientNote &msg);
+
+    // The what text of a query: "desc sub data del tags" filtered by its part flags.
+    static std::string queryWhat(const GetQuery &query);
+
+    // Server frames: 0 done, 3 failed (not JSON, not an object, or none of the
+    // five kinds). The holder form classifies by "ctrl", "meta", "data",
+    // "pres", "info" (first present wins) and fills that part only.
+    static int convert(const std::string &text, EMServerMessage &out);
+    static int convert(const std::string &text, MsgServerCtrl &out);
+    static int convert(const std::string &text, MsgServerMeta &out);
+    static int convert(const std::string &text, MsgServerData &out);
+    static int convert(const std::string &text, MsgServerPres &out);
+    static int convert(const std::string &text, MsgServerInfo &out);
+    // Records from the JSON text of that object alone.
+    static int convert(const std::string &text, TopicDesc &out);
+    static int convert(const std::string &text, Subscription &out);
+    static int convert(const std::string &text, VCard &out);
+
+    // Look-ups in a JSON object text (the params of a ctrl): 0 found, 3 not.
+    static int extractDictParams(const std::string &text, const std::string &key,
+                                 std::map<std::string, std::string> &out);
+    // A real or any non-integer value gives 0.
+    static int extractIntParams(const std::string &text, const std::string &key, int64_t &out);
+    // A non-text value gives an empty text; an empty input gives 0 and leaves
+    // out unchanged without parsing or logging.
+    static int extractStringParams(const std::string &text, const std::string &key, std::string &out);
+
+    // A frame text fit for a log line: the values of "secret" and "token"
+    // masked, and cut to a bounded length.
+    static std::string forLog(const std::string &text);
+};
+
+} // namespace engine
+} // namespace em
