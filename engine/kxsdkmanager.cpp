@@ -1,6 +1,7 @@
 #include "engine/kxsdkmanager.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 
 #include "engine/kxsdkeventobserver.h"
 
@@ -240,7 +241,15 @@ void CKXSdkManager::initConnect()
     connect(o, &O::eventConferenceInfo, this, &M::eventConferenceInfo);
     connect(o, &O::eventWhiteListConfig, this, &M::eventWhiteListConfig);
     connect(o, &O::eventHosterInfo, this, &M::eventHosterInfo);
-    connect(o, &O::eventDeliverFrame, this, &M::eventDeliverFrame);
+    // A frame nobody takes would keep its engine buffer for good, and the engine
+    // stops sending that source once all its buffers are out.
+    connect(o, &O::eventDeliverFrame, this, [this](KXFrame frame) {
+        static const QMetaMethod signal = QMetaMethod::fromSignal(&M::eventDeliverFrame);
+        if (isSignalConnected(signal))
+            emit eventDeliverFrame(frame);
+        else
+            releaseFrame(frame);
+    });
     connect(o, &O::eventCommonInfo, this, &M::eventCommonInfo);
 }
 

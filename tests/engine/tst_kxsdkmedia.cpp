@@ -67,6 +67,7 @@ private slots:
 
     void framesArriveKeyedBySite();
     void stalledGuiThreadHoldsNewestFrameOnly();
+    void framesNobodyTakesGoBack();
 
     void devicesAndVolumesRoundTrip();
     void contentSourceListIsLoggedAndReleasedOnce();
@@ -336,6 +337,19 @@ void TestKXSdkMedia::stalledGuiThreadHoldsNewestFrameOnly()
     QVERIFY(leaveMeeting());
     QVERIFY(waitIdle());
     QCoreApplication::processEvents();
+    QTRY_COMPARE(kxsim_outstanding_frames(), 0);
+}
+
+void TestKXSdkMedia::framesNobodyTakesGoBack()
+{
+    // No receiver connected to the frame signal: the engine must not run dry.
+    QVERIFY(adapter()->enableBGRA32VideoRender());
+    QVERIFY(joinMeeting());
+    const long long before = kxsim_delivered_frames();
+    QTRY_VERIFY(kxsim_delivered_frames() > before + 40);  // far beyond 3 buffers per source
+    QVERIFY(adapter()->frameRelayStats().relayed > 0);
+    QVERIFY(leaveMeeting());
+    QVERIFY(waitIdle());
     QTRY_COMPARE(kxsim_outstanding_frames(), 0);
 }
 
