@@ -331,8 +331,9 @@ void TestKXSdkMedia::stalledGuiThreadHoldsNewestFrameOnly()
     // Three sites and the local preview: never more than one frame each.
     QVERIFY2(stalled.peakParked <= 4, qPrintable(QString::number(stalled.peakParked)));
     QVERIFY(stalled.superseded > 0);
-    // Engine buffers lent out: at most one parked per source, none piling up.
-    QVERIFY2(kxsim_outstanding_frames() <= 4, qPrintable(QString::number(kxsim_outstanding_frames())));
+    // Engine buffers lent out: one parked per source, plus at most the one the
+    // media thread is handing over right now; none piling up.
+    QVERIFY2(kxsim_outstanding_frames() <= 5, qPrintable(QString::number(kxsim_outstanding_frames())));
 
     QVERIFY(leaveMeeting());
     QVERIFY(waitIdle());
