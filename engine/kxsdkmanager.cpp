@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QMetaMethod>
 
+#include "engine/kxbounds.h"
 #include "engine/kxsdkeventobserver.h"
 
 namespace kx_app {
@@ -1617,11 +1618,9 @@ bool CKXSdkManager::getStats(KXStats &stats)
     qInfo();
     KX_REQUIRE_ENGINE(false);
     const int rst = m_pKXEngine->getStats(stats);
-    // Readers loop over the first `count` of a fixed array of entries.
-    if (stats.count < 0 || stats.count > KX_MAX_STREAM_STATS) {
-        qWarning().noquote() << "count" << stats.count << "out of range, clamped";
-        stats.count = qBound(0, stats.count, KX_MAX_STREAM_STATS);
-    }
+    const int count = stats.count;
+    if (clampStatsCount(stats))
+        qWarning().noquote() << "count" << count << "out of range, clamped to" << stats.count;
     KX_LOG_RESULT(rst);
     return rst == 0;
 }
