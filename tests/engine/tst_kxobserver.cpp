@@ -378,7 +378,7 @@ void TestKXObserver::statsCountIsClamped_data()
     QTest::newRow("in range") << 8 << 8 << false;
     QTest::newRow("full") << 32 << 32 << false;
     QTest::newRow("too many") << 33 << 32 << true;
-    QTest::newRow("garbage") << 1 << 1 << false;
+    QTest::newRow("single") << 1 << 1 << false;
     QTest::newRow("negative") << -5 << 0 << true;
     QTest::newRow("uninitialised-looking") << 0x7fffffff << 32 << true;
 }
