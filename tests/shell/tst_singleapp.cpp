@@ -18,11 +18,16 @@ const int kTimeoutMs = 20000;
 class Host
 {
 public:
-    Host(const QString &key, const QString &home, const QStringList &args, int exitAfter = 0)
+    Host(const QString &key, const QString &home, const QStringList &args, int exitAfter = 0,
+         bool stateFolder = true)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VYM_SINGLE_KEY", key);
-        env.insert("HOME", home);
+        if (stateFolder)
+            env.insert("XDG_STATE_HOME", home + "/state");
+        else
+            env.remove("XDG_STATE_HOME");
+        process.setWorkingDirectory(home);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         if (exitAfter > 0)
             env.insert("VYM_HOST_EXIT_AFTER", QString::number(exitAfter));
@@ -101,10 +106,11 @@ private slots:
     void killedFirstInstanceDoesNotLockOut();
     void messageInPiecesArrivesWhole();
     void emptyConnectionEmitsNothing();
+    void unsetStateFolderFallsBackToUserFolder();
 
 private:
     QString key() const { return m_key; }
-    QString logFolder() const { return m_home + "/.local/state/shell_singleapp_host"; }
+    QString logFolder() const { return m_home + "/state/shell_singleapp_host"; }
 
     QString m_key;
     QString m_home;
@@ -271,6 +277,17 @@ void SingleAppTest::emptyConnectionEmitsNothing()
     QVERIFY(first.waitFor("MESSAGE:", &message));
     QCOMPARE(message, QString("Activate"));   // the first message seen is the real one
     QVERIFY(first.finish());
+}
+
+void SingleAppTest::unsetStateFolderFallsBackToUserFolder()
+{
+    {
+        Host first(key(), m_home, {}, 0, false);
+        QVERIFY(first.waitFor("FIRST"));
+    }
+    const QString userFolder = CUserConfigUtils::getUserConfigPath();
+    QVERIFY(QFileInfo(userFolder + "/shell_singleapp_host/app.log").isFile());
+    QVERIFY(QDir(m_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(SingleAppTest)
