@@ -19,7 +19,7 @@ class Host
 {
 public:
     Host(const QString &key, const QString &home, const QStringList &args, int exitAfter = 0,
-         bool stateFolder = true)
+         bool stateFolder = true, const QString &appData = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VYM_SINGLE_KEY", key);
@@ -28,6 +28,8 @@ public:
         else
             env.remove("XDG_STATE_HOME");
         process.setWorkingDirectory(home);
+        if (!appData.isEmpty())
+            env.insert("appdata", appData);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         if (exitAfter > 0)
             env.insert("VYM_HOST_EXIT_AFTER", QString::number(exitAfter));
@@ -106,6 +108,7 @@ private slots:
     void killedFirstInstanceDoesNotLockOut();
     void messageInPiecesArrivesWhole();
     void emptyConnectionEmitsNothing();
+    void channelIsScopedToUserFolder();
     void unsetStateFolderFallsBackToUserFolder();
 
 private:
@@ -241,9 +244,10 @@ void SingleAppTest::killedFirstInstanceDoesNotLockOut()
 void SingleAppTest::messageInPiecesArrivesWhole()
 {
     Host first(key(), m_home, {}, 1);
-    QVERIFY(first.waitFor("FIRST"));
+    QString channel;
+    QVERIFY(first.waitFor("FIRST:", &channel));
     QLocalSocket socket;
-    socket.connectToServer(key(), QIODevice::WriteOnly);
+    socket.connectToServer(channel, QIODevice::WriteOnly);
     QVERIFY(socket.waitForConnected(kTimeoutMs));
     socket.write("--url=vymora://h/join?");
     QVERIFY(socket.waitForBytesWritten(kTimeoutMs));
@@ -260,15 +264,16 @@ void SingleAppTest::messageInPiecesArrivesWhole()
 void SingleAppTest::emptyConnectionEmitsNothing()
 {
     Host first(key(), m_home, {}, 1);
-    QVERIFY(first.waitFor("FIRST"));
+    QString channel;
+    QVERIFY(first.waitFor("FIRST:", &channel));
     {
         QLocalSocket probe;
-        probe.connectToServer(key(), QIODevice::WriteOnly);
+        probe.connectToServer(channel, QIODevice::WriteOnly);
         QVERIFY(probe.waitForConnected(kTimeoutMs));
         probe.disconnectFromServer();
     }
     QLocalSocket socket;
-    socket.connectToServer(key(), QIODevice::WriteOnly);
+    socket.connectToServer(channel, QIODevice::WriteOnly);
     QVERIFY(socket.waitForConnected(kTimeoutMs));
     socket.write("Activate");
     QVERIFY(socket.waitForBytesWritten(kTimeoutMs));
@@ -288,6 +293,25 @@ void SingleAppTest::unsetStateFolderFallsBackToUserFolder()
     const QString userFolder = CUserConfigUtils::getUserConfigPath();
     QVERIFY(QFileInfo(userFolder + "/shell_singleapp_host/app.log").isFile());
     QVERIFY(QDir(m_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Two users (two user folders) on one machine each get a first instance.
+void SingleAppTest::channelIsScopedToUserFolder()
+{
+    Host mine(key(), m_home, {}, 1);
+    QString myChannel;
+    QVERIFY(mine.waitFor("FIRST:", &myChannel));
+    QVERIFY(myChannel.startsWith(key() + "-"));
+    Host other(key(), m_home, {}, 0, true, m_home + "/other-user");
+    QString otherChannel;
+    QVERIFY(other.waitFor("FIRST:", &otherChannel));
+    QVERIFY(otherChannel != myChannel);
+    // The first user's instance still serves its own later starts.
+    Host later(key(), m_home, {});
+    QVERIFY(later.waitFor("SENT:1"));
+    QString message;
+    QVERIFY(mine.waitFor("MESSAGE:", &message));
+    QCOMPARE(message, QString("Activate"));
 }
 
 QTEST_GUILESS_MAIN(SingleAppTest)
