@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -369,6 +370,17 @@ void install(std::shared_ptr<Config> config)
         a.sink->set_level(spdlog::level::trace);
     }
     startClock();
+    // Lines held back by appenders without immediate flush reach the file at exit.
+    static const bool flushAtExit = [] {
+        std::atexit([] {
+            if (const std::shared_ptr<const Config> c = std::atomic_load(&configSlot())) {
+                for (const Appender &a : c->appenders)
+                    a.sink->flush();
+            }
+        });
+        return true;
+    }();
+    Q_UNUSED(flushAtExit)
     std::shared_ptr<const Config> old =
         std::atomic_exchange(&configSlot(), std::shared_ptr<const Config>(std::move(config)));
     qInstallMessageHandler(messageHandler);
