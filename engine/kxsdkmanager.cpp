@@ -1,7 +1,9 @@
 #include "engine/kxsdkmanager.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 
+#include "engine/kxbounds.h"
 #include "engine/kxsdkeventobserver.h"
 
 namespace kx_app {
@@ -240,7 +242,15 @@ void CKXSdkManager::initConnect()
     connect(o, &O::eventConferenceInfo, this, &M::eventConferenceInfo);
     connect(o, &O::eventWhiteListConfig, this, &M::eventWhiteListConfig);
     connect(o, &O::eventHosterInfo, this, &M::eventHosterInfo);
-    connect(o, &O::eventDeliverFrame, this, &M::eventDeliverFrame);
+    // A frame nobody takes would keep its engine buffer for good, and the engine
+    // stops sending that source once all its buffers are out.
+    connect(o, &O::eventDeliverFrame, this, [this](KXFrame frame) {
+        static const QMetaMethod signal = QMetaMethod::fromSignal(&M::eventDeliverFrame);
+        if (isSignalConnected(signal))
+            emit eventDeliverFrame(frame);
+        else
+            releaseFrame(frame);
+    });
     connect(o, &O::eventCommonInfo, this, &M::eventCommonInfo);
 }
 
@@ -1608,11 +1618,9 @@ bool CKXSdkManager::getStats(KXStats &stats)
     qInfo();
     KX_REQUIRE_ENGINE(false);
     const int rst = m_pKXEngine->getStats(stats);
-    // Readers loop over the first `count` of a fixed array of entries.
-    if (stats.count < 0 || stats.count > KX_MAX_STREAM_STATS) {
-        qWarning().noquote() << "count" << stats.count << "out of range, clamped";
-        stats.count = qBound(0, stats.count, KX_MAX_STREAM_STATS);
-    }
+    const int count = stats.count;
+    if (clampStatsCount(stats))
+        qWarning().noquote() << "count" << count << "out of range, clamped to" << stats.count;
     KX_LOG_RESULT(rst);
     return rst == 0;
 }

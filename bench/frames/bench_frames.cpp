@@ -221,7 +221,11 @@ int main(int argc, char **argv)
     while (!ended && wait.elapsed() < 10000)
         app.processEvents(QEventLoop::AllEvents, 50);
     kxsim_wait_idle(2000);
-    app.processEvents();
+    // A frame the media thread finished just as the call ended still reaches the
+    // slot, which hands it back.
+    wait.restart();
+    while (kxsim_outstanding_frames() > 0 && wait.elapsed() < 2000)
+        app.processEvents(QEventLoop::AllEvents, 10);
     const int outstandingAfterCall = kxsim_outstanding_frames();
 
     const qint64 frameBytes = kxFrameBytesNeeded(KX_PIX_FMT_YUV420P, o.width, o.height);

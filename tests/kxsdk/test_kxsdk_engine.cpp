@@ -417,6 +417,13 @@ TEST_F(EngineTest, ForcedResultsFromApiAndWorldFile)
     EXPECT_FALSE(engine->micEnabled());
     // The forced call is still in the journal.
     EXPECT_EQ(journalMatching("joinConference(conference_name=5550001").size(), 1u);
+
+    // A forcing keyed by the start of an entry hits only the matching calls.
+    kxsim_force_result("setVideoFrameFormat(stream=1, remote=0", 9);
+    EXPECT_EQ(engine->setVideoFrameFormat(1, 1, 1, 1, 1, 1), 0);
+    EXPECT_EQ(engine->setVideoFrameFormat(1, 0, 1, 1, 1, 1), 9);
+    EXPECT_EQ(engine->setVideoFrameFormat(2, 1, 1, 1, 1, 1), 0);
+    EXPECT_EQ(engine->setLocalVideoWindow(nullptr), 0);
 }
 
 TEST_F(EngineTest, PasswordChangeAndPolicy)

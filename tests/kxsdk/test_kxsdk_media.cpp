@@ -1,5 +1,6 @@
 // Devices, frames, content, statistics, network test and feedback of the
 // simulated engine.
+#include <atomic>
 #include <set>
 
 #include "kxsim_recorder.h"
@@ -20,6 +21,20 @@ void releaseAll(IKXEngine* e, std::vector<KXFrame> frames)
 {
     for (KXFrame& f : frames)
         EXPECT_EQ(e->releaseFrame(f), 0);
+}
+
+// After a call: hands back what arrives until nothing is outstanding (a frame
+// of the last media tick may still be on its way).
+int drainFrames(IKXEngine* e, Recorder& rec)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        releaseAll(e, rec.takeFrames());
+        if (kxsim_outstanding_frames() == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < until);
+    return kxsim_outstanding_frames();
 }
 
 }  // namespace
@@ -136,8 +151,7 @@ TEST_P(KxFrames, OneFramePerSiteAndPreviewAllReturned)
     ASSERT_TRUE(rec.waitFor("onCallEnd"));
     ASSERT_EQ(kxsim_wait_idle(10000), 1);
     // Frames still held by the receiver go back; then nothing is outstanding.
-    releaseAll(engine, rec.takeFrames());
-    EXPECT_EQ(kxsim_outstanding_frames(), 0);
+    EXPECT_EQ(drainFrames(engine, rec), 0);
     KXFrame unknown;
     unsigned char byte = 0;
     unknown.data = &byte;
@@ -204,8 +218,7 @@ TEST_F(EngineTest, SourceWhoseBuffersAreKeptStopsGettingFrames)
     ASSERT_EQ(engine->leaveConference(), 0);
     ASSERT_TRUE(rec.waitFor("onCallEnd"));
     ASSERT_EQ(kxsim_wait_idle(10000), 1);
-    releaseAll(engine, rec.takeFrames());
-    EXPECT_EQ(kxsim_outstanding_frames(), 0);
+    EXPECT_EQ(drainFrames(engine, rec), 0);
 }
 
 TEST_F(EngineTest, ContentSourcesBitmapsAndSharing)
@@ -338,4 +351,62 @@ TEST_F(EngineTest, FeedbackGoesToOutbox)
     ASSERT_EQ(engine->uploadFeedbackfile({(dir / "missing.zip").string()}, "", ""), 0);
     EXPECT_TRUE(rec.waitFor("onUploadFeedback -1"));
     EXPECT_EQ(engine->uploadFeedbackfile({}, "", ""), KX_ERR_INVALID_PARAMETER);
+}
+
+// The program calls from the GUI thread, the thread pool and the capture
+// thread at once, while frames flow; nothing may be lost or left over.
+TEST_F(EngineTest, ConcurrentCallersWhileFramesFlow)
+{
+    ASSERT_EQ(engine->setVideoFrameFormat(1, 1, 1, 1, 1, KX_PIX_FMT_BGRA32), 0);
+    ASSERT_EQ(engine->setVideoFrameFormat(1, 0, 1, 1, 1, KX_PIX_FMT_YUV420P), 0);
+    joinBoard();
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::thread releaser([&] {
+        while (!stop) {
+            for (KXFrame& f : rec.takeFrames())
+                if (engine->releaseFrame(f) != 0)
+                    ++failures;
+            std::this_thread::yield();
+        }
+    });
+    std::thread capture([&] {
+        std::vector<uint8_t> picture(32 * 4 * 8, 1);
+        KXContentSourceInfo pic;
+        pic.type = 3;
+        pic.data = picture.data();
+        pic.captureSize.width = 32;
+        pic.captureSize.height = 8;
+        pic.stride = 128;
+        for (int i = 0; i < 400; ++i)
+            if (engine->setLocalContentSource(pic) != 0)
+                ++failures;
+    });
+    std::thread pool([&] {
+        for (int i = 0; i < 200; ++i) {
+            KXStats stats;
+            if (engine->getStats(stats) != 0 || stats.count != 8)
+                ++failures;
+            engine->getDevices(KX_DEVICE_CAMERA);
+            engine->getInConfChatOptions();
+            engine->getDiag();
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        engine->enableCamera(i % 2 == 0);
+        KXVolume v;
+        v.volume = static_cast<float>(i % 100);
+        engine->setVolume(KX_DEVICE_MIC, v);
+        KXLayoutRequest req;
+        engine->setLayout(req);
+    }
+    capture.join();
+    pool.join();
+    ASSERT_EQ(engine->leaveConference(), 0);
+    ASSERT_TRUE(rec.waitFor("onCallEnd"));
+    ASSERT_EQ(kxsim_wait_idle(10000), 1);
+    stop = true;
+    releaser.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(drainFrames(engine, rec), 0);
 }

@@ -1,3 +1,4 @@
+#include "app/linguist.h"
 #include "custom_controls/clearline.h"
 #include "custom_controls/clickedlabel.h"
 #include "custom_controls/clickedmenulabel.h"
@@ -277,7 +278,7 @@ void TestControls::imageTileSelectAndDelete()
     tile.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tile));
     tile.setImage(file);
-    QVERIFY(tile.imageLabel()->pixmap() && !tile.imageLabel()->pixmap()->isNull());
+    QVERIFY(!tile.imageLabel()->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(tile.imageLabel()->styleSheet().isEmpty());
     QVERIFY(tile.imageLabel()->hasScaledContents());
 
@@ -494,6 +495,11 @@ void TestControls::chineseTexts()
     QCOMPARE(box.buttonBox()->button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("取消"));
     QCoreApplication::removeTranslator(&zh);
     QTRY_COMPARE(edit.sendCodeLabel()->text(), QStringLiteral("Send Code"));
+
+    // The language manager's announcement alone retranslates too.
+    edit.sendCodeLabel()->setText(QStringLiteral("stale"));
+    emit kx_app::models::CLinguist::getInstance()->sigLanguageChanged();
+    QCOMPARE(edit.sendCodeLabel()->text(), QStringLiteral("Send Code"));
 }
 
 QTEST_MAIN(TestControls)
