@@ -19,6 +19,10 @@ using namespace kx::engine;
         return __VA_ARGS__;                                                                      \
     }
 
+// Getters that fill a record the caller passes report no failure line: the
+// returned flag says whether the record was filled.
+#define KX_LOG_READ_DONE() qInfo().noquote() << "done"
+
 #define KX_LOG_RESULT(rst)                                                                       \
     do {                                                                                         \
         if ((rst) != 0)                                                                          \
@@ -716,7 +720,7 @@ bool CKXSdkManager::getConferenceInfo(KXConferenceInfo &info)
     qInfo();
     KX_REQUIRE_ENGINE(false);
     const int rst = m_pKXEngine->getConferenceInfo(info);
-    KX_LOG_RESULT(rst);
+    KX_LOG_READ_DONE();
     return rst == 0;
 }
 
@@ -1282,7 +1286,7 @@ bool CKXSdkManager::getPageInfo(KXPageInfo &info)
     qInfo();
     KX_REQUIRE_ENGINE(false);
     const int rst = m_pKXEngine->getPageInfo(info);
-    KX_LOG_RESULT(rst);
+    KX_LOG_READ_DONE();
     return rst == 0;
 }
 
@@ -1621,7 +1625,7 @@ bool CKXSdkManager::getStats(KXStats &stats)
     const int count = stats.count;
     if (clampStatsCount(stats))
         qWarning().noquote() << "count" << count << "out of range, clamped to" << stats.count;
-    KX_LOG_RESULT(rst);
+    KX_LOG_READ_DONE();
     return rst == 0;
 }
 

@@ -104,6 +104,7 @@ private slots:
     void pointToPointCall();
     void declineIncomingCall();
     void displayNameReachesEngineAsUtf8();
+    void userInfoIsLoggedFieldByField();
 
 private:
     bool signInAnn();
@@ -495,6 +496,31 @@ void TestKXSdkSignIn::displayNameReachesEngineAsUtf8()
     QVERIFY2(entries.at(0).contains(name), qPrintable(entries.at(0)));
     QVERIFY(adapter()->leaveConference());
     QTRY_COMPARE(m_rec->count("end"), 1);
+}
+
+void TestKXSdkSignIn::userInfoIsLoggedFieldByField()
+{
+    QVERIFY(signInAnn());
+    QVERIFY(waitIdle());
+    LogCapture::clear();
+
+    // Read: the observer's user line stands in for "done".
+    KXUserInfo info;
+    QVERIFY(adapter()->getUserInfo(info));
+    QCOMPARE(info.username, std::string("ann"));
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::getUserInfo"), QStringList{""});
+    const QStringList userLines = LogCapture::messagesOf("CKXSdkEventObserver::outputLog4User");
+    QCOMPARE(userLines.size(), 1);
+    QVERIFY2(userLines.at(0).contains("username: ann"), qPrintable(userLines.at(0)));
+
+    // Refused: the warning line only.
+    LogCapture::clear();
+    kxsim_force_result("getUserInfo", 7);
+    KXUserInfo refused;
+    QVERIFY(!adapter()->getUserInfo(refused));
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::getUserInfo"),
+             (QStringList{"", "Failed, rst: 7"}));
+    QVERIFY(LogCapture::linesOf("CKXSdkEventObserver::outputLog4User").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestKXSdkSignIn)
