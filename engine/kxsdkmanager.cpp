@@ -648,7 +648,7 @@ bool CKXSdkManager::joinConference(const char *conference_name, int name_type,
                                    int type)
 {
     qInfo().noquote() << "conference_name:" << txt(conference_name) << ", name_type:" << name_type
-                      << ", display_name:" << qstrDisplayName << ", type:" << type;
+                      << ", qstrDisplayName:" << qstrDisplayName << ", type:" << type;
     KX_REQUIRE_ENGINE(false);
     const QByteArray displayName = qstrDisplayName.toUtf8();
     const int rst = m_pKXEngine->joinConference(conference_name, name_type,
@@ -664,7 +664,7 @@ bool CKXSdkManager::joinConferenceWithLocation(const char *location_server, unsi
 {
     qInfo().noquote() << "location_server:" << txt(location_server) << ", port:" << port
                       << ", conference_name:" << txt(conference_name) << ", name_type:" << name_type
-                      << ", display_name:" << qstrDisplayName;
+                      << ", qstrDisplayName:" << qstrDisplayName;
     KX_REQUIRE_ENGINE(false);
     const QByteArray displayName = qstrDisplayName.toUtf8();
     const int rst = m_pKXEngine->joinConferenceWithLocation(

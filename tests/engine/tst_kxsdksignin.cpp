@@ -487,6 +487,9 @@ void TestKXSdkSignIn::displayNameReachesEngineAsUtf8()
     QVERIFY(signInAnn());
     QVERIFY(adapter()->joinConference("5001", 0, QStringLiteral("Ann"), "", 0));
     QTRY_COMPARE(m_rec->count("connected"), 1);
+    // Each argument under its parameter's name; the password never.
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::joinConference").value(0),
+             QStringLiteral("conference_name: 5001 , name_type: 0 , qstrDisplayName: Ann , type: 0"));
     kxsim_journal_clear();
     const QString name = QString::fromUtf8("J\xc3\xbcrgen \xe5\xbc\xa0");  // 8 characters, 11 bytes
     QVERIFY(adapter()->setInConfDisplayName(name));
