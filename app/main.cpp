@@ -11,7 +11,6 @@
 #include "app/urljoinconfargsparser.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
-#include "app/singleapplication.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
 
@@ -114,10 +113,8 @@ int main(int argc, char *argv[])
 
     // The window coordinator, connected to the messages of later instances.
     kx_app::views::CMainDlgManager *coordinator = kx_app::views::CMainDlgManager::getInstance();
-    if (auto *single = qobject_cast<kx_app::CSingleApplication *>(QCoreApplication::instance())) {
-        QObject::connect(single, &kx_app::CSingleApplication::messageAvailable, coordinator,
-                         &kx_app::views::CMainDlgManager::slotOnReceiveDuplicatedAppMessage);
-    }
+    QObject::connect(&app, &kx_app::CSingleApplication::messageAvailable, coordinator,
+                     &kx_app::views::CMainDlgManager::slotOnReceiveDuplicatedAppMessage);
 
     kx_app::logAppConfig(CAppConfigUtils::defaultFilePath());
 

@@ -35,7 +35,39 @@ public:
         }
     }
 
-    bool start()
+    bool start() { return startIn(m_process, QStringList(), "/output.txt"); }
+
+    // Another instance of the program for the same user; confirms the prompt it
+    // may show first and returns its exit code.
+    int runSecondInstance(const QStringList &args, bool *prompted = nullptr)
+    {
+        QProcess second;
+        if (!startIn(second, args, "/output-second.txt"))
+            return -1;
+        bool sawPrompt = false;
+        QTest::qWaitFor(
+            [&] {
+                if (second.state() == QProcess::NotRunning)
+                    return true;
+                const QString box = xdotool({"search", "--onlyvisible", "--name", "^Prompt$"}).section('\n', 0, 0);
+                if (!box.isEmpty()) {
+                    sawPrompt = true;
+                    screenshot("coord_e2e_second_instance_prompt");
+                    focus(box);
+                    key("Return");
+                }
+                return false;
+            },
+            15000);
+        if (prompted)
+            *prompted = sawPrompt;
+        if (second.state() != QProcess::NotRunning && !second.waitForFinished(5000))
+            return -1;
+        qInfo() << "second instance:" << second.exitStatus() << second.exitCode();
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    bool startIn(QProcess &process, const QStringList &args, const QString &outputName)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("appdata", m_dir + "/appdata");
@@ -44,12 +76,12 @@ public:
         env.insert("XDG_CACHE_HOME", m_dir + "/cache");
         env.insert("KXSIM_JOURNAL", journalPath());
         env.remove("QT_QPA_PLATFORM");
-        m_process.setProcessEnvironment(env);
-        m_process.setWorkingDirectory(m_dir);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.setStandardOutputFile(m_dir + "/output.txt");
-        m_process.start(QCoreApplication::applicationDirPath() + "/TalveskVym", QStringList());
-        return m_process.waitForStarted(10000);
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(m_dir);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardOutputFile(m_dir + outputName);
+        process.start(QCoreApplication::applicationDirPath() + "/TalveskVym", args);
+        return process.waitForStarted(10000);
     }
 
     QString journalPath() const { return m_dir + "/journal.txt"; }
@@ -155,6 +187,7 @@ class TestMainRoad : public QObject
 private slots:
     void initTestCase();
     void mainRoad();
+    void secondInstanceHandsOver();
     void exitCleanly_data();
     void exitCleanly();
 };
@@ -200,6 +233,32 @@ void TestMainRoad::mainRoad()
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process().exitCode(), 0);
     ProgramRun::screenshot("coord_e2e_5_after_quit");
+}
+
+void TestMainRoad::secondInstanceHandsOver()
+{
+    ProgramRun run("second");
+    QVERIFY(run.start());
+    QVERIFY(signIn(run));
+
+    // A plain second start says the program runs, then only brings it forward.
+    bool prompted = false;
+    QCOMPARE(run.runSecondInstance(QStringList(), &prompted), 0);
+    QVERIFY(prompted);
+    QVERIFY(run.isShown("Vymora - Home"));
+    QTRY_VERIFY(run.output().contains("Only activate the app"));
+
+    // A launch URL for the signed-in server joins the meeting in the running program.
+    const QString url = QString("--url=vymora://%1/join?confid=%2&showPromptDialog=false").arg(kServer, kMeeting);
+    QCOMPARE(run.runSecondInstance({url}, &prompted), 0);
+    QVERIFY(!prompted);
+    QVERIFY2(!run.waitForWindow("Vymora - Meeting").isEmpty(), qPrintable(run.output().right(3000)));
+    ProgramRun::screenshot("coord_e2e_second_instance_joined");
+
+    ProgramRun::focus(run.waitForWindow("Vymora - Meeting"));
+    ProgramRun::key("ctrl+q");
+    QVERIFY(run.process().waitForFinished(8000));
+    QCOMPARE(run.process().exitCode(), 0);
 }
 
 void TestMainRoad::exitCleanly_data()
