@@ -308,6 +308,11 @@ void TestMainRoad::exitCleanly()
     }
     const QString out = run.output();
     QVERIFY(out.contains("Exit app"));
+    // The messaging engine goes before the video engine.
+    const int messaging = out.indexOf("CELoginManager::releaseinstance");
+    const int video = out.indexOf("CKXSdkManager::releaseInstance");
+    QVERIFY(messaging >= 0);
+    QVERIFY(messaging < video);
     // No secret in the program's output.
     QVERIFY(!out.contains(kPassword));
 }

@@ -236,39 +236,42 @@ void TestVisibility::urlMessages_data()
 {
     QTest::addColumn<int>("login");
     QTest::addColumn<bool>("confRunning");
+    QTest::addColumn<int>("call");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("parserCleared");
 
     const QString url = "--url=vymora://a.example/join?confid=1000001&password=2468";
     QTest::newRow("other case of Activate is not a URL")
-        << int(LoggedIn) << false << "activate" << QStringList() << true;
-    QTest::newRow("unknown scheme") << int(LoggedIn) << false << "--url=http://a.example/join?confid=1"
+        << int(LoggedIn) << false << int(Idle) << "activate" << QStringList() << true;
+    QTest::newRow("unknown scheme") << int(LoggedIn) << false << int(Idle) << "--url=http://a.example/join?confid=1"
                                     << QStringList() << true;
-    QTest::newRow("no join in it") << int(LoggedIn) << false << "--url=vymora://a.example/join?x=1"
+    QTest::newRow("no join in it") << int(LoggedIn) << false << int(Idle) << "--url=vymora://a.example/join?x=1"
                                    << QStringList() << true;
     QTest::newRow("signed in, same server: join")
-        << int(LoggedIn) << false << url
+        << int(LoggedIn) << false << int(Idle) << url
         << QStringList{"setMicCameraFromConfig", "joinConf(1000001,,2468,0,1)"} << true;
     QTest::newRow("signed in, same server, meeting running: dropped")
-        << int(LoggedIn) << true << url << QStringList() << true;
+        << int(LoggedIn) << true << int(Idle) << url << QStringList() << true;
+    QTest::newRow("signed in, same server, in a call although not stored: dropped")
+        << int(LoggedIn) << false << int(Connected) << url << QStringList() << true;
     QTest::newRow("alias join")
-        << int(LoggedIn) << false << "--url=vymora://a.example/join?confalias=room7"
+        << int(LoggedIn) << false << int(Idle) << "--url=vymora://a.example/join?confalias=room7"
         << QStringList{"setMicCameraFromConfig", "joinConf(room7,,,0,2)"} << true;
     QTest::newRow("contact call")
-        << int(LoggedIn) << false << "--url=vymora://a.example/call?contactid=u9&contactname=Al%20B"
+        << int(LoggedIn) << false << int(Idle) << "--url=vymora://a.example/call?contactid=u9&contactname=Al%20B"
         << QStringList{"setMicCameraFromConfig", "joinConf(u9,Al B,,1,1)"} << true;
-    QTest::newRow("signing in: dropped") << int(LoggingIn) << false << url << QStringList() << true;
+    QTest::newRow("signing in: dropped") << int(LoggingIn) << false << int(Idle) << url << QStringList() << true;
     QTest::newRow("anonymous signing in: dropped")
-        << int(AnonymousLoggingIn) << false << url << QStringList() << true;
+        << int(AnonymousLoggingIn) << false << int(Idle) << url << QStringList() << true;
     QTest::newRow("signed out: anonymous join")
-        << int(NotLogin) << false << url + "&showPromptDialog=false"
+        << int(NotLogin) << false << int(Idle) << url + "&showPromptDialog=false"
         << QStringList{"setServiceType(1)", "anonymousJoinConference(0,a.example,80,1000001,2468,1,1,1)"}
         << true;
     QTest::newRow("signed out: display name asked first")
-        << int(NotLogin) << false << url << QStringList{"setServiceType(1)"} << false;
+        << int(NotLogin) << false << int(Idle) << url << QStringList{"setServiceType(1)"} << false;
     QTest::newRow("signed out, token")
-        << int(LoginFailed) << false << "--url=vymora://a.example/join?token=abc&protocol=https"
+        << int(LoginFailed) << false << int(Idle) << "--url=vymora://a.example/join?token=abc&protocol=https"
         << QStringList{"setServiceType(1)", "loginByToken(a.example,https,443)"} << false;
 }
 
@@ -276,6 +279,7 @@ void TestVisibility::urlMessages()
 {
     QFETCH(int, login);
     QFETCH(bool, confRunning);
+    QFETCH(int, call);
     QFETCH(QString, message);
     QFETCH(QStringList, calls);
     QFETCH(bool, parserCleared);
@@ -286,6 +290,7 @@ void TestVisibility::urlMessages()
     config->setIsConfRunning(confRunning);
     FakeServices services;
     services.loginState = login;
+    services.call = call;
     CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
     coord.updateMainDlgVisibility();
     services.calls.clear();

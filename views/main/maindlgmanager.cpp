@@ -634,7 +634,8 @@ void CMainDlgManager::slotOnReceiveDuplicatedAppMessage(QString qstrMsg)
     case LoggedIn:
     case AnonymousLoggedIn:
         if (parser->m_qstrServerAddress == CUserConfigUtils::getInstance()->getCurrentServerAddress()) {
-            if (CUserConfigUtils::getInstance()->getIsConfRunning()) {
+            // The stored flag may be stale; a call under way counts as well.
+            if (CUserConfigUtils::getInstance()->getIsConfRunning() || isInCall(m_pServices->callStatus())) {
                 qInfo() << "Same address and there is a running conf";
                 parser->clear();
             } else {
