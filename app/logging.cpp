@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -208,7 +209,12 @@ struct Config {
     QString firstFile;
 };
 
-std::shared_ptr<const Config> g_config;   // accessed with std::atomic_load/store
+// Never destroyed: objects destroyed at exit may still log.
+std::shared_ptr<const Config> &configSlot()
+{
+    static auto *slot = new std::shared_ptr<const Config>();
+    return *slot;
+}
 
 QElapsedTimer &startClock()
 {
@@ -239,18 +245,38 @@ void appendPadded(QString *out, const Token &t, const QString &value)
     *out += v;
 }
 
+// Local-time formatting is the dearest part of a line; many lines share one
+// millisecond, so each thread keeps the text of the last one per format.
+QString formatNow(qint64 msecs, const QString &format)
+{
+    struct Cached {
+        qint64 msecs = -1;
+        QString format;
+        QString text;
+    };
+    thread_local Cached *cached = nullptr;   // plain pointer: usable while statics are destroyed
+    if (!cached)
+        cached = new Cached;
+    if (cached->msecs != msecs || cached->format != format) {
+        cached->msecs = msecs;
+        cached->format = format;
+        cached->text = QDateTime::fromMSecsSinceEpoch(msecs).toString(format);
+    }
+    return cached->text;
+}
+
 QString render(const std::vector<Token> &layout, Level level, const QString &message)
 {
     QString out;
     out.reserve(message.size() + 64);
-    QDateTime now;
+    qint64 now = -1;
     for (const Token &t : layout) {
         switch (t.kind) {
         case Token::Literal: out += t.text; break;
         case Token::Date:
-            if (!now.isValid())
-                now = QDateTime::currentDateTime();
-            appendPadded(&out, t, now.toString(t.text));
+            if (now < 0)
+                now = QDateTime::currentMSecsSinceEpoch();
+            appendPadded(&out, t, formatNow(now, t.text));
             break;
         case Token::Priority: appendPadded(&out, t, QLatin1String(levelName(level))); break;
         case Token::Thread: appendPadded(&out, t, threadText()); break;
@@ -266,14 +292,18 @@ QString render(const std::vector<Token> &layout, Level level, const QString &mes
 // The qualified name of a call site, computed once per site and thread.
 QString cachedFunctionName(const char *function)
 {
-    thread_local QHash<const char *, QString> cache;
-    auto it = cache.constFind(function);
-    if (it != cache.constEnd())
+    // A plain pointer per thread: thread_local objects with destructors are gone
+    // before the static objects whose destructors may still log.
+    thread_local QHash<const char *, QString> *cache = nullptr;
+    if (!cache)
+        cache = new QHash<const char *, QString>;
+    auto it = cache->constFind(function);
+    if (it != cache->constEnd())
         return *it;
     const QString name = qualifiedFunctionName(function);
-    if (cache.size() > 4096)
-        cache.clear();
-    cache.insert(function, name);
+    if (cache->size() > 4096)
+        cache->clear();
+    cache->insert(function, name);
     return name;
 }
 
@@ -311,7 +341,7 @@ void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &c
 
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
 {
-    const std::shared_ptr<const Config> config = std::atomic_load(&g_config);
+    const std::shared_ptr<const Config> config = std::atomic_load(&configSlot());
     if (!config) {
         std::fprintf(stderr, "%s\n", qPrintable(linePrefix(context) + redactSecrets(msg)));
         return;
@@ -340,8 +370,19 @@ void install(std::shared_ptr<Config> config)
         a.sink->set_level(spdlog::level::trace);
     }
     startClock();
+    // Lines held back by appenders without immediate flush reach the file at exit.
+    static const bool flushAtExit = [] {
+        std::atexit([] {
+            if (const std::shared_ptr<const Config> c = std::atomic_load(&configSlot())) {
+                for (const Appender &a : c->appenders)
+                    a.sink->flush();
+            }
+        });
+        return true;
+    }();
+    Q_UNUSED(flushAtExit)
     std::shared_ptr<const Config> old =
-        std::atomic_exchange(&g_config, std::shared_ptr<const Config>(std::move(config)));
+        std::atomic_exchange(&configSlot(), std::shared_ptr<const Config>(std::move(config)));
     qInstallMessageHandler(messageHandler);
     if (old) {
         for (const Appender &a : old->appenders)
@@ -620,7 +661,7 @@ void configureBasic()
 void shutdown()
 {
     qInstallMessageHandler(nullptr);
-    std::shared_ptr<const Config> old = std::atomic_exchange(&g_config, std::shared_ptr<const Config>());
+    std::shared_ptr<const Config> old = std::atomic_exchange(&configSlot(), std::shared_ptr<const Config>());
     if (old) {
         for (const Appender &a : old->appenders)
             a.sink->flush();
@@ -629,7 +670,7 @@ void shutdown()
 
 QString currentLogFile()
 {
-    const std::shared_ptr<const Config> config = std::atomic_load(&g_config);
+    const std::shared_ptr<const Config> config = std::atomic_load(&configSlot());
     return config ? config->firstFile : QString();
 }
 
@@ -688,13 +729,14 @@ QString redactSecrets(const QString &text)
 {
     if (!text.contains('='))
         return text;
-    thread_local const QRegularExpression secret(
+    thread_local const QRegularExpression *secret = nullptr;
+    if (!secret) secret = new QRegularExpression(
         QStringLiteral("(^|[^A-Za-z0-9_])(password|passwd|pwd|token|access_token|accesstoken|"
                        "refresh_token|smscode|sms_code|verificationcode|verification_code|"
                        "authcode|secret|apikey|api_key)=([^&\\s\"',;]*)"),
         QRegularExpression::CaseInsensitiveOption);
     QString out = text;
-    return out.replace(secret, QStringLiteral("\\1\\2=***"));
+    return out.replace(*secret, QStringLiteral("\\1\\2=***"));
 }
 
 QString maskSecret(const QString &secret)

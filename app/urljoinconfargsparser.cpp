@@ -1,6 +1,7 @@
 #include "app/urljoinconfargsparser.h"
 
 #include "app/logging.h"
+#include "helpers/appconfigutils.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -13,6 +14,13 @@ namespace {
 CUrlJoinConfArgsParser::Deployment readDeploymentConfig()
 {
     CUrlJoinConfArgsParser::Deployment d;
+    const helpers::CAppConfigUtils *config = helpers::CAppConfigUtils::getInstance();
+    if (!config)
+        return d;
+    d.urlProtocol = config->getURLProtocol();
+    d.urlProtocol2 = config->getURLProtocol2();
+    d.deploymentType = config->getDeploymentType();
+    d.cloudHost = config->cloudHost;
     return d;
 }
 

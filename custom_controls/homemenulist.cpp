@@ -2,6 +2,7 @@
 
 #include "helpers/appconfigutils.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 
@@ -118,7 +119,7 @@ CHomeMenuItemDelegate::CHomeMenuItemDelegate(QObject *parent)
 
 void CHomeMenuItemDelegate::setScale(double scale)
 {
-    m_scale = scale;
+    m_scale = scale > 0 ? scale : 1.0;
 }
 
 void CHomeMenuItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -143,8 +144,15 @@ void CHomeMenuItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         return;
 
     const int side = int(32 * m_scale);
-    const QPixmap icon = QPixmap(path).scaled(side, side, Qt::IgnoreAspectRatio,
-                                              Qt::SmoothTransformation);
+    // Vector pictures are rendered at the target size; others are scaled smoothly.
+    QImageReader reader(path);
+    QPixmap icon;
+    if (reader.format() == "svg") {
+        reader.setScaledSize(QSize(side, side));
+        icon = QPixmap::fromImage(reader.read());
+    } else {
+        icon = QPixmap(path).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     const QRect r = option.rect;
     painter->drawPixmap(r.left() + (r.width() - side) / 2, r.top(), icon);
 

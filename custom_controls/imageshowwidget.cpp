@@ -27,6 +27,9 @@ CImageShowWidget::CImageShowWidget(double initialScale, QWidget *parent)
     frmBackground->setObjectName(QStringLiteral("frmBackground"));
     frmBackground->setFrameShape(QFrame::StyledPanel);
     frmBackground->setFrameShadow(QFrame::Raised);
+    // The tile draws its own selection outline, which a style's panel would cover.
+    frmBackground->setStyleSheet(
+        QStringLiteral("#frmBackground{border: none; background: transparent;}"));
     auto *inner = new QVBoxLayout(frmBackground);
     inner->setSpacing(0);
     inner->setContentsMargins(2, 2, 2, 2);

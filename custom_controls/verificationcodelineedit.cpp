@@ -1,5 +1,6 @@
 #include "custom_controls/verificationcodelineedit.h"
 
+#include "app/linguist.h"
 #include "custom_controls/clearline.h"
 #include "custom_controls/clickedlabel.h"
 
@@ -55,6 +56,8 @@ CVerificationCodeLineEdit::CVerificationCodeLineEdit(QWidget *parent)
     connect(this, &QLineEdit::textChanged, this, &CVerificationCodeLineEdit::slot_textChanged);
     connect(m_pushButton, &QPushButton::clicked, this, &CVerificationCodeLineEdit::slot_clear);
     connect(m_pLblSendCode, &CClickedLabel::clicked, this, &CVerificationCodeLineEdit::slotOnSendCode);
+    connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
+            &CVerificationCodeLineEdit::slotOnLanguageChanged);
 
     updateClearButton();
 }
@@ -122,6 +125,7 @@ void CVerificationCodeLineEdit::slotOnLanguageChanged()
     updateCountdownText();
 }
 
+// Also follows a translator installed by other means than the language manager.
 void CVerificationCodeLineEdit::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)

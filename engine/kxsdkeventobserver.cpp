@@ -1,5 +1,7 @@
 #include "engine/kxsdkeventobserver.h"
 
+#include "engine/kxbounds.h"
+
 #include <QDebug>
 #include <QMetaObject>
 
@@ -27,8 +29,6 @@ std::string copyText(const char *text)
 {
     return text ? std::string(text) : std::string();
 }
-
-constexpr unsigned kMaxLayoutSites = 25;
 
 } // namespace
 
@@ -359,14 +359,9 @@ void CKXSdkEventObserver::onLayoutIndication(KXLayoutIndication &layout)
                       << ", speaker_name:" << u8(layout.speaker_name)
                       << ", speaker_index:" << layout.speaker_index;
     KXLayoutIndication copy(layout);
-    // Every reader loops over the first sites_size entries of a 25-entry array.
-    if (copy.sites_size > kMaxLayoutSites) {
-        qWarning() << "sites_size" << copy.sites_size << "exceeds" << kMaxLayoutSites
-                   << ", clamped";
-        copy.sites_size = kMaxLayoutSites;
-    }
-    if (copy.speaker_index < -1 || copy.speaker_index >= int(kMaxLayoutSites))
-        copy.speaker_index = -1;
+    if (clampLayoutSites(copy))
+        qWarning() << "sites_size" << layout.sites_size << ", speaker_index" << layout.speaker_index
+                   << "out of range, clamped to" << copy.sites_size << copy.speaker_index;
     emit eventLayoutIndication(copy);
     qInfo() << "done";
 }

@@ -8,6 +8,9 @@
 #include "engine/kxframerelay.h"
 #include "engine/kxmetatypes.h"
 
+// Lets the observer's meta-object answer casts to the engine's handler interface.
+Q_DECLARE_INTERFACE(kx::engine::IKXEventHandler, "kx::engine::IKXEventHandler")
+
 namespace kx_app {
 namespace models {
 
@@ -22,6 +25,7 @@ namespace models {
 class CKXSdkEventObserver : public QObject, public kx::engine::IKXEventHandler
 {
     Q_OBJECT
+    Q_INTERFACES(kx::engine::IKXEventHandler)
 
 public:
     CKXSdkEventObserver();

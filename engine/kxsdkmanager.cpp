@@ -1,7 +1,9 @@
 #include "engine/kxsdkmanager.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 
+#include "engine/kxbounds.h"
 #include "engine/kxsdkeventobserver.h"
 
 namespace kx_app {
@@ -16,6 +18,10 @@ using namespace kx::engine;
         qWarning().noquote() << "m_pKXEngine is nullptr";                                        \
         return __VA_ARGS__;                                                                      \
     }
+
+// Getters that fill a record the caller passes report no failure line: the
+// returned flag says whether the record was filled.
+#define KX_LOG_READ_DONE() qInfo().noquote() << "done"
 
 #define KX_LOG_RESULT(rst)                                                                       \
     do {                                                                                         \
@@ -70,7 +76,8 @@ CKXSdkManagerRef CKXSdkManager::m_pInstance;
 
 CKXSdkManager *CKXSdkManagerRef::operator->() const
 {
-    return m_p ? m_p : CKXSdkManager::standIn();
+    CKXSdkManager *live = m_p.load();
+    return live ? live : CKXSdkManager::standIn();
 }
 
 CKXSdkManager &CKXSdkManagerRef::operator*() const
@@ -239,7 +246,15 @@ void CKXSdkManager::initConnect()
     connect(o, &O::eventConferenceInfo, this, &M::eventConferenceInfo);
     connect(o, &O::eventWhiteListConfig, this, &M::eventWhiteListConfig);
     connect(o, &O::eventHosterInfo, this, &M::eventHosterInfo);
-    connect(o, &O::eventDeliverFrame, this, &M::eventDeliverFrame);
+    // A frame nobody takes would keep its engine buffer for good, and the engine
+    // stops sending that source once all its buffers are out.
+    connect(o, &O::eventDeliverFrame, this, [this](KXFrame frame) {
+        static const QMetaMethod signal = QMetaMethod::fromSignal(&M::eventDeliverFrame);
+        if (isSignalConnected(signal))
+            emit eventDeliverFrame(frame);
+        else
+            releaseFrame(frame);
+    });
     connect(o, &O::eventCommonInfo, this, &M::eventCommonInfo);
 }
 
@@ -633,7 +648,7 @@ bool CKXSdkManager::joinConference(const char *conference_name, int name_type,
                                    int type)
 {
     qInfo().noquote() << "conference_name:" << txt(conference_name) << ", name_type:" << name_type
-                      << ", display_name:" << qstrDisplayName << ", type:" << type;
+                      << ", qstrDisplayName:" << qstrDisplayName << ", type:" << type;
     KX_REQUIRE_ENGINE(false);
     const QByteArray displayName = qstrDisplayName.toUtf8();
     const int rst = m_pKXEngine->joinConference(conference_name, name_type,
@@ -649,7 +664,7 @@ bool CKXSdkManager::joinConferenceWithLocation(const char *location_server, unsi
 {
     qInfo().noquote() << "location_server:" << txt(location_server) << ", port:" << port
                       << ", conference_name:" << txt(conference_name) << ", name_type:" << name_type
-                      << ", display_name:" << qstrDisplayName;
+                      << ", qstrDisplayName:" << qstrDisplayName;
     KX_REQUIRE_ENGINE(false);
     const QByteArray displayName = qstrDisplayName.toUtf8();
     const int rst = m_pKXEngine->joinConferenceWithLocation(
@@ -705,7 +720,7 @@ bool CKXSdkManager::getConferenceInfo(KXConferenceInfo &info)
     qInfo();
     KX_REQUIRE_ENGINE(false);
     const int rst = m_pKXEngine->getConferenceInfo(info);
-    KX_LOG_RESULT(rst);
+    KX_LOG_READ_DONE();
     return rst == 0;
 }
 
@@ -1271,7 +1286,7 @@ bool CKXSdkManager::getPageInfo(KXPageInfo &info)
     qInfo();
     KX_REQUIRE_ENGINE(false);
     const int rst = m_pKXEngine->getPageInfo(info);
-    KX_LOG_RESULT(rst);
+    KX_LOG_READ_DONE();
     return rst == 0;
 }
 
@@ -1607,12 +1622,10 @@ bool CKXSdkManager::getStats(KXStats &stats)
     qInfo();
     KX_REQUIRE_ENGINE(false);
     const int rst = m_pKXEngine->getStats(stats);
-    // Readers loop over the first `count` of a fixed array of entries.
-    if (stats.count < 0 || stats.count > KX_MAX_STREAM_STATS) {
-        qWarning().noquote() << "count" << stats.count << "out of range, clamped";
-        stats.count = qBound(0, stats.count, KX_MAX_STREAM_STATS);
-    }
-    KX_LOG_RESULT(rst);
+    const int count = stats.count;
+    if (clampStatsCount(stats))
+        qWarning().noquote() << "count" << count << "out of range, clamped to" << stats.count;
+    KX_LOG_READ_DONE();
     return rst == 0;
 }
 

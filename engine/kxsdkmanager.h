@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -21,18 +22,23 @@ class CKXSdkEventObserver;
 class CKXSdkManagerRef
 {
 public:
+    CKXSdkManagerRef() = default;
+    CKXSdkManagerRef(const CKXSdkManagerRef &other) : m_p(other.m_p.load()) {}
+
     CKXSdkManager *operator->() const;
     CKXSdkManager &operator*() const;
-    operator CKXSdkManager *() const { return m_p; }
+    operator CKXSdkManager *() const { return m_p.load(); }
 
 private:
     friend class CKXSdkManager;
+    CKXSdkManagerRef &operator=(const CKXSdkManagerRef &) = delete;
     CKXSdkManagerRef &operator=(CKXSdkManager *p)
     {
-        m_p = p;
+        m_p.store(p);
         return *this;
     }
-    CKXSdkManager *m_p = nullptr;
+    // Read from the thread pool and the capture thread, written by the GUI thread.
+    std::atomic<CKXSdkManager *> m_p{nullptr};
 };
 
 // The only part of the program that talks to the video engine. It creates the

@@ -117,6 +117,9 @@ int main(int argc, char **argv)
     if (m->initialize(dir.path().toLocal8Bit().constData(), "talveskrc") != 0)
         return 1;
     m->enableYUV420PVideoRender();
+    // Remote sites only: the local preview would be one source more.
+    m->enableCamera(false);
+    m->enablePreview(false);
 
     std::vector<qint64> latencies;
     latencies.reserve(size_t(o.sources * o.fps * o.seconds * 2));
@@ -165,6 +168,7 @@ int main(int argc, char **argv)
 
     m->resetFrameRelayStats();
     received = 0;
+    const long long engineStart = kxsim_delivered_frames();
     measuring = true;
     QElapsedTimer run;
     run.start();
@@ -173,21 +177,39 @@ int main(int argc, char **argv)
     measuring = false;
     const double seconds = double(run.nsecsElapsed()) / 1e9;
     const quint64 steadyFrames = received.load();
+    const long long engineFrames = kxsim_delivered_frames() - engineStart;
     const CKXSdkManager::FrameRelayStats steady = m->frameRelayStats();
     const int steadyPeakOutstanding = peakOutstanding.load();
 
-    // Stall: the GUI thread sleeps; the engine keeps delivering.
-    app.processEvents();
-    m->resetFrameRelayStats();
-    peakOutstanding = 0;
-    const long rssBefore = rssKiB();
-    const quint64 deliveredBefore = quint64(kxsim_delivered_frames());
-    std::this_thread::sleep_for(std::chrono::milliseconds(o.stallMs));
-    const long rssAfter = rssKiB();
-    const CKXSdkManager::FrameRelayStats stalled = m->frameRelayStats();
-    const quint64 deliveredDuring = quint64(kxsim_delivered_frames()) - deliveredBefore;
-    const int stallPeakOutstanding = peakOutstanding.load();
-    app.processEvents();
+    // Stall: the GUI thread sleeps; the engine keeps delivering. The first stall
+    // lets the engine touch every buffer of its pools, the second one measures.
+    struct Stall
+    {
+        long rssDelta = 0;
+        quint64 delivered = 0;
+        int peakOutstanding = 0;
+        CKXSdkManager::FrameRelayStats relay;
+    };
+    auto stall = [&]() {
+        Stall out;
+        app.processEvents();
+        m->resetFrameRelayStats();
+        peakOutstanding = 0;
+        const long rssBefore = rssKiB();
+        const quint64 deliveredBefore = quint64(kxsim_delivered_frames());
+        std::this_thread::sleep_for(std::chrono::milliseconds(o.stallMs));
+        out.rssDelta = rssKiB() - rssBefore;
+        out.relay = m->frameRelayStats();
+        out.delivered = quint64(kxsim_delivered_frames()) - deliveredBefore;
+        out.peakOutstanding = peakOutstanding.load();
+        app.processEvents();
+        return out;
+    };
+    const Stall firstStall = stall();
+    const qint64 settleUntil = QDateTime::currentMSecsSinceEpoch() + 500;
+    while (QDateTime::currentMSecsSinceEpoch() < settleUntil)
+        app.processEvents(QEventLoop::AllEvents, 10);
+    const Stall secondStall = stall();
 
     sampling = false;
     sampler.join();
@@ -199,29 +221,37 @@ int main(int argc, char **argv)
     while (!ended && wait.elapsed() < 10000)
         app.processEvents(QEventLoop::AllEvents, 50);
     kxsim_wait_idle(2000);
-    app.processEvents();
+    // A frame the media thread finished just as the call ended still reaches the
+    // slot, which hands it back.
+    wait.restart();
+    while (kxsim_outstanding_frames() > 0 && wait.elapsed() < 2000)
+        app.processEvents(QEventLoop::AllEvents, 10);
     const int outstandingAfterCall = kxsim_outstanding_frames();
 
     const qint64 frameBytes = kxFrameBytesNeeded(KX_PIX_FMT_YUV420P, o.width, o.height);
     std::printf("frame path: %d sources, %dx%d I420, %d fps, %d s\n", o.sources, o.width,
                 o.height, o.fps, o.seconds);
-    std::printf("  delivered to slot      %.1f frames/s (target %d)\n",
-                double(steadyFrames) / seconds, o.sources * o.fps);
+    std::printf("  engine delivered       %.1f frames/s (target %d)\n", double(engineFrames) / seconds,
+                o.sources * o.fps);
+    std::printf("  delivered to slot      %.1f frames/s\n", double(steadyFrames) / seconds);
     std::printf("  hand-over latency      p50 %.3f ms, p99 %.3f ms (%zu samples)\n",
                 percentile(latencies, 0.50), percentile(latencies, 0.99), latencies.size());
     std::printf("  parked in relay        peak %d (bound: one per source)\n", steady.peakParked);
     std::printf("  lent by engine         peak %d frames\n", steadyPeakOutstanding);
     std::printf("  superseded / rejected  %llu / %llu\n", (unsigned long long)steady.superseded,
                 (unsigned long long)steady.rejected);
-    std::printf("GUI thread stalled %d ms:\n", o.stallMs);
-    std::printf("  engine delivered       %llu frames during the stall\n",
-                (unsigned long long)deliveredDuring);
-    std::printf("  parked in relay        peak %d, at end %d (newest per source)\n",
-                stalled.peakParked, stalled.parked);
-    std::printf("  given back superseded  %llu\n", (unsigned long long)stalled.superseded);
-    std::printf("  lent by engine         peak %d frames\n", stallPeakOutstanding);
-    std::printf("  resident memory        %+ld KiB (one frame is %lld KiB)\n",
-                rssAfter - rssBefore, (long long)(frameBytes / 1024));
+    for (const Stall *st : {&firstStall, &secondStall}) {
+        std::printf("GUI thread stalled %d ms (%s):\n", o.stallMs,
+                    st == &firstStall ? "first, engine pools still filling" : "second");
+        std::printf("  engine delivered       %llu frames during the stall\n",
+                    (unsigned long long)st->delivered);
+        std::printf("  parked in relay        peak %d, at end %d (newest per source)\n",
+                    st->relay.peakParked, st->relay.parked);
+        std::printf("  given back superseded  %llu\n", (unsigned long long)st->relay.superseded);
+        std::printf("  lent by engine         peak %d frames\n", st->peakOutstanding);
+        std::printf("  resident memory        %+ld KiB (one frame is %lld KiB)\n", st->rssDelta,
+                    (long long)(frameBytes / 1024));
+    }
     std::printf("after the call: %d frames still lent, %lld unreadable frames seen\n",
                 outstandingAfterCall, (long long)badFrames);
 

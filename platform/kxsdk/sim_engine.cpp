@@ -123,8 +123,7 @@ int SimEngine::forced(const char* op)
     if (int code = forcedResult(op))
         return code;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    auto it = m_world.forced.find(op);
-    return it == m_world.forced.end() ? 0 : it->second;
+    return forcedIn(m_world.forced, op);
 }
 
 bool SimEngine::onEngineThread() const
@@ -1430,7 +1429,12 @@ bool SimEngine::isConferenceHoster()
 const KXConfChatOptions& SimEngine::getInConfChatOptions()
 {
     JournalEntry("getInConfChatOptions").commit();
-    return m_chatOptions;
+    // A snapshot per calling thread: the caller copies it while the engine
+    // may change its own record on another thread.
+    thread_local KXConfChatOptions snapshot;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    snapshot = m_chatOptions;
+    return snapshot;
 }
 
 int SimEngine::setInConfChatOptions(int range)

@@ -25,8 +25,15 @@ JournalState& state()
 
 }  // namespace
 
+namespace {
+// The entry this thread journaled last: forcings written as an entry prefix
+// ("setVideoFrameFormat(stream=1, remote=0") match against it.
+thread_local std::string t_lastEntry;
+}  // namespace
+
 void journalAppend(const std::string& entry)
 {
+    t_lastEntry = entry;
     JournalState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     // Bound the memory of a long session; tests clear it far more often.
@@ -64,8 +71,21 @@ int forcedResult(const std::string& operation)
 {
     JournalState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.forced.find(operation);
-    return it == s.forced.end() ? 0 : it->second;
+    return forcedIn(s.forced, operation);
+}
+
+int forcedIn(const std::map<std::string, int>& forced, const std::string& operation)
+{
+    auto it = forced.find(operation);
+    if (it != forced.end())
+        return it->second;
+    // Prefixes of a journal entry: only when this thread just journaled that operation.
+    if (t_lastEntry.compare(0, operation.size() + 1, operation + "(") != 0)
+        return 0;
+    for (const auto& f : forced)
+        if (f.first.find('(') != std::string::npos && t_lastEntry.compare(0, f.first.size(), f.first) == 0)
+            return f.second;
+    return 0;
 }
 
 void setForcedResult(const std::string& operation, int code)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,8 +14,11 @@ void journalAppend(const std::string& entry);
 std::vector<std::string> journalEntries();
 void journalClear();
 
-// 0 when the operation is not forced.
+// 0 when the operation is not forced. A forcing is keyed by the operation's
+// name, or by the start of its journal entry to hit only some calls, e.g.
+// "setVideoFrameFormat(stream=1, remote=0".
 int forcedResult(const std::string& operation);
+int forcedIn(const std::map<std::string, int>& forced, const std::string& operation);
 void setForcedResult(const std::string& operation, int code);
 void clearForcedResults();
 

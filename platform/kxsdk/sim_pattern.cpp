@@ -147,8 +147,8 @@ void PatternBase::renderFrame(uint8_t* dst, uint64_t frame) const
     std::memcpy(dst, m_pixels.data(), m_pixels.size());
     // A bright bar sweeps across the lower quarter, one step per frame.
     const int barW = std::max(2, m_width / 16);
-    const int span = m_width + barW;
-    const int x0 = static_cast<int>((frame * static_cast<uint64_t>(std::max(2, m_width / 60))) % span) - barW;
+    const int x0 = static_cast<int>((frame * static_cast<uint64_t>(std::max(2, m_width / 60))) %
+                                    static_cast<uint64_t>(m_width));
     const int y0 = m_height * 3 / 4, y1 = m_height * 7 / 8;
     const int xa = std::max(0, x0), xb = std::min(m_width, x0 + barW);
     if (xb <= xa)

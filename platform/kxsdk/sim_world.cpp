@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "sim_ini.h"
 
@@ -28,6 +29,14 @@ void defaultSources(World& w)
         {2, "Project notes", 1024, 768},
         {2, "Slides", 1280, 720},
     };
+}
+
+// The development messaging server a run script started, unless the world
+// file names one.
+std::string chatServerFromEnvironment()
+{
+    const char* env = std::getenv("KXSIM_CHAT_SERVER");
+    return env ? std::string(env) : std::string();
 }
 
 void defaultPolicy(World& w)
@@ -98,6 +107,7 @@ World demoWorld()
     World w;
     w.builtIn = true;
     w.source = "built-in";
+    w.chatServer = chatServerFromEnvironment();
     defaultPolicy(w);
     defaultSources(w);
     w.thirdPartySupported = {"wechat", "linkdood"};
@@ -161,6 +171,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
     World w;
     w.source = sourceName;
     w.problems = ini.problems;
+    w.chatServer = chatServerFromEnvironment();
     defaultPolicy(w);
     defaultSources(w);
     w.thirdPartySupported = {"wechat", "linkdood"};
@@ -178,7 +189,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
             w.unreachable.insert(serverHost(h));
         w.latencyMs = std::max(0, parseInt(s->value("latency_ms"), w.latencyMs));
         w.ringMs = std::max(0, parseInt(s->value("ring_ms"), w.ringMs));
-        w.chatServer = s->value("chat_server");
+        w.chatServer = s->value("chat_server", chatServerFromEnvironment());
         w.whiteboardServer = s->value("whiteboard_server");
         w.whiteboardAuthServer = s->value("whiteboard_auth_server");
         for (const std::string& e : splitList(s->value("server_list"))) {
@@ -203,6 +214,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
         w.frameWidth = std::clamp(parseInt(s->value("frame_width"), w.frameWidth), 16, 3840) & ~1;
         w.frameHeight = std::clamp(parseInt(s->value("frame_height"), w.frameHeight), 16, 2160) & ~1;
         w.poolPerSource = std::clamp(parseInt(s->value("pool_per_source"), w.poolPerSource), 1, 16);
+        w.nullSources = std::clamp(parseInt(s->value("null_sources"), 0), 0, 8);
         if (s->has("screens") || s->has("windows")) {
             w.contentSources.clear();
             int n = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/kxbounds.h"
 #include "engine/kxsdkeventobserver.h"
 #include "logcapture.h"
 
@@ -66,6 +67,9 @@ private slots:
     void queuedCopiesOutliveEngineData();
     void handlersLeftEmptyDoNothing();
     void layoutSiteCountIsClamped();
+    void castsToHandlerInterface();
+    void statsCountIsClamped_data();
+    void statsCountIsClamped();
 
     void framesReachGuiThreadWithoutLog();
     void newerFrameReplacesParkedOne();
@@ -364,6 +368,40 @@ void TestKXObserver::layoutSiteCountIsClamped()
     const KXLayoutIndication copy = spy.at(0).at(0).value<KXLayoutIndication>();
     QCOMPARE(copy.sites_size, KX_MAX_LAYOUT_SITES);
     QCOMPARE(copy.speaker_index, -1);
+}
+
+void TestKXObserver::statsCountIsClamped_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("clamped");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("in range") << 8 << 8 << false;
+    QTest::newRow("full") << 32 << 32 << false;
+    QTest::newRow("too many") << 33 << 32 << true;
+    QTest::newRow("single") << 1 << 1 << false;
+    QTest::newRow("negative") << -5 << 0 << true;
+    QTest::newRow("uninitialised-looking") << 0x7fffffff << 32 << true;
+}
+
+void TestKXObserver::statsCountIsClamped()
+{
+    QFETCH(int, count);
+    QFETCH(int, clamped);
+    QFETCH(bool, changed);
+    KXStats stats;
+    stats.count = count;
+    QCOMPARE(kx_app::models::clampStatsCount(stats), changed);
+    QCOMPARE(stats.count, clamped);
+}
+
+void TestKXObserver::castsToHandlerInterface()
+{
+    CKXSdkEventObserver observer;
+    IKXEventHandler *asInterface = &observer;
+    QCOMPARE(observer.qt_metacast("kx::engine::IKXEventHandler"), static_cast<void *>(asInterface));
+    QCOMPARE(observer.qt_metacast("kx_app::models::CKXSdkEventObserver"),
+             static_cast<void *>(&observer));
+    QCOMPARE(observer.metaObject()->methodCount() - QObject::staticMetaObject.methodCount(), 46);
 }
 
 void TestKXObserver::framesReachGuiThreadWithoutLog()

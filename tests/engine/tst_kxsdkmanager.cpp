@@ -15,7 +15,9 @@ using vymtest::LogCapture;
 using vymtest::LogLine;
 
 using Call = std::function<bool()>;
+using Check = std::function<void(const QList<QVariant> &)>;
 Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(Check)
 
 namespace {
 
@@ -23,9 +25,14 @@ const char *kWorld = R"(
 [server]
 reachable = *
 latency_ms = 1
+
+[meeting.4001]
+name = Notices
+sites = 1
 )";
 
-CKXSdkManager *adapter()
+// Calls go through the process-wide reference, as the program's callers do.
+kx_app::models::CKXSdkManagerRef adapter()
 {
     return CKXSdkManager::m_pInstance;
 }
@@ -58,8 +65,12 @@ private slots:
     void wrappersWithoutEngineRefuse();
     void refusedCallFollowsPattern_data();
     void refusedCallFollowsPattern();
+    void refusedReadReportsNoFailure_data();
+    void refusedReadReportsNoFailure();
     void acceptedCallLogsNoWarning();
     void metaTypesAreRegisteredByName();
+    void engineEventsArriveOnGuiThread_data();
+    void engineEventsArriveOnGuiThread();
 
 private:
     std::unique_ptr<LogCapture> m_log;
@@ -89,7 +100,7 @@ void TestKXSdkManager::secondInitCreatesNothing()
     QVERIFY(first);
     const int created = kxsim_created_engines();
     CKXSdkManager::initInstance();
-    QCOMPARE(adapter(), first);
+    QCOMPARE(static_cast<CKXSdkManager *>(adapter()), first);
     QCOMPARE(kxsim_created_engines(), created);
     QCOMPARE(kxsim_live_engines(), 1);
     QVERIFY(journalOf("registerEventHandler").isEmpty());
@@ -106,6 +117,7 @@ void TestKXSdkManager::releaseTearsDownInOrder()
     QVERIFY(startEngine("world", kWorld));
     const QStringList registered = journalOf("registerEventHandler");
     QCOMPARE(registered.size(), 1);
+    LogCapture::clear();
 
     CKXSdkManager::releaseInstance();
     QVERIFY(adapter() == nullptr);
@@ -223,10 +235,6 @@ void TestKXSdkManager::refusedCallFollowsPattern_data()
     QTest::newRow("uploadFeedbackfile")
         << "uploadFeedbackfile" << "uploadFeedbackfile"
         << Call([] { return adapter()->uploadFeedbackfile("/tmp/f.zip", "me", "text"); });
-    QTest::newRow("getStats") << "getStats" << "getStats" << Call([] {
-        KXStats s;
-        return adapter()->getStats(s);
-    });
     QTest::newRow("setInConfDisplayName")
         << "setInConfDisplayName" << "setInConfDisplayName"
         << Call([] { return adapter()->setInConfDisplayName(QStringLiteral("Ann")); });
@@ -254,6 +262,39 @@ void TestKXSdkManager::refusedCallFollowsPattern()
     QCOMPARE(lines.last().type, QtInfoMsg);
 }
 
+void TestKXSdkManager::refusedReadReportsNoFailure_data()
+{
+    QTest::addColumn<QString>("wrapper");
+    QTest::addColumn<Call>("call");
+
+    QTest::newRow("getStats") << "getStats" << Call([] {
+        KXStats s;
+        return adapter()->getStats(s);
+    });
+    QTest::newRow("getConferenceInfo") << "getConferenceInfo" << Call([] {
+        KXConferenceInfo info;
+        return adapter()->getConferenceInfo(info);
+    });
+    QTest::newRow("getPageInfo") << "getPageInfo" << Call([] {
+        KXPageInfo info;
+        return adapter()->getPageInfo(info);
+    });
+}
+
+// Getters that fill the caller's record answer with the flag alone: no
+// failure line, just their name and "done".
+void TestKXSdkManager::refusedReadReportsNoFailure()
+{
+    QFETCH(QString, wrapper);
+    QFETCH(Call, call);
+
+    kxsim_force_result(wrapper.toUtf8().constData(), 7);
+    QCOMPARE(call(), false);
+    QCOMPARE(journalOf(wrapper).size(), 1);
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::" + wrapper), (QStringList{"", "done"}));
+    QCOMPARE(LogCapture::count(QtWarningMsg, "Failed"), 0);
+}
+
 void TestKXSdkManager::acceptedCallLogsNoWarning()
 {
     QVERIFY(adapter()->enableMic(true));
@@ -271,6 +312,105 @@ void TestKXSdkManager::metaTypesAreRegisteredByName()
                            "kx::engine::KXContentSourceStatus"};
     for (const char *name : names)
         QVERIFY2(QMetaType::type(name) != QMetaType::UnknownType, name);
+}
+
+namespace {
+// Notes the thread each relayed signal arrives on.
+class ThreadProbe : public QObject
+{
+    Q_OBJECT
+public:
+    QList<Qt::HANDLE> threads;
+public slots:
+    void hit() { threads.append(QThread::currentThreadId()); }
+};
+} // namespace
+
+void TestKXSdkManager::engineEventsArriveOnGuiThread_data()
+{
+    QTest::addColumn<QByteArray>("event");
+    QTest::addColumn<QByteArray>("args");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<Check>("check");
+
+    QTest::newRow("error with args")
+        << QByteArray("error") << QByteArray("type=1;code=1101;action=login;msg=left;args=3|x")
+        << QByteArray(SIGNAL(eventError(kx::engine::KXError))) << Check([](const QList<QVariant> &a) {
+               const KXError e = a.at(0).value<KXError>();
+               QCOMPARE(e.type, 1);
+               QCOMPARE(e.code, 1101);
+               QCOMPARE(e.action, std::string("login"));
+               QCOMPARE(e.args, (std::vector<std::string>{"3", "x"}));
+           });
+    QTest::newRow("message overlay")
+        << QByteArray("messageOverlay") << QByteArray("content=Break at 3;font_size=24")
+        << QByteArray(SIGNAL(eventMessageOverlay(kx::engine::KXMessageOverlay)))
+        << Check([](const QList<QVariant> &a) {
+               const KXMessageOverlay m = a.at(0).value<KXMessageOverlay>();
+               QCOMPARE(m.content, std::string("Break at 3"));
+               QCOMPARE(m.fontSize, 24);
+               QCOMPARE(m.foregroundColor, std::string("white"));
+           });
+    QTest::newRow("common info") << QByteArray("commonInfo") << QByteArray("info=confListChanged")
+                                 << QByteArray(SIGNAL(eventCommonInfo(kx::engine::KXCommonInfo)))
+                                 << Check([](const QList<QVariant> &a) {
+                                        QCOMPARE(a.at(0).value<KXCommonInfo>().info,
+                                                 std::string("confListChanged"));
+                                    });
+    QTest::newRow("vote") << QByteArray("vote") << QByteArray("text=Lunch?")
+                          << QByteArray(SIGNAL(eventVoteInvitation(QString)))
+                          << Check([](const QList<QVariant> &a) {
+                                 QCOMPARE(a.at(0).toString(), QStringLiteral("Lunch?"));
+                             });
+    QTest::newRow("check-in text outlives the engine's")
+        << QByteArray("checkIn") << QByteArray("id=chk-7")
+        << QByteArray(SIGNAL(eventAttendenceCheckIn(std::string))) << Check([](const QList<QVariant> &a) {
+               QCOMPARE(a.at(0).value<std::string>(), std::string("chk-7"));
+           });
+    QTest::newRow("peer picture address")
+        << QByteArray("peerImage") << QByteArray("url=http://127.0.0.1/p.png")
+        << QByteArray(SIGNAL(eventPeerImageUrl(std::string))) << Check([](const QList<QVariant> &a) {
+               QCOMPARE(a.at(0).value<std::string>(), std::string("http://127.0.0.1/p.png"));
+           });
+    QTest::newRow("transfer") << QByteArray("transfer") << QByteArray("number=5002")
+                              << QByteArray(SIGNAL(eventTransferInfo(kx::engine::KXTransferInfo)))
+                              << Check([](const QList<QVariant> &a) {
+                                     QCOMPARE(a.at(0).value<KXTransferInfo>().conference_number,
+                                              std::string("5002"));
+                                 });
+    QTest::newRow("remote mute") << QByteArray("remoteMute") << QByteArray("muted=true")
+                                 << QByteArray(SIGNAL(eventMicMutedShow(bool)))
+                                 << Check([](const QList<QVariant> &a) { QCOMPARE(a.at(0).toBool(), true); });
+    QTest::newRow("wait queue") << QByteArray("waitQueue") << QByteArray("size=4")
+                                << QByteArray(SIGNAL(eventWaitQueue(int)))
+                                << Check([](const QList<QVariant> &a) { QCOMPARE(a.at(0).toInt(), 4); });
+}
+
+void TestKXSdkManager::engineEventsArriveOnGuiThread()
+{
+    QFETCH(QByteArray, event);
+    QFETCH(QByteArray, args);
+    QFETCH(QByteArray, signal);
+    QFETCH(Check, check);
+
+    CKXSdkManager *manager = CKXSdkManager::m_pInstance;
+    // In-conference notices need a running call.
+    QSignalSpy connected(manager, &CKXSdkManager::eventCallConnected);
+    QVERIFY(manager->joinConferenceWithLocation("conf.example", 443, "4001", 0, "Ann", ""));
+    QVERIFY(connected.wait(5000));
+    QVERIFY(waitIdle());
+    QCoreApplication::processEvents();
+
+    QSignalSpy spy(manager, signal.constData());
+    QVERIFY(spy.isValid());
+    ThreadProbe probe;
+    QVERIFY(connect(manager, signal.constData(), &probe, SLOT(hit())));
+    QCOMPARE(kxsim_inject(event.constData(), args.constData()), 0);
+    QVERIFY(spy.wait(5000));
+    QCOMPARE(spy.count(), 1);
+    check(spy.at(0));
+    QCOMPARE(probe.threads.size(), 1);
+    QCOMPARE(probe.threads.at(0), QThread::currentThreadId());
 }
 
 QTEST_GUILESS_MAIN(TestKXSdkManager)

@@ -28,6 +28,7 @@ frame_rate = 30
 frame_width = 320
 frame_height = 180
 pool_per_source = 3
+null_sources = 1
 
 [meeting.6001]
 name = Media check
@@ -35,7 +36,8 @@ sites = 3
 site_names = North, East, West
 )";
 
-CKXSdkManager *adapter()
+// Calls go through the process-wide reference, as the program's callers do.
+kx_app::models::CKXSdkManagerRef adapter()
 {
     return CKXSdkManager::m_pInstance;
 }
@@ -56,17 +58,22 @@ private slots:
     void hardCodingReportsRefusal();
     void noiseSuppressionLevels_data();
     void noiseSuppressionLevels();
+    void virtualBackgroundReportsAcceptance_data();
     void virtualBackgroundReportsAcceptance();
+    void initVirtualBackgroundCallsNothing();
     void frameFormatCalls_data();
     void frameFormatCalls();
     void frameFormatKeepsCallingAfterRefusal();
 
     void framesArriveKeyedBySite();
     void stalledGuiThreadHoldsNewestFrameOnly();
+    void framesNobodyTakesGoBack();
 
     void devicesAndVolumesRoundTrip();
     void contentSourceListIsLoggedAndReleasedOnce();
+    void shareScreenAndPicture();
     void emptyServerList();
+    void serverListLogsEachServer();
     void statisticsInCall();
     void networkTestAndFeedback();
 
@@ -86,7 +93,7 @@ void TestKXSdkMedia::initTestCase()
 void TestKXSdkMedia::init()
 {
     QVERIFY(startEngine("world", kWorld));
-    m_rec.reset(new Recorder(adapter()));
+    m_rec.reset(new Recorder(CKXSdkManager::m_pInstance));
     kxsim_journal_clear();
     LogCapture::clear();
 }
@@ -171,14 +178,39 @@ void TestKXSdkMedia::noiseSuppressionLevels()
     QVERIFY2(calls.at(0).contains(QStringLiteral("level=%1").arg(level)), qPrintable(calls.at(0)));
 }
 
+void TestKXSdkMedia::virtualBackgroundReportsAcceptance_data()
+{
+    QTest::addColumn<bool>("aiModule");
+    QTest::addColumn<bool>("pictureExists");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("module loaded, picture there") << true << true << true;
+    QTest::newRow("module loaded, picture missing") << true << false << false;
+    QTest::newRow("no module") << false << true << false;
+}
+
 void TestKXSdkMedia::virtualBackgroundReportsAcceptance()
 {
-    // Accepted (result 0) is success, as for every other switch.
-    const QString picture = vymtest::testRoot() + "/bg.png";
-    QImage(8, 8, QImage::Format_RGB32).save(picture);
-    QVERIFY(adapter()->enableVirtualBackground(picture.toLocal8Bit().constData()));
-    QCOMPARE(LogCapture::count(QtWarningMsg, "Failed, rst:"), 0);
-    QVERIFY(adapter()->initVirtualBackground("bg.png", "a/dnc_sinet.mnn", "b", "c"));
+    QFETCH(bool, aiModule);
+    QFETCH(bool, pictureExists);
+    QFETCH(bool, accepted);
+
+    // Success means the engine accepted (result 0), as for every other switch.
+    const QString picture = vymtest::testRoot() + (pictureExists ? "/bg.png" : "/missing.png");
+    if (pictureExists)
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(picture));
+    if (aiModule)
+        QVERIFY(adapter()->loadAIModule("ai/module"));
+    LogCapture::clear();
+    QCOMPARE(adapter()->enableVirtualBackground(picture.toLocal8Bit().constData()), accepted);
+    QCOMPARE(LogCapture::count(QtWarningMsg, "Failed, rst:"), accepted ? 0 : 1);
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::enableVirtualBackground").last(),
+             QStringLiteral("done"));
+}
+
+void TestKXSdkMedia::initVirtualBackgroundCallsNothing()
+{
+    QVERIFY(adapter()->initVirtualBackground("bg.png", "m/dnc_sinet.mnn", "m/fd.pb", "m/fd.pbtxt"));
+    QVERIFY(journal().isEmpty());
 }
 
 void TestKXSdkMedia::frameFormatCalls_data()
@@ -207,13 +239,25 @@ void TestKXSdkMedia::frameFormatCalls()
 
 void TestKXSdkMedia::frameFormatKeepsCallingAfterRefusal()
 {
-    kxsim_force_result("setVideoFrameFormat", 7);
+    // Only the second call (local video) is refused.
+    kxsim_force_result("setVideoFrameFormat(stream=1, remote=0", 7);
     QCOMPARE(adapter()->enableYUV420PVideoRender(), false);
-    QCOMPARE(journalOf("setVideoFrameFormat").size(), 3);
+    const QStringList calls = journalOf("setVideoFrameFormat");
+    QCOMPARE(calls.size(), 3);
+    QVERIFY(calls.at(2).startsWith("setVideoFrameFormat(stream=2, remote=1"));
     const QStringList lines = LogCapture::messagesOf("CKXSdkManager::enableYUV420PVideoRender");
-    QCOMPARE(lines, (QStringList{"", "KX_STREAM_VIDEO remote Failed, rst: 7",
-                                 "KX_STREAM_VIDEO local Failed, rst: 7",
-                                 "KX_STREAM_CONTENT Failed, rst: 7", "done"}));
+    QCOMPARE(lines, (QStringList{"", "KX_STREAM_VIDEO local Failed, rst: 7", "done"}));
+    // Refusals of the frame format are information, not warnings.
+    QCOMPARE(LogCapture::count(QtWarningMsg, "Failed"), 0);
+
+    kxsim_clear_forced_results();
+    kxsim_force_result("setVideoFrameFormat", 7);
+    LogCapture::clear();
+    QCOMPARE(adapter()->enableBGRA32VideoRender(), false);
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::enableBGRA32VideoRender"),
+             (QStringList{"", "KX_STREAM_VIDEO remote Failed, rst: 7",
+                          "KX_STREAM_VIDEO local Failed, rst: 7", "KX_STREAM_CONTENT Failed, rst: 7",
+                          "done"}));
 }
 
 void TestKXSdkMedia::framesArriveKeyedBySite()
@@ -284,14 +328,29 @@ void TestKXSdkMedia::stalledGuiThreadHoldsNewestFrameOnly()
     QVERIFY(kxsim_delivered_frames() >= before + 30);
 
     const CKXSdkManager::FrameRelayStats stalled = adapter()->frameRelayStats();
-    QVERIFY2(stalled.peakParked <= 3, qPrintable(QString::number(stalled.peakParked)));
+    // Three sites and the local preview: never more than one frame each.
+    QVERIFY2(stalled.peakParked <= 4, qPrintable(QString::number(stalled.peakParked)));
     QVERIFY(stalled.superseded > 0);
-    // Engine buffers lent out: at most one parked per source, none piling up.
-    QVERIFY2(kxsim_outstanding_frames() <= 3, qPrintable(QString::number(kxsim_outstanding_frames())));
+    // Engine buffers lent out: one parked per source, plus at most the one the
+    // media thread is handing over right now; none piling up.
+    QVERIFY2(kxsim_outstanding_frames() <= 5, qPrintable(QString::number(kxsim_outstanding_frames())));
 
     QVERIFY(leaveMeeting());
     QVERIFY(waitIdle());
     QCoreApplication::processEvents();
+    QTRY_COMPARE(kxsim_outstanding_frames(), 0);
+}
+
+void TestKXSdkMedia::framesNobodyTakesGoBack()
+{
+    // No receiver connected to the frame signal: the engine must not run dry.
+    QVERIFY(adapter()->enableBGRA32VideoRender());
+    QVERIFY(joinMeeting());
+    const long long before = kxsim_delivered_frames();
+    QTRY_VERIFY(kxsim_delivered_frames() > before + 40);  // far beyond 3 buffers per source
+    QVERIFY(adapter()->frameRelayStats().relayed > 0);
+    QVERIFY(leaveMeeting());
+    QVERIFY(waitIdle());
     QTRY_COMPARE(kxsim_outstanding_frames(), 0);
 }
 
@@ -340,6 +399,7 @@ void TestKXSdkMedia::contentSourceListIsLoggedAndReleasedOnce()
     int nonNull = 0;
     for (KXContentSourceInfo *info : *list)
         nonNull += info ? 1 : 0;
+    QCOMPARE(int(count) - nonNull, 1);  // the world leaves one empty place
     const QStringList lines = LogCapture::messagesOf("CKXSdkManager::getContentSourceList");
     QCOMPARE(lines.filter(QRegularExpression("^ContentSourceInfo \\d+ type:")).size(), nonNull);
     QCOMPARE(lines.last(), QStringLiteral("size:  %1").arg(count));
@@ -350,12 +410,91 @@ void TestKXSdkMedia::contentSourceListIsLoggedAndReleasedOnce()
     QCOMPARE(journalOf("getContentSourceList").size(), 1);
 }
 
+void TestKXSdkMedia::shareScreenAndPicture()
+{
+    QVERIFY(joinMeeting());
+    KXContentSourceList *list = adapter()->getContentSourceList();
+    QVERIFY(list);
+    KXContentSourceInfo screen;
+    for (KXContentSourceInfo *info : *list)
+        if (info && info->type == 1) {
+            screen = *info;  // the chooser copies what it keeps
+            break;
+        }
+    adapter()->releaseContentSourceList(list);  // handed back before the user chooses
+    QCOMPARE(screen.type, 1);
+
+    KXBitmap bitmap;
+    QVERIFY(adapter()->getContentSourceBitmap(screen, 0, 224, 144, bitmap));
+    QVERIFY(bitmap.data && bitmap.width > 0 && bitmap.width <= 224 && bitmap.height <= 144);
+    adapter()->releaseContentSourceBitmap(bitmap);
+    KXThumbnail thumb;
+    QVERIFY(adapter()->registerContentSourceThumbnailContainer(screen, reinterpret_cast<void *>(0x42),
+                                                               0, 0, 112, 72, thumb));
+    QVERIFY(adapter()->unregisterContentSourceThumbnailContainer(thumb));
+
+    QVERIFY(adapter()->enableContentAudio(true));
+    QVERIFY(adapter()->contentAudioEnabled());
+    QVERIFY(adapter()->setLocalContentSource(screen));
+    QVERIFY(adapter()->sendContent());
+    QTRY_COMPARE(m_rec->count("content"), 1);
+    QCOMPARE(m_rec->contents.last().enabled, true);
+    QCOMPARE(m_rec->contents.last().dir, 0);
+    QVERIFY(adapter()->pauseContent());
+    QVERIFY(adapter()->resumeContent());
+
+    // Captured pictures go in as type 3; their stride must cover the width.
+    std::vector<unsigned char> pixels(64 * 4 * 32, 0x80);
+    KXContentSourceInfo picture;
+    picture.type = 3;
+    picture.captureSize = KXVideoSize{64, 32};
+    picture.stride = 64 * 4;
+    picture.data = pixels.data();
+    QVERIFY(adapter()->setLocalContentSource(picture));
+    picture.stride = 64 * 4 - 4;
+    LogCapture::clear();
+    QVERIFY(!adapter()->setLocalContentSource(picture));
+    QVERIFY(LogCapture::messagesOf("CKXSdkManager::setLocalContentSource").contains("Failed, rst: 5"));
+
+    QVERIFY(waitIdle());
+    QCoreApplication::processEvents();
+    const int before = m_rec->count("content");  // pause and resume reported too
+    QVERIFY(adapter()->stopContent());
+    QTRY_COMPARE(m_rec->count("content"), before + 1);
+    QCOMPARE(m_rec->contents.last().enabled, false);
+
+    // Whiteboard support is switched on once at engine start-up.
+    QVERIFY(adapter()->enableWhiteBoard(true));
+    QVERIFY(adapter()->enableWhiteBoardMode(3));
+    QVERIFY(adapter()->sendWhiteBoard(2));
+    QTRY_VERIFY(m_rec->count("content") > before + 1);
+    QCOMPARE(m_rec->contents.last().type, 3);
+    QVERIFY(adapter()->stopContent());
+    QCOMPARE(journalOf("sendWhiteBoardWithMode").size(), 1);
+    QCOMPARE(journalOf("sendWhiteBoard").size(), 0);
+    QVERIFY(leaveMeeting());
+}
+
 void TestKXSdkMedia::emptyServerList()
 {
     const std::vector<KXServerInfo> servers = adapter()->getServerList("media.example", 443, 0);
     QVERIFY(servers.empty());
     QCOMPARE(LogCapture::messagesOf("CKXSdkManager::getServerList").last(),
              QStringLiteral("done, servers size: 0"));
+}
+
+void TestKXSdkMedia::serverListLogsEachServer()
+{
+    stopEngine();
+    QVERIFY(startEngine("routes", "[server]\nserver_list = route-a.example:5000, route-b.example:5001\n"));
+    LogCapture::clear();
+    const std::vector<KXServerInfo> servers = adapter()->getServerList("media.example", 443, 0);
+    QCOMPARE(servers.size(), size_t(2));
+    QCOMPARE(QByteArray(servers[1].address), QByteArray("route-b.example"));
+    const QStringList lines = LogCapture::messagesOf("CKXSdkManager::getServerList");
+    QVERIFY(lines.contains("address: route-a.example , port: 5000"));
+    QVERIFY(lines.contains("address: route-b.example , port: 5001"));
+    QCOMPARE(lines.last(), QStringLiteral("done, servers size: 2"));
 }
 
 void TestKXSdkMedia::statisticsInCall()
@@ -392,7 +531,8 @@ void TestKXSdkMedia::networkTestAndFeedback()
     f.close();
     QVERIFY(adapter()->uploadFeedbackfile(archive, QString::fromUtf8("ann@example"),
                                           QString::fromUtf8("Bild friert ein \xc3\xa4")));
-    QTRY_COMPARE(m_rec->count("uploadFeedback"), 1);
+    // The engine reports progress and ends with 100 once the files are out.
+    QTRY_COMPARE(m_rec->feedback.value(m_rec->feedback.size() - 1), 100);
     const QStringList uploads = journalOf("uploadFeedbackfile");
     QCOMPARE(uploads.size(), 1);
     QVERIFY2(uploads.at(0).contains(archive), qPrintable(uploads.at(0)));

@@ -67,6 +67,7 @@ private slots:
     void customButtonTexts();
     void okTextAndCloseButton();
     void secondBoxReplacesFirst();
+    void parentDeletedWhileBoxRuns();
     void modelessReportsOnlyConfirmation_data();
     void modelessReportsOnlyConfirmation();
     void defaultButtonOutsideBoxIsIgnored();
@@ -228,6 +229,17 @@ void TestAlertDlg::secondBoxReplacesFirst()
     QCOMPARE(inner, QDialogButtonBox::Ok);
     QCOMPARE(outerResult, QDialogButtonBox::Cancel);
     QVERIFY(firstHiddenWhileSecondRuns);
+}
+
+void TestAlertDlg::parentDeletedWhileBoxRuns()
+{
+    auto *parent = new QWidget;
+    parent->resize(300, 200);
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
+    AlertWatcher watcher([parent](AlertDlg *) { delete parent; });
+    const SB result = AlertDlg::showAlert(parent, QStringLiteral("Prompt"), QStringLiteral("x"));
+    QCOMPARE(result, QDialogButtonBox::Cancel);
 }
 
 void TestAlertDlg::modelessReportsOnlyConfirmation_data()

@@ -1,3 +1,4 @@
+#include "app/linguist.h"
 #include "custom_controls/clearline.h"
 #include "custom_controls/clickedlabel.h"
 #include "custom_controls/clickedmenulabel.h"
@@ -5,12 +6,15 @@
 #include "custom_controls/imageshowwidget.h"
 #include "custom_controls/verificationcodelineedit.h"
 #include "custom_controls/waitingbutton.h"
+#include "views/common/alertdlg.h"
+#include "views/common/celldrawing.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -70,6 +74,7 @@ private slots:
     void spinnerSharesAngle();
     void nonPositiveScaleActsAsOne_data();
     void nonPositiveScaleActsAsOne();
+    void chineseTexts();
 };
 
 void TestControls::clearLineButtons_data()
@@ -273,7 +278,7 @@ void TestControls::imageTileSelectAndDelete()
     tile.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tile));
     tile.setImage(file);
-    QVERIFY(tile.imageLabel()->pixmap() && !tile.imageLabel()->pixmap()->isNull());
+    QVERIFY(!tile.imageLabel()->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(tile.imageLabel()->styleSheet().isEmpty());
     QVERIFY(tile.imageLabel()->hasScaledContents());
 
@@ -467,6 +472,34 @@ void TestControls::nonPositiveScaleActsAsOne()
     v1.setScale(1.0);
     QCOMPARE(v.sendCodeLabel()->width(), v1.sendCodeLabel()->width());
     QCOMPARE(v.sendCodeLabel()->styleSheet(), v1.sendCodeLabel()->styleSheet());
+}
+
+void TestControls::chineseTexts()
+{
+    QTranslator zh;
+    QVERIFY(zh.load(qEnvironmentVariable("VYM_BIN_DIR") + "/translations/lang_zh-CN.qm"));
+    CVerificationCodeLineEdit edit;
+    edit.slotOnSendCode();
+    CImageShowWidget tile(1.0);
+    QVERIFY(QCoreApplication::installTranslator(&zh));
+    // Open controls follow a language switch on their own.
+    QTRY_COMPARE(edit.sendCodeLabel()->text(), QString::fromUtf8("发送验证码"));
+    QCOMPARE(edit.resendTipLabel()->text(), QString::fromUtf8("60秒后重新发送"));
+    tile.setImage(QStringLiteral("blur"));
+    QCOMPARE(tile.imageLabel()->text(), QString::fromUtf8("背景虚化"));
+    QCOMPARE(kx_app::views::cellLabelText(601, QStringLiteral("Alice")),
+             QString::fromUtf8("Alice的屏幕共享"));
+    kx_app::views::AlertDlg box(nullptr, QStringLiteral("t"), QStringLiteral("x"),
+                                QDialogButtonBox::Yes | QDialogButtonBox::Cancel);
+    QCOMPARE(box.buttonBox()->button(QDialogButtonBox::Yes)->text(), QString::fromUtf8("是"));
+    QCOMPARE(box.buttonBox()->button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("取消"));
+    QCoreApplication::removeTranslator(&zh);
+    QTRY_COMPARE(edit.sendCodeLabel()->text(), QStringLiteral("Send Code"));
+
+    // The language manager's announcement alone retranslates too.
+    edit.sendCodeLabel()->setText(QStringLiteral("stale"));
+    emit kx_app::models::CLinguist::getInstance()->sigLanguageChanged();
+    QCOMPARE(edit.sendCodeLabel()->text(), QStringLiteral("Send Code"));
 }
 
 QTEST_MAIN(TestControls)

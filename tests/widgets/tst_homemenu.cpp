@@ -136,7 +136,8 @@ void TestHomeMenu::updatesOfAbsentIdsFail()
 void TestHomeMenu::delegateIconAndTextBand()
 {
     CHomeMenuListModel model;
-    CHomeMenuItem a(0, kIcon, kIcon, kIcon, "Meetings");
+    const QString green = QStringLiteral(":/resources/images/icon_register_success.svg");
+    CHomeMenuItem a(0, green, green, green, "Meetings");
     model.addItem(&a);
     CHomeMenuItemDelegate delegate;
     delegate.setScale(1.5);
@@ -149,8 +150,8 @@ void TestHomeMenu::delegateIconAndTextBand()
     // Theme background everywhere the icon and text do not cover.
     QVERIFY(isTheme(img.pixel(2, 2)));
     QVERIFY(isTheme(img.pixel(117, 132)));
-    // The icon is 48 x 48, centred at the top: its check mark is drawn in the theme
-    // colour, so look for pixels that differ from the background only inside it.
+    // The icon is 48 x 48, centred at the top: what is not background above the
+    // text band lies inside that square.
     QRect iconArea;
     QRect textArea;
     for (int y = 0; y < img.height(); ++y)
@@ -170,6 +171,7 @@ void TestHomeMenu::delegateIconAndTextBand()
     QVERIFY(qAbs(textArea.center().y() - (48 + (135 - 96) / 2)) <= 2);
     QVERIFY(!iconArea.isEmpty());
     QVERIFY(iconArea.left() >= (120 - 48) / 2 && iconArea.right() < (120 + 48) / 2);
+    QVERIFY(iconArea.width() > 40 && iconArea.height() > 40); // drawn at full size
 }
 
 void TestHomeMenu::delegatePicksIconByState_data()
@@ -242,6 +244,8 @@ void TestHomeMenu::viewForwards()
     QCOMPARE(view.currentIndex().row(), 1);
     view.setScale(1.5);
     QCOMPARE(view.menuDelegate()->scale(), 1.5);
+    view.setScale(0); // counts as 1
+    QCOMPARE(view.menuDelegate()->scale(), 1.0);
     view.removeItem(0);
     QCOMPARE(view.model()->rowCount(), 1);
 }

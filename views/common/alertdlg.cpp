@@ -188,8 +188,10 @@ void AlertDlg::setupStandardButtons(const QString &title, const QString &text,
         }
     }
     const auto all = m_pButtonBox->buttons();
-    for (QAbstractButton *b : all)
+    for (QAbstractButton *b : all) {
         b->setFixedSize(104, 32);
+        b->setIcon(QIcon()); // the platform style's stock icons do not fit the flat look
+    }
 
     QPushButton *confirm = m_pButtonBox->button(QDialogButtonBox::Ok);
     if (confirm) {

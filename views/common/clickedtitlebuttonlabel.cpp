@@ -34,6 +34,16 @@ CClickedTitlebuttonLabel::CClickedTitlebuttonLabel(QWidget *parent)
     m_labelIcon->installEventFilter(this);
 }
 
+QSize CClickedTitlebuttonLabel::sizeHint() const
+{
+    return layout() ? layout()->sizeHint() : QLabel::sizeHint();
+}
+
+QSize CClickedTitlebuttonLabel::minimumSizeHint() const
+{
+    return layout() ? layout()->minimumSize() : QLabel::minimumSizeHint();
+}
+
 bool CClickedTitlebuttonLabel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_labelTitle || watched == m_labelIcon) {

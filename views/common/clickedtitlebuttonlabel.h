@@ -14,6 +14,10 @@ public:
     void setScale(double scale);
     void retranslateUi();
 
+    // Sized by its two labels, not by the (empty) text of the label it is.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     QLabel *titleLabel() const { return m_labelTitle; }
     QLabel *iconLabel() const { return m_labelIcon; }
 
