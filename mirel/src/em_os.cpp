@@ -1,5 +1,6 @@
 #include "em_os.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -18,10 +19,12 @@ namespace engine {
 
 namespace {
 
+// Replaced only while no other thread allocates (at start-up); atomic so
+// that a late replacement is at least not a data race.
 struct AllocHooks {
-    EMMallocFunc m = ::malloc;
-    EMReallocFunc r = ::realloc;
-    EMFreeFunc f = ::free;
+    std::atomic<EMMallocFunc> m{::malloc};
+    std::atomic<EMReallocFunc> r{::realloc};
+    std::atomic<EMFreeFunc> f{::free};
 };
 
 AllocHooks &hooks()
@@ -38,24 +41,24 @@ void emSetAllocHooks(EMMallocFunc m, EMReallocFunc r, EMFreeFunc f)
     // function that did not allocate it.
     if (!m || !r || !f)
         return;
-    hooks().m = m;
-    hooks().r = r;
-    hooks().f = f;
+    hooks().m.store(m);
+    hooks().r.store(r);
+    hooks().f.store(f);
 }
 
 void *emMalloc(size_t size)
 {
-    return hooks().m(size);
+    return hooks().m.load(std::memory_order_relaxed)(size);
 }
 
 void *emRealloc(void *p, size_t size)
 {
-    return hooks().r(p, size);
+    return hooks().r.load(std::memory_order_relaxed)(p, size);
 }
 
 void emFree(void *p)
 {
-    hooks().f(p);
+    hooks().f.load(std::memory_order_relaxed)(p);
 }
 
 char *emStrdup(const char *text)
@@ -202,8 +205,14 @@ void emThreadJoin(EMThreadHandle h)
 {
     if (!h)
         return;
-    if (h->thread.joinable())
-        h->thread.join();
+    if (h->thread.joinable()) {
+        // A thread cannot wait for itself; let it end on its own instead of
+        // aborting the process.
+        if (h->thread.get_id() == std::this_thread::get_id())
+            h->thread.detach();
+        else
+            h->thread.join();
+    }
     delete h;
 }
 

@@ -45,6 +45,7 @@ typedef void (*EMThreadEntry)(void *arg);
 // 0 on success with *out set; non-zero when the thread cannot be made.
 int emThreadCreate(EMThreadHandle *out, EMThreadEntry entry, void *arg);
 // Waits for the thread without limit and closes its handle; null does nothing.
+// Called on the thread itself it does not wait (the thread ends on its own).
 void emThreadJoin(EMThreadHandle h);
 // Low 16 bits of the calling thread's system id, for log lines.
 unsigned long emThreadShortId();

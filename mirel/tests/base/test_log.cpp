@@ -1,5 +1,6 @@
 // The logging core, its masks, the rotating collection files and the gzip bundle.
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -323,6 +324,7 @@ TEST_F(LogTest, CompressWhileWriting)
     EMLog::set_log_level(4);
     EMLog::set_log_collection_max_file_size(20000);
     EMLog::enable_log_collection(1);
+    emLogMessage("[w]", "line %d", -1);  // something to pack from the start
     std::atomic<bool> done{false};
     std::thread writer([&] {
         for (int i = 0; i < 20000 && !done; ++i)
@@ -342,5 +344,28 @@ TEST_F(LogTest, CompressWhileWriting)
     done = true;
     writer.join();
     EMLog::enable_log_collection(0);
-    EXPECT_GT(packs, 0);
+    EXPECT_EQ(packs, 20);
+}
+
+// The default handler writes one line per record to standard error.
+TEST(LogConsole, LineFormatOnStandardError)
+{
+    std::string path = freshFolder("console") + "/stderr.txt";
+    std::fflush(stderr);
+    int saved = ::dup(2);
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ::dup2(::fileno(f), 2);
+    emLogSetHandler(emLogConsoleHandler);
+    emLogWarning("[mirel::Console]", "value %d", 42);
+    emLogError(nullptr, "bare");
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::fclose(f);
+    std::string text = readFile(path);
+    std::regex lines("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}:\\d{3} warning [ \\d]{5} "
+                     "\\[mirel::Console\\] value 42\r\n"
+                     "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}:\\d{3} error [ \\d]{5} bare\r\n$");
+    EXPECT_TRUE(std::regex_search(text, lines)) << text;
 }

@@ -1,7 +1,9 @@
 // Worker threads with queues and timers, and the OS layer beneath them.
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 #include <mutex>
 #include <string>
@@ -251,10 +253,34 @@ TEST_F(ThreadTest, TimerTicksAtItsPeriod)
         ticks = t.ticks;
     }
     t.stop();
+    // The loop ticks at most once per period; the times seen here carry the
+    // scheduling delay of each tick, so a single gap may look a little short.
     for (size_t i = 1; i < ticks.size(); ++i)
-        EXPECT_GE(ticks[i] - ticks[i - 1], 20u) << "tick " << i;
+        EXPECT_GE(ticks[i] - ticks[i - 1], 10u) << "tick " << i;
+    EXPECT_GE(ticks.back() - ticks.front(), 20u * (ticks.size() - 1) - 5) << ticks.size();
     // Messages posted meanwhile do not advance the timer.
     EXPECT_TRUE(t.seen().empty());
+}
+
+// A handler that throws loses that message only; the thread goes on.
+TEST_F(ThreadTest, ThrowingHandlerDoesNotEndTheThread)
+{
+    struct Thrower : Recorder {
+        void process(EMThreadMsgPtr msg) override
+        {
+            if (msg->id == 13)
+                throw std::runtime_error("bad message");
+            Recorder::process(msg);
+        }
+        ~Thrower() override { stop(); }
+    } t;
+    ASSERT_EQ(t.start(), 0);
+    t.postMsg(12);
+    t.postMsg(13);
+    t.postMsg(14);
+    ASSERT_TRUE(t.waitFor([&] { return t.ids.size() >= 2; }));
+    t.stop();
+    EXPECT_EQ(t.seen(), (std::vector<int>{12, 14}));
 }
 
 TEST_F(ThreadTest, TagDefaultsAndIsCut)
@@ -333,6 +359,22 @@ TEST(OsLayer, ThreadRunsEntryAndJoins)
     EXPECT_EQ(value, 42);
     emThreadJoin(nullptr);
     EXPECT_NE(emThreadCreate(&h, nullptr, nullptr), 0);
+
+    // A thread that closes its own handle is not waited for.
+    static std::atomic<EMThreadHandle> self;
+    static std::atomic<bool> done;
+    self = nullptr;
+    done = false;
+    EMThreadHandle made = nullptr;
+    ASSERT_EQ(emThreadCreate(&made, [](void *) {
+        while (!self.load())
+            std::this_thread::yield();
+        emThreadJoin(self.load());
+        done = true;
+    }, nullptr), 0);
+    self = made;
+    while (!done)
+        std::this_thread::yield();
 }
 
 TEST(OsLayer, ClocksAndFiles)
@@ -360,7 +402,8 @@ TEST(OsLayer, StrdupAndHooks)
     EXPECT_STREQ(c, "abc");
     emFree(c);
 
-    static int allocations = 0;
+    static int allocations;
+    allocations = 0;
     emSetAllocHooks(
         [](size_t n) {
             ++allocations;
