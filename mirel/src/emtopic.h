@@ -46,9 +46,9 @@ private:
 
 class EMTopic : public EMBase, public EMReplyTopic, public EMStorageTopic {
 public:
-    static const int kPageLength = 48;
+    static constexpr int kPageLength = 48;
     // Data held back for senders whose membership is not known yet, per topic.
-    static const size_t kMaxPendingData = 512;
+    static constexpr size_t kMaxPendingData = 512;
     static const char *const kDefaultUpdateTime;
 
     EMTopic(EMEngine *engine, const std::string &name);
