@@ -355,7 +355,7 @@ void EMWebsocketClient::runloop()
         // The clock is read again under the lock: the wait for it must not
         // shorten the spacing between two attempts.
         const uint64_t attemptAt = emNowMs();
-        if (m_state.load() == kWanted && (m_lastConnect == 0 || attemptAt - m_lastConnect > kConnectSpacingMs)) {
+        if (m_state.load() == kWanted && (m_lastConnect == 0 || attemptAt - m_lastConnect > m_connectSpacing.load())) {
             m_lastConnect = attemptAt;
             struct lws_client_connect_info ci;
             memset(&ci, 0, sizeof ci);

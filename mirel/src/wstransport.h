@@ -62,6 +62,8 @@ public:
     virtual void stop();
 
     void setReceiver(EMThread *receiver);
+    // Least time between two connection attempts (5000 ms); tests shorten it.
+    void setConnectSpacing(uint64_t ms) { m_connectSpacing = ms; }
     void setSecure(bool on) { m_secure = on; }
     bool secure() const { return m_secure; }
     void setRootCA(const char *path);
@@ -101,6 +103,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     uint64_t m_lastConnect = 0;
+    std::atomic<uint64_t> m_connectSpacing{kConnectSpacingMs};
     uint64_t m_lastQueueCheck = 0;
     EMWebsocketMsgPtr m_partial;
     bool m_dropping = false; // rest of a binary or oversize message is skipped
