@@ -281,13 +281,15 @@ void EMEngine::reconnect()
 void EMEngine::logout()
 {
     logMessage("%s: ", "em::engine::EMEngine::logout");
-    stopTrackingAllTopics();
     m_futures.stop();
     // Requests of this session must not surface as time-outs of the next one.
     m_futures.dropAll();
+    // The threads that route frames and deliver events stop before the topics
+    // go: a frame being routed must never reach a destroyed topic.
     stop();
     m_notifier.dropFirstMsg();
     m_notifier.stop();
+    stopTrackingAllTopics();
     m_autoRelogin = false;
     m_transport->stop();
     m_transport->clear();

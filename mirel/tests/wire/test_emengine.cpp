@@ -3,7 +3,10 @@
 // lost connections and reconnection.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine_fixture.h"
+#include "transport_fixture.h"
 
 using namespace em::engine;
 using vymtest::EngineTest;
@@ -199,6 +202,106 @@ TEST_F(EngineTest, PrivateMessageFromAnUnknownConversationIsAnnounced)
     bob.unregisterEventHandler(&bobHandler);
     bobTransport.clear();
     bobTransport.stop();
+}
+
+TEST_F(EngineTest, PublishReplyWithoutSeqReportsNothing)
+{
+    ASSERT_TRUE(signInAnonymously());
+    ASSERT_TRUE(join("grpS"));
+    ASSERT_EQ(server.cmd("fault pub code 202"), "ok");
+    const std::string silent = engine->sendMessage("grpS", "a");
+    ASSERT_EQ(server.cmd("wait pub 1 20000"), "ok 1");
+    ASSERT_EQ(server.cmd("fault pub none"), "ok");
+    const std::string next = engine->sendMessage("grpS", "b");
+    ASSERT_TRUE(handler.wait([&] { return !handler.acks.empty(); }));
+    handler.locked([&] {
+        EXPECT_EQ(handler.acks.size(), 1u);
+        if (!handler.acks.empty())
+            EXPECT_EQ(handler.acks[0].msgId, next);
+        for (auto &e : handler.errors)
+            EXPECT_NE(e.msgId, silent);
+        return 0;
+    });
+    EXPECT_EQ(engine->futures().size(), 0u);
+}
+
+TEST_F(EngineTest, RefusedPublishIsReportedWithTheServersReason)
+{
+    ASSERT_TRUE(signInAnonymously());
+    ASSERT_TRUE(join("grpF"));
+    ASSERT_EQ(server.cmd("fault pub code 409 conflict"), "ok");
+    const std::string id = engine->sendMessage("grpF", "a");
+    ASSERT_TRUE(handler.wait([&] { return !handler.errors.empty(); }));
+    handler.locked([&] {
+        EXPECT_EQ(handler.errors[0].type, 7);
+        EXPECT_EQ(handler.errors[0].code, 409);
+        EXPECT_EQ(handler.errors[0].msgId, id);
+        EXPECT_EQ(handler.errors[0].reason, "conflict");
+        return 0;
+    });
+}
+
+TEST_F(EngineTest, NameChangeSetsMeAndNotesEveryConversation)
+{
+    ASSERT_TRUE(signInAnonymously());
+    ASSERT_TRUE(join("grpN1"));
+    ASSERT_TRUE(join("grpN2"));
+    server.cmd("clear");
+    engine->changeUserFnName("Renamed");
+    ASSERT_EQ(server.cmd("wait get 2 20000"), "ok 2");
+    EXPECT_NE(frames("set").find(listed(
+                  R"("topic": "me", "desc": {"public": {"fn": "Renamed", "photo": {"data": "1001", "type": "tvt"}}, "private": {"comment": ""}}})")),
+              std::string::npos)
+        << frames("set");
+    const std::string notes = frames("note");
+    EXPECT_NE(notes.find(listed(R"("topic": "grpN1", "what": "fn", "seq": 1})")), std::string::npos) << notes;
+    EXPECT_NE(notes.find(listed(R"("topic": "grpN2", "what": "fn", "seq": 1})")), std::string::npos) << notes;
+    EXPECT_EQ(notes.find(listed(R"("topic": "me", "what": "fn")")), std::string::npos);
+}
+
+TEST_F(EngineTest, ApiKeyComesFromTheConfigurationFile)
+{
+    // A fresh engine reads "apikey" from its configuration file.
+    engine->logout();
+    const std::string dir = folder + "/apikey";
+    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    {
+        std::ofstream cfg(dir + "/talveskemrc");
+        cfg << "[Config]\napikey = OtherKey123\n";
+    }
+    EMWebsocketClient otherTransport;
+    EMEngine other(&otherTransport);
+    ASSERT_EQ(other.initialize(dir.c_str(), "talveskemrc"), 0);
+    EXPECT_EQ(other.channelPath(), "/im/v1/channels?apikey=OtherKey123");
+    vymtest::Handler h;
+    other.registerEventHandler(&h);
+    ASSERT_EQ(other.anonymous_login("127.0.0.1", server.port, "G", "1"), 0);
+    ASSERT_TRUE(h.wait([&] { return h.logins == 1; }));
+    EXPECT_NE(server.cmd("handshakes").find("\"query\":\"apikey=OtherKey123\""), std::string::npos);
+    other.logout();
+    other.unregisterEventHandler(&h);
+    otherTransport.clear();
+    otherTransport.stop();
+    // Without the setting the built-in key stays.
+    EXPECT_EQ(engine->channelPath(), std::string("/im/v1/channels?apikey=") + EMEngine::kDefaultApiKey);
+}
+
+TEST_F(EngineTest, NoLogLineHoldsPasswordSecretTokenOrApiKey)
+{
+    vymtest::LogCapture logs;
+    ASSERT_EQ(engine->login("127.0.0.1", server.port, "basic", "alice", "alice-pw"), 0);
+    ASSERT_TRUE(handler.wait([&] { return handler.logins == 1; }));
+    const std::string firstToken = engine->token();
+    ASSERT_EQ(server.cmd("drop"), "ok 1");
+    ASSERT_TRUE(handler.wait([&] { return handler.logins == 2; }, 40000));
+    const std::string all = logs.all();
+    ASSERT_FALSE(all.empty());
+    for (const std::string &secret :
+         {std::string("alice-pw"), std::string("YWxpY2U6YWxpY2UtcHc="), firstToken, engine->token(),
+          std::string(EMEngine::kDefaultApiKey)}) {
+        ASSERT_FALSE(secret.empty());
+        EXPECT_EQ(all.find(secret), std::string::npos) << "log holds " << secret;
+    }
 }
 
 } // namespace
