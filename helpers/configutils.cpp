@@ -1,0 +1,278 @@
+#include "helpers/configutils.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace kx_app {
+namespace helpers {
+
+namespace {
+
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+std::string withoutLineBreaks(const char *text, const char *what)
+{
+    std::string s = text ? text : "";
+    const std::size_t before = s.size();
+    s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; }), s.end());
+    if (s.size() != before)
+        qWarning() << "line breaks removed from" << what;
+    return s;
+}
+
+// Reads the whole file into memory; files of this kind are a few kilobytes.
+bool readWholeFile(const char *path, std::string *out, int *err)
+{
+    errno = 0;
+    std::FILE *f = std::fopen(path, "rb");
+    if (!f) {
+        *err = errno;
+        return false;
+    }
+    char buf[8192];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out->append(buf, n);
+    const bool ok = !std::ferror(f);
+    *err = ok ? 0 : errno;
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace
+
+CConfigUtils::CConfigUtils() = default;
+
+CConfigUtils::~CConfigUtils()
+{
+    if (m_dirty && !m_readOnly)
+        writeFile();
+}
+
+bool CConfigUtils::load(const char *path)
+{
+    m_path = path ? path : "";
+    m_sections.clear();
+    m_dirty = false;
+
+    m_unreadable = false;
+
+    std::string text;
+    int err = 0;
+    if (!readWholeFile(m_path.c_str(), &text, &err)) {
+        qInfo("Can not open config file: %s, err: %d", m_path.c_str(), err);
+        m_unreadable = err != ENOENT;
+        return false;
+    }
+
+    bool wellFormed = true;
+    std::string current;
+    Pairs pending;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        // A carriage return before the line feed is part of the line end
+        // (files written on Windows).
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+
+        if (!line.empty() && line[0] == '[') {
+            if (!current.empty())
+                m_sections[current] = pending;
+            const std::size_t close = line.find(']');
+            if (close == std::string::npos) {
+                // Damaged header: keep reading under the name it was meant to
+                // have, so the user's other settings survive.
+                qWarning("Section line without ']' in config file: %s", m_path.c_str());
+                wellFormed = false;
+                current = line.substr(1);
+            } else {
+                current = line.substr(1, close - 1);
+            }
+            pending.clear();
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        pending[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    m_sections[current] = pending;
+    return wellFormed;
+}
+
+bool CConfigUtils::create(const char *path)
+{
+    if (m_readOnly) {
+        qWarning("Config file is not created: %s", path ? path : "");
+        return false;
+    }
+    m_path = path ? path : "";
+    m_sections.clear();
+    m_dirty = false;
+    QFile f(QString::fromLocal8Bit(m_path.c_str()));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning("Can not create config file: %s, err: %s", m_path.c_str(),
+                 qPrintable(f.errorString()));
+        return false;
+    }
+    if (m_ownerOnly)
+        f.setPermissions(kOwnerOnly);
+    f.close();
+    return true;
+}
+
+bool CConfigUtils::save()
+{
+    if (!m_dirty)
+        return true;
+    return writeFile();
+}
+
+std::string CConfigUtils::serialize() const
+{
+    std::string out;
+    for (const auto &section : m_sections) {
+        if (!section.first.empty())
+            out += "[" + section.first + "]\n";
+        for (const auto &pair : section.second)
+            out += pair.first + "=" + pair.second + "\n";
+        out += "\n";
+    }
+    return out;
+}
+
+bool CConfigUtils::writeFile()
+{
+    if (m_readOnly) {
+        qWarning("Config file is not written back: %s", m_path.c_str());
+        return false;
+    }
+    const QString path = QString::fromLocal8Bit(m_path.c_str());
+    if (path.isEmpty()) {
+        qWarning("No config file to save to");
+        return false;
+    }
+    // Written to a temporary file and renamed over the old one, so a crash or a
+    // full disk never leaves a half-written settings file behind.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        qWarning("Can not open config file for writing: %s, err: %s", m_path.c_str(),
+                 qPrintable(f.errorString()));
+        return false;
+    }
+    if (m_ownerOnly)
+        f.setPermissions(kOwnerOnly);
+    const std::string text = serialize();
+    if (f.write(text.data(), qint64(text.size())) != qint64(text.size()) || !f.commit()) {
+        qWarning("Failed to save config file: %s, err: %s", m_path.c_str(),
+                 qPrintable(f.errorString()));
+        f.cancelWriting();
+        return false;
+    }
+    if (m_ownerOnly)
+        QFile::setPermissions(path, kOwnerOnly);
+    m_dirty = false;
+    return true;
+}
+
+const std::string *CConfigUtils::find(const char *section, const char *key) const
+{
+    const auto s = m_sections.find(section ? section : "");
+    if (s == m_sections.end())
+        return nullptr;
+    const auto k = s->second.find(key ? key : "");
+    if (k == s->second.end())
+        return nullptr;
+    return &k->second;
+}
+
+bool CConfigUtils::hasSection(const char *section) const
+{
+    return m_sections.count(section ? section : "") != 0;
+}
+
+bool CConfigUtils::hasKey(const char *section, const char *key) const
+{
+    return find(section, key) != nullptr;
+}
+
+std::string CConfigUtils::getString(const char *section, const char *key, const char *defaultValue) const
+{
+    if (const std::string *v = find(section, key))
+        return *v;
+    return defaultValue ? defaultValue : "";
+}
+
+int32_t CConfigUtils::getInt(const char *section, const char *key, int32_t defaultValue) const
+{
+    if (const std::string *v = find(section, key))
+        return toInt(*v);
+    return defaultValue;
+}
+
+uint32_t CConfigUtils::getUInt(const char *section, const char *key, uint32_t defaultValue) const
+{
+    if (const std::string *v = find(section, key))
+        return toUInt(*v);
+    return defaultValue;
+}
+
+void CConfigUtils::setString(const char *section, const char *key, const char *value)
+{
+    m_sections[withoutLineBreaks(section, "section name")][withoutLineBreaks(key, "key")] =
+        withoutLineBreaks(value, "value");
+    m_dirty = true;
+}
+
+void CConfigUtils::setInt(const char *section, const char *key, int32_t value)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", value);
+    setString(section, key, buf);
+}
+
+int32_t CConfigUtils::toInt(const std::string &text)
+{
+    const long long v = std::strtoll(text.c_str(), nullptr, 0);
+    if (v > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
+
+uint32_t CConfigUtils::toUInt(const std::string &text)
+{
+    // strtoul negates a leading minus in the unsigned type; do the same in 32 bits.
+    const char *p = text.c_str();
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+') {
+        negative = *p == '-';
+        ++p;
+    }
+    if (*p == '-' || *p == '+')
+        return 0; // a second sign is not a number
+    const unsigned long long magnitude = std::strtoull(p, nullptr, 0);
+    if (magnitude > std::numeric_limits<uint32_t>::max())
+        return std::numeric_limits<uint32_t>::max();
+    const uint32_t m = uint32_t(magnitude);
+    return negative ? uint32_t(0u - m) : m;
+}
+
+} // namespace helpers
+} // namespace kx_app

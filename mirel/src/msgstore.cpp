@@ -1,0 +1,1115 @@
+#include "msgstore.h"
+
+#include "em_log.h"
+#include "em_os.h"
+
+#include <jansson.h>
+#include <openssl/evp.h>
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+namespace em {
+namespace engine {
+
+namespace {
+
+const char *const kTag = "[mirel::EMSqlite]";
+
+#define STORE_FN(name) "em::engine::EMSqlite::" #name
+
+// The one connection of the process and what is known about its tables.
+// Every statement runs under g_lock, which also makes multi-statement
+// operations atomic between the application's and the notifier's threads.
+std::recursive_mutex g_lock;
+sqlite3 *g_db = nullptr;
+std::map<std::string, int> g_counts; // kept row counts of chat and whiteboard tables
+std::set<std::string> g_tables;      // tables known to exist with their indexes
+
+const char *const kChatColumns =
+    " (num                 INTEGER,groupId             TEXT NOT NULL,seq                 INTEGER,"
+    "content             TEXT NOT NULL,userId              TEXT NOT NULL,time                TEXT NOT NULL,"
+    "status              INTEGER,type                INTEGER,receiveId           TEXT NOT NULL,"
+    "name                TEXT NOT NULL,msgId               TEXT NOT NULL,category            INTEGER,"
+    "externalInfo        TEXT NOT NULL);";
+
+const char *const kMemberColumns =
+    " (groupId             TEXT NOT NULL,name                TEXT NOT NULL,emuserId            TEXT NOT NULL,"
+    "kxuserId            TEXT NOT NULL,imageUrl            TEXT NOT NULL,online              INTEGER);";
+
+const int kChatColumnCount = 13;
+const int kMemberColumnCount = 6;
+
+void logMsg(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void logErr(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+void logMsg(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    emLogV(kTag, EM_LOG_FLAG_MESSAGE, fmt, ap);
+    va_end(ap);
+}
+void logErr(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    emLogV(kTag, EM_LOG_FLAG_ERROR, fmt, ap);
+    va_end(ap);
+}
+
+const char *dbError() { return g_db ? sqlite3_errmsg(g_db) : "no database connection"; }
+
+// Table names come from the server: always written as quoted identifiers.
+std::string ident(const std::string &name)
+{
+    std::string q = "\"";
+    for (char c : name) {
+        if (c == '"')
+            q += '"';
+        q += c;
+    }
+    q += '"';
+    return q;
+}
+
+std::string str(const char *s) { return s ? std::string(s) : std::string(); }
+
+std::string b64Encode(const std::string &in)
+{
+    if (in.empty())
+        return std::string();
+    std::string out(4 * ((in.size() + 2) / 3) + 1, '\0');
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(&out[0]),
+                            reinterpret_cast<const unsigned char *>(in.data()), static_cast<int>(in.size()));
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+std::string b64Decode(const std::string &in)
+{
+    if (in.empty() || in.size() % 4 != 0)
+        return std::string();
+    std::string out(in.size() / 4 * 3 + 1, '\0');
+    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(&out[0]),
+                            reinterpret_cast<const unsigned char *>(in.data()), static_cast<int>(in.size()));
+    if (n < 0)
+        return std::string();
+    size_t len = static_cast<size_t>(n);
+    // EVP_DecodeBlock counts the padding as data bytes.
+    if (in[in.size() - 1] == '=')
+        --len;
+    if (in[in.size() - 2] == '=')
+        --len;
+    out.resize(len);
+    return out;
+}
+
+// Prepared statements of the frequent writes, kept for reuse while the
+// connection is open. An entry in use is never handed out twice.
+struct CachedStatement {
+    sqlite3_stmt *stmt = nullptr;
+    bool inUse = false;
+};
+std::map<std::string, CachedStatement> g_statements;
+const size_t kMaxCachedStatements = 64;
+
+void finalizeCachedStatements()
+{
+    for (auto &kv : g_statements)
+        sqlite3_finalize(kv.second.stmt);
+    g_statements.clear();
+}
+
+class Stmt {
+public:
+    ~Stmt()
+    {
+        if (m_cached) {
+            sqlite3_reset(m_s);
+            sqlite3_clear_bindings(m_s);
+            m_cached->inUse = false;
+        } else {
+            sqlite3_finalize(m_s);
+        }
+    }
+    bool prepare(const std::string &sql)
+    {
+        if (!g_db)
+            return false;
+        return sqlite3_prepare_v2(g_db, sql.c_str(), static_cast<int>(sql.size() + 1), &m_s, nullptr) ==
+                   SQLITE_OK &&
+               m_s;
+    }
+    // As prepare, reusing the statement of an earlier call with the same text.
+    bool prepareCached(const std::string &sql)
+    {
+        if (!g_db)
+            return false;
+        auto it = g_statements.find(sql);
+        if (it != g_statements.end() && !it->second.inUse) {
+            m_s = it->second.stmt;
+            m_cached = &it->second;
+            m_cached->inUse = true;
+            return true;
+        }
+        if (it != g_statements.end())
+            return prepare(sql);
+        if (g_statements.size() >= kMaxCachedStatements) {
+            bool busy = false;
+            for (auto &kv : g_statements)
+                busy |= kv.second.inUse;
+            if (busy)
+                return prepare(sql);
+            finalizeCachedStatements();
+        }
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v3(g_db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &st,
+                               nullptr) != SQLITE_OK ||
+            !st) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        CachedStatement &c = g_statements[sql];
+        c.stmt = st;
+        c.inUse = true;
+        m_s = st;
+        m_cached = &c;
+        return true;
+    }
+    Stmt &text(int i, const std::string &v)
+    {
+        sqlite3_bind_text(m_s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt &integer(int i, int v)
+    {
+        sqlite3_bind_int(m_s, i, v);
+        return *this;
+    }
+    int step() { return sqlite3_step(m_s); }
+    bool run()
+    {
+        int rc;
+        while ((rc = sqlite3_step(m_s)) == SQLITE_ROW) {
+        }
+        return rc == SQLITE_DONE;
+    }
+    int columns() const { return sqlite3_column_count(m_s); }
+    std::string col(int i) const
+    {
+        if (i >= columns())
+            return std::string();
+        const unsigned char *t = sqlite3_column_text(m_s, i);
+        return t ? std::string(reinterpret_cast<const char *>(t), static_cast<size_t>(sqlite3_column_bytes(m_s, i)))
+                 : std::string();
+    }
+    int colInt(int i) const { return i < columns() ? sqlite3_column_int(m_s, i) : 0; }
+
+private:
+    sqlite3_stmt *m_s = nullptr;
+    CachedStatement *m_cached = nullptr;
+};
+
+bool exec(const std::string &sql)
+{
+    if (!g_db)
+        return false;
+    return sqlite3_exec(g_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Creates a chat or whiteboard table, with the indexes that spare the
+// duplicate test and the unread count a scan of the whole table.
+bool createMessageTable(const std::string &table)
+{
+    if (g_tables.count(table))
+        return true;
+    if (!exec("CREATE TABLE IF NOT EXISTS " + ident(table) + kChatColumns))
+        return false;
+    // A table of another layout refuses the index; the insert reports that.
+    exec("CREATE INDEX IF NOT EXISTS " + ident("idx_seq_" + table) + " ON " + ident(table) + "(seq);");
+    exec("CREATE INDEX IF NOT EXISTS " + ident("idx_status_" + table) + " ON " + ident(table) + "(status);");
+    g_tables.insert(table);
+    return true;
+}
+
+bool createMemberTable(const std::string &id)
+{
+    const std::string table = "member" + id;
+    if (g_tables.count(table))
+        return true;
+    if (!exec("CREATE TABLE IF NOT EXISTS " + ident(table) + kMemberColumns))
+        return false;
+    g_tables.insert(table);
+    return true;
+}
+
+// Forgets what is known about the file; before the connection closes, so no
+// statement outlives it.
+void forgetTables()
+{
+    g_counts.clear();
+    g_tables.clear();
+    finalizeCachedStatements();
+}
+
+// Fills a body from a chat or whiteboard row (content and name decoded).
+void readRow(const Stmt &s, EMMessageBody &b)
+{
+    b.num = s.colInt(0);
+    b.groupId = s.col(1);
+    b.seq = s.colInt(2);
+    b.content = b64Decode(s.col(3));
+    b.from = s.col(4);
+    b.time = s.col(5);
+    b.status = s.colInt(6);
+    b.type = s.colInt(7);
+    b.receiveId = s.col(8);
+    b.name = b64Decode(s.col(9));
+    b.msgId = s.col(10);
+    b.category = s.colInt(11);
+    b.externalInfo = s.col(12);
+}
+
+void readMember(const Stmt &s, EMGroupMemberInfo &m)
+{
+    m.groupId = s.col(0);
+    m.name = b64Decode(s.col(1));
+    m.emuserId = s.col(2);
+    m.kxuserId = s.col(3);
+    m.imageUrl = s.col(4);
+    m.online = s.colInt(5);
+}
+
+// Newest content version this library reads.
+const int kContentVersion = 1;
+
+enum ContentCheck { ContentPlain, ContentData, ContentOtherType, ContentNewer };
+
+// Looks into stored content: plain text (not JSON or no "type"), content of
+// the expected type whose "data" replaces it, another type, or a newer version.
+ContentCheck checkContent(std::string &content, const char *expectedType)
+{
+    json_t *root = json_loadb(content.data(), content.size(), 0, nullptr);
+    if (!root)
+        return ContentPlain;
+    ContentCheck r = ContentPlain;
+    json_t *type = json_is_object(root) ? json_object_get(root, "type") : nullptr;
+    if (type) {
+        if (!json_is_string(type) || std::string(json_string_value(type)) != expectedType) {
+            r = ContentOtherType;
+        } else {
+            json_t *ver = json_object_get(root, "data_version");
+            json_int_t v = json_is_integer(ver) ? json_integer_value(ver) : 0;
+            if (json_is_real(ver))
+                v = static_cast<json_int_t>(json_real_value(ver));
+            if (v > kContentVersion) {
+                r = ContentNewer;
+            } else {
+                json_t *data = json_object_get(root, "data");
+                if (json_is_string(data))
+                    content.assign(json_string_value(data), json_string_length(data));
+                r = ContentData;
+            }
+        }
+    }
+    json_decref(root);
+    return r;
+}
+
+bool isOwnMember(const std::string &kx, const std::string &emuser, const EMUserInfo &me)
+{
+    if (kx != "0")
+        return kx == me.kxuserId;
+    return emuser == me.emuserId;
+}
+
+// "0" and an empty text are the ids of received and not yet published rows.
+bool isRequestId(const std::string &msgId) { return !msgId.empty() && msgId != "0"; }
+
+} // namespace
+
+EMSqlite::EMSqlite(OwnUserFn ownUser, NameUpdatedFn nameUpdated)
+    : m_ownUser(std::move(ownUser)), m_nameUpdated(std::move(nameUpdated))
+{
+}
+
+EMSqlite::~EMSqlite() = default;
+
+void EMSqlite::im_set_grp(std::string groupId)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    m_grp = std::move(groupId);
+}
+
+std::string EMSqlite::im_get_grp()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return m_grp;
+}
+
+int EMSqlite::im_storage_init(const char *path)
+{
+    {
+        std::lock_guard<std::recursive_mutex> g(g_lock);
+        const std::string folder = str(path);
+        m_dbPath = folder + "/im.db";
+        logMsg("%s() db path: %s.", STORE_FN(im_storage_init), m_dbPath.c_str());
+        // Messages and member lists are the user's own: nobody else reads them.
+        // A shared folder (sticky, like /tmp) or one of another owner is left as it is.
+        if (!folder.empty()) {
+            struct stat st;
+            if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+                logErr("%s() cannot create %s: %s", STORE_FN(im_storage_init), folder.c_str(), strerror(errno));
+            else if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+                     !(st.st_mode & S_ISVTX) && (st.st_mode & 077) != 0)
+                chmod(folder.c_str(), st.st_mode & 0700);
+        }
+    }
+    if (sqlite3_threadsafe() != 1)
+        sqlite3_config(SQLITE_CONFIG_SERIALIZED);
+    return sqlite3_initialize();
+}
+
+bool EMSqlite::im_sqlite_open()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    if (m_open) {
+        logMsg("%s() path: sqlite is opening", STORE_FN(im_sqlite_open));
+        return false;
+    }
+    if (g_db) {
+        // Another store of this process left its connection open.
+        forgetTables();
+        sqlite3_close_v2(g_db);
+        g_db = nullptr;
+    }
+    auto fail = [this](const char *why) {
+        logErr("%s() sqlite open fail, path: %s (%s)", STORE_FN(im_sqlite_open), m_dbPath.c_str(), why);
+        forgetTables();
+        if (g_db)
+            sqlite3_close_v2(g_db);
+        g_db = nullptr;
+        m_open = false;
+        return false;
+    };
+    if (m_dbPath.empty())
+        return fail("no path");
+
+    // Create the file user-only before SQLite does; its journal files take
+    // the permissions of the database file.
+    int fd = ::open(m_dbPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fail(strerror(errno));
+    fchmod(fd, 0600);
+    ::close(fd);
+
+    if (sqlite3_open_v2(m_dbPath.c_str(), &g_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK)
+        return fail(dbError());
+    if (sqlite3_db_readonly(g_db, "main") == 1)
+        return fail("read-only");
+    // A second writer of the same file is waited for a bounded time, never forever.
+    sqlite3_busy_timeout(g_db, 5000);
+    // Reading the journal mode reads the header: a file that is no database fails here.
+    Stmt wal;
+    if (!wal.prepare("PRAGMA journal_mode=WAL;") || wal.step() != SQLITE_ROW)
+        return fail(dbError());
+    // Where the file system offers no shared memory the rollback journal
+    // stays; the store still works, only with slower commits.
+    if (wal.col(0) != "wal")
+        logErr("%s() journal mode %s, not wal: %s", STORE_FN(im_sqlite_open), wal.col(0).c_str(), m_dbPath.c_str());
+    if (!exec("PRAGMA synchronous=NORMAL;"))
+        return fail(dbError());
+    Stmt probe;
+    if (!probe.prepare("SELECT count(*) FROM sqlite_master;") || probe.step() != SQLITE_ROW)
+        return fail(dbError());
+    forgetTables();
+    m_open = true;
+    logMsg("%s() path: %s sqlite open ok", STORE_FN(im_sqlite_open), m_dbPath.c_str());
+    return true;
+}
+
+int EMSqlite::im_sqlite_close()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    if (m_open) {
+        forgetTables();
+        int rc = sqlite3_close_v2(g_db);
+        g_db = nullptr;
+        m_open = false;
+        logMsg("%s() ret: %d", STORE_FN(im_sqlite_close), rc);
+    } else {
+        logErr("%s() sqlite close fail", STORE_FN(im_sqlite_close));
+    }
+    return 0;
+}
+
+int EMSqlite::im_request_msg_uuid(const char *msgId)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    const std::string id = str(msgId);
+    if (!isRequestId(id))
+        return 0;
+    Stmt s;
+    if (!s.prepare("SELECT num FROM " + ident(m_grp) + " WHERE msgId = ?;")) {
+        logMsg("%s() not found msg: %s.", STORE_FN(im_request_msg_uuid), id.c_str());
+        return 0;
+    }
+    s.text(1, id);
+    int num = 0;
+    while (s.step() == SQLITE_ROW)
+        num = s.colInt(0);
+    return num;
+}
+
+std::string EMSqlite::externalInfoLocked(const std::string &emuserId)
+{
+    Stmt s;
+    if (!s.prepare("SELECT kxuserId FROM " + ident("member" + m_grp) + " where emuserId = ?;")) {
+        logErr("%s()", STORE_FN(im_get_request_external_info));
+        return "0";
+    }
+    s.text(1, emuserId);
+    if (s.step() == SQLITE_ROW)
+        return s.col(0);
+    return "0";
+}
+
+std::string EMSqlite::im_get_request_external_info(const char *emuserId)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return externalInfoLocked(str(emuserId));
+}
+
+int EMSqlite::im_update_send_msg_status(std::string msgId, int num, int seq, int outcome)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    logMsg("%s() msgId: %s, num: %d, seq: %d", STORE_FN(im_update_send_msg_status), msgId.c_str(), num, seq);
+    const std::string t = ident(m_grp);
+    Stmt s;
+    bool ok = true;
+    // Only own rows (status 2 while being published) take a request id or a
+    // failure: a received row never stands in for an own message, and an
+    // acknowledged message is never turned failed afterwards.
+    if (outcome == EM_SEND_ACKNOWLEDGED) {
+        if (!isRequestId(msgId))
+            return 0;
+        ok = s.prepare("UPDATE " + t + " SET status = 0,seq = ? where msgId = ?;");
+        if (ok)
+            ok = s.integer(1, seq).text(2, msgId).run();
+    } else if (outcome == EM_SEND_PUBLISHED) {
+        ok = s.prepare("UPDATE " + t + " SET msgId = ? where num = ? and status = 2;");
+        if (ok)
+            ok = s.text(1, msgId).integer(2, num).run();
+    } else if (num != 0) {
+        ok = s.prepare("UPDATE " + t + " SET status = 3 where num = ? and status = 2;");
+        if (ok)
+            ok = s.integer(1, num).run();
+    } else {
+        if (!isRequestId(msgId))
+            return 0;
+        ok = s.prepare("UPDATE " + t + " SET status = 3 where msgId = ? and status = 2;");
+        if (ok)
+            ok = s.text(1, msgId).run();
+    }
+    if (!ok)
+        logErr("%s() error: %s", STORE_FN(im_update_send_msg_status), dbError());
+    return 0;
+}
+
+int EMSqlite::countLocked(const std::string &table)
+{
+    auto it = g_counts.find(table);
+    if (it != g_counts.end())
+        return it->second;
+    Stmt s;
+    if (!s.prepare("SELECT count(*) FROM " + ident(table) + ";") || s.step() != SQLITE_ROW)
+        return 0;
+    int n = s.colInt(0);
+    g_counts[table] = n;
+    return n;
+}
+
+// True when the rowids of a table are exactly 1..count, which holds for every
+// table this store writes (rows are never deleted one by one).
+bool EMSqlite::rowidsAreDense(const std::string &table)
+{
+    // One aggregate per statement: SQLite answers a lone min() or max() of the
+    // rowid from the ends of the tree, both together only by a scan.
+    Stmt hi, lo;
+    if (!hi.prepare("SELECT max(rowid) FROM " + ident(table) + ";") || hi.step() != SQLITE_ROW ||
+        !lo.prepare("SELECT min(rowid) FROM " + ident(table) + ";") || lo.step() != SQLITE_ROW)
+        return false;
+    const int n = countLocked(table);
+    return n > 0 && hi.colInt(0) == n && lo.colInt(0) == 1;
+}
+
+bool EMSqlite::isExistLocked(const std::string &table, const std::string &groupId, int seq,
+                             const std::string &receiveId, int type, const std::string &userId)
+{
+    const std::string base = "SELECT 1 FROM " + ident(table) + " where groupId = ? and seq = ?";
+    if (type == EM_MESSAGE_TYPE_PRIVATE) {
+        for (int i = 0; i < 2; ++i) {
+            Stmt s;
+            if (!s.prepareCached(base + (i == 0 ? " and receiveId = ?;" : " and userId = ?;")))
+                continue;
+            s.text(1, groupId).integer(2, seq).text(3, i == 0 ? receiveId : userId);
+            if (s.step() == SQLITE_ROW)
+                return true;
+        }
+        return false;
+    }
+    Stmt s;
+    if (!s.prepareCached(base + ";"))
+        return false;
+    s.text(1, groupId).integer(2, seq);
+    return s.step() == SQLITE_ROW;
+}
+
+bool EMSqlite::im_isexist_msg(const char *groupId, int seq, const char *receiveId, int type, const char *userId)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return isExistLocked(m_grp, str(groupId), seq, str(receiveId), type, str(userId));
+}
+
+bool EMSqlite::im_isexist_wb_msg(const char *table, int seq, const char *receiveId, int type, const char *userId)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return isExistLocked(str(table), m_grp, seq, str(receiveId), type, str(userId));
+}
+
+int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, bool chat, int *assignedNum)
+{
+    if (!createMessageTable(table))
+        return EM_SQLITE_WRITE_FAILED;
+    if (body.seq != 0) {
+        bool dup = chat ? isExistLocked(table, body.groupId, body.seq, body.receiveId, body.type, body.from)
+                        : isExistLocked(table, m_grp, body.seq, body.receiveId, body.type, body.from);
+        if (dup)
+            return EM_SQLITE_DUPLICATE;
+    }
+    const int n = countLocked(table);
+    if (chat)
+        logMsg("num:%d, body seq: %d", n, body.seq);
+    Stmt s;
+    bool ok = s.prepareCached("INSERT INTO " + ident(table) +
+                        "(num, groupId, seq, content, userId, time, status, type, receiveId, name, msgId, "
+                        "category, externalInfo) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?);");
+    if (ok) {
+        s.integer(1, n + 1)
+            .text(2, body.groupId)
+            .integer(3, body.seq)
+            .text(4, body.content)
+            .text(5, body.from)
+            .text(6, body.time)
+            .integer(7, body.status)
+            .integer(8, body.type)
+            .text(9, body.receiveId)
+            .text(10, body.name)
+            .text(11, body.msgId)
+            .integer(12, body.category)
+            .text(13, body.externalInfo);
+        ok = s.run();
+    }
+    if (!ok) {
+        logErr("Error in insert %s: %s.\n", table.c_str(), dbError());
+        // Known again from the file on the next write.
+        g_counts.erase(table);
+        g_tables.erase(table);
+        return EM_SQLITE_WRITE_FAILED;
+    }
+    g_counts[table] = n + 1;
+    body.num = n + 1;
+    if (assignedNum)
+        *assignedNum = n + 1;
+    return EM_SQLITE_OK;
+}
+
+int EMSqlite::insertChatLocked(EMMessageBody &body, int *assignedNum)
+{
+    logMsg("%s(): content: %s,  userId: %s, name: %s, seq: %d", STORE_FN(im_insert_message), body.content.c_str(),
+           body.from.c_str(), body.name.c_str(), body.seq);
+    body.content = b64Encode(body.content);
+    body.name = b64Encode(body.name);
+    return insertRowLocked(m_grp, body, true, assignedNum);
+}
+
+int EMSqlite::im_insert_message(EMMessageBody body)
+{
+    return im_insert_message(std::move(body), nullptr);
+}
+
+int EMSqlite::im_insert_message(EMMessageBody body, int *assignedNum)
+{
+    if (assignedNum)
+        *assignedNum = 0;
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return insertChatLocked(body, assignedNum);
+}
+
+int EMSqlite::im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector<int> *results)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    if (results)
+        results->assign(bodies.size(), EM_SQLITE_WRITE_FAILED);
+    if (!exec("BEGIN IMMEDIATE;")) {
+        logErr("%s() begin: %s", STORE_FN(im_insert_messages), dbError());
+        return EM_SQLITE_WRITE_FAILED;
+    }
+    std::vector<int> rs(bodies.size(), EM_SQLITE_WRITE_FAILED);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        EMMessageBody copy = bodies[i];
+        int num = 0;
+        rs[i] = insertChatLocked(copy, &num);
+        if (rs[i] == EM_SQLITE_OK)
+            bodies[i].num = num;
+    }
+    if (!exec("COMMIT;")) {
+        logErr("%s() commit: %s", STORE_FN(im_insert_messages), dbError());
+        exec("ROLLBACK;");
+        forgetTables();
+        for (auto &b : bodies)
+            b.num = 0;
+        return EM_SQLITE_WRITE_FAILED;
+    }
+    if (results)
+        *results = rs;
+    return EM_SQLITE_OK;
+}
+
+int EMSqlite::im_insert_wb_message(EMMessageBody body)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    const std::string table = "wb" + body.groupId;
+    body.content = b64Encode(body.content);
+    body.name = b64Encode(body.name);
+    logMsg("%s():grp: %s content: %s,  userId: %s, name: %s", STORE_FN(im_insert_wb_message), table.c_str(),
+           body.content.c_str(), body.from.c_str(), body.name.c_str());
+    return insertRowLocked(table, body, false, nullptr);
+}
+
+int EMSqlite::im_set_page_length(int length)
+{
+    if (length < 1 || length > 50)
+        return EM_SQLITE_OUT_OF_RANGE;
+    m_pageLength = length;
+    return EM_SQLITE_OK;
+}
+
+int EMSqlite::im_delete_table(const char *table)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    const std::string t = str(table);
+    g_counts.erase(t);
+    g_tables.erase(t);
+    finalizeCachedStatements();
+    if (!exec("DROP TABLE IF EXISTS " + ident(t) + ";")) {
+        logErr("%s() delete TABLE: %s failed: %s", STORE_FN(im_delete_table), t.c_str(), dbError());
+        return EM_SQLITE_DROP_FAILED;
+    }
+    logMsg("%s() delete TABLE: %s ok", STORE_FN(im_delete_table), t.c_str());
+    return EM_SQLITE_OK;
+}
+
+bool EMSqlite::ownsPrivateRow(const EMMessageBody &row, const EMUserInfo &me)
+{
+    if (row.externalInfo == "0")
+        return true;
+    if (!me.emuserId.empty() && (me.emuserId == row.receiveId || me.emuserId == row.from))
+        return true;
+    // "0" and an empty text mean "unknown": two unknowns are not the same user.
+    if (me.kxuserId.empty() || me.kxuserId == "0")
+        return false;
+    const std::string recipientKx = externalInfoLocked(row.receiveId);
+    return me.kxuserId == recipientKx || me.kxuserId == row.externalInfo;
+}
+
+int EMSqlite::memberByKxLocked(const std::string &id, const std::string &kx, EMGroupMemberInfo *out)
+{
+    Stmt s;
+    if (!s.prepare("SELECT * FROM " + ident("member" + id) + ";")) {
+        logErr("%s() Error in request grp: %s.", STORE_FN(im_get_request_grp_member_name), id.c_str());
+        return EM_SQLITE_WRITE_FAILED;
+    }
+    while (s.step() == SQLITE_ROW) {
+        if (s.col(3) == kx && out)
+            readMember(s, *out);
+    }
+    return EM_SQLITE_OK;
+}
+
+int EMSqlite::readPage(const std::string &table, int num, int length, std::vector<EMMessageBody> *out, bool wb)
+{
+    // The own user is asked for before the lock: the owner takes locks of its own.
+    const EMUserInfo me = m_ownUser ? m_ownUser() : EMUserInfo();
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    if (out)
+        out->clear();
+    const int limit = length < 0 ? 0 : length;
+    int end = num > 0 ? num : 0;
+    if (limit > end)
+        end = limit;
+    if (countLocked(table) == 0)
+        return EM_SQLITE_EMPTY;
+
+    const uint64_t t0 = emNowMs();
+    Stmt s;
+    bool ok;
+    if (end == 0) {
+        ok = s.prepare("SELECT * FROM " + ident(table) + " order by datetime(time);");
+    } else if (rowidsAreDense(table)) {
+        // Row k has rowid k: seek to the page instead of stepping over the
+        // rows before it (same rows as Limit/Offset).
+        ok = s.prepare("SELECT * FROM " + ident(table) + " WHERE rowid > ? ORDER BY rowid Limit ?;");
+        if (ok)
+            s.integer(1, end - limit).integer(2, limit);
+    } else {
+        ok = s.prepare("SELECT * FROM " + ident(table) + " ORDER BY rowid Limit ? Offset ?;");
+        if (ok)
+            s.integer(1, limit).integer(2, end - limit);
+    }
+    const int ms = static_cast<int>(emNowMs() - t0);
+    if (wb)
+        logMsg("%s(): get wb grp: %s, completed in %i ms", STORE_FN(im_get_wb_message), table.c_str(), ms);
+    else
+        logMsg("%s(): completed in %i ms", STORE_FN(im_get_request_grp_msg), ms);
+    if (!ok || s.columns() < kChatColumnCount) {
+        if (ok)
+            logErr("%s(): table %s has another layout", STORE_FN(im_get_request_grp_msg), table.c_str());
+        return EM_SQLITE_EMPTY;
+    }
+    im_update_msg_status(table.c_str());
+
+    int appended = 0;
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        EMMessageBody b;
+        readRow(s, b);
+        ContentCheck c = checkContent(b.content, wb ? "wb" : "txt");
+        if (c == ContentOtherType || c == ContentNewer)
+            continue;
+        b.receiveName.clear();
+        if (b.type == EM_MESSAGE_TYPE_GROUP) {
+            if (out)
+                out->push_back(b);
+            ++appended;
+        } else if (b.type == EM_MESSAGE_TYPE_PRIVATE) {
+            EMGroupMemberInfo rec;
+            memberByKxLocked(m_grp, externalInfoLocked(b.receiveId), &rec);
+            b.receiveName = rec.name;
+            if (ownsPrivateRow(b, me)) {
+                if (out)
+                    out->push_back(b);
+                ++appended;
+            }
+        }
+        if (limit > 0 && appended == limit)
+            break;
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        logErr("%s(): reading %s: %s", STORE_FN(im_get_request_grp_msg), table.c_str(), dbError());
+    return EM_SQLITE_OK;
+}
+
+int EMSqlite::im_get_request_grp_msg(const char *table, int num, int length, std::vector<EMMessageBody> *out)
+{
+    return readPage(str(table), num, length, out, false);
+}
+
+int EMSqlite::im_get_wb_message(const char *id, int num, int length, std::vector<EMMessageBody> *out)
+{
+    const std::string table = "wb" + str(id);
+    logMsg("%s(): wb grp: %s", STORE_FN(im_get_wb_message), table.c_str());
+    return readPage(table, num, length, out, true);
+}
+
+int EMSqlite::im_get_msg(const char *table, int num, EMMessageBody *out)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    const std::string t = str(table);
+    Stmt s;
+    if (!s.prepare("SELECT * FROM " + ident(t) + " WHERE num = ?;") || s.columns() < kChatColumnCount) {
+        logErr("%s() Error in request grp: %s.\n", STORE_FN(im_get_msg), t.c_str());
+        return EM_SQLITE_EMPTY;
+    }
+    s.integer(1, num);
+    if (s.step() != SQLITE_ROW)
+        return EM_SQLITE_EMPTY; // no row has that number
+    EMMessageBody b;
+    readRow(s, b);
+    ContentCheck c = checkContent(b.content, "txt");
+    if (c == ContentOtherType || c == ContentNewer) {
+        if (out)
+            *out = b;
+        return EM_SQLITE_EMPTY;
+    }
+    b.receiveName.clear();
+    if (b.type == EM_MESSAGE_TYPE_PRIVATE) {
+        EMGroupMemberInfo rec;
+        memberByKxLocked(m_grp, externalInfoLocked(b.receiveId), &rec);
+        b.receiveName = rec.name;
+    }
+    if (out)
+        *out = b;
+    return EM_SQLITE_OK;
+}
+
+int EMSqlite::im_get_last_msg(const char *table, EMMessageBody *out)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    const std::string t = str(table);
+    const int n = countLocked(t);
+    if (n == 0)
+        return EM_SQLITE_EMPTY;
+    Stmt s;
+    // The row at offset count - 1 is the one with the largest rowid.
+    if (!s.prepare("SELECT * FROM " + ident(t) + " ORDER BY rowid DESC Limit 1;") ||
+        s.columns() < kChatColumnCount) {
+        logErr("%s() Error in request grp: %s.\n", STORE_FN(im_get_last_msg), t.c_str());
+        return EM_SQLITE_EMPTY;
+    }
+    if (s.step() != SQLITE_ROW)
+        return EM_SQLITE_EMPTY;
+    EMMessageBody b;
+    readRow(s, b);
+    ContentCheck c = checkContent(b.content, "txt");
+    if (c == ContentNewer) {
+        if (out)
+            *out = b;
+        return EM_SQLITE_OUT_OF_RANGE;
+    }
+    b.receiveName.clear();
+    if (b.type == EM_MESSAGE_TYPE_PRIVATE) {
+        EMGroupMemberInfo rec;
+        memberByKxLocked(m_grp, externalInfoLocked(b.receiveId), &rec);
+        b.receiveName = rec.name;
+    }
+    if (out)
+        *out = b;
+    return EM_SQLITE_OK;
+}
+
+int EMSqlite::im_get_msg_count(const char *table)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return countLocked(str(table));
+}
+
+int EMSqlite::im_get_unread_msg_count(const char *table)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    Stmt s;
+    if (!s.prepare("SELECT count(*) FROM " + ident(str(table)) + " where status = 1;") || s.step() != SQLITE_ROW)
+        return 0;
+    return s.colInt(0);
+}
+
+int EMSqlite::im_get_member_count(const char *id)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    Stmt s;
+    if (!s.prepare("SELECT count(*) FROM " + ident("member" + str(id)) + ";") || s.step() != SQLITE_ROW)
+        return 0;
+    return s.colInt(0);
+}
+
+int EMSqlite::im_insert_member(EMGroupMemberInfo m)
+{
+    std::vector<EMGroupMemberInfo> renamed;
+    int rc;
+    {
+        std::lock_guard<std::recursive_mutex> g(g_lock);
+        logMsg("%s(): name: %s,  kxuserId: %s, wb: %s", STORE_FN(im_insert_member), m.name.c_str(),
+               m.kxuserId.c_str(), ("wb" + m.groupId).c_str());
+        m.name = b64Encode(m.name);
+        logMsg("%s(): base name: %s,  kxuserId: %s", STORE_FN(im_insert_member), m.name.c_str(), m.kxuserId.c_str());
+        if (!createMemberTable(m_grp)) {
+            logErr("%s() Error in create member%s: %s.\n", STORE_FN(im_insert_member), m_grp.c_str(), dbError());
+            return EM_SQLITE_WRITE_FAILED;
+        }
+        bool unreadable = false;
+        if (isExistMemberLocked(m, &renamed, &unreadable)) {
+            // A member table that cannot be read is a failure, not a duplicate.
+            rc = unreadable ? EM_SQLITE_WRITE_FAILED : EM_SQLITE_DUPLICATE;
+        } else {
+            Stmt s;
+            bool ok = s.prepare("INSERT INTO " + ident("member" + m.groupId) +
+                                "(groupId, name, emuserId, kxuserId, imageUrl, online) VALUES(?,?,?,?,?,?);");
+            if (ok)
+                ok = s.text(1, m.groupId)
+                         .text(2, m.name)
+                         .text(3, m.emuserId)
+                         .text(4, m.kxuserId)
+                         .text(5, m.imageUrl)
+                         .integer(6, m.online)
+                         .run();
+            if (!ok) {
+                logErr("%s() Error in insert %s: %s.\n", STORE_FN(im_insert_member), m.groupId.c_str(), dbError());
+                rc = EM_SQLITE_WRITE_FAILED;
+            } else {
+                rc = EM_SQLITE_OK;
+            }
+        }
+    }
+    notifyRenamed(renamed);
+    return rc;
+}
+
+bool EMSqlite::isExistMemberLocked(EMGroupMemberInfo &m, std::vector<EMGroupMemberInfo> *renamed,
+                                   bool *unreadable)
+{
+    Stmt s;
+    if (!s.prepare("SELECT * FROM " + ident("member" + m_grp) + " where emuserId = ?;") ||
+        s.columns() < kMemberColumnCount) {
+        if (unreadable)
+            *unreadable = true;
+        return true;
+    }
+    s.text(1, m.emuserId);
+    const int rc = s.step();
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE && unreadable)
+            *unreadable = true;
+        return rc != SQLITE_DONE;
+    }
+    const std::string storedName = s.col(1);
+    if (m.online != 0)
+        updateMsgInfoLocked(m);
+    if (storedName != m.name) {
+        EMGroupMemberInfo plain = m;
+        plain.name = b64Decode(m.name);
+        logMsg("%s() base64Decode name: %s.", STORE_FN(im_isexist_member), plain.name.c_str());
+        if (renamed)
+            renamed->push_back(plain);
+        logMsg("%s() base64Encode name: %s.", STORE_FN(im_isexist_member), m.name.c_str());
+    }
+    updateMemberInfoLocked(m);
+    return true;
+}
+
+// Renames are reported after the lock is released, so a handler may use the
+// store from any thread.
+void EMSqlite::notifyRenamed(std::vector<EMGroupMemberInfo> &renamed)
+{
+    if (!m_nameUpdated)
+        return;
+    for (auto &m : renamed)
+        m_nameUpdated(m);
+}
+
+bool EMSqlite::im_isexist_member(EMGroupMemberInfo m)
+{
+    std::vector<EMGroupMemberInfo> renamed;
+    bool r;
+    {
+        std::lock_guard<std::recursive_mutex> g(g_lock);
+        r = isExistMemberLocked(m, &renamed, nullptr);
+    }
+    notifyRenamed(renamed);
+    return r;
+}
+
+void EMSqlite::updateMemberInfoLocked(const EMGroupMemberInfo &m)
+{
+    Stmt s;
+    bool ok = s.prepare("UPDATE " + ident("member" + m_grp) + " SET name = ?,online = ? WHERE emuserId = ?;");
+    if (ok)
+        ok = s.text(1, m.name).integer(2, m.online).text(3, m.emuserId).run();
+    if (!ok)
+        logErr("%s() error: %s", STORE_FN(im_update_member_info), dbError());
+}
+
+void EMSqlite::updateMsgInfoLocked(const EMGroupMemberInfo &m)
+{
+    Stmt s;
+    const bool byUser = m.kxuserId == "0";
+    bool ok = s.prepare("UPDATE " + ident(m_grp) + " SET name = ? WHERE " + (byUser ? "userId" : "externalInfo") +
+                        " = ?;");
+    if (ok)
+        ok = s.text(1, m.name).text(2, byUser ? m.emuserId : m.kxuserId).run();
+    if (!ok)
+        logErr("%s() error: %s, update name: %s", STORE_FN(im_update_msg_info), dbError(), m.name.c_str());
+}
+
+void EMSqlite::im_update_member_info(EMGroupMemberInfo m)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    updateMemberInfoLocked(m);
+}
+
+void EMSqlite::im_update_msg_info(EMGroupMemberInfo m)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    updateMsgInfoLocked(m);
+}
+
+void EMSqlite::im_update_msg_status(const char *table)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    Stmt s;
+    if (!s.prepare("UPDATE " + ident(str(table)) + " SET status = 0 where status = 1;") || !s.run())
+        logErr("%s() error: %s", STORE_FN(im_update_msg_status), dbError());
+}
+
+int EMSqlite::im_get_request_grp_member(const char *id, std::vector<EMGroupMemberInfo> *out)
+{
+    return im_get_request_grp_member_include_me(id, true, out);
+}
+
+int EMSqlite::im_get_request_grp_member_include_me(const char *id, bool includeMe,
+                                                   std::vector<EMGroupMemberInfo> *out)
+{
+    const EMUserInfo me = (!includeMe && m_ownUser) ? m_ownUser() : EMUserInfo();
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    if (out)
+        out->clear();
+    Stmt s;
+    if (!s.prepare("SELECT * FROM " + ident("member" + str(id)) + " WHERE online = 1;")) {
+        logErr("%s() Error in request grp: %s.", STORE_FN(im_get_request_grp_member), str(id).c_str());
+        return EM_SQLITE_OK;
+    }
+    while (s.step() == SQLITE_ROW) {
+        EMGroupMemberInfo m;
+        readMember(s, m);
+        if (!includeMe && isOwnMember(m.kxuserId, m.emuserId, me))
+            continue;
+        if (out)
+            out->push_back(m);
+    }
+    return EM_SQLITE_OK;
+}
+
+int EMSqlite::im_get_request_grp_member_me(const char *id, EMGroupMemberInfo *out)
+{
+    const EMUserInfo me = m_ownUser ? m_ownUser() : EMUserInfo();
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    Stmt s;
+    if (!s.prepare("SELECT * FROM " + ident("member" + str(id)) + " WHERE online = 1;")) {
+        logErr("%s() Error in request grp: %s.", STORE_FN(im_get_request_grp_member_me), str(id).c_str());
+        return EM_SQLITE_WRITE_FAILED;
+    }
+    while (s.step() == SQLITE_ROW) {
+        if (isOwnMember(s.col(3), s.col(2), me) && out)
+            readMember(s, *out);
+    }
+    return EM_SQLITE_OK;
+}
+
+int EMSqlite::im_get_request_grp_member_name(const char *id, const char *kxuserId, EMGroupMemberInfo *out)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return memberByKxLocked(str(id), str(kxuserId), out);
+}
+
+} // namespace engine
+} // namespace em

@@ -1,0 +1,130 @@
+// The message store: chat, whiteboard and member tables of every joined
+// conversation in one SQLite file, im.db.
+#pragma once
+
+#include "mirel/em_records.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace em {
+namespace engine {
+
+// Result codes of the store.
+enum EMSqliteResult {
+    EM_SQLITE_OK = 0,
+    EM_SQLITE_DUPLICATE = 1,     // row already stored, not stored again
+    EM_SQLITE_EMPTY = 2,         // empty or missing table, statement not prepared, row missing or unreadable
+    EM_SQLITE_OUT_OF_RANGE = 3,  // page length outside 1..50, or last message of a newer version
+    EM_SQLITE_DROP_FAILED = 4,
+    EM_SQLITE_WRITE_FAILED = 5,  // CREATE, INSERT or member query failed
+};
+
+// Publishing outcomes given to im_update_send_msg_status.
+enum EMSendOutcome {
+    EM_SEND_ACKNOWLEDGED = 0,
+    EM_SEND_PUBLISHED = 2,
+    EM_SEND_FAILED = 3,
+};
+
+// Message row status.
+enum EMMessageStatus {
+    EM_MSG_STATUS_READ = 0,     // own message acknowledged, or received message read
+    EM_MSG_STATUS_UNREAD = 1,
+    EM_MSG_STATUS_SENDING = 2,
+    EM_MSG_STATUS_FAILED = 3,
+};
+
+// All stores of the process share one connection; every statement runs under
+// one process-wide lock, so operations made of several statements (count then
+// insert, test then insert, page read then status update) are atomic.
+class EMSqlite {
+public:
+    // ownUser names the signed-in user (private rows are filtered by it);
+    // nameUpdated is told the plain new name when a member is renamed.
+    using OwnUserFn = std::function<EMUserInfo()>;
+    using NameUpdatedFn = std::function<void(EMGroupMemberInfo &)>;
+
+    EMSqlite(OwnUserFn ownUser, NameUpdatedFn nameUpdated);
+    virtual ~EMSqlite();
+
+    EMSqlite(const EMSqlite &) = delete;
+    EMSqlite &operator=(const EMSqlite &) = delete;
+
+    virtual void im_set_grp(std::string groupId);
+    virtual std::string im_get_grp();
+    // Sets the database path "<path>/im.db" (the folder is made user-only) and
+    // prepares SQLite; the result of sqlite3_initialize.
+    virtual int im_storage_init(const char *path);
+    virtual bool im_sqlite_open();
+    virtual int im_sqlite_close();
+    virtual int im_request_msg_uuid(const char *msgId);
+    virtual std::string im_get_request_external_info(const char *emuserId);
+    virtual int im_update_send_msg_status(std::string msgId, int num, int seq, int outcome);
+    virtual int im_insert_wb_message(EMMessageBody body);
+    virtual int im_get_wb_message(const char *id, int num, int length, std::vector<EMMessageBody> *out);
+    virtual int im_insert_message(EMMessageBody body);
+    virtual int im_set_page_length(int length);
+    virtual int im_delete_table(const char *table);
+    virtual int im_get_request_grp_msg(const char *table, int num, int length, std::vector<EMMessageBody> *out);
+    virtual int im_get_msg(const char *table, int num, EMMessageBody *out);
+    virtual int im_get_last_msg(const char *table, EMMessageBody *out);
+    virtual int im_get_msg_count(const char *table);
+    virtual int im_get_unread_msg_count(const char *table);
+    virtual int im_get_member_count(const char *id);
+    virtual int im_insert_member(EMGroupMemberInfo m);
+    virtual int im_get_request_grp_member(const char *id, std::vector<EMGroupMemberInfo> *out);
+    virtual int im_get_request_grp_member_me(const char *id, EMGroupMemberInfo *out);
+    virtual int im_get_request_grp_member_name(const char *id, const char *kxuserId, EMGroupMemberInfo *out);
+    virtual int im_get_request_grp_member_include_me(const char *id, bool includeMe,
+                                                     std::vector<EMGroupMemberInfo> *out);
+    virtual bool im_isexist_msg(const char *groupId, int seq, const char *receiveId, int type, const char *userId);
+    virtual bool im_isexist_wb_msg(const char *table, int seq, const char *receiveId, int type, const char *userId);
+    virtual void im_update_msg_status(const char *table);
+    virtual bool im_isexist_member(EMGroupMemberInfo m);
+    virtual void im_update_member_info(EMGroupMemberInfo m);
+    virtual void im_update_msg_info(EMGroupMemberInfo m);
+
+    // Stores a chat message in the current conversation and reports the
+    // local number the insert gave it (0 when nothing was stored). Own
+    // messages take their number from here, never from an earlier count.
+    int im_insert_message(EMMessageBody body, int *assignedNum);
+    // Stores a batch of received chat messages in one transaction; results[i]
+    // is the result of bodies[i] as im_insert_message gives it, and each
+    // stored body's num is set. The result is 0, or 5 when the transaction
+    // could not be committed (then nothing of the batch is stored).
+    int im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector<int> *results);
+
+    int pageLength() const { return m_pageLength; }
+    bool isOpen() const { return m_open; }
+    // Path of the database file; empty before im_storage_init.
+    std::string databasePath() const { return m_dbPath; }
+
+private:
+    int insertChatLocked(EMMessageBody &body, int *assignedNum);
+    int insertRowLocked(const std::string &table, EMMessageBody &body, bool chat, int *assignedNum);
+    bool isExistLocked(const std::string &table, const std::string &groupId, int seq, const std::string &receiveId,
+                       int type, const std::string &userId);
+    int countLocked(const std::string &table);
+    bool rowidsAreDense(const std::string &table);
+    int readPage(const std::string &table, int num, int length, std::vector<EMMessageBody> *out, bool wb);
+    bool ownsPrivateRow(const EMMessageBody &row, const EMUserInfo &me);
+    std::string externalInfoLocked(const std::string &emuserId);
+    bool isExistMemberLocked(EMGroupMemberInfo &m, std::vector<EMGroupMemberInfo> *renamed, bool *unreadable);
+    void notifyRenamed(std::vector<EMGroupMemberInfo> &renamed);
+    void updateMemberInfoLocked(const EMGroupMemberInfo &m);
+    void updateMsgInfoLocked(const EMGroupMemberInfo &m);
+    int memberByKxLocked(const std::string &id, const std::string &kx, EMGroupMemberInfo *out);
+
+    OwnUserFn m_ownUser;
+    NameUpdatedFn m_nameUpdated;
+    std::string m_dbPath;
+    std::string m_grp;
+    int m_pageLength = 30;
+    bool m_open = false;
+};
+
+} // namespace engine
+} // namespace em

@@ -1,0 +1,383 @@
+#include "app/networkproxymanager.h"
+#include "helpers/appconfigutils.h"
+#include "helpers/userconfigutils.h"
+#include "testsupport.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using kx_app::helpers::CAppConfigUtils;
+using kx_app::helpers::CUserConfigUtils;
+using kx_app::models::CNetworkProxyManager;
+
+namespace {
+
+int freeLoopbackPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// A SOCKS5 server with user/password authentication that relays to the target.
+class Socks5Server : public QObject
+{
+    Q_OBJECT
+public:
+    QString seenUser;
+    QString seenPassword;
+    int connections = 0;
+
+    bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    int port() const { return m_server.serverPort(); }
+
+    Socks5Server()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *c = m_server.nextPendingConnection()) {
+                ++connections;
+                auto state = std::make_shared<int>(0);
+                auto buffer = std::make_shared<QByteArray>();
+                connect(c, &QTcpSocket::readyRead, this, [this, c, state, buffer] { onData(c, *state, *buffer); });
+            }
+        });
+    }
+
+private:
+    void onData(QTcpSocket *c, int &state, QByteArray &buf)
+    {
+        buf += c->readAll();
+        if (state == 0 && buf.size() >= 2 && buf.size() >= 2 + uchar(buf[1])) {
+            const QByteArray methods = buf.mid(2, uchar(buf[1]));
+            buf.remove(0, 2 + uchar(buf[1]));
+            c->write(methods.contains('\x02') ? QByteArray("\x05\x02", 2) : QByteArray("\x05\xff", 2));
+            state = 1;
+        }
+        if (state == 1 && buf.size() >= 2) {
+            const int ulen = uchar(buf[1]);
+            if (buf.size() < 2 + ulen + 1)
+                return;
+            const int plen = uchar(buf[2 + ulen]);
+            if (buf.size() < 3 + ulen + plen)
+                return;
+            seenUser = QString::fromUtf8(buf.mid(2, ulen));
+            seenPassword = QString::fromUtf8(buf.mid(3 + ulen, plen));
+            buf.remove(0, 3 + ulen + plen);
+            c->write(QByteArray("\x01\x00", 2));
+            state = 2;
+        }
+        if (state == 2 && buf.size() >= 5) {
+            const int atyp = uchar(buf[3]);
+            QString host;
+            int len = 0;
+            if (atyp == 1 && buf.size() >= 10) {
+                host = QHostAddress(qFromBigEndian<quint32>(buf.constData() + 4)).toString();
+                len = 10;
+            } else if (atyp == 3 && buf.size() >= 5 + uchar(buf[4]) + 2) {
+                host = QString::fromLatin1(buf.mid(5, uchar(buf[4])));
+                len = 5 + uchar(buf[4]) + 2;
+            } else {
+                return;
+            }
+            const quint16 port = qFromBigEndian<quint16>(buf.constData() + len - 2);
+            buf.remove(0, len);
+            // Names are resolved on the proxy's side, as SOCKS5 allows; the test page has one.
+            if (host == QLatin1String("page.test"))
+                host = QStringLiteral("127.0.0.1");
+            auto *target = new QTcpSocket(c);
+            target->connectToHost(host, port);
+            if (!target->waitForConnected(5000)) {
+                c->write(QByteArray("\x05\x05\x00\x01\x00\x00\x00\x00\x00\x00", 10));
+                c->disconnectFromHost();
+                return;
+            }
+            c->write(QByteArray("\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10));
+            state = 3;
+            connect(target, &QTcpSocket::readyRead, c, [c, target] { c->write(target->readAll()); });
+            connect(target, &QTcpSocket::disconnected, c, [c] { c->disconnectFromHost(); });
+            m_targets[c] = target;
+            if (!buf.isEmpty())
+                target->write(buf);
+            buf.clear();
+            return;
+        }
+        if (state == 3 && m_targets.contains(c)) {
+            m_targets[c]->write(buf);
+            buf.clear();
+        }
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QTcpSocket *> m_targets;
+};
+
+// Answers every request with one fixed page.
+class PageServer : public QObject
+{
+    Q_OBJECT
+public:
+    bool start()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *c = m_server.nextPendingConnection()) {
+                connect(c, &QTcpSocket::readyRead, c, [c] {
+                    if (!c->readAll().contains("\r\n\r\n"))
+                        return;
+                    const QByteArray body = "hello through the proxy";
+                    c->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
+                             + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    c->disconnectFromHost();
+                });
+            }
+        });
+        return m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    int port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace
+
+class TestNetworkProxy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void templateLines();
+    void configWords_data();
+    void configWords();
+    void proxiesQtServesItself_data();
+    void proxiesQtServesItself();
+    void socks5WithUserRunsForwarder();
+    void takenPortMovesToNext();
+    void noFreePortMeansNoProxy_data();
+    void noFreePortMeansNoProxy();
+    void unsafeSettingsAreRefused();
+    void pageThroughForwarderAndSocks5();
+
+private:
+    void writeAppConfig(int start, int count);
+    void setProxy(int type, const QString &host, int port, const QString &user, const QString &password);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CAppConfigUtils> m_app;
+    std::unique_ptr<CUserConfigUtils> m_user;
+    std::unique_ptr<CNetworkProxyManager> m_manager;
+};
+
+void TestNetworkProxy::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>(vymtest::testRoot() + "/proxyXXXXXX");
+    QVERIFY(m_dir->isValid());
+    m_user = std::make_unique<CUserConfigUtils>(m_dir->path() + "/config.ini");
+    writeAppConfig(freeLoopbackPort(), 10);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+}
+
+void TestNetworkProxy::cleanup()
+{
+    m_manager.reset();
+    m_app.reset();
+    m_user.reset();
+    m_dir.reset();
+}
+
+void TestNetworkProxy::writeAppConfig(int start, int count)
+{
+    const QString path = m_dir->path() + "/app-config.ini";
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("[Config]\nPrivoxyPortStart=%1\nPrivoxyPortCount=%2\n").arg(start).arg(count).toUtf8());
+    f.close();
+    m_manager.reset();
+    m_app = std::make_unique<CAppConfigUtils>(path);
+    m_manager = std::make_unique<CNetworkProxyManager>(m_app.get(), m_user.get());
+    m_manager->setPaths(QCoreApplication::applicationDirPath() + "/privoxy/privoxy-config-template",
+                        m_dir->path() + "/Config");
+}
+
+void TestNetworkProxy::setProxy(int type, const QString &host, int port, const QString &user,
+                                const QString &password)
+{
+    m_user->setNetworkProxyType(type);
+    m_user->setNetworkProxyHostName(host);
+    m_user->setNetworkProxyPort(quint32(port));
+    m_user->setNetworkProxyUser(user);
+    m_user->setNetworkProxyPassword(password);
+}
+
+void TestNetworkProxy::templateLines()
+{
+    const QString text = CNetworkProxyManager::fillTemplate(
+        "__LOG_FILE__\n__LISTEN_ADDRESS__\n__FORWARD-SOCKS5__\n#__LISTEN_ADDRESS__\n", "/cfg/privoxy.log", 61000,
+        "h", 1080, "u", "p");
+    QCOMPARE(text, QStringLiteral("logfile /cfg/privoxy.log\nlisten-address  127.0.0.1:61000\n"
+                                  "forward-socks5   /               u:p@h:1080  .\n#listen-address  127.0.0.1:61000\n"));
+    QCOMPARE(CNetworkProxyManager::fillTemplate("__FORWARD-SOCKS5__", "l", 1, "h", 1080, "", ""),
+             QStringLiteral("forward-socks5   /               h:1080  ."));
+    // ":" and "@" inside credentials cannot be read as separators.
+    QCOMPARE(CNetworkProxyManager::fillTemplate("__FORWARD-SOCKS5__", "l", 1, "h", 1080, "a@b", "c:d"),
+             QStringLiteral("forward-socks5   /               a%40b:c%3Ad@h:1080  ."));
+}
+
+void TestNetworkProxy::configWords_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("plain") << "proxy.example.org" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("newline") << "h\nforward / evil:1 ." << false;
+    QTest::newRow("carriage return") << "h\r" << false;
+    QTest::newRow("blank") << "a b" << false;
+    QTest::newRow("tab") << "a\tb" << false;
+    QTest::newRow("nul") << QString("a") + QChar(0) + "b" << false;
+}
+
+void TestNetworkProxy::configWords()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, safe);
+    QCOMPARE(CNetworkProxyManager::isSafeConfigWord(value), safe);
+}
+
+void TestNetworkProxy::proxiesQtServesItself_data()
+{
+    QTest::addColumn<int>("storedType");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("expectedType");
+    QTest::addColumn<bool>("hostKept");
+    QTest::newRow("no proxy") << int(QNetworkProxy::NoProxy) << "" << int(QNetworkProxy::NoProxy) << false;
+    // Qt reads the default back as "no application proxy".
+    QTest::newRow("default") << int(QNetworkProxy::DefaultProxy) << "" << int(QNetworkProxy::NoProxy) << false;
+    QTest::newRow("http") << int(QNetworkProxy::HttpProxy) << "u" << int(QNetworkProxy::HttpProxy) << true;
+    QTest::newRow("socks5 without user") << int(QNetworkProxy::Socks5Proxy) << "" << int(QNetworkProxy::Socks5Proxy)
+                                         << true;
+    QTest::newRow("unknown type") << 42 << "" << int(QNetworkProxy::NoProxy) << false;
+}
+
+void TestNetworkProxy::proxiesQtServesItself()
+{
+    QFETCH(int, storedType);
+    QFETCH(QString, user);
+    QFETCH(int, expectedType);
+    QFETCH(bool, hostKept);
+    setProxy(storedType, "proxy.local", 3128, user, "secret");
+    QVERIFY(m_manager->updateProxy());
+    QVERIFY(!m_manager->isForwarderRunning());
+    const QNetworkProxy p = QNetworkProxy::applicationProxy();
+    QCOMPARE(int(p.type()), expectedType);
+    if (hostKept) {
+        QCOMPARE(p.hostName(), QStringLiteral("proxy.local"));
+        QCOMPARE(int(p.port()), 3128);
+    }
+}
+
+void TestNetworkProxy::socks5WithUserRunsForwarder()
+{
+    if (CNetworkProxyManager::forwarderProgram().isEmpty())
+        QSKIP("privoxy is not installed");
+    setProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1", 1080, "u", "p");
+    QVERIFY(m_manager->updateProxy());
+    QVERIFY(m_manager->isForwarderRunning());
+    const QNetworkProxy p = QNetworkProxy::applicationProxy();
+    QCOMPARE(p.type(), QNetworkProxy::HttpProxy);
+    QCOMPARE(p.hostName(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(int(p.port()), m_manager->localListenPort());
+
+    QFile config(m_manager->configFilePath());
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    const QByteArray text = config.readAll();
+    QVERIFY(text.contains("listen-address  127.0.0.1:" + QByteArray::number(m_manager->localListenPort())));
+    QVERIFY(text.contains("forward-socks5   /               u:p@127.0.0.1:1080  ."));
+    QCOMPARE(int(config.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)),
+             0);
+
+    // Leaving SOCKS5 stops the forwarder first and removes its configuration.
+    setProxy(QNetworkProxy::NoProxy, "", 0, "", "");
+    QVERIFY(m_manager->updateProxy());
+    QVERIFY(!m_manager->isForwarderRunning());
+    QVERIFY(!QFile::exists(m_manager->configFilePath()));
+    QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+}
+
+void TestNetworkProxy::takenPortMovesToNext()
+{
+    if (CNetworkProxyManager::forwarderProgram().isEmpty())
+        QSKIP("privoxy is not installed");
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
+    writeAppConfig(holder.serverPort(), 10);
+    setProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1", 1080, "u", "p");
+    QVERIFY(m_manager->updateProxy());
+    QVERIFY(m_manager->localListenPort() > holder.serverPort());
+    QCOMPARE(int(QNetworkProxy::applicationProxy().port()), m_manager->localListenPort());
+}
+
+void TestNetworkProxy::noFreePortMeansNoProxy_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("the one port is taken") << 1;
+    QTest::newRow("negative count") << -1;
+}
+
+void TestNetworkProxy::noFreePortMeansNoProxy()
+{
+    QFETCH(int, count);
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
+    writeAppConfig(holder.serverPort(), count);
+    setProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1", 1080, "u", "p");
+    QTest::ignoreMessage(QtWarningMsg, "Failed to start privoxy");
+    QVERIFY(!m_manager->updateProxy());
+    QVERIFY(!m_manager->isForwarderRunning());
+    QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+}
+
+void TestNetworkProxy::unsafeSettingsAreRefused()
+{
+    setProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1\nforward / 10.0.0.1:9 .", 1080, "u", "p");
+    QVERIFY(!m_manager->updateProxy());
+    QVERIFY(!m_manager->isForwarderRunning());
+    QVERIFY(!QFile::exists(m_manager->configFilePath()));
+    QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+}
+
+void TestNetworkProxy::pageThroughForwarderAndSocks5()
+{
+    if (CNetworkProxyManager::forwarderProgram().isEmpty())
+        QSKIP("privoxy is not installed");
+    Socks5Server socks;
+    QVERIFY(socks.start());
+    PageServer page;
+    QVERIFY(page.start());
+
+    setProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1", socks.port(), "alice", "s3cret");
+    QVERIFY(m_manager->updateProxy());
+
+    // Qt never sends loopback addresses through a proxy, so the page goes by a name
+    // that only the SOCKS5 server knows.
+    QNetworkAccessManager nam;
+    QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(QStringLiteral("http://page.test:%1/hello").arg(page.port()))));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->readAll(), QByteArray("hello through the proxy"));
+    QVERIFY(socks.connections >= 1);
+    QCOMPARE(socks.seenUser, QStringLiteral("alice"));
+    QCOMPARE(socks.seenPassword, QStringLiteral("s3cret"));
+    reply->deleteLater();
+}
+
+QTEST_GUILESS_MAIN(TestNetworkProxy)
+#include "tst_networkproxy.moc"

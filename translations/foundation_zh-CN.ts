@@ -1,0 +1,17 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>StartupPlaceholder</name>
+    <message>
+        <location filename="../app/startup.cpp" line="0"/>
+        <source>Vymora</source>
+        <translation>Vymora</translation>
+    </message>
+    <message>
+        <location filename="../app/startup.cpp" line="0"/>
+        <source>Video conferencing</source>
+        <translation>视频会议</translation>
+    </message>
+</context>
+</TS>
