@@ -237,7 +237,8 @@ void TstCallController::callSequences()
     if (scenario == "decline")
         cc()->setCallStatus(enums::Idle);
     // No secret of the meeting reaches the log.
-    QVERIFY(!vymtest::LogCapture::anyContains("1234") || scenario != "retry");
+    if (scenario == "retry" || scenario == "joinStar")
+        QVERIFY(!vymtest::LogCapture::anyContains("1234"));
 }
 
 void TstCallController::runningCallMarks()
