@@ -541,16 +541,25 @@ bool CLoginManager::urlContactModeLogin()
             return loginByConfig(m_serviceType);
         qInfo() << "PrivateCloudOnly, but the address is not same";
         return false;
-    default:
-        if (urlServer == cloudHost && loginByConfig(enums::Cloud)) {
-            setServiceType(enums::Cloud);
+    default: {
+        // The service type being tried is set first, so that the sign-in takes
+        // the port, transport and SSO domain of that deployment.
+        const enums::ServiceType previous = m_serviceType;
+        const auto attempt = [&](enums::ServiceType type) {
+            if (m_serviceType != type)
+                setServiceType(type);
+            if (loginByConfig(type))
+                return true;
+            if (m_serviceType != previous)
+                setServiceType(previous);
+            return false;
+        };
+        if (!cloudHost.isEmpty() && urlServer == cloudHost && attempt(enums::Cloud))
             return true;
-        }
-        if (urlServer == enterprise && loginByConfig(enums::Enterprise)) {
-            setServiceType(enums::Enterprise);
+        if (!enterprise.isEmpty() && urlServer == enterprise && attempt(enums::Enterprise))
             return true;
-        }
         return false;
+    }
     }
 }
 
