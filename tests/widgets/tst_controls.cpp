@@ -8,6 +8,7 @@
 #include "custom_controls/waitingbutton.h"
 #include "views/common/alertdlg.h"
 #include "views/common/celldrawing.h"
+#include "tests/support/testsupport.h"
 
 #include <QImage>
 #include <QLabel>
@@ -248,9 +249,11 @@ void TestControls::imageTile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sheetPart");
-    QTest::newRow("none") << QString() << "None" << "rgba(145, 145, 145, 1)";
-    QTest::newRow("blur") << "blur" << "Blur"
-                          << QCoreApplication::applicationDirPath() + "/resources/images/virtual-bg/blur.jpg";
+    QTest::addColumn<QString>("pictureBehind"); // the file the sheet shows under the text
+    QTest::newRow("none") << QString() << "None" << "rgba(145, 145, 145, 1)" << QString();
+    const QString blur =
+        QCoreApplication::applicationDirPath() + "/resources/images/virtual-bg/blur.jpg";
+    QTest::newRow("blur") << "blur" << "Blur" << blur << blur;
 }
 
 void TestControls::imageTile()
@@ -258,6 +261,9 @@ void TestControls::imageTile()
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QString, sheetPart);
+    QFETCH(QString, pictureBehind);
+    if (!pictureBehind.isEmpty()) // white text on nothing would be invisible
+        QVERIFY2(!QImage(pictureBehind).isNull(), qPrintable(pictureBehind));
     CImageShowWidget tile(1.5);
     tile.setImage(name);
     QCOMPARE(tile.getImage(), name);
@@ -268,7 +274,8 @@ void TestControls::imageTile()
 
 void TestControls::imageTileSelectAndDelete()
 {
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath("tile-test.png");
+    // Own test folder: the program folder is shared by tests running in parallel.
+    const QString file = QDir(vymtest::testRoot()).filePath("tile-test.png");
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(QColor(10, 200, 30));
     QVERIFY(img.save(file));
