@@ -72,6 +72,8 @@ private slots:
     void modelessReportsOnlyConfirmation();
     void defaultButtonOutsideBoxIsIgnored();
     void threeButtonForm();
+    void ownerDeletesThreeButtonBox_data();
+    void ownerDeletesThreeButtonBox();
     void formSizesFollowScale_data();
     void formSizesFollowScale();
 };
@@ -323,6 +325,53 @@ void TestAlertDlg::threeButtonForm()
     QTest::mouseClick(dlg->form()->m_closeBtn, Qt::LeftButton);
     QCOMPARE(closed.count(), 1);
     QTRY_VERIFY(dlg.isNull());
+}
+
+void TestAlertDlg::ownerDeletesThreeButtonBox_data()
+{
+    QTest::addColumn<int>("trigger"); // 0 close button, 1..3 custom button, 4 close()
+    QTest::newRow("close button") << 0;
+    QTest::newRow("button 1") << 1;
+    QTest::newRow("button 3") << 3;
+    QTest::newRow("closed by code") << 4;
+}
+
+// Like the hang-up confirmation: the owner deletes the box from the slot that
+// hears its answer, while the box is still inside its own handler.
+void TestAlertDlg::ownerDeletesThreeButtonBox()
+{
+    QFETCH(int, trigger);
+    QPointer<AlertDlg> dlg = new AlertDlg(nullptr);
+    dlg->setButton1Text(QStringLiteral("Leave"));
+    dlg->setButton3Text(QStringLiteral("Cancel"));
+    int answers = 0;
+    const auto destroyBox = [&dlg, &answers] {
+        ++answers;
+        delete dlg.data();
+    };
+    connect(dlg.data(), &AlertDlg::sigClickButton1, this, destroyBox);
+    connect(dlg.data(), &AlertDlg::sigClickButton3, this, destroyBox);
+    connect(dlg.data(), &AlertDlg::sigCloseWindow, this, destroyBox);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.data()));
+
+    switch (trigger) {
+    case 0:
+        QTest::mouseClick(dlg->form()->m_closeBtn, Qt::LeftButton);
+        break;
+    case 1:
+        QTest::mouseClick(dlg->form()->m_button1, Qt::LeftButton);
+        break;
+    case 3:
+        QTest::mouseClick(dlg->form()->m_button3, Qt::LeftButton);
+        break;
+    default:
+        dlg->close();
+        break;
+    }
+    QVERIFY(dlg.isNull());
+    QCOMPARE(answers, 1);
+    QCoreApplication::processEvents(); // nothing of the box is left to run
 }
 
 void TestAlertDlg::formSizesFollowScale_data()

@@ -383,7 +383,11 @@ void AlertDlg::onButtonClicked(QAbstractButton *button)
 
 void AlertDlg::closeEvent(QCloseEvent *event)
 {
+    // The owner of a three-button box may delete it in answer to the signal.
+    QPointer<AlertDlg> alive(this);
     emit sigCloseWindow();
+    if (!alive)
+        return;
     CBaseScaleDlg::closeEvent(event);
 }
 
