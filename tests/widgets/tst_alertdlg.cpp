@@ -72,8 +72,8 @@ private slots:
     void modelessReportsOnlyConfirmation();
     void defaultButtonOutsideBoxIsIgnored();
     void threeButtonForm();
-    void ownerDeletesThreeButtonBox_data();
-    void ownerDeletesThreeButtonBox();
+    void ownerDeletesBoxFromItsSignal_data();
+    void ownerDeletesBoxFromItsSignal();
     void formSizesFollowScale_data();
     void formSizesFollowScale();
 };
@@ -327,23 +327,32 @@ void TestAlertDlg::threeButtonForm()
     QTRY_VERIFY(dlg.isNull());
 }
 
-void TestAlertDlg::ownerDeletesThreeButtonBox_data()
+void TestAlertDlg::ownerDeletesBoxFromItsSignal_data()
 {
-    QTest::addColumn<int>("trigger"); // 0 close button, 1..3 custom button, 4 close()
-    QTest::newRow("close button") << 0;
-    QTest::newRow("button 1") << 1;
-    QTest::newRow("button 3") << 3;
-    QTest::newRow("closed by code") << 4;
+    // 0 close button, 1 or 3 custom button, 4 close() by code (three-button form);
+    // 5 Ok of the modeless form
+    QTest::addColumn<int>("trigger");
+    QTest::newRow("three buttons, close button") << 0;
+    QTest::newRow("three buttons, button 1") << 1;
+    QTest::newRow("three buttons, button 3") << 3;
+    QTest::newRow("three buttons, closed by code") << 4;
+    QTest::newRow("modeless, Ok") << 5;
 }
 
 // Like the hang-up confirmation: the owner deletes the box from the slot that
 // hears its answer, while the box is still inside its own handler.
-void TestAlertDlg::ownerDeletesThreeButtonBox()
+void TestAlertDlg::ownerDeletesBoxFromItsSignal()
 {
     QFETCH(int, trigger);
-    QPointer<AlertDlg> dlg = new AlertDlg(nullptr);
-    dlg->setButton1Text(QStringLiteral("Leave"));
-    dlg->setButton3Text(QStringLiteral("Cancel"));
+    QPointer<AlertDlg> dlg;
+    if (trigger == 5) {
+        dlg = new AlertDlg(nullptr, QStringLiteral("Prompt"), QStringLiteral("Go on?"), true,
+                           QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    } else {
+        dlg = new AlertDlg(nullptr);
+        dlg->setButton1Text(QStringLiteral("Leave"));
+        dlg->setButton3Text(QStringLiteral("Cancel"));
+    }
     int answers = 0;
     const auto destroyBox = [&dlg, &answers] {
         ++answers;
@@ -351,7 +360,9 @@ void TestAlertDlg::ownerDeletesThreeButtonBox()
     };
     connect(dlg.data(), &AlertDlg::sigClickButton1, this, destroyBox);
     connect(dlg.data(), &AlertDlg::sigClickButton3, this, destroyBox);
-    connect(dlg.data(), &AlertDlg::sigCloseWindow, this, destroyBox);
+    connect(dlg.data(), &AlertDlg::sigClickOk, this, destroyBox);
+    if (trigger != 5) // the modeless box's own close would be a second answer
+        connect(dlg.data(), &AlertDlg::sigCloseWindow, this, destroyBox);
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg.data()));
 
@@ -364,6 +375,9 @@ void TestAlertDlg::ownerDeletesThreeButtonBox()
         break;
     case 3:
         QTest::mouseClick(dlg->form()->m_button3, Qt::LeftButton);
+        break;
+    case 5:
+        QTest::mouseClick(dlg->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         break;
     default:
         dlg->close();
