@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -65,6 +66,8 @@ private slots:
     void clearLineStyleName();
     void clickedLabel();
     void menuLabelHover();
+    void receiverDeletesClickedWidget_data();
+    void receiverDeletesClickedWidget();
     void hoverCheckBox();
     void imageTile_data();
     void imageTile();
@@ -223,6 +226,41 @@ void TestControls::menuLabelHover()
     row.resize(200, 40);
     QTest::mouseClick(&row, Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
+}
+
+void TestControls::receiverDeletesClickedWidget_data()
+{
+    QTest::addColumn<bool>("menuRow");
+    QTest::newRow("CClickedLabel") << false;
+    QTest::newRow("CClickedMenuLabel") << true;
+}
+
+// A link or menu row whose click closes and deletes the window holding it.
+void TestControls::receiverDeletesClickedWidget()
+{
+    QFETCH(bool, menuRow);
+    QPointer<QWidget> window = new QWidget;
+    QWidget *clickable = nullptr;
+    int clicks = 0;
+    const auto closeWindow = [&window, &clicks] {
+        ++clicks;
+        delete window.data();
+    };
+    if (menuRow) {
+        auto *row = new CClickedMenuLabel(window);
+        connect(row, &CClickedMenuLabel::signal_clicked, this, closeWindow);
+        clickable = row;
+    } else {
+        auto *label = new CClickedLabel(window);
+        connect(label, &CClickedLabel::clicked, this, closeWindow);
+        clickable = label;
+    }
+    clickable->resize(120, 30);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    QTest::mouseClick(clickable, Qt::LeftButton);
+    QVERIFY(window.isNull());
+    QCOMPARE(clicks, 1);
 }
 
 void TestControls::hoverCheckBox()
