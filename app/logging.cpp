@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -244,18 +245,38 @@ void appendPadded(QString *out, const Token &t, const QString &value)
     *out += v;
 }
 
+// Local-time formatting is the dearest part of a line; many lines share one
+// millisecond, so each thread keeps the text of the last one per format.
+QString formatNow(qint64 msecs, const QString &format)
+{
+    struct Cached {
+        qint64 msecs = -1;
+        QString format;
+        QString text;
+    };
+    thread_local Cached *cached = nullptr;   // plain pointer: usable while statics are destroyed
+    if (!cached)
+        cached = new Cached;
+    if (cached->msecs != msecs || cached->format != format) {
+        cached->msecs = msecs;
+        cached->format = format;
+        cached->text = QDateTime::fromMSecsSinceEpoch(msecs).toString(format);
+    }
+    return cached->text;
+}
+
 QString render(const std::vector<Token> &layout, Level level, const QString &message)
 {
     QString out;
     out.reserve(message.size() + 64);
-    QDateTime now;
+    qint64 now = -1;
     for (const Token &t : layout) {
         switch (t.kind) {
         case Token::Literal: out += t.text; break;
         case Token::Date:
-            if (!now.isValid())
-                now = QDateTime::currentDateTime();
-            appendPadded(&out, t, now.toString(t.text));
+            if (now < 0)
+                now = QDateTime::currentMSecsSinceEpoch();
+            appendPadded(&out, t, formatNow(now, t.text));
             break;
         case Token::Priority: appendPadded(&out, t, QLatin1String(levelName(level))); break;
         case Token::Thread: appendPadded(&out, t, threadText()); break;
@@ -349,6 +370,17 @@ void install(std::shared_ptr<Config> config)
         a.sink->set_level(spdlog::level::trace);
     }
     startClock();
+    // Lines held back by appenders without immediate flush reach the file at exit.
+    static const bool flushAtExit = [] {
+        std::atexit([] {
+            if (const std::shared_ptr<const Config> c = std::atomic_load(&configSlot())) {
+                for (const Appender &a : c->appenders)
+                    a.sink->flush();
+            }
+        });
+        return true;
+    }();
+    Q_UNUSED(flushAtExit)
     std::shared_ptr<const Config> old =
         std::atomic_exchange(&configSlot(), std::shared_ptr<const Config>(std::move(config)));
     qInstallMessageHandler(messageHandler);

@@ -4,9 +4,11 @@
 #include "app/urljoinconfargsparser.h"
 #include "helpers/userconfigutils.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -50,6 +52,22 @@ QString userFolderOrHome()
     return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
+// The name of the segment and of the local server. On Windows both live in the
+// user's session already. Elsewhere they are machine-wide (/tmp), so they are
+// scoped to the user folder: users of one machine never block or reach each
+// other's instance, and the instance reached is the one whose stored state the
+// hand-over reads.
+QString userScopedName(const QString &key)
+{
+#ifdef Q_OS_WIN
+    return key;
+#else
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(userFolderOrHome()),
+                                                     QCryptographicHash::Sha1).toHex().left(16);
+    return key + '-' + QString::fromLatin1(hash);
+#endif
+}
+
 } // namespace
 
 CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &key)
@@ -61,7 +79,8 @@ CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &ke
 {
     qInfo() << "applicationDirPath:" << applicationDirPath() << "applicationName:" << applicationName();
 
-    m_sharedMemory.setKey(m_key);
+    m_channel = userScopedName(m_key);
+    m_sharedMemory.setKey(m_channel);
     bool attached = m_sharedMemory.attach(QSharedMemory::ReadWrite);
     if (attached && !runningInstanceAnswers()) {
         // A segment nobody serves was left by a process that crashed or was killed
@@ -117,8 +136,8 @@ void CSingleApplication::startServer()
     m_pLocalServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_pLocalServer, &QLocalServer::newConnection, this, &CSingleApplication::receiveMessage);
     // We own the segment, so a socket file of that name is left from an ended run.
-    QLocalServer::removeServer(m_key);
-    if (!m_pLocalServer->listen(m_key))
+    QLocalServer::removeServer(m_channel);
+    if (!m_pLocalServer->listen(m_channel))
         qWarning() << "listen failed:" << m_pLocalServer->errorString();
 }
 
@@ -127,7 +146,7 @@ bool CSingleApplication::runningInstanceAnswers() const
     // The owner may have created its segment a moment ago and not listen yet.
     for (int attempt = 0; attempt < 5; ++attempt) {
         QLocalSocket probe;
-        probe.connectToServer(m_key, QIODevice::WriteOnly);
+        probe.connectToServer(m_channel, QIODevice::WriteOnly);
         if (probe.waitForConnected(kWaitMs)) {
             probe.disconnectFromServer();
             return true;
@@ -168,7 +187,7 @@ bool CSingleApplication::sendMessage(const QString &message)
     QDeadlineTimer deadline(kWaitMs);
     bool connected = false;
     do {
-        socket.connectToServer(m_key, QIODevice::WriteOnly);
+        socket.connectToServer(m_channel, QIODevice::WriteOnly);
         connected = socket.waitForConnected(int(deadline.remainingTime()));
         if (!connected)
             QThread::msleep(20);

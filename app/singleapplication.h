@@ -29,7 +29,8 @@ public:
     // Second instance only: writes the text to the running instance.
     bool sendMessage(const QString &message);
 
-    QString logFileName() const { return m_bRunning ? m_conflictLogFileName : m_logFileName; }
+    // Name of the shared-memory segment and of the local server derived from the key.
+    QString channelName() const { return m_channel; }
 
 signals:
     void messageAvailable(QString message);
@@ -46,6 +47,7 @@ private:
 
     bool m_bRunning = false;
     QString m_key;
+    QString m_channel;
     QSharedMemory m_sharedMemory;
     QLocalServer *m_pLocalServer = nullptr;
     QString m_logFileName;

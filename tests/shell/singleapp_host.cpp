@@ -45,6 +45,6 @@ int main(int argc, char *argv[])
         if (remaining > 0 && --remaining == 0)
             app.quit();
     });
-    out("FIRST");
+    out("FIRST:" + app.channelName());
     return app.exec();
 }

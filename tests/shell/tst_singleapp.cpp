@@ -18,11 +18,18 @@ const int kTimeoutMs = 20000;
 class Host
 {
 public:
-    Host(const QString &key, const QString &home, const QStringList &args, int exitAfter = 0)
+    Host(const QString &key, const QString &home, const QStringList &args, int exitAfter = 0,
+         bool stateFolder = true, const QString &appData = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VYM_SINGLE_KEY", key);
-        env.insert("HOME", home);
+        if (stateFolder)
+            env.insert("XDG_STATE_HOME", home + "/state");
+        else
+            env.remove("XDG_STATE_HOME");
+        process.setWorkingDirectory(home);
+        if (!appData.isEmpty())
+            env.insert("appdata", appData);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         if (exitAfter > 0)
             env.insert("VYM_HOST_EXIT_AFTER", QString::number(exitAfter));
@@ -101,10 +108,12 @@ private slots:
     void killedFirstInstanceDoesNotLockOut();
     void messageInPiecesArrivesWhole();
     void emptyConnectionEmitsNothing();
+    void channelIsScopedToUserFolder();
+    void unsetStateFolderFallsBackToUserFolder();
 
 private:
     QString key() const { return m_key; }
-    QString logFolder() const { return m_home + "/.local/state/shell_singleapp_host"; }
+    QString logFolder() const { return m_home + "/state/shell_singleapp_host"; }
 
     QString m_key;
     QString m_home;
@@ -235,9 +244,10 @@ void SingleAppTest::killedFirstInstanceDoesNotLockOut()
 void SingleAppTest::messageInPiecesArrivesWhole()
 {
     Host first(key(), m_home, {}, 1);
-    QVERIFY(first.waitFor("FIRST"));
+    QString channel;
+    QVERIFY(first.waitFor("FIRST:", &channel));
     QLocalSocket socket;
-    socket.connectToServer(key(), QIODevice::WriteOnly);
+    socket.connectToServer(channel, QIODevice::WriteOnly);
     QVERIFY(socket.waitForConnected(kTimeoutMs));
     socket.write("--url=vymora://h/join?");
     QVERIFY(socket.waitForBytesWritten(kTimeoutMs));
@@ -254,15 +264,16 @@ void SingleAppTest::messageInPiecesArrivesWhole()
 void SingleAppTest::emptyConnectionEmitsNothing()
 {
     Host first(key(), m_home, {}, 1);
-    QVERIFY(first.waitFor("FIRST"));
+    QString channel;
+    QVERIFY(first.waitFor("FIRST:", &channel));
     {
         QLocalSocket probe;
-        probe.connectToServer(key(), QIODevice::WriteOnly);
+        probe.connectToServer(channel, QIODevice::WriteOnly);
         QVERIFY(probe.waitForConnected(kTimeoutMs));
         probe.disconnectFromServer();
     }
     QLocalSocket socket;
-    socket.connectToServer(key(), QIODevice::WriteOnly);
+    socket.connectToServer(channel, QIODevice::WriteOnly);
     QVERIFY(socket.waitForConnected(kTimeoutMs));
     socket.write("Activate");
     QVERIFY(socket.waitForBytesWritten(kTimeoutMs));
@@ -271,6 +282,36 @@ void SingleAppTest::emptyConnectionEmitsNothing()
     QVERIFY(first.waitFor("MESSAGE:", &message));
     QCOMPARE(message, QString("Activate"));   // the first message seen is the real one
     QVERIFY(first.finish());
+}
+
+void SingleAppTest::unsetStateFolderFallsBackToUserFolder()
+{
+    {
+        Host first(key(), m_home, {}, 0, false);
+        QVERIFY(first.waitFor("FIRST"));
+    }
+    const QString userFolder = CUserConfigUtils::getUserConfigPath();
+    QVERIFY(QFileInfo(userFolder + "/shell_singleapp_host/app.log").isFile());
+    QVERIFY(QDir(m_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Two users (two user folders) on one machine each get a first instance.
+void SingleAppTest::channelIsScopedToUserFolder()
+{
+    Host mine(key(), m_home, {}, 1);
+    QString myChannel;
+    QVERIFY(mine.waitFor("FIRST:", &myChannel));
+    QVERIFY(myChannel.startsWith(key() + "-"));
+    Host other(key(), m_home, {}, 0, true, m_home + "/other-user");
+    QString otherChannel;
+    QVERIFY(other.waitFor("FIRST:", &otherChannel));
+    QVERIFY(otherChannel != myChannel);
+    // The first user's instance still serves its own later starts.
+    Host later(key(), m_home, {});
+    QVERIFY(later.waitFor("SENT:1"));
+    QString message;
+    QVERIFY(mine.waitFor("MESSAGE:", &message));
+    QCOMPARE(message, QString("Activate"));
 }
 
 QTEST_GUILESS_MAIN(SingleAppTest)
