@@ -223,12 +223,24 @@ void CSingleApplication::receiveMessage()
             if (*done)
                 return;
             *done = true;
+            if (timedOut) {
+                // The GUI thread may have been busy past the deadline: take what the
+                // sender wrote meanwhile and notice whether it has finished.
+                while (data->size() <= kMaxMessageBytes
+                       && socket->state() == QLocalSocket::ConnectedState
+                       && socket->waitForReadyRead(0)) {
+                }
+            }
             if (data->size() < kMaxMessageBytes)
                 *data += socket->readAll();
+            // A sender still connected at the deadline has not finished its message;
+            // a cut launch URL could name another meeting, so it is dropped whole.
+            const bool senderFinished = socket->state() != QLocalSocket::ConnectedState;
             if (data->isEmpty() && !timedOut) {
                 // A later instance checking that we are alive connects without a message.
                 qInfo() << "connection closed without a message";
-            } else if (data->isEmpty() || data->size() > kMaxMessageBytes) {
+            } else if (data->isEmpty() || data->size() > kMaxMessageBytes
+                       || (timedOut && !senderFinished)) {
                 qWarning() << "waitForReadyRead error:"
                            << (timedOut ? QStringLiteral("timed out") : socket->errorString())
                            << "bytes:" << data->size();

@@ -107,7 +107,8 @@ private slots:
     void signedInSameServerNoConference();
     void killedFirstInstanceDoesNotLockOut();
     void messageInPiecesArrivesWhole();
-    void emptyConnectionEmitsNothing();
+    void connectionWithoutWholeMessageEmitsNothing_data();
+    void connectionWithoutWholeMessageEmitsNothing();
     void channelIsScopedToUserFolder();
     void unsetStateFolderFallsBackToUserFolder();
 
@@ -261,16 +262,35 @@ void SingleAppTest::messageInPiecesArrivesWhole()
     QCOMPARE(message, QString("--url=vymora://h/join?confid=1"));
 }
 
-void SingleAppTest::emptyConnectionEmitsNothing()
+void SingleAppTest::connectionWithoutWholeMessageEmitsNothing_data()
 {
+    QTest::addColumn<QByteArray>("piece");
+    // A later instance probing that we are alive connects and closes at once.
+    QTest::newRow("closed at once") << QByteArray();
+    // A sender that stalls past the receiver's wait: its cut text would name
+    // another meeting ("12" of "123"), so it must not be taken as a message.
+    QTest::newRow("stalled after a piece") << QByteArray("--url=vymora://h/join?confid=12");
+}
+
+void SingleAppTest::connectionWithoutWholeMessageEmitsNothing()
+{
+    QFETCH(QByteArray, piece);
     Host first(key(), m_home, {}, 1);
     QString channel;
     QVERIFY(first.waitFor("FIRST:", &channel));
     {
-        QLocalSocket probe;
-        probe.connectToServer(channel, QIODevice::WriteOnly);
-        QVERIFY(probe.waitForConnected(kTimeoutMs));
-        probe.disconnectFromServer();
+        QLocalSocket early;
+        early.connectToServer(channel);
+        QVERIFY(early.waitForConnected(kTimeoutMs));
+        if (piece.isEmpty()) {
+            early.disconnectFromServer();
+        } else {
+            early.write(piece);
+            QVERIFY(early.waitForBytesWritten(kTimeoutMs));
+            // The receiver gives up on the unfinished message and drops the connection.
+            QVERIFY(early.state() == QLocalSocket::UnconnectedState
+                    || early.waitForDisconnected(kTimeoutMs));
+        }
     }
     QLocalSocket socket;
     socket.connectToServer(channel, QIODevice::WriteOnly);
