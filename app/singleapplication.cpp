@@ -102,7 +102,8 @@ CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &ke
     } else {
         qInfo() << "===================== App is starting, version:" << kVersion
                 << "=====================";
-        becomeFirstInstance();
+        if (!becomeFirstInstance())
+            return;
     }
 
     qInfo() << "argc:" << argc;
@@ -110,12 +111,12 @@ CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &ke
         qInfo().noquote() << "argv" << "[" << i << "]:" << QString::fromLocal8Bit(argv[i]);
 }
 
-void CSingleApplication::becomeFirstInstance()
+bool CSingleApplication::becomeFirstInstance()
 {
     m_bRunning = false;
     if (m_sharedMemory.create(1, QSharedMemory::ReadWrite)) {
         startServer();
-        return;
+        return true;
     }
     // Another process created the segment after our check: it is the first one.
     if (m_sharedMemory.error() == QSharedMemory::AlreadyExists
@@ -124,9 +125,12 @@ void CSingleApplication::becomeFirstInstance()
         initLogging(true);
         qInfo() << "===================== Conflicted App is starting, version:" << kVersion
                 << "=====================";
-        return;
+        return true;
     }
+    // Nothing more is set up: the process runs on as a first instance that no
+    // later one can reach.
     qWarning() << "Unable to create single instance." << m_sharedMemory.errorString();
+    return false;
 }
 
 void CSingleApplication::startServer()

@@ -19,9 +19,12 @@ class Host
 {
 public:
     Host(const QString &key, const QString &home, const QStringList &args, int exitAfter = 0,
-         bool stateFolder = true, const QString &appData = QString())
+         bool stateFolder = true, const QString &appData = QString(),
+         const QMap<QString, QString> &extraEnv = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+            env.insert(it.key(), it.value());
         env.insert("VYM_SINGLE_KEY", key);
         if (stateFolder)
             env.insert("XDG_STATE_HOME", home + "/state");
@@ -110,6 +113,7 @@ private slots:
     void connectionWithoutWholeMessageEmitsNothing_data();
     void connectionWithoutWholeMessageEmitsNothing();
     void channelIsScopedToUserFolder();
+    void segmentThatCannotBeCreatedLeavesFirstInstances();
     void unsetStateFolderFallsBackToUserFolder();
 
 private:
@@ -332,6 +336,23 @@ void SingleAppTest::channelIsScopedToUserFolder()
     QString message;
     QVERIFY(mine.waitFor("MESSAGE:", &message));
     QCOMPARE(message, QString("Activate"));
+}
+
+// Without a usable segment every start runs as a first instance, without a
+// server and without the argument lines of a normal start.
+void SingleAppTest::segmentThatCannotBeCreatedLeavesFirstInstances()
+{
+    // Qt names the segment by a key file in the temporary folder; none can be
+    // created in /proc, not even by root.
+    const QMap<QString, QString> noSegment{{"TMPDIR", "/proc"}};
+    Host first(key(), m_home, {}, 0, true, QString(), noSegment);
+    QVERIFY2(first.waitFor("FIRST"), qPrintable(first.lines.join('\n')));
+    Host second(key(), m_home, {}, 0, true, QString(), noSegment);
+    QVERIFY2(second.waitFor("FIRST"), qPrintable(second.lines.join('\n')));
+    const QString appLog = readAll(logFolder() + "/app.log");
+    QVERIFY2(appLog.contains("Unable to create single instance."), qPrintable(appLog));
+    QVERIFY(!appLog.contains("argc:"));
+    QVERIFY(!QFileInfo::exists(logFolder() + "/app-conflict.log"));
 }
 
 QTEST_GUILESS_MAIN(SingleAppTest)
