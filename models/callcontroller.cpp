@@ -48,6 +48,13 @@ bool isRunningStatus(enums::CallStatus s)
     return s != enums::Idle && s != enums::Ended;
 }
 
+// A meeting number may carry its password after a "*": never logged.
+QString loggable(const QString &confNumber)
+{
+    const int star = confNumber.indexOf('*');
+    return star < 0 ? confNumber : confNumber.left(star) + QStringLiteral("*[password]");
+}
+
 QString percent(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -267,7 +274,7 @@ void CCallController::saveCurrentConfNumber2Config()
 void CCallController::joinConf(QString confNumber, QString displayName, QString password,
                                int callType, int confNameType)
 {
-    qInfo().noquote() << "qstrConfNumber:" << confNumber << ", qstrDisplayName:" << displayName
+    qInfo().noquote() << "qstrConfNumber:" << loggable(confNumber) << ", qstrDisplayName:" << displayName
                       << ", callType:" << callType << ", confNameType:" << confNameType;
     hidePasswordPrompt();
     setLoggedInUserImage();
@@ -292,7 +299,7 @@ void CCallController::joinConfWithLocation(QString locationServer, int port, QSt
                                            QString displayName, QString password, int confNameType)
 {
     qInfo().noquote() << "CCallController::joinConf" << ", qstrLocationServer:" << locationServer
-                      << ", iPort:" << port << ", qstrConfNumber:" << confNumber
+                      << ", iPort:" << port << ", qstrConfNumber:" << loggable(confNumber)
                       << ", qstrDisplayName:" << displayName << ", confNameType:" << confNameType;
     hidePasswordPrompt();
     QString number, numberPassword;
@@ -316,7 +323,7 @@ void CCallController::joinConfWithLocation(QString locationServer, int port, QSt
 void CCallController::launchConf(QString confNumber, QString displayName, int callType,
                                  int confNameType)
 {
-    qInfo().noquote() << "CCallController::joinConf, qstrConfNumber:" << confNumber
+    qInfo().noquote() << "CCallController::joinConf, qstrConfNumber:" << loggable(confNumber)
                       << ", qstrDisplayName:" << displayName << ", callType:" << callType
                       << ", confNameType:" << confNameType;
     const QString title = tr("%1's instant meeting").arg(displayName);

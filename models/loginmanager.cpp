@@ -362,14 +362,13 @@ void CLoginManager::loginGetVerificationCode(QString phoneNumber)
     const QByteArray server = userConfig()->getServerAddress(m_serviceType).toUtf8();
     const QByteArray phone = phoneNumber.toUtf8();
     CKXSdkManager::m_pInstance->enableSecure(secure);
-    QPointer<CLoginManager> self(this);
+    CLoginManager *self = this; // lives as long as the process
     QtConcurrent::run(QThreadPool::globalInstance(), [self, server, port, phone] {
         const std::string id = CKXSdkManager::m_pInstance->getVerificationCode(
             server.constData(), port, phone.constData());
         // The request id is stored by the GUI thread, never from the pool.
-        if (self)
-            QMetaObject::invokeMethod(self, "onVerificationCodeRequested", Qt::QueuedConnection,
-                                      Q_ARG(QString, QString::fromStdString(id)));
+        QMetaObject::invokeMethod(self, "onVerificationCodeRequested", Qt::QueuedConnection,
+                                  Q_ARG(QString, QString::fromStdString(id)));
     });
 }
 
@@ -487,7 +486,7 @@ void CLoginManager::anonymousJoinConference(bool useHttps, QString serverAddress
                                             bool enableCamera, bool enableMic, int confNameType)
 {
     qInfo().noquote() << "useHttps:" << useHttps << ", serverAddress:" << serverAddress
-                      << ", port:" << port << ", confNumber:" << confNumber;
+                      << ", port:" << port << ", confNumber:" << confNumber.section('*', 0, 0);
     if (!isSignInAllowed()) {
         qInfo() << "Can not anonymous join conference, login status:{0}" << m_loginStatus;
         return;
@@ -542,16 +541,25 @@ bool CLoginManager::urlContactModeLogin()
             return loginByConfig(m_serviceType);
         qInfo() << "PrivateCloudOnly, but the address is not same";
         return false;
-    default:
-        if (urlServer == cloudHost && loginByConfig(enums::Cloud)) {
-            setServiceType(enums::Cloud);
+    default: {
+        // The service type being tried is set first, so that the sign-in takes
+        // the port, transport and SSO domain of that deployment.
+        const enums::ServiceType previous = m_serviceType;
+        const auto attempt = [&](enums::ServiceType type) {
+            if (m_serviceType != type)
+                setServiceType(type);
+            if (loginByConfig(type))
+                return true;
+            if (m_serviceType != previous)
+                setServiceType(previous);
+            return false;
+        };
+        if (!cloudHost.isEmpty() && urlServer == cloudHost && attempt(enums::Cloud))
             return true;
-        }
-        if (urlServer == enterprise && loginByConfig(enums::Enterprise)) {
-            setServiceType(enums::Enterprise);
+        if (!enterprise.isEmpty() && urlServer == enterprise && attempt(enums::Enterprise))
             return true;
-        }
         return false;
+    }
     }
 }
 

@@ -86,6 +86,8 @@ private slots:
     void maxRecvVideo();
     void cameraFollowsFeatureFlag();
     void peerPicture();
+    void transferSharesAgain_data();
+    void transferSharesAgain();
 
 private:
     void endCall();
@@ -237,7 +239,8 @@ void TstCallController::callSequences()
     if (scenario == "decline")
         cc()->setCallStatus(enums::Idle);
     // No secret of the meeting reaches the log.
-    QVERIFY(!vymtest::LogCapture::anyContains("1234") || scenario != "retry");
+    if (scenario == "retry" || scenario == "joinStar")
+        QVERIFY(!vymtest::LogCapture::anyContains("1234"));
 }
 
 void TstCallController::runningCallMarks()
@@ -389,6 +392,59 @@ void TstCallController::peerPicture()
     cc()->setP2pImage(m_server.httpBase() + "/files/missing.jpg");
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 10000);
     QVERIFY(cc()->m_p2pImgPath.isEmpty());
+}
+
+void TstCallController::transferSharesAgain_data()
+{
+    QTest::addColumn<int>("contentStatus");
+    QTest::addColumn<int>("supportedMode");
+    QTest::addColumn<int>("videoActive");
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<int>("audioMode");
+    QTest::newRow("screen shared again")
+        << 3 << 0 << 3 << QStringList{"stopContent", "setLocalContentWindow", "setLocalContentSource", "sendContent"} << 0;
+    QTest::newRow("whiteboard with mode bit")
+        << 4 << 4 << 3 << QStringList{"stopContent", "setLocalContentWindow", "sendWhiteBoardWithMode"} << 0;
+    QTest::newRow("whiteboard without mode bit")
+        << 4 << 2 << 3 << QStringList{"stopContent", "setLocalContentWindow", "sendWhiteBoard"} << 0;
+    QTest::newRow("nothing shared, audio only") << 0 << 0 << 0 << QStringList{} << 1;
+}
+
+void TstCallController::transferSharesAgain()
+{
+    QFETCH(int, contentStatus);
+    QFETCH(int, supportedMode);
+    QFETCH(int, videoActive);
+    QFETCH(QStringList, operations);
+    QFETCH(int, audioMode);
+    cc()->joinConf("5000001", "Ann", QString(), 0, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(cc()->m_callStatus, enums::Connected, 10000);
+    CKXSdkManager::m_pInstance->setVideoActive(videoActive);
+    kx::engine::KXContentInfo content;
+    content.enabled = contentStatus != 0;
+    content.dir = 0;
+    content.type = contentStatus == 4 ? 3 : 2;
+    content.supportedMode = supportedMode;
+    cc()->slotOnContent(content);
+    QCOMPARE(cc()->getContentStreamStatus(), contentStatus);
+
+    QSignalSpy audio(cc(), &CCallController::sig_TransferAudioMode);
+    kx::engine::KXTransferInfo t;
+    t.states = 0;
+    t.type = 1;
+    t.conference_number = "6000002";
+    cc()->slotOnTransferInfo(t);
+    QCOMPARE(cc()->m_callStatus, enums::Connected); // type 1 keeps the status
+    kxsim_journal_clear();
+    t.states = 1;
+    cc()->slotOnTransferInfo(t);
+    QStringList ops;
+    for (const QString &op : enginetest::operations())
+        if (op != "videoActive" && op != "isAudioPlaying")
+            ops << op;
+    QCOMPARE(ops, operations);
+    QCOMPARE(audio.count(), audioMode);
+    CKXSdkManager::m_pInstance->setVideoActive(3);
 }
 
 QTEST_MAIN(TstCallController)

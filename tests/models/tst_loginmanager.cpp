@@ -82,6 +82,10 @@ private slots:
     void passwordRoundTrip();
     void avatarNeverUsesToken();
     void tokenChangeSignal();
+    void autoLogin_data();
+    void autoLogin();
+    void urlContactModeLogin_data();
+    void urlContactModeLogin();
 
 private:
     void backToSignedOut();
@@ -443,6 +447,70 @@ void TstLoginManager::tokenChangeSignal()
     QCOMPARE(statusSpy.count(), 0);
     lm()->updateLoginToken();
     QCOMPARE(spy.count(), 2);
+}
+
+void TstLoginManager::autoLogin_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("all there") << "ann" << "Ann@2024" << true << true;
+    QTest::newRow("not remembered") << "ann" << "Ann@2024" << false << false;
+    QTest::newRow("no password") << "ann" << "" << true << false;
+    QTest::newRow("no user") << "" << "Ann@2024" << true << false;
+}
+
+void TstLoginManager::autoLogin()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, remember);
+    QFETCH(bool, expected);
+    cfg()->setUser(1, user);
+    if (!password.isEmpty())
+        lm()->setPasswd(1, password);
+    cfg()->setRememberMe(remember);
+    QCOMPARE(lm()->canAutoLogin(), expected);
+    lm()->tryAutoLogin();
+    QCOMPARE(lm()->m_loginStatus, expected ? enums::LoggingIn : enums::NotLogin);
+    if (expected)
+        QTRY_COMPARE_WITH_TIMEOUT(lm()->m_loginStatus, enums::LoggedIn, 10000);
+    // No service type, no automatic sign-in.
+    lm()->setServiceType(enums::None);
+    QVERIFY(!lm()->canAutoLogin());
+    lm()->setServiceType(enums::Enterprise);
+    cfg()->setRememberMe(false);
+}
+
+void TstLoginManager::urlContactModeLogin_data()
+{
+    QTest::addColumn<QString>("urlServer");
+    QTest::addColumn<bool>("storedPassword");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("stored enterprise server") << kServer << true << true;
+    QTest::newRow("other server") << "other.example" << true << false;
+    QTest::newRow("nothing stored") << kServer << false << false;
+}
+
+void TstLoginManager::urlContactModeLogin()
+{
+    QFETCH(QString, urlServer);
+    QFETCH(bool, storedPassword);
+    QFETCH(bool, expected);
+    cfg()->setUser(1, "ann");
+    if (storedPassword)
+        lm()->setPasswd(1, "Ann@2024");
+    CUrlJoinConfArgsParser::getInstance()->m_qstrServerAddress = urlServer;
+    lm()->setServiceType(enums::Cloud);
+    // Deployment "Both" (the default): the enterprise server matches.
+    QCOMPARE(lm()->urlContactModeLogin(), expected);
+    QCOMPARE(lm()->m_serviceType, expected ? enums::Enterprise : enums::Cloud);
+    if (expected)
+        QTRY_COMPARE_WITH_TIMEOUT(lm()->m_loginStatus, enums::LoggedIn, 10000);
+    else
+        QCOMPARE(lm()->m_loginStatus, enums::NotLogin);
+    CUrlJoinConfArgsParser::getInstance()->clear();
 }
 
 QTEST_MAIN(TstLoginManager)
