@@ -5,6 +5,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
+#include "models/networkutils.h"
 #include "views/common/inputpasswordwidget.h"
 #include "views/common/modualdlgsmanager.h"
 
@@ -60,34 +61,7 @@ QString percent(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-// TLS for the deployment's own servers: the system store plus the
-// deployment's root certificate beside the program; verification stays on.
-QSslConfiguration deploymentTls()
-{
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    const QString path = CUserConfigUtils::getAppPath() + "/" + CLoginManager::kRootCaFileName;
-    if (QFileInfo::exists(path)) {
-        const QList<QSslCertificate> extra = QSslCertificate::fromPath(path, QSsl::Pem);
-        if (!extra.isEmpty())
-            tls.setCaCertificates(tls.caCertificates() + extra);
-    }
-    return tls;
-}
 
-
-// The error text of a reply without the query of its address, which carries
-// the sign-in token.
-QString safeErrorText(const QNetworkReply *reply)
-{
-    QString text = reply->errorString();
-    const QUrl url = reply->url();
-    for (const QUrl::ComponentFormattingOptions f : {QUrl::PrettyDecoded, QUrl::FullyEncoded, QUrl::FullyDecoded})
-        text.replace(url.toString(f), url.toString(QUrl::RemoveQuery | f));
-    if (!url.query().isEmpty())
-        text.replace(url.query(QUrl::FullyEncoded), QStringLiteral("[query]"));
-    return text;
-}
 
 } // namespace
 
@@ -607,7 +581,7 @@ void CCallController::setP2pImage(QString url)
         return;
     }
     QNetworkRequest request(address);
-    request.setSslConfiguration(deploymentTls());
+    request.setSslConfiguration(deploymentTlsConfiguration());
     request.setMaximumRedirectsAllowed(3);
     QNetworkReply *reply = m_p2pImageManager.get(request);
     m_pP2pImageReply = reply;
@@ -845,7 +819,7 @@ void CCallController::onSlotRequestAcsInfoTimeout()
     qInfo().noquote() << "requestAcsInfo:"
                       << (token.isEmpty() ? url : QString(url).replace(token, QStringLiteral("[token]")));
     QNetworkRequest request{QUrl(url)};
-    request.setSslConfiguration(deploymentTls());
+    request.setSslConfiguration(deploymentTlsConfiguration());
     m_pAcsInfoReply = m_acsManager.get(request);
 }
 

@@ -6,6 +6,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/secretstore.h"
+#include "models/networkutils.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,33 +74,7 @@ QString secretKeyOf(int serviceType)
                                             : QStringLiteral("CloudPassword");
 }
 
-// Extra trust for requests to the deployment's own servers: its root
-// certificate file beside the program, on top of the system store.
-QSslConfiguration deploymentTlsConfiguration()
-{
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    const QString path = appFolder() + "/" + CLoginManager::kRootCaFileName;
-    if (QFileInfo::exists(path)) {
-        const QList<QSslCertificate> extra = QSslCertificate::fromPath(path, QSsl::Pem);
-        if (!extra.isEmpty())
-            tls.setCaCertificates(tls.caCertificates() + extra);
-    }
-    return tls;
-}
 
-
-// The error text of a reply without the query of its address, which carries
-// the sign-in token.
-QString safeErrorText(const QNetworkReply *reply)
-{
-    QString text = reply->errorString();
-    const QUrl url = reply->url();
-    for (const QUrl::ComponentFormattingOptions f : {QUrl::PrettyDecoded, QUrl::FullyEncoded, QUrl::FullyDecoded})
-        text.replace(url.toString(f), url.toString(QUrl::RemoveQuery | f));
-    if (!url.query().isEmpty())
-        text.replace(url.query(QUrl::FullyEncoded), QStringLiteral("[query]"));
-    return text;
-}
 
 } // namespace
 

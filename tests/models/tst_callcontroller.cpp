@@ -225,6 +225,7 @@ void TstCallController::callSequences()
         cc()->joinConf("5000002", "Ann", "bad", 0, 1);
         QTRY_VERIFY_WITH_TIMEOUT(cc()->passwordPrompt()->isVisible(), 10000);
         QCOMPARE(cc()->m_callStatus, enums::Ended);
+        vymtest::saveScreenshot(cc()->passwordPrompt(), "callcontroller_password_prompt");
         emit cc()->passwordPrompt()->sigClickedSureBtn("1234");
         QVERIFY(!cc()->passwordPrompt()->isVisible());
     } else if (scenario == "refused") {

@@ -82,6 +82,7 @@ private slots:
     void passwordRoundTrip();
     void avatarNeverUsesToken();
     void tokenChangeSignal();
+    void engineSetUp();
     void autoLogin_data();
     void autoLogin();
     void urlContactModeLogin_data();
@@ -447,6 +448,30 @@ void TstLoginManager::tokenChangeSignal()
     QCOMPARE(statusSpy.count(), 0);
     lm()->updateLoginToken();
     QCOMPARE(spy.count(), 2);
+}
+
+void TstLoginManager::engineSetUp()
+{
+    lm()->initSdk();
+    const QStringList ops = enginetest::operations();
+    const QStringList expectedOrder{"initialize", "enablePreview", "setRootCA", "setCustomizedImage",
+                                    "enableWhiteBoard", "enableWhiteBoardMode", "setMaxRecvVideo",
+                                    "setUserAgent", "enableHighFPS"};
+    int at = 0;
+    for (const QString &op : expectedOrder) {
+        const int found = ops.indexOf(op, at);
+        QVERIFY2(found >= 0, qPrintable(op + " missing or out of order: " + ops.join(',')));
+        at = found + 1;
+    }
+    const QString app = modelstest::programFolder();
+    QCOMPARE(enginetest::journalOf("setRootCA").first(), QString("setRootCA(root_ca_path=%1/rootca.pem)").arg(app));
+    QVERIFY(enginetest::journalOf("setCustomizedImage").first().contains(
+        app + "/resources/images/audio_mode_pic.jpg, type=1"));
+    QCOMPARE(enginetest::journalOf("enableWhiteBoardMode").first(), QStringLiteral("enableWhiteBoardMode(mode=3)"));
+    QVERIFY(enginetest::journalOf("setUserAgent").first().contains("version=1.7.0.71"));
+    // Not the first run (the engine's file exists): the call rate is left alone.
+    QVERIFY(enginetest::journalOf("setBandwidth").isEmpty());
+    QVERIFY(enginetest::journalOf("loadAIModule").isEmpty());
 }
 
 void TstLoginManager::autoLogin_data()
