@@ -111,15 +111,17 @@ QString CNetworkProxyManager::templatePath() const
     return CUserConfigUtils::getAppPath() + QStringLiteral("/privoxy/privoxy-config-template");
 }
 
+// The forwarder's files lie in the user folder itself, beside the engines'
+// configuration files, where the feedback archive collects them.
 QString CNetworkProxyManager::configFilePath() const
 {
-    const QString dir = m_qstrConfigDir.isEmpty() ? CUserConfigUtils::getConfigFolderPath() : m_qstrConfigDir;
+    const QString dir = m_qstrConfigDir.isEmpty() ? CUserConfigUtils::getUserConfigPath() : m_qstrConfigDir;
     return dir + QStringLiteral("/privoxy-config.txt");
 }
 
 QString CNetworkProxyManager::logFilePath() const
 {
-    const QString dir = m_qstrConfigDir.isEmpty() ? CUserConfigUtils::getConfigFolderPath() : m_qstrConfigDir;
+    const QString dir = m_qstrConfigDir.isEmpty() ? CUserConfigUtils::getUserConfigPath() : m_qstrConfigDir;
     return dir + QStringLiteral("/privoxy.log");
 }
 

@@ -165,6 +165,7 @@ private slots:
     void noFreePortMeansNoProxy();
     void unsafeSettingsAreRefused();
     void pageThroughForwarderAndSocks5();
+    void defaultFilePlaces();
 
 private:
     void writeAppConfig(int start, int count);
@@ -377,6 +378,19 @@ void TestNetworkProxy::pageThroughForwarderAndSocks5()
     QCOMPARE(socks.seenUser, QStringLiteral("alice"));
     QCOMPARE(socks.seenPassword, QStringLiteral("s3cret"));
     reply->deleteLater();
+}
+
+// Without other places given, the template comes from the program folder and the
+// forwarder's configuration and log go into the user folder.
+void TestNetworkProxy::defaultFilePlaces()
+{
+    CUserConfigUtils::parseAppNameAndPath(QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
+    const QString userFolder = CUserConfigUtils::getUserConfigPath();
+    QVERIFY(!userFolder.isEmpty());
+    CNetworkProxyManager manager(m_app.get(), m_user.get());
+    QCOMPARE(manager.templatePath(), QCoreApplication::applicationDirPath() + "/privoxy/privoxy-config-template");
+    QCOMPARE(manager.configFilePath(), userFolder + "/privoxy-config.txt");
+    QCOMPARE(manager.logFilePath(), userFolder + "/privoxy.log");
 }
 
 QTEST_GUILESS_MAIN(TestNetworkProxy)
