@@ -3,6 +3,7 @@
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -77,8 +78,17 @@ bool acceptsConnections(int port)
 
 CNetworkProxyManager *CNetworkProxyManager::getInstance()
 {
-    static CNetworkProxyManager *instance = new CNetworkProxyManager;
-    return instance;
+    // Destroyed at exit, so the forwarder never outlives the program. Its
+    // process is stopped already when the application object goes away, while
+    // Qt can still wait for it; the destructor then finds nothing to stop.
+    static CNetworkProxyManager instance;
+    static const bool stopAtAppExit = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { CNetworkProxyManager::getInstance()->killPrivoxyProcess(); });
+        return true;
+    }();
+    Q_UNUSED(stopAtAppExit);
+    return &instance;
 }
 
 CNetworkProxyManager::CNetworkProxyManager(CAppConfigUtils *appConfig, CUserConfigUtils *userConfig,

@@ -3,6 +3,7 @@
 #include "helpers/userconfigutils.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -18,6 +19,23 @@ using kx_app::helpers::CUserConfigUtils;
 using kx_app::models::CNetworkProxyManager;
 
 namespace {
+
+// Processes whose command line names the file (the forwarder started on it).
+QList<qint64> processesNaming(const QString &file)
+{
+    QList<qint64> pids;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(QFile::encodeName(file)))
+            pids << pid;
+    }
+    return pids;
+}
 
 int freeLoopbackPort()
 {
@@ -166,6 +184,7 @@ private slots:
     void unsafeSettingsAreRefused();
     void pageThroughForwarderAndSocks5();
     void defaultFilePlaces();
+    void forwarderEndsWithTheProgram();
 
 private:
     void writeAppConfig(int start, int count);
@@ -391,6 +410,43 @@ void TestNetworkProxy::defaultFilePlaces()
     QCOMPARE(manager.templatePath(), QCoreApplication::applicationDirPath() + "/privoxy/privoxy-config-template");
     QCOMPARE(manager.configFilePath(), userFolder + "/privoxy-config.txt");
     QCOMPARE(manager.logFilePath(), userFolder + "/privoxy.log");
+}
+
+// The process-wide manager goes away with the program, and its forwarder and
+// the configuration holding the proxy password with it.
+void TestNetworkProxy::forwarderEndsWithTheProgram()
+{
+    if (CNetworkProxyManager::forwarderProgram().isEmpty())
+        QSKIP("privoxy is not installed");
+    const QString programDir = m_dir->path() + "/program";
+    QVERIFY(QDir().mkpath(programDir + "/privoxy"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/privoxy/privoxy-config-template",
+                        programDir + "/privoxy/privoxy-config-template"));
+    QFile deployment(programDir + "/app-config.ini");
+    QVERIFY(deployment.open(QIODevice::WriteOnly));
+    deployment.write(QStringLiteral("[Config]\nPrivoxyPortStart=%1\nPrivoxyPortCount=10\n").arg(freeLoopbackPort()).toUtf8());
+    deployment.close();
+
+    const QString appData = m_dir->path() + "/appdata";
+    const QString userFolder = appData + "/TalveskVym";
+    const QString config = userFolder + "/privoxy-config.txt";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("appdata", appData);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationDirPath() + "/vym_proxy_child", {programDir + "/TalveskVym"});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput();
+    const QList<qint64> survivors = processesNaming(config);
+    for (qint64 pid : survivors)
+        QProcess::execute("kill", {"-9", QString::number(pid)});
+
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAllStandardError().constData());
+    QVERIFY2(out.contains("forwarder: 1\n"), out.constData());
+    QVERIFY2(survivors.isEmpty(), "the forwarder outlived the program");
+    QVERIFY2(out.contains("config: " + QFile::encodeName(config) + "\n"), out.constData());
+    QVERIFY(!QFile::exists(config));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkProxy)
