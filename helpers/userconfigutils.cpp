@@ -9,6 +9,8 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 
+#include <cstdio>
+
 namespace kx_app {
 namespace helpers {
 
@@ -80,14 +82,19 @@ void CUserConfigUtils::parseAppNameAndPath(const char *pszAppFullName)
         m_qstrAppName = m_qstrAppName.left(dot);
     qInfo() << "m_qstrAppName:" << m_qstrAppName;
     qInfo() << "m_qstrAppPath:" << m_qstrAppPath;
+    // This runs before any log file exists; standard output keeps a copy.
+    std::printf("m_qstrAppName: %s\n", qPrintable(m_qstrAppName));
+    std::printf("m_qstrAppPath: %s\n", qPrintable(m_qstrAppPath));
 }
 
 QString CUserConfigUtils::getUserConfigPath()
 {
+    std::printf("m_qstrUserConfigPath: %s\n", qPrintable(m_qstrUserConfigPath));
     qDebug() << "m_qstrUserConfigPath:" << m_qstrUserConfigPath
              << ", m_qstrUserConfigPath.isEmpty:" << m_qstrUserConfigPath.isEmpty();
     if (!m_qstrUserConfigPath.isEmpty())
         return m_qstrUserConfigPath;
+    std::printf("m_qstrUserConfigPath is empty\n");
     qInfo() << "m_qstrUserConfigPath is empty";
 
     QString appData = qEnvironmentVariable("appdata");
@@ -100,8 +107,10 @@ QString CUserConfigUtils::getUserConfigPath()
     if (appData.isEmpty()) {
         folder = m_qstrAppPath;
     } else {
+        std::printf("appData: %s\n", qPrintable(appData));
         qInfo() << "appData:" << appData;
         appData.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        std::printf("parsed appData: %s\n", qPrintable(appData));
         qInfo() << "parsed appData:" << appData;
         folder = appData + "/" + m_qstrAppName;
     }
