@@ -549,12 +549,31 @@ void CUserConfigUtils::setIsConfRunning(bool running) { writeInt(kRunningStatus,
 QString CUserConfigUtils::getConfId() const { return readText(kRunningStatus, "ConfId"); }
 void CUserConfigUtils::setConfId(const QString &confId) { writeText(kRunningStatus, "ConfId", confId); }
 
+namespace {
+// Far beyond any real history (the program keeps five numbers); a count above
+// it comes from a damaged file and would otherwise build a list of billions.
+constexpr int kMaxConfIdsCount = 1000;
+
+QByteArray confIdKey(int index)
+{
+    return "ConfIds_" + QByteArray::number(index);
+}
+} // namespace
+
 QStringList CUserConfigUtils::getConfIds() const
 {
     QStringList ids;
-    const int count = readInt(kConfIdsSection, "ConfIdsCount", 0);
+    int count = readInt(kConfIdsSection, "ConfIdsCount", 0);
+    if (count > kMaxConfIdsCount) {
+        qWarning() << "ConfIdsCount out of range:" << count << ", only the stored entries are read";
+        count = 0;
+        for (int i = 0; i < kMaxConfIdsCount; ++i) {
+            if (m_config.hasKey(kConfIdsSection, confIdKey(i).constData()))
+                count = i + 1;
+        }
+    }
     for (int i = 0; i < count; ++i)
-        ids << readText(kConfIdsSection, ("ConfIds_" + QByteArray::number(i)).constData());
+        ids << readText(kConfIdsSection, confIdKey(i).constData());
     return ids;
 }
 
@@ -562,7 +581,7 @@ void CUserConfigUtils::setConfIds(const QStringList &confIds)
 {
     m_config.setInt(kConfIdsSection, "ConfIdsCount", confIds.size());
     for (int i = 0; i < confIds.size(); ++i)
-        m_config.setString(kConfIdsSection, ("ConfIds_" + QByteArray::number(i)).constData(),
+        m_config.setString(kConfIdsSection, confIdKey(i).constData(),
                            utf8(confIds.at(i)).constData());
     save();
 }

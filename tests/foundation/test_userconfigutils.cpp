@@ -328,6 +328,10 @@ void TestUserConfigUtils::getters_data()
     row("ConfIds missing", "ConfIds", none, QStringList());
     row("ConfIds with a hole", "ConfIds", "[ConferenceIdsSetting]\nConfIdsCount=3\nConfIds_0=1\nConfIds_2=3\n",
         QStringList{"1", "", "3"});
+    row("ConfIds with a damaged count", "ConfIds",
+        "[ConferenceIdsSetting]\nConfIdsCount=2147483647\nConfIds_0=1\nConfIds_2=3\n", QStringList{"1", "", "3"});
+    row("ConfIds with a negative count", "ConfIds", "[ConferenceIdsSetting]\nConfIdsCount=-3\nConfIds_0=1\n",
+        QStringList());
     row("NetworkProxyType missing", "NetworkProxyType", none, 2);
     row("NetworkProxyType stored", "NetworkProxyType", "[NetworkProxy]\nType=1\n", 1);
     row("NetworkProxyHostName", "NetworkProxyHostName", "[NetworkProxy]\nHostName=proxy\n", QString("proxy"));
