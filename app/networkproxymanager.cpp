@@ -246,6 +246,9 @@ bool CNetworkProxyManager::setSocks5Proxy(const QString &host, int port, const Q
         }
     }
     qWarning() << "Failed to start privoxy";
+    // No attempt may have run (no port to try, refused settings): a forwarder of
+    // the earlier settings must not outlive the proxy that used it.
+    killPrivoxyProcess();
     setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy), QStringLiteral("NoProxy"));
     return false;
 }

@@ -181,6 +181,7 @@ private slots:
     void takenPortMovesToNext();
     void noFreePortMeansNoProxy_data();
     void noFreePortMeansNoProxy();
+    void unsafeSettingsAreRefused_data();
     void unsafeSettingsAreRefused();
     void pageThroughForwarderAndSocks5();
     void defaultFilePlaces();
@@ -188,6 +189,7 @@ private slots:
 
 private:
     void writeAppConfig(int start, int count);
+    void startForwarderDirectly();
     void setProxy(int type, const QString &host, int port, const QString &user, const QString &password);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -225,6 +227,15 @@ void TestNetworkProxy::writeAppConfig(int start, int count)
     m_manager = std::make_unique<CNetworkProxyManager>(m_app.get(), m_user.get());
     m_manager->setPaths(QCoreApplication::applicationDirPath() + "/privoxy/privoxy-config-template",
                         m_dir->path() + "/Config");
+}
+
+// A forwarder of earlier settings, started on a free port of its own.
+void TestNetworkProxy::startForwarderDirectly()
+{
+    if (CNetworkProxyManager::forwarderProgram().isEmpty())
+        QSKIP("privoxy is not installed");
+    QVERIFY(m_manager->startPrivoxySocks5Process(freeLoopbackPort(), "127.0.0.1", 1080, "u", "p"));
+    QVERIFY(m_manager->isForwarderRunning());
 }
 
 void TestNetworkProxy::setProxy(int type, const QString &host, int port, const QString &user,
@@ -347,25 +358,41 @@ void TestNetworkProxy::takenPortMovesToNext()
 void TestNetworkProxy::noFreePortMeansNoProxy_data()
 {
     QTest::addColumn<int>("count");
-    QTest::newRow("the one port is taken") << 1;
-    QTest::newRow("negative count") << -1;
+    QTest::addColumn<bool>("runningBefore");
+    QTest::newRow("the one port is taken") << 1 << false;
+    QTest::newRow("negative count") << -1 << false;
+    QTest::newRow("negative count stops the earlier forwarder") << -1 << true;
 }
 
 void TestNetworkProxy::noFreePortMeansNoProxy()
 {
     QFETCH(int, count);
+    QFETCH(bool, runningBefore);
     QTcpServer holder;
     QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
     writeAppConfig(holder.serverPort(), count);
+    if (runningBefore)
+        startForwarderDirectly();
     setProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1", 1080, "u", "p");
     QTest::ignoreMessage(QtWarningMsg, "Failed to start privoxy");
     QVERIFY(!m_manager->updateProxy());
     QVERIFY(!m_manager->isForwarderRunning());
+    QVERIFY(!QFile::exists(m_manager->configFilePath()));
     QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+}
+
+void TestNetworkProxy::unsafeSettingsAreRefused_data()
+{
+    QTest::addColumn<bool>("runningBefore");
+    QTest::newRow("nothing running") << false;
+    QTest::newRow("the earlier forwarder is stopped") << true;
 }
 
 void TestNetworkProxy::unsafeSettingsAreRefused()
 {
+    QFETCH(bool, runningBefore);
+    if (runningBefore)
+        startForwarderDirectly();
     setProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1\nforward / 10.0.0.1:9 .", 1080, "u", "p");
     QVERIFY(!m_manager->updateProxy());
     QVERIFY(!m_manager->isForwarderRunning());
