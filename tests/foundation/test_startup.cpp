@@ -153,6 +153,10 @@ void TestStartup::firstStart()
     }
     const int cached = log.indexOf("Cached log:");
     QCOMPARE(log.count("Cached log:"), 1);
+    // The deployment file is first read by a part that runs after the log files
+    // exist, so its lines reach them.
+    const int deployment = log.indexOf("CAppConfigUtils::CAppConfigUtils:");
+    QVERIFY2(deployment < 0 || deployment > cached, qPrintable(log));
     const QString cachedPart = log.mid(cached, log.indexOf("Build in Linux") - cached);
     QVERIFY2(cachedPart.contains("argv[0]: " + program), qPrintable(cachedPart));
     QVERIFY(cachedPart.contains("dir path: "));
