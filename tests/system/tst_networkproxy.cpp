@@ -423,6 +423,12 @@ void TestNetworkProxy::pageThroughForwarderAndSocks5()
     QVERIFY(socks.connections >= 1);
     QCOMPARE(socks.seenUser, QStringLiteral("alice"));
     QCOMPARE(socks.seenPassword, QStringLiteral("s3cret"));
+    // The forwarder's own log lies in the file its configuration names.
+    const auto logText = [this] {
+        QFile log(m_manager->logFilePath());
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains("page.test"), 10000);
     reply->deleteLater();
 }
 
