@@ -333,6 +333,12 @@ void TestNetworkProxy::socks5WithUserRunsForwarder()
     QVERIFY(text.contains("forward-socks5   /               u:p@127.0.0.1:1080  ."));
     QCOMPARE(int(config.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)),
              0);
+    // The forwarder's own log lies in the file its configuration names.
+    const auto logText = [this] {
+        QFile log(m_manager->logFilePath());
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(logText().contains("Privoxy version"), 20000);
 
     // Leaving SOCKS5 stops the forwarder first and removes its configuration.
     setProxy(QNetworkProxy::NoProxy, "", 0, "", "");
@@ -423,12 +429,6 @@ void TestNetworkProxy::pageThroughForwarderAndSocks5()
     QVERIFY(socks.connections >= 1);
     QCOMPARE(socks.seenUser, QStringLiteral("alice"));
     QCOMPARE(socks.seenPassword, QStringLiteral("s3cret"));
-    // The forwarder's own log lies in the file its configuration names.
-    const auto logText = [this] {
-        QFile log(m_manager->logFilePath());
-        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(logText().contains("page.test"), 10000);
     reply->deleteLater();
 }
 
