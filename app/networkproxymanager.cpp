@@ -14,6 +14,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <csignal>
+
+#include <unistd.h>
+#if defined(Q_OS_LINUX)
+#include <sys/prctl.h>
+#endif
+
 using kx_app::helpers::CAppConfigUtils;
 using kx_app::helpers::CUserConfigUtils;
 
@@ -73,6 +80,33 @@ bool acceptsConnections(int port)
     socket.abort();
     return ok;
 }
+
+// The forwarder process. On Linux the kernel ends it when the program ends, also
+// when the program ends without running its destructors (an immediate exit or
+// a crash), so no forwarder keeps serving the user's proxy on its own.
+class ForwarderProcess : public QProcess
+{
+public:
+    explicit ForwarderProcess(QObject *parent)
+        : QProcess(parent)
+    {
+    }
+
+protected:
+    // Runs in the child between fork and exec: plain system calls only.
+    void setupChildProcess() override
+    {
+#if defined(Q_OS_LINUX)
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program may have ended before the request above was made.
+        if (::getppid() != m_parent)
+            ::_exit(127);
+#endif
+    }
+
+private:
+    const pid_t m_parent = ::getpid();
+};
 
 } // namespace
 
@@ -302,9 +336,18 @@ bool CNetworkProxyManager::startPrivoxySocks5Process(int localPort, const QStrin
     }
 
     const QString program = forwarderProgram();
-    m_pPrivoxyProcess = new QProcess(this);
+    m_pPrivoxyProcess = new ForwarderProcess(this);
     m_pPrivoxyProcess->setWorkingDirectory(QFileInfo(templatePath()).absolutePath());
     m_pPrivoxyProcess->setProcessChannelMode(QProcess::MergedChannels);
+    // In the foreground privoxy logs to its standard error, not to the logfile
+    // its configuration names: send that to the same file, so the log lands
+    // where it belongs and is not piled up unread in this process's memory.
+    {
+        QFile log(logFilePath());
+        if (log.open(QIODevice::Append))
+            log.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    m_pPrivoxyProcess->setStandardOutputFile(logFilePath(), QIODevice::Append);
     m_pPrivoxyProcess->start(program, {QStringLiteral("--no-daemon"), configFilePath()}, QIODevice::ReadWrite);
     const bool started = !program.isEmpty() && m_pPrivoxyProcess->waitForStarted(kStartTimeoutMs);
     qInfo().nospace() << "privoxy:" << program << ", isStarted:" << started;

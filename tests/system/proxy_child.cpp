@@ -1,7 +1,8 @@
 // Applies a SOCKS5 proxy with a user name through the process-wide proxy
 // manager, as the sign-in window does, and then ends as the program ends.
 // The first argument stands in for the program's own path: its folder holds
-// the deployment file and the forwarder's template.
+// the deployment file and the forwarder's template. With a second argument
+// "now" it ends at once, without running any destructor.
 #include "app/networkproxymanager.h"
 #include "helpers/userconfigutils.h"
 
@@ -9,6 +10,8 @@
 #include <QNetworkProxy>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 using kx_app::helpers::CUserConfigUtils;
 using kx_app::models::CNetworkProxyManager;
@@ -31,6 +34,9 @@ int main(int argc, char **argv)
     std::printf("forwarder: %d\nconfig: %s\n", applied && manager->isForwarderRunning() ? 1 : 0,
                 qPrintable(manager->configFilePath()));
     std::fflush(stdout);
+    // "now": end at once, without destructors, as the window coordinator does.
+    if (argc > 2 && qstrcmp(argv[2], "now") == 0)
+        ::_exit(applied ? 0 : 1);
     CUserConfigUtils::releaseInstance();
     return applied ? 0 : 1;
 }

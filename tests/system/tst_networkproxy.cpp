@@ -185,6 +185,7 @@ private slots:
     void unsafeSettingsAreRefused();
     void pageThroughForwarderAndSocks5();
     void defaultFilePlaces();
+    void forwarderEndsWithTheProgram_data();
     void forwarderEndsWithTheProgram();
 
 private:
@@ -447,8 +448,19 @@ void TestNetworkProxy::defaultFilePlaces()
 
 // The process-wide manager goes away with the program, and its forwarder and
 // the configuration holding the proxy password with it.
+void TestNetworkProxy::forwarderEndsWithTheProgram_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("configRemoved");
+    QTest::newRow("destructors run") << QString() << true;
+    // The configuration stays (readable by the user only) when nothing runs at exit.
+    QTest::newRow("immediate exit") << QString("now") << false;
+}
+
 void TestNetworkProxy::forwarderEndsWithTheProgram()
 {
+    QFETCH(QString, ending);
+    QFETCH(bool, configRemoved);
     if (CNetworkProxyManager::forwarderProgram().isEmpty())
         QSKIP("privoxy is not installed");
     const QString programDir = m_dir->path() + "/program";
@@ -467,9 +479,14 @@ void TestNetworkProxy::forwarderEndsWithTheProgram()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("appdata", appData);
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationDirPath() + "/vym_proxy_child", {programDir + "/TalveskVym"});
+    QStringList args{programDir + "/TalveskVym"};
+    if (!ending.isEmpty())
+        args << ending;
+    child.start(QCoreApplication::applicationDirPath() + "/vym_proxy_child", args);
     QVERIFY(child.waitForFinished(60000));
     const QByteArray out = child.readAllStandardOutput();
+    // The kernel's notice to the forwarder takes a moment.
+    const bool ended = QTest::qWaitFor([&] { return processesNaming(config).isEmpty(); }, 10000);
     const QList<qint64> survivors = processesNaming(config);
     for (qint64 pid : survivors)
         QProcess::execute("kill", {"-9", QString::number(pid)});
@@ -477,9 +494,9 @@ void TestNetworkProxy::forwarderEndsWithTheProgram()
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
              child.readAllStandardError().constData());
     QVERIFY2(out.contains("forwarder: 1\n"), out.constData());
-    QVERIFY2(survivors.isEmpty(), "the forwarder outlived the program");
+    QVERIFY2(ended && survivors.isEmpty(), "the forwarder outlived the program");
     QVERIFY2(out.contains("config: " + QFile::encodeName(config) + "\n"), out.constData());
-    QVERIFY(!QFile::exists(config));
+    QCOMPARE(!QFile::exists(config), configRemoved);
 }
 
 QTEST_GUILESS_MAIN(TestNetworkProxy)
