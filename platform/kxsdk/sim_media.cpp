@@ -736,6 +736,9 @@ KXContentSourceList* SimEngine::getContentSourceList()
             x += c.width;
         list->push_back(info);
     }
+    // Windows that closed while the list was made leave empty places.
+    for (int n = 0; n < m_world.nullSources; ++n)
+        list->insert(list->begin() + std::min(list->size(), static_cast<size_t>(1 + 2 * n)), nullptr);
     m_sourceLists.insert(list);
     return list;
 }

@@ -214,6 +214,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
         w.frameWidth = std::clamp(parseInt(s->value("frame_width"), w.frameWidth), 16, 3840) & ~1;
         w.frameHeight = std::clamp(parseInt(s->value("frame_height"), w.frameHeight), 16, 2160) & ~1;
         w.poolPerSource = std::clamp(parseInt(s->value("pool_per_source"), w.poolPerSource), 1, 16);
+        w.nullSources = std::clamp(parseInt(s->value("null_sources"), 0), 0, 8);
         if (s->has("screens") || s->has("windows")) {
             w.contentSources.clear();
             int n = 0;

@@ -81,6 +81,7 @@ struct World {
     int frameWidth = 640;
     int frameHeight = 360;
     int poolPerSource = 3;
+    int nullSources = 0;  // empty places in the content-source list (vanished windows)
     std::vector<ContentSource> contentSources;
 
     std::map<std::string, Account> accounts;

@@ -376,14 +376,21 @@ void AlertDlg::onButtonClicked(QAbstractButton *button)
         accept();
         return;
     }
+    // The receiver of the confirmation may delete the box (or its parent) at once.
+    QPointer<AlertDlg> alive(this);
     if (m_clickedButton == QDialogButtonBox::Ok || m_clickedButton == QDialogButtonBox::Yes)
         emit sigClickOk();
-    close();
+    if (alive)
+        close();
 }
 
 void AlertDlg::closeEvent(QCloseEvent *event)
 {
+    // The owner of a three-button box may delete it in answer to the signal.
+    QPointer<AlertDlg> alive(this);
     emit sigCloseWindow();
+    if (!alive)
+        return;
     CBaseScaleDlg::closeEvent(event);
 }
 
