@@ -83,7 +83,9 @@ bool acceptsConnections(int port)
 
 // The forwarder process. On Linux the kernel ends it when the program ends, also
 // when the program ends without running its destructors (an immediate exit or
-// a crash), so no forwarder keeps serving the user's proxy on its own.
+// a crash), so no forwarder keeps serving the user's proxy on its own. The
+// kernel watches the thread that started the forwarder: that is the GUI thread,
+// which lives as long as the program.
 class ForwarderProcess : public QProcess
 {
 public:
