@@ -54,15 +54,6 @@ QString proxyTypeName(QNetworkProxy::ProxyType type)
     }
 }
 
-// ":" and "@" separate user, password and host in the forward line.
-QString encodeCredential(const QString &value)
-{
-    QString out = value;
-    out.replace(QLatin1Char(':'), QLatin1String("%3A"));
-    out.replace(QLatin1Char('@'), QLatin1String("%40"));
-    return out;
-}
-
 // Whether a port of the loopback interface can be listened on right now.
 bool isLoopbackPortFree(int port)
 {
@@ -191,6 +182,16 @@ bool CNetworkProxyManager::isForwarderRunning() const
     return m_pPrivoxyProcess && m_pPrivoxyProcess->state() == QProcess::Running;
 }
 
+bool CNetworkProxyManager::fitsForwardLine(const QString &host, const QString &user, const QString &password)
+{
+    // privoxy takes the credentials up to the first "@" and splits them at the
+    // first ":", and decodes nothing: a password may hold ":", but no part may
+    // hold "@", nor the user name ":".
+    const QLatin1Char at('@');
+    return !host.isEmpty() && isSafeConfigWord(host) && isSafeConfigWord(user) && isSafeConfigWord(password)
+        && !host.contains(at) && !user.contains(at) && !user.contains(QLatin1Char(':')) && !password.contains(at);
+}
+
 bool CNetworkProxyManager::isSafeConfigWord(const QString &value)
 {
     for (const QChar c : value) {
@@ -205,7 +206,7 @@ QString CNetworkProxyManager::fillTemplate(QString text, const QString &logFile,
 {
     QString forward = QStringLiteral("forward-socks5   /               ");
     if (!user.isEmpty())
-        forward += encodeCredential(user) + QLatin1Char(':') + encodeCredential(password) + QLatin1Char('@');
+        forward += user + QLatin1Char(':') + password + QLatin1Char('@');
     forward += host + QLatin1Char(':') + QString::number(port) + QStringLiteral("  .");
 
     text.replace(QStringLiteral("__LOG_FILE__"), QStringLiteral("logfile ") + logFile);
@@ -267,10 +268,11 @@ bool CNetworkProxyManager::setSocks5Proxy(const QString &host, int port, const Q
     qInfo().nospace() << "iPrivoxyPortStart:" << start << ", iPrivoxyPortCount:" << count;
 
     // These become words of the forwarder's configuration: a line break or blank
-    // would let a stored value add directives of its own.
-    const bool safe = !host.isEmpty() && isSafeConfigWord(host) && isSafeConfigWord(user) && isSafeConfigWord(password);
+    // would let a stored value add directives of its own, a separator would move
+    // the user name, password or host.
+    const bool safe = fitsForwardLine(host, user, password);
     if (!safe)
-        qWarning() << "proxy host, user or password holds white space or control characters, refused";
+        qWarning() << "proxy host, user or password holds characters the forwarder cannot take, refused";
 
     for (int i = 0; safe && i < count; ++i) {
         if (startPrivoxySocks5Process(start + i, host, port, user, password)) {
@@ -296,8 +298,8 @@ bool CNetworkProxyManager::startPrivoxySocks5Process(int localPort, const QStrin
                       << ", qstrProxyUsername:" << user;
     killPrivoxyProcess();
 
-    if (!isSafeConfigWord(host) || host.isEmpty() || !isSafeConfigWord(user) || !isSafeConfigWord(password)) {
-        qWarning() << "proxy host, user or password holds white space or control characters, refused";
+    if (!fitsForwardLine(host, user, password)) {
+        qWarning() << "proxy host, user or password holds characters the forwarder cannot take, refused";
         return false;
     }
     if (localPort <= 0 || localPort > 65535 || port <= 0 || port > 65535) {

@@ -175,6 +175,8 @@ private slots:
     void templateLines();
     void configWords_data();
     void configWords();
+    void forwardLine_data();
+    void forwardLine();
     void proxiesQtServesItself_data();
     void proxiesQtServesItself();
     void socks5WithUserRunsForwarder();
@@ -183,6 +185,7 @@ private slots:
     void noFreePortMeansNoProxy();
     void unsafeSettingsAreRefused_data();
     void unsafeSettingsAreRefused();
+    void pageThroughForwarderAndSocks5_data();
     void pageThroughForwarderAndSocks5();
     void defaultFilePlaces();
     void forwarderEndsWithTheProgram_data();
@@ -258,9 +261,9 @@ void TestNetworkProxy::templateLines()
                                   "forward-socks5   /               u:p@h:1080  .\n#listen-address  127.0.0.1:61000\n"));
     QCOMPARE(CNetworkProxyManager::fillTemplate("__FORWARD-SOCKS5__", "l", 1, "h", 1080, "", ""),
              QStringLiteral("forward-socks5   /               h:1080  ."));
-    // ":" and "@" inside credentials cannot be read as separators.
-    QCOMPARE(CNetworkProxyManager::fillTemplate("__FORWARD-SOCKS5__", "l", 1, "h", 1080, "a@b", "c:d"),
-             QStringLiteral("forward-socks5   /               a%40b:c%3Ad@h:1080  ."));
+    // privoxy decodes nothing: the credentials stand as they are.
+    QCOMPARE(CNetworkProxyManager::fillTemplate("__FORWARD-SOCKS5__", "l", 1, "h", 1080, "a", "c:d"),
+             QStringLiteral("forward-socks5   /               a:c:d@h:1080  ."));
 }
 
 void TestNetworkProxy::configWords_data()
@@ -281,6 +284,32 @@ void TestNetworkProxy::configWords()
     QFETCH(QString, value);
     QFETCH(bool, safe);
     QCOMPARE(CNetworkProxyManager::isSafeConfigWord(value), safe);
+}
+
+void TestNetworkProxy::forwardLine_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("plain") << "proxy.example.org" << "u" << "p" << true;
+    QTest::newRow("colon in the password") << "h" << "u" << "p:w:d" << true;
+    QTest::newRow("colon in the user") << "h" << "u:v" << "p" << false;
+    QTest::newRow("at in the user") << "h" << "u@v" << "p" << false;
+    QTest::newRow("at in the password") << "h" << "u" << "p@w" << false;
+    QTest::newRow("at in the host") << "x@h" << "u" << "p" << false;
+    QTest::newRow("no host") << "" << "u" << "p" << false;
+    QTest::newRow("line break in the password") << "h" << "u" << "p\nforward / 10.0.0.1:9 ." << false;
+    QTest::newRow("blank in the user") << "h" << "u v" << "p" << false;
+}
+
+void TestNetworkProxy::forwardLine()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, fits);
+    QCOMPARE(CNetworkProxyManager::fitsForwardLine(host, user, password), fits);
 }
 
 void TestNetworkProxy::proxiesQtServesItself_data()
@@ -407,8 +436,18 @@ void TestNetworkProxy::unsafeSettingsAreRefused()
     QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
 }
 
+void TestNetworkProxy::pageThroughForwarderAndSocks5_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("plain") << "alice" << "s3cret";
+    QTest::newRow("colons in the password") << "alice" << "s3:cr:et";
+}
+
 void TestNetworkProxy::pageThroughForwarderAndSocks5()
 {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
     if (CNetworkProxyManager::forwarderProgram().isEmpty())
         QSKIP("privoxy is not installed");
     Socks5Server socks;
@@ -416,7 +455,7 @@ void TestNetworkProxy::pageThroughForwarderAndSocks5()
     PageServer page;
     QVERIFY(page.start());
 
-    setProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1", socks.port(), "alice", "s3cret");
+    setProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1", socks.port(), user, password);
     QVERIFY(m_manager->updateProxy());
 
     // Qt never sends loopback addresses through a proxy, so the page goes by a name
@@ -428,8 +467,8 @@ void TestNetworkProxy::pageThroughForwarderAndSocks5()
     QCOMPARE(reply->error(), QNetworkReply::NoError);
     QCOMPARE(reply->readAll(), QByteArray("hello through the proxy"));
     QVERIFY(socks.connections >= 1);
-    QCOMPARE(socks.seenUser, QStringLiteral("alice"));
-    QCOMPARE(socks.seenPassword, QStringLiteral("s3cret"));
+    QCOMPARE(socks.seenUser, user);
+    QCOMPARE(socks.seenPassword, password);
     reply->deleteLater();
 }
 
