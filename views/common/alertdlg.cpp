@@ -1,4 +1,5 @@
 #include "views/common/alertdlg.h"
+#include "views/common/modualdlgsmanager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -230,17 +231,7 @@ void AlertDlg::setupStandardButtons(const QString &title, const QString &text,
 void AlertDlg::rejectActiveAlerts()
 {
     // A new box replaces an older one instead of piling up behind it.
-    QWidget *active = QApplication::activeModalWidget();
-    while (active) {
-        auto *alert = qobject_cast<AlertDlg *>(active);
-        if (!alert || alert->isModeless())
-            break;
-        alert->reject();
-        QWidget *next = QApplication::activeModalWidget();
-        if (next == active)
-            break; // rejecting did not end its modality; do not spin
-        active = next;
-    }
+    CModualDlgsManager::closeAllModualDlgs(true);
 }
 
 QDialogButtonBox::StandardButton AlertDlg::runModal()
