@@ -44,8 +44,6 @@ int main(int argc, char *argv[])
 
     // User configuration first: everything after it may read user settings.
     CUserConfigUtils::initInstance(program);
-    // The deployment settings are read once, here, before anything asks for them.
-    CAppConfigUtils::getInstance();
 
     // OpenGL back end; Qt only honours it before the application object exists.
     if (kx_app::supportDesktopOpengl()) {
