@@ -158,7 +158,10 @@ bool signIn(ProgramRun &run)
     const QString signInWindow = run.waitForWindow("Vymora - Sign in");
     if (signInWindow.isEmpty())
         return false;
-    QTest::qWait(500); // the deferred start-up
+    // Typing is only meaningful once the deferred start-up (engine, models) has run;
+    // its last step lists the screens.
+    if (!QTest::qWaitFor([&] { return run.output().contains("Output screens info:"); }, 20000))
+        return false;
     ProgramRun::focus(signInWindow);
     ProgramRun::type(kServer);
     ProgramRun::key("Tab");
