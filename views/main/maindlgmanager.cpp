@@ -1,5 +1,7 @@
 #include "views/main/maindlgmanager.h"
 
+#include "app/networkproxymanager.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QScreen>
@@ -31,6 +33,7 @@ namespace kx_app::views {
 
 using helpers::CAppConfigUtils;
 using helpers::CUserConfigUtils;
+using models::CNetworkProxyManager;
 using models::CUrlJoinConfArgsParser;
 
 namespace {
@@ -475,6 +478,9 @@ void CMainDlgManager::exitApp()
     m_pServices->releaseMessaging();
     m_pServices->releaseEngine();
     getHomeDlg()->stopWebPages();
+    // The process ends without running destructors: stop the proxy forwarder
+    // now, which also removes its configuration file (it holds the proxy password).
+    CNetworkProxyManager::getInstance()->killPrivoxyProcess();
     // The update thread may still read the user settings: stop it (for a bounded
     // time) before the settings store goes away.
     if (!CDownloadThread::instance()->Tquit(kUpdateThreadWaitMs))
