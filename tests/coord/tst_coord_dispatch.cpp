@@ -266,7 +266,7 @@ void TestDispatch::reloginDuringCallSignsOutWhenCallEnds()
     services.previousCall = Connected;
     services.call = Ended;
     QVERIFY(QMetaObject::invokeMethod(&coord, "slotOnCallStatusChanged", Qt::DirectConnection,
-                                      Q_ARG(int, int(Ended))));
+                                      Q_ARG(kx_app::models::enums::CallStatus, kx_app::models::enums::CallStatus(Ended))));
     QCOMPARE(services.calls, QStringList{"onLoggingInFailed(true)"});
     QVERIFY(prompts.isEmpty());
 
@@ -276,7 +276,7 @@ void TestDispatch::reloginDuringCallSignsOutWhenCallEnds()
     QVERIFY(QTest::qWaitForWindowExposed(CMainDlgManager::getLayoutBackgroundDlg()));
     services.call = Idle;
     QVERIFY(QMetaObject::invokeMethod(&coord, "slotOnLoginStatusChanged", Qt::DirectConnection,
-                                      Q_ARG(int, int(LoginFailed))));
+                                      Q_ARG(kx_app::models::enums::LoginStatus, kx_app::models::enums::LoginStatus(LoginFailed))));
     QVERIFY(CMainDlgManager::getLoginDlg()->isVisible());
     QVERIFY(!CMainDlgManager::getLayoutBackgroundDlg()->isVisible());
     QCOMPARE(prompts, QStringList{"Invalid login, please login again(18)."});
@@ -291,7 +291,7 @@ void TestDispatch::ringingCallIsResetWhenSignedOut()
     services.call = IncomingConf;
     CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
     QVERIFY(QMetaObject::invokeMethod(&coord, "slotOnLoginStatusChanged", Qt::DirectConnection,
-                                      Q_ARG(int, int(NotLogin))));
+                                      Q_ARG(kx_app::models::enums::LoginStatus, kx_app::models::enums::LoginStatus(NotLogin))));
     QVERIFY(services.calls.contains("setCallStatus(0)"));
     QCOMPARE(services.call, int(Idle));
     CMainDlgManager::getLoginDlg()->hide();
