@@ -890,4 +890,18 @@
         <translation>Close</translation>
     </message>
 </context>
+<context>
+    <name>kx_app::views::CSafeSecretPromptDlg</name>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CChatDlg</name>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+</context>
 </TS>

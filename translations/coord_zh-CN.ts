@@ -890,4 +890,18 @@
         <translation>关闭</translation>
     </message>
 </context>
+<context>
+    <name>kx_app::views::CSafeSecretPromptDlg</name>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CChatDlg</name>
+    <message>
+        <source>Chat</source>
+        <translation>聊天</translation>
+    </message>
+</context>
 </TS>

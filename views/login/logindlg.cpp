@@ -19,12 +19,15 @@
 #include "helpers/appconfigutils.h"
 #include "helpers/resourceusagemonitor.h"
 #include "helpers/userconfigutils.h"
+#include "views/chat/chatdlg.h"
+#include "views/login/safesecretpromptdlg.h"
 #include "views/main/coordinatorservices.h"
 #include "views/main/maindlgmanager.h"
 #include "views/settings/containersettingsformwidget.h"
 #include "views/update/downloadthread.h"
 
 #include "models/eloginmanager.h"
+#include "models/loginmanager.h"
 
 namespace kx_app::views {
 
@@ -135,14 +138,31 @@ void CLoginDlg::slotOnTimerDelayHandle4WinShow()
     emit sigStartupHandled();
 }
 
+void CLoginDlg::onLoginProgressChanged(models::enums::LoginProgress loginProgress)
+{
+    qInfo() << "loginProgress:" << int(loginProgress);
+    qInfo() << "DeploymentType:" << CAppConfigUtils::getInstance()->getDeploymentType();
+}
+
 void CLoginDlg::runFirstStartup()
 {
     m_bLoaded = true;
     models::CNetworkProxyManager::getInstance()->updateProxy();
     CCoordinatorServices *services = defaultCoordinatorServices();
     services->initKXSdkManagerInstance();
+    onLoginProgressChanged(models::CLoginManager::getInstance()->getLoginProgress());
     CMainDlgManager::getInstance()->initialize();
     models::CELoginManager::initialize();
+    CChatDlg::getInstance()->initConnect();
+
+    if (CAppConfigUtils::getInstance()->getShowLoginWarning()) {
+        // The rest of the start-up waits until the notice is confirmed.
+        auto *notice = new CSafeSecretPromptDlg(this);
+        notice->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->setWindowModality(Qt::WindowModal);
+        notice->exec();
+    }
 
     const int type = CUrlJoinConfArgsParser::getInstance()->getUrlJoinConfType();
     qInfo() << "UrlJoinConfType:" << type;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/modeltypes.h"
 #include "views/common/basescaledlg.h"
 
 class QLabel;
@@ -28,6 +29,9 @@ signals:
     void sigStartupHandled();
 
 public slots:
+    // The page of the sign-in progress; this form has one page for all of them
+    // and only notes the progress.
+    void onLoginProgressChanged(kx_app::models::enums::LoginProgress loginProgress);
     void slotOnTimerDelayHandle4WinShow();
     void reject() override;
 
