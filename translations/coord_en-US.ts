@@ -904,4 +904,11 @@
         <translation>Chat</translation>
     </message>
 </context>
+<context>
+    <name>kx_app::views::CWebBrowserWrapperForm</name>
+    <message>
+        <source>Loading...</source>
+        <translation>Loading...</translation>
+    </message>
+</context>
 </TS>

@@ -904,4 +904,11 @@
         <translation>聊天</translation>
     </message>
 </context>
+<context>
+    <name>kx_app::views::CWebBrowserWrapperForm</name>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+</context>
 </TS>
