@@ -25,6 +25,7 @@ CMyInfoDlg::CMyInfoDlg(QWidget *parent) : CBaseScaleDlg(parent)
 {
     setObjectName(QStringLiteral("CMyInfoDlg"));
     setWindowTitle(tr("My Information"));
+    resize(320, 200);
     m_pLblName = new QLabel(this);
     m_pLblName->setObjectName(QStringLiteral("m_pLblName"));
     m_pLblName->setTextFormat(Qt::PlainText);
