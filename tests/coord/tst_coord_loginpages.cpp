@@ -16,6 +16,7 @@
 #include "views/home/homedlg.h"
 #include "views/home/myinfodlg.h"
 #include "views/login/loginpages.h"
+#include "views/login/safesecretpromptdlg.h"
 
 using namespace kx_app::views;
 using kx_app::helpers::CUserConfigUtils;
@@ -36,6 +37,7 @@ private slots:
     void serverLine();
     void twoFactorHintAndPictures();
     void profileDialogPlaceAndClose();
+    void noticeWaitsForConfirm();
 };
 
 void TestLoginPages::loginButtonFollowsShownForm_data()
@@ -176,6 +178,19 @@ void TestLoginPages::profileDialogPlaceAndClose()
     vymtest::saveScreenshot(info, "coord_profile_dialog");
     info->close();
     QCOMPARE(closed.count(), 1);
+}
+
+void TestLoginPages::noticeWaitsForConfirm()
+{
+    CSafeSecretPromptDlg notice;
+    notice.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    QVERIFY(!QPixmap(CSafeSecretPromptDlg::kPicture).isNull());
+    QTimer::singleShot(0, [&] {
+        QVERIFY(notice.isVisible());
+        vymtest::saveScreenshot(&notice, "coord_login_notice");
+        notice.findChild<QPushButton *>("m_pBtnConfirm")->click();
+    });
+    QCOMPARE(notice.exec(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(TestLoginPages)
