@@ -83,6 +83,9 @@ void TestWithModels::startupOrder()
     CMainDlgManager::getInstance();
     CMainDlgManager::getLoginDlg()->show();
     QVERIFY(QTest::qWaitForWindowExposed(CMainDlgManager::getLoginDlg()));
+    // The busy overlay covers the window until the start-up is through.
+    CMainDlgManager::getLoginDlg()->showWaitingDlg();
+    QVERIFY(CMainDlgManager::getLoginDlg()->isWaitingDlgVisible());
     s_logLines.clear();
     s_previousHandler = qInstallMessageHandler(recordLog);
     CMainDlgManager::getLoginDlg()->slotOnTimerDelayHandle4WinShow();
@@ -110,6 +113,8 @@ void TestWithModels::startupOrder()
         previous = at;
     }
     QVERIFY(kx_app::views::CChatDlg::getInstance()->isConnected());
+    QVERIFY(firstLogLine("|hideWaitingDlg") > firstLogLine("|Output screens info:"));
+    QVERIFY(!CMainDlgManager::getLoginDlg()->isWaitingDlgVisible());
 
     // The engine exists and is initialised before anything signs in; no stored
     // account means no automatic sign-in.

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace kx_app::views {
 
+class CWaitingDlg;
+
 // The sign-in window in its plain form: server, account and password, an
 // anonymous join by meeting number, the settings button. It runs the program's
 // deferred start-up after its first show.
@@ -33,6 +35,8 @@ public slots:
     // and only notes the progress.
     void onLoginProgressChanged(kx_app::models::enums::LoginProgress loginProgress);
     void slotOnTimerDelayHandle4WinShow();
+    void slotshowWaitingDlg() { showWaitingDlg(); }
+    void slothideWaitingDlg() { hideWaitingDlg(); }
     void reject() override;
 
 private slots:
@@ -43,6 +47,12 @@ private slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+public:
+    // The busy overlay over the window while the start-up or a sign-in runs.
+    void showWaitingDlg();
+    void hideWaitingDlg();
+    bool isWaitingDlgVisible() const;
 
 private:
     void runFirstStartup();
@@ -59,6 +69,7 @@ private:
     QPushButton *m_pBtnClose = nullptr;
     bool m_bLoaded = false;
     int m_startupDelayMs = 300;
+    CWaitingDlg *m_pWaitingDlg = nullptr;
 };
 
 } // namespace kx_app::views
