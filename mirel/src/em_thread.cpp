@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "em_log.h"
 
@@ -178,6 +179,19 @@ size_t EMThread::queueSize()
     return n;
 }
 
+// An exception escaping a handler would end the whole process; it costs the
+// one message instead.
+void EMThread::processGuarded(const EMThreadMsgPtr &msg)
+{
+    try {
+        process(msg);
+    } catch (const std::exception &e) {
+        logError("%s: msg 0x%x failed: %s", "em::engine::EMThread::runloop", msg->id, e.what());
+    } catch (...) {
+        logError("%s: msg 0x%x failed", "em::engine::EMThread::runloop", msg->id);
+    }
+}
+
 void EMThread::threadEntry(void *arg)
 {
     static_cast<EMThread *>(arg)->runloop();
@@ -206,7 +220,7 @@ void EMThread::runloop()
             emMutexUnlock(m_lock);
             if (msg->id == EM_MSG_END)
                 return;
-            process(msg);
+            processGuarded(msg);
         }
 
         uint64_t now = emNowMs();
@@ -221,7 +235,7 @@ void EMThread::runloop()
         if (period > 0) {
             if (now - m_lastTick >= static_cast<uint64_t>(period)) {
                 m_lastTick = now;
-                process(EMThreadMsg::create(EM_MSG_TIMER));
+                processGuarded(EMThreadMsg::create(EM_MSG_TIMER));
                 now = emNowMs();
             }
             wait = static_cast<int64_t>(period) - static_cast<int64_t>(now - m_lastTick);

@@ -110,6 +110,7 @@ public:
 
 private:
     static void threadEntry(void *arg);
+    void processGuarded(const EMThreadMsgPtr &msg);
     void runloop();
 
     EMMutexHandle m_lock;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 #include <mutex>
 #include <string>
@@ -259,6 +260,27 @@ TEST_F(ThreadTest, TimerTicksAtItsPeriod)
     EXPECT_GE(ticks.back() - ticks.front(), 20u * (ticks.size() - 1) - 5) << ticks.size();
     // Messages posted meanwhile do not advance the timer.
     EXPECT_TRUE(t.seen().empty());
+}
+
+// A handler that throws loses that message only; the thread goes on.
+TEST_F(ThreadTest, ThrowingHandlerDoesNotEndTheThread)
+{
+    struct Thrower : Recorder {
+        void process(EMThreadMsgPtr msg) override
+        {
+            if (msg->id == 13)
+                throw std::runtime_error("bad message");
+            Recorder::process(msg);
+        }
+        ~Thrower() override { stop(); }
+    } t;
+    ASSERT_EQ(t.start(), 0);
+    t.postMsg(12);
+    t.postMsg(13);
+    t.postMsg(14);
+    ASSERT_TRUE(t.waitFor([&] { return t.ids.size() >= 2; }));
+    t.stop();
+    EXPECT_EQ(t.seen(), (std::vector<int>{12, 14}));
 }
 
 TEST_F(ThreadTest, TagDefaultsAndIsCut)
