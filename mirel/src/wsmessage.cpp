@@ -44,6 +44,7 @@ void EMWebsocketMsg::copyFrom(const EMWebsocketMsg &other)
         m_buffer = static_cast<char *>(emMalloc(size_t(other.m_length) + 1));
         if (m_buffer) {
             memcpy(m_buffer, other.m_buffer, size_t(other.m_length) + 1);
+            m_capacity = size_t(other.m_length) + 1;
             m_length = other.m_length;
             m_headroom = other.m_headroom;
             m_bufferSet = other.m_bufferSet;
@@ -69,6 +70,7 @@ void EMWebsocketMsg::freeBuffer()
     if (m_buffer)
         emFree(m_buffer);
     m_buffer = nullptr;
+    m_capacity = 0;
     m_bufferSet = false;
     m_length = 0;
     m_headroom = 0;
@@ -89,6 +91,7 @@ void EMWebsocketMsg::setBuffer(const char *text, int length, bool headroom)
         memcpy(buf + room, text, size_t(length));
     buf[room + length] = '\0';
     m_buffer = buf;
+    m_capacity = size_t(length) + 1 + size_t(room);
     m_bufferSet = true;
     m_headroom = room;
     m_length = length + room;
@@ -103,18 +106,24 @@ int EMWebsocketMsg::appendToBuffer(const char *data, int length)
     if (length < 0 || (!data && length > 0))
         return 1;
     const size_t wanted = size_t(m_length) + size_t(length) + 1;
-    char *buf = static_cast<char *>(emMalloc(wanted));
-    if (!buf) {
-        logWarning("%s: malloc buffer failed. len: %d", "em::engine::EMWebsocketMsg::appendToBuffer",
-                   int(wanted));
-        return 1;
+    if (wanted > m_capacity) {
+        // Grow geometrically: a message of many fragments costs linear time,
+        // not a copy of everything collected so far per fragment.
+        size_t capacity = m_capacity < 64 ? 64 : m_capacity;
+        while (capacity < wanted)
+            capacity *= 2;
+        char *buf = static_cast<char *>(emRealloc(m_buffer, capacity));
+        if (!buf) {
+            logWarning("%s: malloc buffer failed. len: %d", "em::engine::EMWebsocketMsg::appendToBuffer",
+                       int(wanted));
+            return 1;
+        }
+        m_buffer = buf;
+        m_capacity = capacity;
     }
-    memcpy(buf, m_buffer, size_t(m_length));
     if (length > 0)
-        memcpy(buf + m_length, data, size_t(length));
-    buf[m_length + length] = '\0';
-    emFree(m_buffer);
-    m_buffer = buf;
+        memcpy(m_buffer + m_length, data, size_t(length));
+    m_buffer[m_length + length] = '\0';
     m_length += length;
     return 0;
 }

@@ -73,6 +73,7 @@ private:
     void copyFrom(const EMWebsocketMsg &other);
 
     char *m_buffer = nullptr;
+    size_t m_capacity = 0;
     int m_length = 0;
     int m_headroom = 0;
     bool m_bufferSet = false;

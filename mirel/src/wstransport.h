@@ -1,0 +1,128 @@
+// The library's one websocket connection to the messaging server. It moves
+// message objects whose buffers already hold the frame text: it queues and
+// writes them, times out those it could not write, joins the fragments of
+// received messages and reports connection events to one receiver thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "em_thread.h"
+#include "wsmessage.h"
+
+struct lws;
+struct lws_context;
+
+namespace em {
+namespace engine {
+
+// Events posted to the receiver.
+enum EMWebsocketEvent {
+    EM_MSG_WS_CONNECTED = 0x40000,        // no payload
+    EM_MSG_WS_DISCONNECTED = 0x40001,     // no payload
+    EM_MSG_WS_RECV_MSG = 0x40002,         // payload: the complete received message
+    EM_MSG_WS_SEND_MSG_TIMEOUT = 0x40003, // payload: the message given up
+};
+
+class EMWebsocketClient : public EMBase {
+public:
+    enum State { kIdle = 0, kWanted = 1, kConnecting = 2, kConnected = 3 };
+
+    // A received message (all its fragments) larger than this is dropped
+    // and the connection reset.
+    static constexpr size_t kMaxMessageBytes = 16u * 1024u * 1024u;
+    static constexpr uint64_t kSendTimeoutMs = 15000;
+    static constexpr uint64_t kQueueCheckMs = 5000;
+    static constexpr uint64_t kConnectSpacingMs = 5000;
+
+    EMWebsocketClient();
+    ~EMWebsocketClient() override;
+    EMWebsocketClient(const EMWebsocketClient &) = delete;
+    EMWebsocketClient &operator=(const EMWebsocketClient &) = delete;
+
+    // The process-wide connection, made on first use.
+    static EMWebsocketClient &instance();
+
+    // Queues a message when the thread runs and wakes the service loop;
+    // otherwise logs and drops it.
+    virtual void sendMsg(EMWebsocketMsgPtr msg);
+    // 0 when the connection is wanted, 5 for an empty host or path, 1 when
+    // the websocket context cannot be made. Called again with settings made,
+    // it only asks for a new connection (a reconnect).
+    virtual int connect(const char *host, const char *path, int port);
+    // Forgets the settings and the connection; secure flag and CA path stay.
+    virtual void clear();
+    // Collects one received fragment; `final` ends the message.
+    // 0, or -1 when the message grew past the cap and the connection must be reset.
+    virtual int onReceive(const void *data, size_t length, bool final, bool binary = false);
+    virtual int start();
+    virtual bool isStarted();
+    // Ends the thread; queued messages are dropped without a report.
+    virtual void stop();
+
+    void setReceiver(EMThread *receiver);
+    void setSecure(bool on) { m_secure = on; }
+    bool secure() const { return m_secure; }
+    void setRootCA(const char *path);
+    std::string rootCA() const;
+    // Whether libwebsockets' own log lines go into the library log.
+    static void setForwardLibraryLog(bool on);
+
+    int state() const { return m_state.load(); }
+    std::string host() const;
+    std::string path() const;
+    int port() const { return m_port; }
+    size_t queueSize();
+
+    // Internal: called from the libwebsockets callback on the transport thread.
+    int handleCallback(struct lws *wsi, int reason, void *user, void *in, size_t len);
+
+private:
+    void setState(int state, const char *caller);
+    void post(int id, EMWebsocketMsgPtr payload = EMWebsocketMsgPtr());
+    int sendQueue();
+    void checkQueue(bool flush);
+    void runloop();
+    void dropPartial();
+    void wake();
+    static std::string pathForLog(const std::string &path);
+
+    std::mutex m_queueLock;
+    std::deque<EMWebsocketMsgPtr> m_queue;
+    std::atomic<int> m_state{kIdle};
+    std::mutex m_receiverLock;
+    EMThread *m_receiver = nullptr;
+
+    // Guards the settings and the libwebsockets context: the engine's
+    // connect/clear and the thread's service pass never overlap.
+    std::recursive_mutex m_contextLock;
+    std::atomic<bool> m_settingsMade{false};
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    uint64_t m_lastConnect = 0;
+    uint64_t m_lastQueueCheck = 0;
+    EMWebsocketMsgPtr m_partial;
+    bool m_dropping = false; // rest of a binary or oversize message is skipped
+    std::string m_host;
+    std::string m_path;
+    int m_port = 0;
+    int m_usePort = 0;
+    std::atomic<bool> m_secure{false};
+    std::string m_rootCA;
+    struct lws_context *m_context = nullptr;
+    // Only for waking the service loop from other threads (thread-safe in
+    // libwebsockets); cleared before the context is destroyed.
+    std::mutex m_wakeLock;
+    struct lws_context *m_wakeContext = nullptr;
+    struct lws *m_wsi = nullptr;
+    struct Tick;
+    Tick *m_tick = nullptr;
+};
+
+} // namespace engine
+} // namespace em

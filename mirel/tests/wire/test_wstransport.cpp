@@ -1,0 +1,181 @@
+// The websocket transport against the development server: handshake, frames
+// both ways, fragments, closes, binary and oversize messages.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "devserver_process.h"
+#include "transport_fixture.h"
+
+using namespace em::engine;
+using vymtest::DevServer;
+using vymtest::Recorder;
+
+namespace {
+
+class Transport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << "development server did not start: " << DevServer::binary();
+        client = std::make_unique<EMWebsocketClient>();
+        client->setReceiver(&receiver);
+    }
+    void TearDown() override
+    {
+        if (client) {
+            client->setReceiver(nullptr);
+            client->clear();
+            client->stop();
+        }
+    }
+    void connectAndWait()
+    {
+        ASSERT_EQ(client->connect("127.0.0.1", vymtest::channelPath(), server.port), 0);
+        ASSERT_TRUE(receiver.waitFor(EM_MSG_WS_CONNECTED)) << "no connection";
+        ASSERT_EQ(client->state(), EMWebsocketClient::kConnected);
+    }
+
+    DevServer server;
+    Recorder receiver;
+    std::unique_ptr<EMWebsocketClient> client;
+};
+
+TEST(TransportSettings, ConnectArgumentsTable)
+{
+    EMWebsocketClient c;
+    EXPECT_EQ(c.connect("", "/im", 1), 5);
+    EXPECT_EQ(c.connect(nullptr, "/im", 1), 5);
+    EXPECT_EQ(c.connect("127.0.0.1", "", 1), 5);
+    EXPECT_EQ(c.connect("127.0.0.1", nullptr, 1), 5);
+    EXPECT_EQ(c.state(), EMWebsocketClient::kIdle);
+    EXPECT_EQ(c.host(), "");
+
+    // Port 1 on loopback refuses at once; nothing here needs a server.
+    EXPECT_EQ(c.connect("127.0.0.1", "im", 1), 0);
+    EXPECT_EQ(c.path(), "/im");
+    EXPECT_EQ(c.host(), "127.0.0.1");
+    // A second connect keeps the first settings and only asks for a connection.
+    EXPECT_EQ(c.connect("10.0.0.1", "/other", 2), 0);
+    EXPECT_EQ(c.path(), "/im");
+    EXPECT_EQ(c.host(), "127.0.0.1");
+    EXPECT_EQ(c.port(), 1);
+    c.clear();
+    EXPECT_EQ(c.state(), EMWebsocketClient::kIdle);
+    EXPECT_EQ(c.path(), "");
+    c.stop();
+}
+
+TEST(TransportSettings, SendWhileStoppedIsDroppedAndStartTwiceIsRefused)
+{
+    EMWebsocketClient c;
+    EXPECT_TRUE(c.isStarted());
+    EXPECT_EQ(c.start(), 1);
+    c.stop();
+    EXPECT_FALSE(c.isStarted());
+    c.stop(); // harmless
+    c.sendMsg(vymtest::makeHi("1"));
+    EXPECT_EQ(c.queueSize(), 0u);
+    EXPECT_EQ(c.start(), 0);
+    c.stop();
+}
+
+TEST_F(Transport, HandshakeCarriesPathKeySubprotocolHostAndOrigin)
+{
+    connectAndWait();
+    const std::string hs = server.cmd("handshakes");
+    EXPECT_NE(hs.find("\"path\":\"/im/v1/channels\""), std::string::npos) << hs;
+    EXPECT_NE(hs.find("\"query\":\"apikey=Zk3pQm7vR2xT9bLw4nHc6yJd8sFg1uEo\""), std::string::npos) << hs;
+    EXPECT_NE(hs.find("\"sec-websocket-protocol\":\"mirel-protocol\""), std::string::npos) << hs;
+    EXPECT_NE(hs.find("\"host\":\"127.0.0.1\""), std::string::npos) << hs;
+    EXPECT_NE(hs.find("\"origin\":\"http://127.0.0.1\""), std::string::npos) << hs;
+}
+
+TEST_F(Transport, QueuedFramesAreWrittenInOrderAndRepliesArrive)
+{
+    connectAndWait();
+    client->sendMsg(vymtest::makeHi("1"));
+    client->sendMsg(vymtest::makeNote("2", 5));
+    client->sendMsg(vymtest::makeNote("3", 6));
+    ASSERT_EQ(server.cmd("wait note 2 20000").rfind("ok", 0), 0u);
+    const std::string frames = server.cmd("frames");
+    const size_t hi = frames.find(R"({\"hi\": {\"id\": \"1\", \"ver\": \"0.15.14\", \"ua\": \"Mac OS\", \"dev\": \"dev\", \"lang\": \"Chinese\"}})");
+    const size_t n2 = frames.find(R"(\"id\": \"2\")");
+    const size_t n3 = frames.find(R"(\"id\": \"3\")");
+    ASSERT_NE(hi, std::string::npos) << frames;
+    ASSERT_NE(n2, std::string::npos);
+    ASSERT_NE(n3, std::string::npos);
+    EXPECT_LT(hi, n2);
+    EXPECT_LT(n2, n3);
+    // The server answers the hello with a ctrl that repeats its id.
+    ASSERT_TRUE(receiver.waitForText("\"code\":201"));
+    EXPECT_EQ(client->queueSize(), 0u);
+}
+
+TEST_F(Transport, ThreeFragmentsArriveAsOneMessage)
+{
+    connectAndWait();
+    ASSERT_EQ(server.cmd("fragments 3"), "ok");
+    const std::string text = R"({"data":{"topic":"grpA","from":"usrBob","seq":1,"content":"one two three four five"}})";
+    ASSERT_EQ(server.cmd("send " + text), "ok 1");
+    ASSERT_EQ(server.cmd("fragments 1"), "ok");
+    ASSERT_EQ(server.cmd("send {\"info\":{\"what\":\"marker\"}}"), "ok 1");
+    ASSERT_TRUE(receiver.waitForText("marker"));
+    const auto got = receiver.events(EM_MSG_WS_RECV_MSG);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].text, text);
+    EXPECT_EQ(got[0].msg->headroom(), 0);
+}
+
+struct CloseCase {
+    const char *command;
+};
+
+class TransportClose : public Transport, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(TransportClose, LostConnectionIsReportedOnceAndRetried)
+{
+    connectAndWait();
+    ASSERT_EQ(server.cmd(GetParam().command), "ok 1");
+    ASSERT_TRUE(receiver.waitFor(EM_MSG_WS_DISCONNECTED));
+    // The thread retries by itself; once connected again, still one report.
+    ASSERT_TRUE(receiver.waitFor(EM_MSG_WS_CONNECTED, 2, 30000));
+    EXPECT_EQ(receiver.count(EM_MSG_WS_DISCONNECTED), 1u);
+    EXPECT_EQ(receiver.count(EM_MSG_WS_CONNECTED), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wire, TransportClose, ::testing::Values(CloseCase{"close"}, CloseCase{"drop"}));
+
+TEST_F(Transport, BinaryFramesAreDropped)
+{
+    connectAndWait();
+    ASSERT_EQ(server.cmd("sendbin {\"data\":{\"seq\":1}}"), "ok 1");
+    ASSERT_EQ(server.cmd("send {\"info\":{\"what\":\"marker\"}}"), "ok 1");
+    ASSERT_TRUE(receiver.waitForText("marker"));
+    EXPECT_EQ(receiver.count(EM_MSG_WS_RECV_MSG), 1u);
+    EXPECT_EQ(receiver.count(EM_MSG_WS_DISCONNECTED), 0u);
+}
+
+TEST_F(Transport, OversizeMessageIsDroppedAndTheConnectionReset)
+{
+    connectAndWait();
+    // Just below the cap: delivered whole.
+    ASSERT_EQ(server.cmd("sendbig 4000000"), "ok 1");
+    ASSERT_TRUE(receiver.waitForText("grpBig"));
+    EXPECT_GT(receiver.events(EM_MSG_WS_RECV_MSG)[0].text.size(), 3990000u);
+    // Beyond it: never delivered, the connection is reset.
+    ASSERT_EQ(server.cmd("sendbig 17000000"), "ok 1");
+    ASSERT_TRUE(receiver.waitFor(EM_MSG_WS_DISCONNECTED));
+    EXPECT_EQ(receiver.count(EM_MSG_WS_RECV_MSG), 1u);
+}
+
+TEST_F(Transport, ServerWithoutSubprotocolAnswerStillConnects)
+{
+    // The development server does not name a subprotocol in its answer; the
+    // client then talks its only protocol. Frames flow both ways.
+    connectAndWait();
+    client->sendMsg(vymtest::makeHi("9"));
+    ASSERT_TRUE(receiver.waitForText("\"id\":\"9\""));
+}
+
+} // namespace
