@@ -55,13 +55,13 @@ private:
 
 class EMTopic : public EMBase, public EMReplyTopic, public EMStorageTopic {
 public:
-    static const int kPageLength = 48;
+    static constexpr int kPageLength = 48;
     // Data held per topic for senders whose member record is not known yet;
     // beyond it the oldest held message is delivered as it is.
-    static const size_t kMaxHeldData = 256;
+    static constexpr size_t kMaxHeldData = 256;
     // A member query for unknown senders that got no member list within this
     // time may be repeated.
-    static const uint64_t kMemberQueryRetryMs = 30000;
+    static constexpr uint64_t kMemberQueryRetryMs = 30000;
     static const char *const kDefaultUpdateTime;
 
     EMTopic(EMEngine *engine, const std::string &name);

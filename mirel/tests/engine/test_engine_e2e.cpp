@@ -4,6 +4,8 @@
 #include "engine_fixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <set>
 
 #include "em_utils.h"
@@ -425,4 +427,64 @@ TEST_F(EngineTest, LogoutDropsPendingRequests)
     // Sign-in works again at once.
     ASSERT_EQ(server.cmd("fault sub none"), "ok");
     signInAnonymous();
+}
+
+namespace {
+
+// Blocks inside its sign-in callback until released.
+class BlockingHandler : public IEMEventHandler {
+public:
+    void onLoginSucceed() override
+    {
+        std::unique_lock<std::mutex> g(lock);
+        entered = true;
+        cv.notify_all();
+        cv.wait(g, [&] { return released; });
+        sawUnregisterDone = unregisterDone.load();
+    }
+    std::mutex lock;
+    std::condition_variable cv;
+    bool entered = false;
+    bool released = false;
+    std::atomic<bool> unregisterDone{false};
+    bool sawUnregisterDone = true;
+};
+
+} // namespace
+
+TEST_F(EngineTest, UnregisteringWaitsForADeliveryInProgress)
+{
+    BlockingHandler blocking;
+    engine->registerEventHandler(&blocking);
+    ASSERT_EQ(engine->anonymousLogin("127.0.0.1", port(), "Guest", "1"), 0);
+    {
+        std::unique_lock<std::mutex> g(blocking.lock);
+        ASSERT_TRUE(blocking.cv.wait_for(g, std::chrono::seconds(20), [&] { return blocking.entered; }));
+    }
+    std::thread other([&] {
+        engine->unregisterEventHandler(&blocking);
+        blocking.unregisterDone = true;
+    });
+    // Give the other thread every chance to get ahead of the delivery.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    {
+        std::lock_guard<std::mutex> g(blocking.lock);
+        blocking.released = true;
+    }
+    blocking.cv.notify_all();
+    other.join();
+    EXPECT_FALSE(blocking.sawUnregisterDone);
+    EXPECT_TRUE(blocking.unregisterDone.load());
+}
+
+TEST_F(EngineTest, RestSignInThreadStaysIdle)
+{
+    engine->enableSecure(false);
+    signInAnonymous();
+    EMLoginManager &rest = manager->protocolEngine()->loginManager();
+    EXPECT_TRUE(rest.isStarted());
+    EXPECT_EQ(rest.state(), EMLoginManager::StateNone);
+    EXPECT_EQ(engine->release(), 0);
+    EXPECT_FALSE(rest.isStarted());
+    EXPECT_EQ(engine->release(), 1);
 }
