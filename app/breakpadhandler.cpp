@@ -1,5 +1,6 @@
 #include "app/breakpadhandler.h"
 
+#include "app/logging.h"
 #include "platform/crashhandler.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,10 @@ void CBreakpadHandler::setDumpPath(const QString &path)
         qWarning("Failed to install the crash handler for: %s", qUtf8Printable(dir));
         return;
     }
+    // The crash line is written with plain system calls, so it needs the file
+    // name of the program's log now, while it is safe to ask for it.
+    const QString logFile = kx_app::logging::currentLogFile();
+    vym::platform::setCrashLogFile(logFile.isEmpty() ? nullptr : QFile::encodeName(logFile).constData());
     m_d.dumpDir = dir;
     m_d.installed = true;
 }

@@ -5,7 +5,10 @@
 // Each step is a block of its own; keep the order when filling one in.
 
 #include "app/breakpadhandler.h"
+#include "app/linguist.h"
+#include "app/singleapplication.h"
 #include "app/startup.h"
+#include "app/urljoinconfargsparser.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 
@@ -60,7 +63,7 @@ int main(int argc, char *argv[])
     // carries the log.
     std::printf("Before create app\n");
     std::fflush(stdout);
-    QApplication app(argc, argv);
+    kx_app::CSingleApplication app(argc, argv, QStringLiteral("32A285E4-8645-49F2-8744-8AE1B2CC931F"));
     std::printf("After create app\n");
     std::fflush(stdout);
     QFont font(QStringLiteral("Microsoft YaHei"), 9);
@@ -75,15 +78,25 @@ int main(int argc, char *argv[])
 
     // Launch argument: the launch-URL parser is created here, and parses
     // argv[1] when there is one (further arguments are ignored).
+    kx_app::models::CUrlJoinConfArgsParser *urlParser = kx_app::models::CUrlJoinConfArgsParser::getInstance();
+    qInfo() << "construct CUrlJoinConfArgsParser";
+    if (argc > 1)
+        urlParser->parse(argv[1]);
 
     kx_app::setWebEngineFlags();
 
     // Interface language: loaded here, so that the prompts of the hand-over
     // below are translated.
+    kx_app::models::CLinguist::getInstance()->loadConfigLanguage();
 
     // Hand-over to a running instance: when another process holds the
     // single-instance key, send it the launch argument (or "Activate") and end
     // here with 0, without entering the event loop.
+    if (app.isRunning()) {
+        kx_app::runSecondInstanceHandOver(&app, argc > 1 ? QString::fromUtf8(argv[1]) : QString());
+        CUserConfigUtils::releaseInstance();
+        return 0;
+    }
 
     // First instance.
     qInfo() << "There is no app running. Go ahead.";

@@ -766,7 +766,8 @@ void WsService::command(const QByteArray &line, Reply reply)
             if (verb == "sendbin") {
                 s.socket->sendBinaryMessage(payload);
             } else if (verb == "sendhex") {
-                // Raw bytes as one text frame (may be invalid UTF-8 on purpose).
+                // The bytes as Latin-1 characters in one text frame (the
+                // socket writes them as UTF-8).
                 s.socket->sendTextMessage(QString::fromLatin1(payload));
             } else {
                 sendText(s.socket, payload);
@@ -793,6 +794,14 @@ void WsService::command(const QByteArray &line, Reply reply)
             if (rest.isEmpty() || f.first == QString::fromUtf8(rest))
                 arr.append(f.first.startsWith('#') ? f.first : f.second);
         return reply("frames " + QJsonDocument(arr).toJson(QJsonDocument::Compact));
+    }
+    if (verb == "sizes") {
+        // sizes [method]: the byte length of every recorded frame of the kind.
+        QJsonArray arr;
+        for (const auto &f : m_frames)
+            if (rest.isEmpty() || f.first == QString::fromUtf8(rest))
+                arr.append(f.second.toUtf8().size());
+        return reply("sizes " + QJsonDocument(arr).toJson(QJsonDocument::Compact));
     }
     if (verb == "handshakes") {
         QJsonArray arr;

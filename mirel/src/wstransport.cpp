@@ -352,8 +352,11 @@ void EMWebsocketClient::runloop()
             emSleep(50);
             continue;
         }
-        if (m_state.load() == kWanted && (m_lastConnect == 0 || now - m_lastConnect > kConnectSpacingMs)) {
-            m_lastConnect = now;
+        // The clock is read again under the lock: the wait for it must not
+        // shorten the spacing between two attempts.
+        const uint64_t attemptAt = emNowMs();
+        if (m_state.load() == kWanted && (m_lastConnect == 0 || attemptAt - m_lastConnect > m_connectSpacing.load())) {
+            m_lastConnect = attemptAt;
             struct lws_client_connect_info ci;
             memset(&ci, 0, sizeof ci);
             ci.context = m_context;

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "em_events.h"
 #include "em_thread.h"
 #include "wsmessage.h"
 
@@ -21,14 +22,9 @@ struct lws_context;
 namespace em {
 namespace engine {
 
-// Events posted to the receiver.
-enum EMWebsocketEvent {
-    EM_MSG_WS_CONNECTED = 0x40000,        // no payload
-    EM_MSG_WS_DISCONNECTED = 0x40001,     // no payload
-    EM_MSG_WS_RECV_MSG = 0x40002,         // payload: the complete received message
-    EM_MSG_WS_SEND_MSG_TIMEOUT = 0x40003, // payload: the message given up
-};
-
+// Events posted to the receiver: EM_MSG_WS_CONNECTED, EM_MSG_WS_DISCONNECTED,
+// EM_MSG_WS_RECV_MSG (payload: the complete received message) and
+// EM_MSG_WS_SEND_MSG_TIMEOUT (payload: the message given up), in em_events.h.
 class EMWebsocketClient : public EMBase {
 public:
     enum State { kIdle = 0, kWanted = 1, kConnecting = 2, kConnected = 3 };
@@ -66,6 +62,8 @@ public:
     virtual void stop();
 
     void setReceiver(EMThread *receiver);
+    // Least time between two connection attempts (5000 ms); tests shorten it.
+    void setConnectSpacing(uint64_t ms) { m_connectSpacing = ms; }
     void setSecure(bool on) { m_secure = on; }
     bool secure() const { return m_secure; }
     void setRootCA(const char *path);
@@ -105,6 +103,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     uint64_t m_lastConnect = 0;
+    std::atomic<uint64_t> m_connectSpacing{kConnectSpacingMs};
     uint64_t m_lastQueueCheck = 0;
     EMWebsocketMsgPtr m_partial;
     bool m_dropping = false; // rest of a binary or oversize message is skipped

@@ -19,6 +19,7 @@ class TestCrashDump : public QObject
 private slots:
     void crashLeavesOneParsableDump_data();
     void crashLeavesOneParsableDump();
+    void crashLineReachesTheLogFile();
     void uncreatableFolderInstallsNothing();
     void relativeFolderCountsFromProgramFolder();
 };
@@ -81,6 +82,22 @@ void TestCrashDump::crashLeavesOneParsableDump()
     for (const QString &name : dump.moduleNames)
         childListed = childListed || name.endsWith("/vym_crash_child");
     QVERIFY(childListed);
+}
+
+void TestCrashDump::crashLineReachesTheLogFile()
+{
+    QTemporaryDir tmp(vymtest::testRoot() + "/logXXXXXX");
+    QVERIFY(tmp.isValid());
+    const QString log = tmp.path() + "/app.log";
+    QProcess child;
+    child.start(QCoreApplication::applicationDirPath() + "/vym_crash_child", {tmp.path() + "/dumps", "segv", log});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QVERIFY2(text.contains("log ready"), text);
+    QVERIFY2(text.contains("Succeed to write minidump, dump path: " + QFile::encodeName(tmp.path()) + "/dumps/"), text);
 }
 
 void TestCrashDump::uncreatableFolderInstallsNothing()

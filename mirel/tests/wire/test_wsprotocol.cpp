@@ -597,3 +597,32 @@ TEST(LogText, SecretsAndTokensAreMasked)
 }
 
 } // namespace
+
+// Every seed and every input that once made the fuzz target fail is parsed
+// again here, in the normal build, so a fixed crash stays fixed.
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+
+TEST(FuzzRegressions, SavedInputsParseWithoutACrash)
+{
+    int files = 0;
+    for (const char *sub : {"/seeds", "/regressions"}) {
+        const std::string dir = std::string(MIREL_FUZZ_DIR) + sub;
+        DIR *d = opendir(dir.c_str());
+        ASSERT_NE(d, nullptr) << dir;
+        while (dirent *e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            std::ifstream in(dir + "/" + e->d_name, std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            EMServerMessage m;
+            const int r = EMRestApi::convert(ss.str(), m);
+            EXPECT_TRUE(r == 0 || r == 3);
+            ++files;
+        }
+        closedir(d);
+    }
+    EXPECT_GE(files, 6);
+}

@@ -169,6 +169,26 @@ TEST_F(Transport, OversizeMessageIsDroppedAndTheConnectionReset)
     EXPECT_EQ(receiver.count(EM_MSG_WS_RECV_MSG), 1u);
 }
 
+TEST_F(Transport, LargeFrameGoesOutOnceAndWholeBeforeTheNext)
+{
+    // Far larger than a socket buffer: libwebsockets sends it in parts; the
+    // frame must still arrive once, whole, and before the frame queued after it.
+    connectAndWait();
+    auto big = std::make_shared<MsgClientPub>("1");
+    big->topic = "grpA";
+    big->content = std::string(4 * 1024 * 1024, 'z');
+    client->sendMsg(big);
+    client->sendMsg(vymtest::makeHi("2"));
+    ASSERT_EQ(server.cmd("wait hi 1 30000"), "ok 1");
+    ASSERT_EQ(server.cmd("wait pub 1 30000"), "ok 1");
+    const size_t expected = std::string(R"({"pub": {"id": "1", "topic": "grpA", "content": "", "noecho": true}})").size() +
+                            big->content.size();
+    EXPECT_EQ(server.cmd("sizes pub"), "sizes [" + std::to_string(expected) + "]");
+    const std::string order = server.cmd("sizes");
+    // The pub (4 MiB) is recorded before the hi that was queued after it.
+    EXPECT_LT(order.find(std::to_string(expected)), order.rfind(','));
+}
+
 TEST_F(Transport, ServerWithoutSubprotocolAnswerStillConnects)
 {
     // The development server does not name a subprotocol in its answer; the

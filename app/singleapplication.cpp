@@ -1,0 +1,359 @@
+#include "app/singleapplication.h"
+
+#include "app/logging.h"
+#include "app/urljoinconfargsparser.h"
+#include "helpers/userconfigutils.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace kx_app {
+
+namespace {
+
+// Stored sign-in statuses (positions of the user key "LoginStatus").
+enum StoredLoginStatus {
+    NotLogin = 0,
+    LoggedIn = 1,
+    LoggingIn = 2,
+    LoginFailed = 3,
+    AnonymousLoggedIn = 4,
+    AnonymousLoggingIn = 5,
+};
+
+const int kWaitMs = 1000;
+// Launch URLs are short; a peer cannot make the first instance buffer more.
+const int kMaxMessageBytes = 1 << 20;
+
+const char kPromptContext[] = "kx_app::CSingleApplication";
+const char *const kPromptRunning = QT_TRANSLATE_NOOP("kx_app::CSingleApplication",
+                                                     "Another process of the application is running.");
+const char *const kPromptLoggingIn = QT_TRANSLATE_NOOP("kx_app::CSingleApplication",
+                                                       "Another process of the application is logging in.");
+const char *const kPromptMeeting = QT_TRANSLATE_NOOP("kx_app::CSingleApplication",
+                                                     "Another meeting is running on the application.");
+const char *const kTitlePrompt = QT_TRANSLATE_NOOP("kx_app::CSingleApplication", "Prompt");
+
+QString userFolderOrHome()
+{
+    const QString folder = helpers::CUserConfigUtils::getInstance()
+                               ? helpers::CUserConfigUtils::getUserConfigPath()
+                               : QString();
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+// The name of the segment and of the local server. On Windows both live in the
+// user's session already. Elsewhere they are machine-wide (/tmp), so they are
+// scoped to the user folder: users of one machine never block or reach each
+// other's instance, and the instance reached is the one whose stored state the
+// hand-over reads.
+QString userScopedName(const QString &key)
+{
+#ifdef Q_OS_WIN
+    return key;
+#else
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(userFolderOrHome()),
+                                                     QCryptographicHash::Sha1).toHex().left(16);
+    return key + '-' + QString::fromLatin1(hash);
+#endif
+}
+
+} // namespace
+
+CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &key)
+    : QApplication(argc, argv)
+    , m_key(key)
+    , m_sharedMemory()
+    , m_logFileName(QStringLiteral("app.log"))
+    , m_conflictLogFileName(QStringLiteral("app-conflict.log"))
+{
+    qInfo() << "applicationDirPath:" << applicationDirPath() << "applicationName:" << applicationName();
+
+    m_channel = userScopedName(m_key);
+    m_sharedMemory.setKey(m_channel);
+    bool attached = m_sharedMemory.attach(QSharedMemory::ReadWrite);
+    if (attached && !runningInstanceAnswers()) {
+        // A segment nobody serves was left by a process that crashed or was killed
+        // (on Linux the segment outlives its owner). Dropping our attachment removes
+        // it, so this process can become the first instance.
+        m_sharedMemory.detach();
+        attached = false;
+        initLogging(false);
+        qWarning() << "Recovered a single-instance segment left by an ended process";
+    } else if (!attached) {
+        initLogging(false);
+    }
+
+    if (attached) {
+        m_bRunning = true;
+        initLogging(true);
+        qInfo() << "===================== Conflicted App is starting, version:" << kVersion
+                << "=====================";
+    } else {
+        qInfo() << "===================== App is starting, version:" << kVersion
+                << "=====================";
+        becomeFirstInstance();
+    }
+
+    qInfo() << "argc:" << argc;
+    for (int i = 0; i < argc; ++i)
+        qInfo().noquote() << "argv" << "[" << i << "]:" << QString::fromLocal8Bit(argv[i]);
+}
+
+void CSingleApplication::becomeFirstInstance()
+{
+    m_bRunning = false;
+    if (m_sharedMemory.create(1, QSharedMemory::ReadWrite)) {
+        startServer();
+        return;
+    }
+    // Another process created the segment after our check: it is the first one.
+    if (m_sharedMemory.error() == QSharedMemory::AlreadyExists
+        && m_sharedMemory.attach(QSharedMemory::ReadWrite)) {
+        m_bRunning = true;
+        initLogging(true);
+        qInfo() << "===================== Conflicted App is starting, version:" << kVersion
+                << "=====================";
+        return;
+    }
+    qWarning() << "Unable to create single instance." << m_sharedMemory.errorString();
+}
+
+void CSingleApplication::startServer()
+{
+    m_pLocalServer = new QLocalServer(this);
+    // Only processes of the same user may hand over a launch argument.
+    m_pLocalServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_pLocalServer, &QLocalServer::newConnection, this, &CSingleApplication::receiveMessage);
+    // We own the segment, so a socket file of that name is left from an ended run.
+    QLocalServer::removeServer(m_channel);
+    if (!m_pLocalServer->listen(m_channel))
+        qWarning() << "listen failed:" << m_pLocalServer->errorString();
+}
+
+bool CSingleApplication::runningInstanceAnswers() const
+{
+    // The owner may have created its segment a moment ago and not listen yet.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QLocalSocket probe;
+        probe.connectToServer(m_channel, QIODevice::WriteOnly);
+        if (probe.waitForConnected(kWaitMs)) {
+            probe.disconnectFromServer();
+            return true;
+        }
+        qInfo() << "single-instance probe:" << probe.errorString();
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+CSingleApplication::~CSingleApplication()
+{
+    if (!m_bRunning) {
+        qInfo() << "stop listen";
+        if (m_pLocalServer)
+            m_pLocalServer->close();
+        if (m_sharedMemory.isAttached()) {
+            if (m_sharedMemory.detach())
+                qInfo() << "shared memory detached";
+            else
+                qWarning() << "Failed to detach shared memory";
+        }
+    }
+    qInfo() << "done";
+}
+
+bool CSingleApplication::isRunning() const
+{
+    return m_bRunning;
+}
+
+bool CSingleApplication::sendMessage(const QString &message)
+{
+    if (!m_bRunning)
+        return false;
+    QLocalSocket socket(this);
+    // The running instance may be between creating its segment and listening.
+    QDeadlineTimer deadline(kWaitMs);
+    bool connected = false;
+    do {
+        socket.connectToServer(m_channel, QIODevice::WriteOnly);
+        connected = socket.waitForConnected(int(deadline.remainingTime()));
+        if (!connected)
+            QThread::msleep(20);
+    } while (!connected && !deadline.hasExpired());
+    if (!connected) {
+        qWarning() << "waitForConnected error:" << socket.errorString();
+        return false;
+    }
+    socket.write(message.toUtf8());
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(kWaitMs)) {
+            qWarning() << "waitForBytesWritten error:" << socket.errorString();
+            return false;
+        }
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(kWaitMs);
+    return true;
+}
+
+void CSingleApplication::receiveMessage()
+{
+    if (!m_pLocalServer)
+        return;
+    // Serve every waiting connection. Each one is read until the sender closes it
+    // (a message may come in several pieces), at most kWaitMs; the GUI thread is
+    // not blocked meanwhile.
+    while (QLocalSocket *socket = m_pLocalServer->nextPendingConnection()) {
+        auto data = std::make_shared<QByteArray>();
+        auto done = std::make_shared<bool>(false);
+        auto finish = [this, socket, data, done](bool timedOut) {
+            if (*done)
+                return;
+            *done = true;
+            if (data->size() < kMaxMessageBytes)
+                *data += socket->readAll();
+            if (data->isEmpty() && !timedOut) {
+                // A later instance checking that we are alive connects without a message.
+                qInfo() << "connection closed without a message";
+            } else if (data->isEmpty() || data->size() > kMaxMessageBytes) {
+                qWarning() << "waitForReadyRead error:"
+                           << (timedOut ? QStringLiteral("timed out") : socket->errorString())
+                           << "bytes:" << data->size();
+            } else {
+                const QString message = QString::fromUtf8(*data);
+                qInfo() << "received:" << logging::redactSecrets(message);
+                emit messageAvailable(message);
+            }
+            socket->disconnect(this);
+            socket->abort();
+            socket->deleteLater();
+        };
+        connect(socket, &QLocalSocket::readyRead, this, [socket, data, finish] {
+            *data += socket->readAll();
+            if (data->size() > kMaxMessageBytes)
+                finish(false);
+        });
+        connect(socket, &QLocalSocket::disconnected, this, [finish] { finish(false); });
+        QTimer::singleShot(kWaitMs, socket, [finish] { finish(true); });
+        if (socket->state() == QLocalSocket::UnconnectedState)
+            finish(false);
+    }
+}
+
+void CSingleApplication::initLogging(bool conflict)
+{
+    logging::configureBasic();
+    QMap<QString, QString> properties;
+    loadLogProperties(applicationDirPath() + "/log4qt_win.properties", &properties, conflict);
+    logging::configure(properties);
+}
+
+void CSingleApplication::loadLogProperties(const QString &path, QMap<QString, QString> *properties,
+                                           bool conflict)
+{
+    *properties = logging::loadLogProperties(path, applicationName(),
+                                             conflict ? m_conflictLogFileName : m_logFileName,
+                                             userFolderOrHome());
+}
+
+// ---------------------------------------------------------------------------
+// Second-instance hand-over
+
+HandOverDecision decideHandOver(const HandOverInput &in)
+{
+    qInfo() << "There is another app running.";
+    qInfo() << "joinConfType:" << in.joinType;
+    const QString activate = QStringLiteral("Activate");
+    if (in.joinType == 0) {
+        qInfo() << "Invalid url";
+        return {QString::fromLatin1(kPromptRunning), activate};
+    }
+    qInfo() << "loginStatus:" << in.loginStatus;
+    switch (in.loginStatus) {
+    case LoggingIn:
+    case AnonymousLoggingIn:
+        qInfo() << kPromptLoggingIn;
+        return {QString::fromLatin1(kPromptLoggingIn), activate};
+    case LoggedIn:
+    case AnonymousLoggedIn:
+        if (in.urlServerAddress == in.storedServerAddress) {
+            if (in.confRunning) {
+                QString prompt;
+                if (in.urlConfId != in.storedConfId && in.urlConfAlias != in.storedConfId) {
+                    qInfo() << "Another conference is running on the application. Running conf id:"
+                            << in.storedConfId << ", current conf id:" << in.urlConfId
+                            << ", conf alias:" << in.urlConfAlias;
+                    prompt = QString::fromLatin1(kPromptMeeting);
+                }
+                qInfo() << "Another app with same address running started and conf running";
+                return {prompt, activate};
+            }
+            qInfo() << "Another app with same address running started and no conf running";
+            return {QString(), in.launchArgument};
+        }
+        qInfo() << "The application has been logged in with another address. Logged server address:"
+                << in.storedServerAddress << ", current address:" << in.urlServerAddress;
+        if (in.confRunning) {
+            qInfo() << "There is a conference running on the other server.";
+            return {QString::fromLatin1(kPromptMeeting), activate};
+        }
+        qInfo() << "Another app logined and inform it";
+        return {QString(), in.launchArgument};
+    default:
+        qInfo() << "Another app not logined and inform it";
+        return {QString(), in.launchArgument};
+    }
+}
+
+void showHandOverPrompt(const QString &translatedText)
+{
+    QMessageBox box(QMessageBox::Information,
+                    QCoreApplication::translate(kPromptContext, kTitlePrompt), translatedText,
+                    QMessageBox::Ok);
+    box.setButtonText(QMessageBox::Ok, QCoreApplication::translate(kPromptContext, "OK"));
+    box.exec();
+}
+
+bool runSecondInstanceHandOver(CSingleApplication *app, const QString &launchArgument,
+                               const PromptFunction &showPrompt)
+{
+    const models::CUrlJoinConfArgsParser *url = models::CUrlJoinConfArgsParser::getInstance();
+    HandOverInput in;
+    in.joinType = url->getUrlJoinConfType();
+    in.urlServerAddress = url->m_qstrServerAddress;
+    in.urlConfId = url->m_qstrConfId;
+    in.urlConfAlias = url->m_qstrConfAlias;
+    in.launchArgument = launchArgument;
+    if (const helpers::CUserConfigUtils *config = helpers::CUserConfigUtils::getInstance()) {
+        in.loginStatus = config->getLoginStatus();
+        in.storedServerAddress = config->getCurrentServerAddress();
+        in.confRunning = config->getIsConfRunning();
+        in.storedConfId = config->getConfId();
+    }
+    const HandOverDecision decision = decideHandOver(in);
+    if (!decision.prompt.isEmpty()) {
+        const QString text = QCoreApplication::translate(kPromptContext, decision.prompt.toLatin1().constData());
+        if (showPrompt)
+            showPrompt(text);
+        else
+            showHandOverPrompt(text);
+    }
+    const bool sent = app->sendMessage(decision.message);
+    qInfo() << "message sent:" << sent;
+    return sent;
+}
+
+} // namespace kx_app

@@ -1,0 +1,42 @@
+// Test pictures of the simulated engine: a coloured field with the source's
+// name in large letters and a bar that moves from frame to frame, so a
+// screenshot shows which frame went where.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/kxsdk/kxrecords.h"
+
+namespace kxsim {
+
+// BGRA picture (4 bytes per pixel, stride width*4) with `label` centred on a
+// background derived from `seed`.
+void renderLabelBgra(std::vector<uint8_t>& out, int width, int height, const std::string& label,
+                     uint32_t seed);
+
+// A still picture of one source in a given format, converted once.
+class PatternBase {
+public:
+    PatternBase(kx::engine::_KX_PIX_FMT fmt, int width, int height, const std::string& label,
+                uint32_t seed);
+
+    kx::engine::_KX_PIX_FMT format() const { return m_fmt; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    size_t bytes() const { return m_pixels.size(); }
+    // Stride of the first plane in bytes.
+    int stride() const;
+    // Writes frame number `frame` (the base plus the moving bar) into `dst`,
+    // which holds bytes() bytes.
+    void renderFrame(uint8_t* dst, uint64_t frame) const;
+
+private:
+    kx::engine::_KX_PIX_FMT m_fmt;
+    int m_width;
+    int m_height;
+    std::vector<uint8_t> m_pixels;
+};
+
+}  // namespace kxsim

@@ -1,0 +1,133 @@
+#include "app/singleapplication.h"
+#include "tests/support/testsupport.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+using kx_app::decideHandOver;
+using kx_app::HandOverInput;
+
+namespace {
+const QString kRunning = "Another process of the application is running.";
+const QString kLoggingIn = "Another process of the application is logging in.";
+const QString kMeeting = "Another meeting is running on the application.";
+const QString kUrl = "--url=vymora://meet.example.com/join?confid=100";
+enum { NotLogin, LoggedIn, LoggingIn, LoginFailed, AnonymousLoggedIn, AnonymousLoggingIn };
+} // namespace
+
+class HandOverTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decides_data();
+    void decides();
+    void promptBox();
+};
+
+void HandOverTest::decides_data()
+{
+    QTest::addColumn<int>("joinType");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("storedServer");
+    QTest::addColumn<bool>("confRunning");
+    QTest::addColumn<QString>("storedConfId");
+    QTest::addColumn<QString>("urlServer");
+    QTest::addColumn<QString>("urlConfId");
+    QTest::addColumn<QString>("urlConfAlias");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("message");
+
+    const QString srv = "meet.example.com";
+    const QString other = "other.example.com";
+    // No usable launch URL: whatever the running instance does.
+    QTest::newRow("no url, signed out") << 0 << int(NotLogin) << srv << false << "" << "" << "" << ""
+                                        << kRunning << "Activate";
+    QTest::newRow("no url, in a meeting") << 0 << int(LoggedIn) << srv << true << "1" << "" << "" << ""
+                                          << kRunning << "Activate";
+    // Signing in.
+    QTest::newRow("logging in") << 1 << int(LoggingIn) << srv << false << "" << srv << "100" << ""
+                                << kLoggingIn << "Activate";
+    QTest::newRow("anonymous logging in") << 1 << int(AnonymousLoggingIn) << srv << true << "9" << srv
+                                          << "100" << "" << kLoggingIn << "Activate";
+    // Not signed in: the URL is handed over.
+    QTest::newRow("signed out") << 1 << int(NotLogin) << srv << false << "" << srv << "100" << ""
+                                << "" << kUrl;
+    QTest::newRow("sign-in failed, meeting mark left") << 5 << int(LoginFailed) << srv << true << "7"
+                                                       << other << "" << "" << "" << kUrl;
+    // Signed in, same server.
+    QTest::newRow("same server, other meeting running")
+        << 1 << int(LoggedIn) << srv << true << "555" << srv << "100" << "" << kMeeting << "Activate";
+    QTest::newRow("same server, this meeting by id")
+        << 1 << int(LoggedIn) << srv << true << "100" << srv << "100" << "" << "" << "Activate";
+    QTest::newRow("same server, this meeting by alias")
+        << 2 << int(AnonymousLoggedIn) << srv << true << "alias9" << srv << "" << "alias9" << "" << "Activate";
+    QTest::newRow("same server, no meeting")
+        << 1 << int(LoggedIn) << srv << false << "" << srv << "100" << "" << "" << kUrl;
+    QTest::newRow("anonymous, same server, no meeting")
+        << 3 << int(AnonymousLoggedIn) << srv << false << "" << srv << "" << "" << "" << kUrl;
+    // Signed in, other server.
+    QTest::newRow("other server, meeting running")
+        << 1 << int(LoggedIn) << srv << true << "100" << other << "100" << "" << kMeeting << "Activate";
+    QTest::newRow("other server, no meeting")
+        << 1 << int(LoggedIn) << srv << false << "" << other << "100" << "" << "" << kUrl;
+    QTest::newRow("server compared with case")
+        << 1 << int(LoggedIn) << srv << true << "100" << "Meet.example.com" << "100" << ""
+        << kMeeting << "Activate";
+}
+
+void HandOverTest::decides()
+{
+    QFETCH(int, joinType);
+    QFETCH(int, status);
+    QFETCH(QString, storedServer);
+    QFETCH(bool, confRunning);
+    QFETCH(QString, storedConfId);
+    QFETCH(QString, urlServer);
+    QFETCH(QString, urlConfId);
+    QFETCH(QString, urlConfAlias);
+    QFETCH(QString, prompt);
+    QFETCH(QString, message);
+    HandOverInput in;
+    in.joinType = joinType;
+    in.loginStatus = status;
+    in.storedServerAddress = storedServer;
+    in.confRunning = confRunning;
+    in.storedConfId = storedConfId;
+    in.urlServerAddress = urlServer;
+    in.urlConfId = urlConfId;
+    in.urlConfAlias = urlConfAlias;
+    in.launchArgument = kUrl;
+    const kx_app::HandOverDecision d = decideHandOver(in);
+    QCOMPARE(d.prompt, prompt);
+    QCOMPARE(d.message, message);
+}
+
+void HandOverTest::promptBox()
+{
+    QString title, text, shot;
+    int buttons = -1;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->buttons().size();
+        shot = vymtest::saveScreenshot(box, "shell_handover_prompt");
+        box->accept();
+    });
+    kx_app::showHandOverPrompt(kRunning);
+    QCOMPARE(title, QString("Prompt"));
+    QCOMPARE(text, kRunning);
+    QCOMPARE(icon, QMessageBox::Information);
+    QCOMPARE(buttons, 1);
+    QVERIFY(!shot.isEmpty());
+}
+
+QTEST_MAIN(HandOverTest)
+#include "tst_handover.moc"

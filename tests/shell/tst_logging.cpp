@@ -1,0 +1,366 @@
+#include "app/logging.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <thread>
+#include <vector>
+
+using namespace kx_app::logging;
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+Properties fileAppender(const QString &file, const QString &extra = QString())
+{
+    Properties p;
+    p["log4j.rootLogger"] = "DEBUG, dest";
+    p["log4j.appender.dest"] = "org.apache.log4j.RollingFileAppender";
+    p["log4j.appender.dest.file"] = file;
+    p["log4j.appender.dest.layout"] = "org.apache.log4j.PatternLayout";
+    p["log4j.appender.dest.layout.ConversionPattern"] = "%p %m%n";
+    for (const QString &kv : extra.split(';', Qt::SkipEmptyParts))
+        p[kv.section('=', 0, 0)] = kv.section('=', 1);
+    return p;
+}
+
+} // namespace
+
+class LoggingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { shutdown(); }
+
+    void readsPropertiesSyntax_data();
+    void readsPropertiesSyntax();
+    void expandsVariables_data();
+    void expandsVariables();
+    void resolvesDestinationFile_data();
+    void resolvesDestinationFile();
+    void qualifiedNames_data();
+    void qualifiedNames();
+    void redactsSecrets_data();
+    void redactsSecrets();
+    void fileSizes_data();
+    void fileSizes();
+
+    void linesCarryFunctionAndLine();
+    void levelsAndThresholds();
+    void appendFileFalseTruncates();
+    void rotationKeepsAtMostMaxBackupIndex_data();
+    void rotationKeepsAtMostMaxBackupIndex();
+    void missingFileLogsToConsoleOnly();
+    void concurrentWritersLoseNothing();
+    void datePattern();
+};
+
+void LoggingTest::readsPropertiesSyntax_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("equals") << "a.b=c d" << "a.b" << "c d";
+    QTest::newRow("colon with blanks") << "  key : value" << "key" << "value";
+    QTest::newRow("blank separator") << "key value here" << "key" << "value here";
+    QTest::newRow("hash comment") << "#k=v\nk=w" << "k" << "w";
+    QTest::newRow("bang comment") << "!k=v\nk=w" << "k" << "w";
+    QTest::newRow("continuation") << "k=one, \\\n    two" << "k" << "one, two";
+    QTest::newRow("escaped backslash does not continue") << "k=a\\\\\nz=1" << "k" << "a\\";
+    QTest::newRow("escapes") << "k=a\\tb\\u0041\\=" << "k" << "a\tbA=";
+    QTest::newRow("escaped separator in key") << "a\\=b=c" << "a=b" << "c";
+    QTest::newRow("empty value") << "k=" << "k" << "";
+    QTest::newRow("last wins") << "k=1\nk=2" << "k" << "2";
+    QTest::newRow("windows line ends") << "k=v\r\nz=1\r\n" << "k" << "v";
+}
+
+void LoggingTest::readsPropertiesSyntax()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QByteArray bytes = text.toUtf8();
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly | QIODevice::Text));
+    Properties p;
+    QVERIFY(readProperties(&buffer, &p));
+    QVERIFY2(p.contains(key), qPrintable(QStringList(p.keys()).join('|')));
+    QCOMPARE(p.value(key), value);
+}
+
+void LoggingTest::expandsVariables_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    qputenv("VYMT_WIN", "C:\\Users\\me\\AppData");
+    qputenv("VYMT_TWO", "two");
+    qunsetenv("VYMT_UNSET");
+    qputenv("VYMT_EMPTY", "");
+    QTest::newRow("only the variable's backslashes change")
+        << "${VYMT_WIN}\\logs\\dir" << "C:/Users/me/AppData\\logs\\dir";
+    QTest::newRow("two references") << "${VYMT_TWO}/x/${VYMT_WIN}" << "two/x/C:/Users/me/AppData";
+    QTest::newRow("unset stays") << "${VYMT_UNSET}/a" << "${VYMT_UNSET}/a";
+    QTest::newRow("empty stays") << "${VYMT_EMPTY}/a" << "${VYMT_EMPTY}/a";
+    QTest::newRow("unclosed") << "a${VYMT_TWO" << "a${VYMT_TWO";
+    QTest::newRow("plain") << "/var/log" << "/var/log";
+}
+
+void LoggingTest::expandsVariables()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QCOMPARE(expandVariables(value), expected);
+}
+
+void LoggingTest::resolvesDestinationFile_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("logName");
+    QTest::addColumn<QString>("expected");
+    qputenv("VYMT_DIR", "D:\\data\\logs");
+    qunsetenv("VYMT_MISSING");
+    QTest::newRow("first instance") << "log4j.appender.dest.file" << "${VYMT_DIR}" << "app.log"
+                                    << "D:/data/logs/Prog/app.log";
+    QTest::newRow("second instance") << "log4j.appender.dest.file" << "${VYMT_DIR}/x" << "app-conflict.log"
+                                     << "D:/data/logs/x/Prog/app-conflict.log";
+    QTest::newRow("unresolved falls back") << "log4j.appender.dest.file" << "${VYMT_MISSING}/logs"
+                                           << "app.log" << "/fallback/Prog/app.log";
+    QTest::newRow("other appender untouched") << "log4j.appender.other.file" << "${VYMT_DIR}"
+                                              << "app.log" << "D:/data/logs";
+    QTest::newRow("key is case-sensitive") << "log4j.appender.dest.File" << "/a" << "app.log" << "/a";
+}
+
+void LoggingTest::resolvesDestinationFile()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, logName);
+    QFETCH(QString, expected);
+    Properties p;
+    p[key] = value;
+    p["log4j.rootLogger"] = "DEBUG, dest";
+    resolveProperties(&p, "Prog", logName, "/fallback");
+    QCOMPARE(p.value(key), expected);
+    QCOMPARE(p.value("log4j.rootLogger"), QString("DEBUG, dest"));
+}
+
+void LoggingTest::qualifiedNames_data()
+{
+    QTest::addColumn<QString>("pretty");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("member") << "void kx_app::CSingleApplication::receiveMessage()"
+                            << "kx_app::CSingleApplication::receiveMessage";
+    QTest::newRow("constructor") << "kx_app::CSingleApplication::CSingleApplication(int&, char**, const QString&)"
+                                 << "kx_app::CSingleApplication::CSingleApplication";
+    QTest::newRow("static pointer result") << "static kx_app::models::CLinguist* kx_app::models::CLinguist::getInstance()"
+                                           << "kx_app::models::CLinguist::getInstance";
+    QTest::newRow("template result") << "QMap<QString, QString> kx_app::logging::load(const QString&)"
+                                     << "kx_app::logging::load";
+    QTest::newRow("template class") << "void ns::Box<std::pair<int, int> >::put(int)" << "ns::Box<std::pair<int, int> >::put";
+    QTest::newRow("operator call") << "bool ns::Less::operator()(int, int) const" << "ns::Less::operator()";
+    QTest::newRow("lambda") << "kx_app::Foo::bar()::<lambda()>" << "kx_app::Foo::bar::<lambda>";
+    QTest::newRow("free function") << "int main(int, char**)" << "main";
+}
+
+void LoggingTest::qualifiedNames()
+{
+    QFETCH(QString, pretty);
+    QFETCH(QString, expected);
+    QCOMPARE(qualifiedFunctionName(pretty.toLatin1().constData()), expected);
+}
+
+void LoggingTest::redactsSecrets_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("launch url")
+        << "argv[1]: --url=vym://h/join?confid=1&password=abc&token=t0k==&displayname=A"
+        << "argv[1]: --url=vym://h/join?confid=1&password=***&token=***&displayname=A";
+    QTest::newRow("upper case key") << "Password=x Token=y" << "Password=*** Token=***";
+    QTest::newRow("sms code") << "smscode=123456" << "smscode=***";
+    QTest::newRow("similar key kept") << "mypassword_hint=x tokens=3" << "mypassword_hint=x tokens=3";
+    QTest::newRow("nothing to hide") << "confid=123" << "confid=123";
+}
+
+void LoggingTest::redactsSecrets()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(redactSecrets(text), expected);
+}
+
+void LoggingTest::fileSizes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("MB") << "10MB" << qint64(10 * 1024 * 1024);
+    QTest::newRow("KB lower") << "512kb" << qint64(512 * 1024);
+    QTest::newRow("GB") << "1GB" << qint64(1024) * 1024 * 1024;
+    QTest::newRow("plain") << "4096" << qint64(4096);
+    QTest::newRow("garbage") << "lots" << qint64(0);
+    QTest::newRow("negative") << "-5" << qint64(0);
+}
+
+void LoggingTest::fileSizes()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, bytes);
+    QCOMPARE(parseFileSize(text), bytes);
+}
+
+void LoggingTest::linesCarryFunctionAndLine()
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/a/app.log";
+    QVERIFY(configure(fileAppender(file)));
+    QCOMPARE(currentLogFile(), file);
+    const int line = __LINE__ + 1;
+    qInfo() << "hello" << 42 << "--url=x://h/j?password=secret";
+    shutdown();
+    const QString text = readAll(file);
+    const QString expected = QString("INFO [LoggingTest::linesCarryFunctionAndLine:%1] hello 42 "
+                                     "--url=x://h/j?password=***\n").arg(line);
+    QCOMPARE(text, expected);
+}
+
+void LoggingTest::levelsAndThresholds()
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/app.log";
+    const QString second = dir.path() + "/warn.log";
+    Properties p = fileAppender(file);
+    p["log4j.rootLogger"] = "INFO, dest, w";
+    p["log4j.appender.w"] = "org.apache.log4j.FileAppender";
+    p["log4j.appender.w.File"] = second;
+    p["log4j.appender.w.Threshold"] = "WARN";
+    p["log4j.appender.w.layout"] = "org.apache.log4j.SimpleLayout";
+    QVERIFY(configure(p));
+    qDebug() << "dropped";
+    qInfo() << "kept-info";
+    qWarning() << "kept-warn";
+    shutdown();
+    const QString main = readAll(file);
+    QVERIFY(!main.contains("dropped"));
+    QVERIFY(main.contains("INFO ["));
+    QVERIFY(main.contains("kept-info"));
+    QVERIFY(main.contains("WARN ["));
+    const QString warn = readAll(second);
+    QVERIFY(!warn.contains("kept-info"));
+    QVERIFY(warn.startsWith("WARN - ["));
+}
+
+void LoggingTest::appendFileFalseTruncates()
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/app.log";
+    QVERIFY(configure(fileAppender(file)));
+    qInfo() << "first-run";
+    shutdown();
+    QVERIFY(configure(fileAppender(file)));
+    qInfo() << "second-run";
+    shutdown();
+    QVERIFY(readAll(file).contains("first-run"));
+    QVERIFY(configure(fileAppender(file, "log4j.appender.dest.appendFile=false")));
+    qInfo() << "third-run";
+    shutdown();
+    const QString text = readAll(file);
+    QVERIFY(!text.contains("first-run"));
+    QVERIFY(text.contains("third-run"));
+}
+
+void LoggingTest::rotationKeepsAtMostMaxBackupIndex_data()
+{
+    QTest::addColumn<int>("backups");
+    QTest::newRow("two") << 2;
+    QTest::newRow("one") << 1;
+    QTest::newRow("none") << 0;
+}
+
+void LoggingTest::rotationKeepsAtMostMaxBackupIndex()
+{
+    QFETCH(int, backups);
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/app.log";
+    QVERIFY(configure(fileAppender(file, QString("log4j.appender.dest.MaxFileSize=1KB;"
+                                                 "log4j.appender.dest.MaxBackupIndex=%1").arg(backups))));
+    const QString filler(100, 'x');
+    for (int i = 0; i < 200; ++i)
+        qInfo() << i << filler;
+    shutdown();
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    QCOMPARE(files.size(), backups + 1);      // the current file and the backups, no more
+    qint64 total = 0;
+    for (const QString &f : files) {
+        const qint64 size = QFileInfo(dir.path() + "/" + f).size();
+        QVERIFY2(size <= 1024 + 200, qPrintable(f));
+        total += size;
+    }
+    QVERIFY(total > 0);
+    QVERIFY(readAll(file).contains("199"));
+}
+
+void LoggingTest::missingFileLogsToConsoleOnly()
+{
+    const Properties p = loadLogProperties("/nonexistent/log4qt_win.properties", "Prog", "app.log", "/fb");
+    QVERIFY(p.isEmpty());
+    QVERIFY(!configure(p));
+    QVERIFY(currentLogFile().isEmpty());
+    qInfo() << "still running";
+}
+
+void LoggingTest::concurrentWritersLoseNothing()
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/app.log";
+    QVERIFY(configure(fileAppender(file, "log4j.appender.dest.MaxFileSize=100MB")));
+    const int threads = 4, lines = 500;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([t] {
+            for (int i = 0; i < lines; ++i)
+                qInfo().noquote() << QString("T%1-L%2-END").arg(t).arg(i);
+        });
+    }
+    for (auto &th : pool)
+        th.join();
+    shutdown();
+    const QStringList all = readAll(file).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(all.size(), threads * lines);
+    QSet<QString> seen;
+    const QRegularExpression shape("^INFO \\[.*:\\d+\\] (T\\d-L\\d+)-END$");
+    for (const QString &l : all) {
+        const auto m = shape.match(l);
+        QVERIFY2(m.hasMatch(), qPrintable(l));
+        seen.insert(m.captured(1));
+    }
+    QCOMPARE(seen.size(), threads * lines);
+}
+
+void LoggingTest::datePattern()
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/app.log";
+    QVERIFY(configure(fileAppender(
+        file, "log4j.appender.dest.layout.ConversionPattern=%d{yyyy-MM-dd HH:mm:ss.SSS} %-5p|%t|%m%n")));
+    qInfo() << "dated";
+    shutdown();
+    const QString text = readAll(file);
+    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} INFO \\|.+\\|\\[.*\\] dated\n$")
+                 .match(text).hasMatch(), qPrintable(text));
+}
+
+QTEST_GUILESS_MAIN(LoggingTest)
+#include "tst_logging.moc"

@@ -1,0 +1,318 @@
+#include "helpers/userconfigutils.h"
+#include "tests/support/testsupport.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+
+using kx_app::helpers::CUserConfigUtils;
+
+namespace {
+
+const int kTimeoutMs = 20000;
+
+// One run of the host program, with its standard output collected line by line.
+class Host
+{
+public:
+    Host(const QString &key, const QString &home, const QStringList &args, int exitAfter = 0,
+         bool stateFolder = true, const QString &appData = QString())
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VYM_SINGLE_KEY", key);
+        if (stateFolder)
+            env.insert("XDG_STATE_HOME", home + "/state");
+        else
+            env.remove("XDG_STATE_HOME");
+        process.setWorkingDirectory(home);
+        if (!appData.isEmpty())
+            env.insert("appdata", appData);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (exitAfter > 0)
+            env.insert("VYM_HOST_EXIT_AFTER", QString::number(exitAfter));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationDirPath() + "/shell_singleapp_host", args);
+    }
+    ~Host()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000))
+                process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    // Waits until a line starting with prefix arrives and returns it without the prefix.
+    bool waitFor(const QString &prefix, QString *rest = nullptr)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                lines << line;
+            }
+            for (int i = 0; i < lines.size(); ++i) {
+                if (lines.at(i).startsWith(prefix)) {
+                    if (rest)
+                        *rest = lines.at(i).mid(prefix.size());
+                    lines.removeAt(i);
+                    return true;
+                }
+            }
+            if (timer.elapsed() > kTimeoutMs)
+                return false;
+            if (!process.waitForReadyRead(1000) && process.state() == QProcess::NotRunning
+                && !process.canReadLine())
+                return false;
+        }
+    }
+
+    bool finish()
+    {
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(kTimeoutMs))
+            return false;
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            qWarning() << "host ended with" << process.exitStatus() << process.exitCode() << process.error();
+        return process.exitStatus() == QProcess::NormalExit
+               && process.exitCode() == 0;
+    }
+
+    QProcess process;
+    QStringList lines;
+};
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class SingleAppTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void twoStartsWithoutArguments();
+    void launchUrlHandedOverUnchanged();
+    void signedInSameServerNoConference();
+    void killedFirstInstanceDoesNotLockOut();
+    void messageInPiecesArrivesWhole();
+    void emptyConnectionEmitsNothing();
+    void channelIsScopedToUserFolder();
+    void unsetStateFolderFallsBackToUserFolder();
+
+private:
+    QString key() const { return m_key; }
+    QString logFolder() const { return m_home + "/state/shell_singleapp_host"; }
+
+    QString m_key;
+    QString m_home;
+    int m_case = 0;
+};
+
+void SingleAppTest::initTestCase()
+{
+    // The host's user configuration lies in the same place as ours.
+    if (qEnvironmentVariableIsEmpty("appdata"))
+        qputenv("appdata", QFile::encodeName(vymtest::testRoot() + "/appdata"));
+    const QString host = QCoreApplication::applicationDirPath() + "/shell_singleapp_host";
+    CUserConfigUtils::initInstance(host.toLocal8Bit().constData());
+    QVERIFY(CUserConfigUtils::getInstance());
+}
+
+void SingleAppTest::init()
+{
+    ++m_case;
+    m_key = QString("vymtest-%1-%2").arg(QCoreApplication::applicationPid()).arg(m_case);
+    m_home = vymtest::testRoot() + QString("/home%1").arg(m_case);
+    QDir(m_home).removeRecursively();
+    QDir().mkpath(m_home);
+    CUserConfigUtils::getInstance()->setLoginStatus(0);
+    CUserConfigUtils::getInstance()->setIsConfRunning(false);
+    CUserConfigUtils::getInstance()->setConfId(QString());
+}
+
+void SingleAppTest::twoStartsWithoutArguments()
+{
+    Host first(key(), m_home, {}, 1);
+    QVERIFY(first.waitFor("FIRST"));
+    {
+        Host second(key(), m_home, {});
+        QString prompt;
+        QVERIFY(second.waitFor("PROMPT:", &prompt));
+        QCOMPARE(prompt, QString("Another process of the application is running."));
+        QVERIFY(second.waitFor("SENT:1"));
+        QVERIFY(second.finish());
+    }
+    QString message;
+    QVERIFY(first.waitFor("MESSAGE:", &message));
+    QCOMPARE(message, QString("Activate"));
+    QVERIFY(first.finish());
+
+    const QString appLog = readAll(logFolder() + "/app.log");
+    QVERIFY2(appLog.contains("===================== App is starting, version: 1.7.0.71 ====================="),
+             qPrintable(appLog));
+    QVERIFY(appLog.contains("[kx_app::CSingleApplication::CSingleApplication:"));
+    QVERIFY(appLog.contains("shared memory detached"));
+    const QString conflictLog = readAll(logFolder() + "/app-conflict.log");
+    QVERIFY2(conflictLog.contains(
+                 "===================== Conflicted App is starting, version: 1.7.0.71 ====================="),
+             qPrintable(conflictLog));
+    QVERIFY(!conflictLog.contains("App is starting, version") || conflictLog.contains("Conflicted"));
+    QVERIFY(!appLog.contains("Conflicted App"));
+}
+
+void SingleAppTest::launchUrlHandedOverUnchanged()
+{
+    const QString url = QString::fromUtf8("--url=vymora://meet.example.com/join?confid=77&password=pw1"
+                                          "&displayname=%E5%BC%A0");
+    Host first(key(), m_home, {}, 1);
+    QVERIFY(first.waitFor("FIRST"));
+    {
+        Host second(key(), m_home, {url});
+        QVERIFY(second.waitFor("SENT:1"));
+        QVERIFY(second.finish());
+        QVERIFY(!second.lines.join('\n').contains("PROMPT:"));
+    }
+    QString message;
+    QVERIFY(first.waitFor("MESSAGE:", &message));
+    QCOMPARE(message, url);
+    QVERIFY(first.finish());
+    // Neither log holds the meeting password.
+    const QString logs = readAll(logFolder() + "/app.log") + readAll(logFolder() + "/app-conflict.log");
+    QVERIFY(logs.contains("confid=77&password=***"));
+    QVERIFY(!logs.contains("pw1"));
+}
+
+void SingleAppTest::signedInSameServerNoConference()
+{
+    CUserConfigUtils *config = CUserConfigUtils::getInstance();
+    config->setServiceType(CUserConfigUtils::ServiceEnterprise);
+    config->setServerAddress(CUserConfigUtils::ServiceEnterprise, "meet.example.com");
+    config->setLoginStatus(1);
+    config->setIsConfRunning(true);
+    config->setConfId("555");
+    const QString url = "--url=vymora://meet.example.com/join?confid=556";
+    Host first(key(), m_home, {}, 1);
+    QVERIFY(first.waitFor("FIRST"));
+    {
+        Host second(key(), m_home, {url});
+        QString prompt;
+        QVERIFY2(second.waitFor("PROMPT:", &prompt), qPrintable(second.lines.join('\n')));
+        QCOMPARE(prompt, QString("Another meeting is running on the application."));
+        QVERIFY(second.finish());
+    }
+    QString message;
+    QVERIFY(first.waitFor("MESSAGE:", &message));
+    QCOMPARE(message, QString("Activate"));
+    QVERIFY(first.finish());
+}
+
+void SingleAppTest::killedFirstInstanceDoesNotLockOut()
+{
+    {
+        Host crashed(key(), m_home, {});
+        QVERIFY(crashed.waitFor("FIRST"));
+        crashed.process.kill();   // SIGKILL: no destructor, segment and socket file stay
+        QVERIFY(crashed.process.waitForFinished(kTimeoutMs));
+        QCOMPARE(crashed.process.exitStatus(), QProcess::CrashExit);
+    }
+    Host next(key(), m_home, {}, 1);
+    QVERIFY2(next.waitFor("FIRST"), qPrintable(next.lines.join('\n')));
+    {
+        Host later(key(), m_home, {});
+        QVERIFY(later.waitFor("SENT:1"));
+        QVERIFY(later.finish());
+    }
+    QString message;
+    QVERIFY(next.waitFor("MESSAGE:", &message));
+    QCOMPARE(message, QString("Activate"));
+    QVERIFY(next.finish());
+    QVERIFY(readAll(logFolder() + "/app.log").contains("Recovered a single-instance segment"));
+}
+
+void SingleAppTest::messageInPiecesArrivesWhole()
+{
+    Host first(key(), m_home, {}, 1);
+    QString channel;
+    QVERIFY(first.waitFor("FIRST:", &channel));
+    QLocalSocket socket;
+    socket.connectToServer(channel, QIODevice::WriteOnly);
+    QVERIFY(socket.waitForConnected(kTimeoutMs));
+    socket.write("--url=vymora://h/join?");
+    QVERIFY(socket.waitForBytesWritten(kTimeoutMs));
+    // The receiver must not take the first piece for the whole message.
+    QTest::qWait(200);
+    socket.write("confid=1");
+    QVERIFY(socket.waitForBytesWritten(kTimeoutMs));
+    socket.disconnectFromServer();
+    QString message;
+    QVERIFY(first.waitFor("MESSAGE:", &message));
+    QCOMPARE(message, QString("--url=vymora://h/join?confid=1"));
+}
+
+void SingleAppTest::emptyConnectionEmitsNothing()
+{
+    Host first(key(), m_home, {}, 1);
+    QString channel;
+    QVERIFY(first.waitFor("FIRST:", &channel));
+    {
+        QLocalSocket probe;
+        probe.connectToServer(channel, QIODevice::WriteOnly);
+        QVERIFY(probe.waitForConnected(kTimeoutMs));
+        probe.disconnectFromServer();
+    }
+    QLocalSocket socket;
+    socket.connectToServer(channel, QIODevice::WriteOnly);
+    QVERIFY(socket.waitForConnected(kTimeoutMs));
+    socket.write("Activate");
+    QVERIFY(socket.waitForBytesWritten(kTimeoutMs));
+    socket.disconnectFromServer();
+    QString message;
+    QVERIFY(first.waitFor("MESSAGE:", &message));
+    QCOMPARE(message, QString("Activate"));   // the first message seen is the real one
+    QVERIFY(first.finish());
+}
+
+void SingleAppTest::unsetStateFolderFallsBackToUserFolder()
+{
+    {
+        Host first(key(), m_home, {}, 0, false);
+        QVERIFY(first.waitFor("FIRST"));
+    }
+    const QString userFolder = CUserConfigUtils::getUserConfigPath();
+    QVERIFY(QFileInfo(userFolder + "/shell_singleapp_host/app.log").isFile());
+    QVERIFY(QDir(m_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Two users (two user folders) on one machine each get a first instance.
+void SingleAppTest::channelIsScopedToUserFolder()
+{
+    Host mine(key(), m_home, {}, 1);
+    QString myChannel;
+    QVERIFY(mine.waitFor("FIRST:", &myChannel));
+    QVERIFY(myChannel.startsWith(key() + "-"));
+    Host other(key(), m_home, {}, 0, true, m_home + "/other-user");
+    QString otherChannel;
+    QVERIFY(other.waitFor("FIRST:", &otherChannel));
+    QVERIFY(otherChannel != myChannel);
+    // The first user's instance still serves its own later starts.
+    Host later(key(), m_home, {});
+    QVERIFY(later.waitFor("SENT:1"));
+    QString message;
+    QVERIFY(mine.waitFor("MESSAGE:", &message));
+    QCOMPARE(message, QString("Activate"));
+}
+
+QTEST_GUILESS_MAIN(SingleAppTest)
+#include "tst_singleapp.moc"

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QRect>
+
+class QScreen;
+
+namespace kx_app {
+namespace views {
+
+// Frameless dialog that scales itself to the screen it stands on. Derived windows
+// reload their style sheets and sizes in onScreenChanged(), which runs on the
+// first show and whenever the window lands on a screen with another available size.
+class CBaseScaleDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CBaseScaleDlg(QWidget *parent = nullptr);
+    ~CBaseScaleDlg() override;
+
+    Q_INVOKABLE void setScreenChanged();
+
+    void setScaledStyle(const QString &path);
+    void centerWindowOnScreen(QWidget *reference = nullptr);
+    QScreen *getDisplayScreen(QWidget *reference = nullptr) const;
+    void clearDefaultButtons();
+
+    double scale() const { return m_scale; }
+    int dragAreaHeight() const { return m_dragAreaHeight; }
+
+    // The scale for an available area of w x h: the design size is 1920 x 1080,
+    // wider screens follow their height, the others their width.
+    static double computeScale(int availableWidth, int availableHeight, double factor = 1.2);
+
+signals:
+    void sigDragPosChanged(QWidget *sender, int relativeX, int relativeY);
+
+public slots:
+    virtual void onScreenChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    // Available area (without task bars) of the screen that holds the window.
+    virtual QRect availableScreenGeometry() const;
+
+    bool m_bFirstShow = true;
+    double m_scale = 1.0;
+    double m_scaleFactor = 1.2;
+    int m_dragAreaHeight = 0;
+    bool m_bDrag = false;
+    bool m_bDragging = false;
+    QPoint m_pressPos;
+    bool m_bCenterOnFirstShow = true;
+    bool m_bScreenChanged = false;
+    int m_lastAvailableWidth = 0;
+    int m_lastAvailableHeight = 0;
+
+private:
+    void dragTo(const QPoint &globalPos);
+};
+
+// The available area of the screen holding the widget's window (its centre decides),
+// the widget's own screen when the centre lies on none.
+QRect availableGeometryOfWidget(const QWidget *widget);
+
+} // namespace views
+} // namespace kx_app

@@ -1,0 +1,170 @@
+#include "views/common/celldrawing.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx_app {
+namespace views {
+
+namespace {
+const char kMuteIcon[] = ":/resources/images/conf-control/icon_mute.svg";
+const char kContentSenderIcon[] = ":/resources/images/conf-control/icon_content_sender.svg";
+const char kWatermarkFamily[] = "SourceHanSansCN-Bold";
+} // namespace
+
+void drawCellBorder(QPainter *painter, const QRectF &rect, const QColor &color, int penWidth)
+{
+    if (!painter)
+        return;
+    painter->setPen(QPen(color, penWidth));
+    const qreal h = penWidth * 0.5;
+    const qreal left = rect.left() + h;
+    const qreal top = rect.top() + h;
+    const qreal right = rect.left() + rect.width() - h;
+    const qreal bottom = rect.top() + rect.height() - h;
+    painter->drawLine(QLineF(left, top, right, top));
+    painter->drawLine(QLineF(right, top, right, bottom));
+    painter->drawLine(QLineF(right, bottom, left, bottom));
+    painter->drawLine(QLineF(left, bottom, left, top));
+}
+
+QString cellLabelText(int cellId, const QString &siteName)
+{
+    if (cellId == kContentCellId)
+        return QCoreApplication::translate("CellDrawing", "%1's Screen Sharing").arg(siteName);
+    return siteName;
+}
+
+void drawCellNameLabel(QPainter *painter, const QMap<int, CCellLabelInfo> &cells,
+                       const QPoint &cursorPos, const QColor &textColor,
+                       const QColor &backgroundColor, const QFont &font, bool hoverOnly,
+                       int position, int margin, int paddingLeft, int paddingRight, int iconGap,
+                       double scale)
+{
+    if (!painter)
+        return;
+    const QFontMetrics fm(font);
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+        const int id = it.key();
+        const CCellLabelInfo &cell = it.value();
+
+        painter->setBrush(QBrush(backgroundColor, Qt::SolidPattern));
+        painter->setPen(QPen(Qt::transparent));
+        painter->setFont(font);
+
+        if (hoverOnly && !cell.rect.contains(cursorPos)
+            && !(id == kLocalVideoCellId && cell.muted))
+            continue;
+        if (cell.siteName.isEmpty() && !cell.muted)
+            continue;
+
+        QString text = cell.siteName;
+        QString icon;
+        if (id == kContentCellId) {
+            text = cellLabelText(id, cell.siteName);
+            icon = QString::fromLatin1(kContentSenderIcon);
+        } else if (cell.muted) {
+            icon = QString::fromLatin1(kMuteIcon);
+        }
+
+        const int textWidth = fm.horizontalAdvance(text);
+        const int lineHeight = fm.height();
+        const int rw = int(cell.rect.width());
+        const int rh = int(cell.rect.height());
+
+        int iconSide = 0;
+        if (!icon.isEmpty()) {
+            iconSide = lineHeight - 4;
+            if (iconSide < 12)
+                iconSide = 12;
+            else
+                iconSide = std::min(iconSide, int(30 * scale));
+        }
+
+        int fixedWidth = paddingLeft + paddingRight;
+        if (!icon.isEmpty())
+            fixedWidth += iconGap + iconSide;
+        const int available = rw - 2 * margin - fixedWidth;
+
+        int labelWidth;
+        if (available < textWidth) {
+            text = fm.elidedText(text, Qt::ElideRight, std::max(0, available));
+            labelWidth = rw - 2 * margin;
+        } else {
+            labelWidth = fixedWidth + textWidth;
+        }
+        const int labelHeight = lineHeight + 2 * margin;
+
+        int x;
+        switch (position) {
+        case 0:
+        case 3:
+            x = int(cell.rect.left() + margin);
+            break;
+        case 1:
+        case 4:
+            x = int(cell.rect.left() + (rw - labelWidth) / 2);
+            break;
+        default:
+            x = int(cell.rect.left() + rw - labelWidth - margin);
+            break;
+        }
+        int y;
+        if (position >= 0 && position <= 2)
+            y = int(cell.rect.top() + margin);
+        else
+            y = int(cell.rect.top() + rh - labelHeight - margin);
+
+        const QRect label(x, y, labelWidth, labelHeight);
+        painter->drawRoundedRect(label, 2 * scale, 2 * scale);
+
+        int textLeft = label.left() + paddingLeft;
+        if (!icon.isEmpty()) {
+            const int iconTop = label.top() + std::max(0, (labelHeight - iconSide) / 2);
+            QSvgRenderer renderer(icon);
+            renderer.render(painter, QRectF(textLeft, iconTop, iconSide, iconSide));
+            textLeft += iconSide + iconGap;
+        }
+        const QRect textRect(textLeft, label.top(), label.left() + label.width() - textLeft,
+                             label.height());
+        painter->setPen(textColor);
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+}
+
+double watermarkAngle(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0.0;
+    // In floating point: with integer operands h / w would be 0 for every
+    // landscape area and the text would never turn.
+    return -std::atan(double(height) / double(width)) * 180.0 / M_PI;
+}
+
+void drawWatermark(QPainter *painter, const QString &text, int width, int height, double scale)
+{
+    if (!painter || width <= 0 || height <= 0)
+        return;
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QFont font(QString::fromLatin1(kWatermarkFamily));
+    font.setPixelSize(std::max(1, int(160 * scale)));
+    const QFontMetrics fm(font);
+    const int textWidth = fm.horizontalAdvance(text);
+
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(QColor(255, 255, 255, 255));
+    painter->setOpacity(0.18);
+    painter->translate(width / 2, height / 2);
+    painter->rotate(watermarkAngle(width, height));
+    painter->drawText(QPoint(-textWidth / 2, (fm.ascent() - fm.descent()) / 2), text);
+    painter->restore();
+}
+
+} // namespace views
+} // namespace kx_app

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QMap>
+#include <QPoint>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace kx_app {
+namespace views {
+
+// Cell ids with a meaning of their own; any other id is a remote site.
+constexpr int kLocalVideoCellId = 600;
+constexpr int kContentCellId = 601;
+
+// What the name label of one video cell needs to know of it.
+struct CCellLabelInfo
+{
+    QString siteName;
+    bool muted = false;
+    QRectF rect;
+};
+
+// Draws a frame of the given pen width wholly inside rect.
+void drawCellBorder(QPainter *painter, const QRectF &rect, const QColor &color, int penWidth);
+
+// Draws the name label of every qualifying cell, in ascending id order.
+// position: 0 LeftTop, 1 Top, 2 RightTop, 3 LeftBottom, 4 Bottom, 5 RightBottom.
+void drawCellNameLabel(QPainter *painter, const QMap<int, CCellLabelInfo> &cells,
+                       const QPoint &cursorPos, const QColor &textColor,
+                       const QColor &backgroundColor, const QFont &font, bool hoverOnly,
+                       int position, int margin, int paddingLeft, int paddingRight, int iconGap,
+                       double scale);
+
+// Render widgets keep their own cell item type; toInfo maps one to CCellLabelInfo.
+template <typename Item, typename ToInfo>
+void drawCellNameLabel(QPainter *painter, const QMap<int, Item> &cells, ToInfo toInfo,
+                       const QPoint &cursorPos, const QColor &textColor,
+                       const QColor &backgroundColor, const QFont &font, bool hoverOnly,
+                       int position, int margin, int paddingLeft, int paddingRight, int iconGap,
+                       double scale)
+{
+    QMap<int, CCellLabelInfo> infos;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        infos.insert(it.key(), toInfo(it.value()));
+    drawCellNameLabel(painter, infos, cursorPos, textColor, backgroundColor, font, hoverOnly,
+                      position, margin, paddingLeft, paddingRight, iconGap, scale);
+}
+
+// Draws text large, faint and diagonal (lower left to upper right) across a
+// width x height area; draws nothing for an empty area.
+void drawWatermark(QPainter *painter, const QString &text, int width, int height, double scale);
+
+// The watermark's rotation in degrees for a width x height area (0 when empty).
+double watermarkAngle(int width, int height);
+
+// The label text of a cell: the content cell names whose screen is shared.
+QString cellLabelText(int cellId, const QString &siteName);
+
+} // namespace views
+} // namespace kx_app
