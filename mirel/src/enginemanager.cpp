@@ -402,13 +402,15 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
         return std::string();
     }
 
+    // The row carries its request id before the request can be answered:
+    // an acknowledgement arriving at once still finds it.
+    const std::string drawn = m_engine->nextMessageId();
+    body.msgId = drawn;
     int num = 0;
     m_store->im_insert_message(body, &num);
     body.num = num;
-    const std::string id = m_engine->sendMessage(conv, body.content);
-    if (!id.empty())
-        m_store->im_update_send_msg_status(id, num, 0, EM_SEND_PUBLISHED);
-    else
+    const std::string id = m_engine->sendMessageAs(drawn, conv, body.content);
+    if (id.empty())
         m_store->im_update_send_msg_status(std::string(), num, 0, EM_SEND_FAILED);
     return id;
 }
@@ -418,10 +420,10 @@ void EMEngineManager::publishPending(std::vector<EMMessageBody> &pending)
     for (EMMessageBody &p : pending) {
         MGR_LOG("%s() content: %s, groupId: %s", "em::engine::EMEngineManager::sendPrivateMessage", p.content.c_str(),
                 p.groupId.c_str());
-        p.msgId = m_engine->sendMessage(p.groupId, p.content);
-        if (!p.msgId.empty())
-            m_store->im_update_send_msg_status(p.msgId, p.num, 0, EM_SEND_PUBLISHED);
-        else
+        const std::string drawn = m_engine->nextMessageId();
+        m_store->im_update_send_msg_status(drawn, p.num, 0, EM_SEND_PUBLISHED);
+        p.msgId = m_engine->sendMessageAs(drawn, p.groupId, p.content);
+        if (p.msgId.empty())
             m_store->im_update_send_msg_status(std::string(), p.num, 0, EM_SEND_FAILED);
     }
 }

@@ -711,9 +711,12 @@ int EMEngine::handleDisconnect()
     m_state = RECONNECTING;
     // A login that was waiting for its reply never gets one now.
     m_loginInProgress = false;
-    m_futures.rejectAll(503, "disconnected");
+    // Topics are detached first: a publication racing with the drop is then
+    // either kept by its topic or already pending, and the rejection below
+    // reaches it at once instead of after the 30-second limit.
     for (auto &t : getTopics())
         t.second->topicLeft(false, 503, "disconnected");
+    m_futures.rejectAll(503, "disconnected");
     EMError error;
     error.type = EM_ERROR_TYPE_CONNECTION_LOST;
     error.code = 503;

@@ -76,6 +76,8 @@ public:
     virtual int login(const char *host, int port, const char *scheme, const char *user, const char *password);
     virtual EMMeTopic *getMeTopic();
     virtual std::string sendMessage(const std::string &topic, const std::string &content);
+    // Publishes under an id drawn beforehand; empty when the topic is unknown.
+    std::string sendMessageAs(const std::string &id, const std::string &topic, const std::string &content);
     virtual std::string getAccountText();
     virtual int connect(const char *host, const char *path, int port);
     virtual int registerEventHandler(IEMEventHandler *handler);

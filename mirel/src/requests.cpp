@@ -207,13 +207,18 @@ void EMEngine::noteFnToAllTopics()
 
 std::string EMEngine::sendMessage(const std::string &topic, const std::string &content)
 {
+    return sendMessageAs(std::string(), topic, content);
+}
+
+std::string EMEngine::sendMessageAs(const std::string &id, const std::string &topic, const std::string &content)
+{
     EMTopicPtr t = topicRef(topic);
     if (!t) {
         logMessage("%s: failed to found topic %s, hence failed to send %s", "em::engine::EMEngine::sendMessage",
                    topic.c_str(), content.c_str());
         return std::string();
     }
-    return t->publish(content);
+    return t->publishAs(id, content);
 }
 
 } // namespace engine

@@ -303,13 +303,20 @@ std::string EMTopic::subscribe()
 
 std::string EMTopic::publish(const std::string &content)
 {
+    return publishAs(std::string(), content);
+}
+
+std::string EMTopic::publishAs(const std::string &givenId, const std::string &content)
+{
     logMessage("%s: %s", "em::engine::EMTopic::publish", m_name.c_str());
     std::lock_guard<std::recursive_mutex> g(m_lock);
-    if (m_attached)
-        return m_engine->publish(m_name, content);
+    const std::string id = givenId.empty() ? m_engine->nextMessageId() : givenId;
+    if (m_attached) {
+        m_engine->publishWithId(id, m_name, content);
+        return id;
+    }
     // The caller gets the id now; the publication carries it later, so the
     // acknowledgement matches what the caller kept.
-    const std::string id = m_engine->nextMessageId();
     logMessage("%s: queue msg, %s, due to topic is not attached.", "em::engine::EMTopic::publish", id.c_str());
     m_queued.emplace_back(id, content);
     return id;

@@ -83,6 +83,9 @@ public:
     // The request id of the publication. A detached topic keeps the content
     // and publishes it under this same id once it is attached again.
     virtual std::string publish(const std::string &content);
+    // The same under an id the caller drew beforehand (nextMessageId), so the
+    // caller can record it before any reply can arrive.
+    std::string publishAs(const std::string &id, const std::string &content);
     void publishQueued() override;
     virtual std::string getName() const;
     virtual bool findSubscription(const std::string &user, Subscription &out);

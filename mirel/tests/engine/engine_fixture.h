@@ -28,7 +28,12 @@ namespace vymtest {
 class Recorder : public em::engine::IEMEventHandler {
 public:
     void onEMError(em::engine::EMError &e) override { add([&] { errors.push_back(e); }); }
-    void onLoginSucceed() override { add([&] { ++logins; }); }
+    void onLoginSucceed() override
+    {
+        add([&] { ++logins; });
+        if (onLogin)
+            onLogin();
+    }
     void onRegister(bool on) override { add([&] { registers.push_back(on); }); }
     void onMessageReciveData(em::engine::EMMessageBody &m) override { add([&] { received.push_back(m); }); }
     void onMessageNotSupported(em::engine::EMMessageBody &m) override { add([&] { notSupported.push_back(m); }); }
@@ -70,6 +75,8 @@ public:
     int memberUpdates = 0;
     std::vector<em::engine::EMGroupMemberInfo> renamed;
     std::vector<em::engine::EMConversationInfo> joins;
+    // Called on the notifier thread after a sign-in is recorded.
+    std::function<void()> onLogin;
     // Called on the notifier thread after a join is recorded.
     std::function<void(em::engine::EMConversationInfo &)> onJoin;
 

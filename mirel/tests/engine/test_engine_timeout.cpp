@@ -27,5 +27,12 @@ TEST_F(EngineTest, UnansweredJoinTimesOutOnceAfterThirtySeconds)
     const size_t joins = rec.locked([&] { return rec.joins.size(); });
     engine->joinNewConversation("grpSilent");
     ASSERT_TRUE(rec.waitFor([&] { return rec.joins.size() > joins; }));
-    EXPECT_EQ(rec.locked([&] { return rec.errors.size(); }), 1u);
+    rec.locked([&] {
+        EXPECT_EQ(rec.errors.size(), 1u);
+        if (rec.errors.size() != 1)
+            for (auto &e : rec.errors)
+                ADD_FAILURE() << "error type " << e.type << " code " << e.code << " id " << e.msgId << " reason "
+                              << e.reason;
+        return 0;
+    });
 }
