@@ -140,9 +140,10 @@ int EMEngine::initialize(const char *path, const char *fileName)
     if (path) {
         const std::string config = joinPath(path, fileName ? fileName : "emconfig");
         const std::string rootca = joinPath(path, "rootca.pem");
-        if (emFileExists(config.c_str()) == 0)
+        if (emFileExists(config.c_str()) == 0) {
             logMessage("%s: config_file is existed: %s", kFn, config.c_str());
-        else
+            readSettings(config);
+        } else
             logMessage("%s: config_file is not existed: %s", kFn, config.c_str());
         logMessage("%s: init core with config_file: %s", kFn, config.c_str());
         if (emFileExists(rootca.c_str()) == 0)
@@ -160,6 +161,37 @@ int EMEngine::initialize(const char *path, const char *fileName)
     EMTransportPort::setReceiver(this);
     EMTransportPort::setForwardLibraryLog(true);
     return 0;
+}
+
+// Settings of the engine configuration file: "name = value" lines, sections
+// and comments ignored. Only names this engine knows are taken; their values
+// are keys and never reach the log.
+void EMEngine::readSettings(const std::string &file)
+{
+    FILE *f = std::fopen(file.c_str(), "r");
+    if (!f)
+        return;
+    char line[2048];
+    while (std::fgets(line, sizeof(line), f)) {
+        std::string l(line);
+        while (!l.empty() && (l.back() == '\n' || l.back() == '\r' || l.back() == ' ' || l.back() == '\t'))
+            l.pop_back();
+        const size_t eq = l.find('=');
+        if (l.empty() || l[0] == '#' || l[0] == ';' || l[0] == '[' || eq == std::string::npos)
+            continue;
+        auto trim = [](std::string t) {
+            const size_t a = t.find_first_not_of(" \t");
+            const size_t b = t.find_last_not_of(" \t");
+            return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+        };
+        const std::string name = trim(l.substr(0, eq));
+        const std::string value = trim(l.substr(eq + 1));
+        if (name == "apikey" && !value.empty()) {
+            setApiKey(value);
+            logMessage("%s: apikey set from the configuration file", "em::engine::EMEngine::readSettings");
+        }
+    }
+    std::fclose(f);
 }
 
 int EMEngine::release()

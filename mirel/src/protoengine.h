@@ -153,6 +153,7 @@ public:
 private:
     void sendRequest(EMWebsocketMsgPtr msg, std::unique_ptr<EMServerMsgHandler> handler);
     std::string channelPath();
+    void readSettings(const std::string &file);
     int startSignIn(const char *host, int port);
 
     bool m_logConfigured = false;

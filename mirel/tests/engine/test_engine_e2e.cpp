@@ -416,6 +416,7 @@ TEST_F(EngineTest, LostConnectionRejectsPendingRequestsReconnectsAndSaysHiAgain)
 TEST_F(EngineTest, LogoutDropsPendingRequests)
 {
     signInAnonymous();
+    ASSERT_EQ(server.cmd("wait sub 1 10000").rfind("ok", 0), 0u);
     ASSERT_EQ(server.cmd("fault sub noreply"), "ok");
     engine->joinNewConversation("grpSilent");
     ASSERT_EQ(server.cmd("wait sub 2 10000").rfind("ok", 0), 0u);
@@ -487,4 +488,47 @@ TEST_F(EngineTest, RestSignInThreadStaysIdle)
     EXPECT_EQ(engine->release(), 0);
     EXPECT_FALSE(rest.isStarted());
     EXPECT_EQ(engine->release(), 1);
+}
+
+TEST(EngineSettings, ApiKeyComesFromTheConfigurationFileAndNeverReachesTheLog)
+{
+    vymtest::DevServer server;
+    ASSERT_TRUE(server.start({}, 60));
+    const std::string dir = vymtest::freshDataDir("settings");
+    {
+        FILE *f = fopen((dir + "/talveskemrc").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs("[Config]\n; the channel key\napikey = K3yFromSettings0000000000000000ab\n", f);
+        fclose(f);
+    }
+    IEMEngine *engine = createEMEngine();
+    ASSERT_EQ(engine->initialize(dir.c_str(), "talveskemrc"), 0);
+    engine->setConsoleLog(EM_LOG_LEVEL_FATAL);
+    vymtest::Recorder rec;
+    engine->registerEventHandler(&rec);
+    ASSERT_EQ(engine->login("127.0.0.1", server.port, "basic", "alice", "alice-pw"), 0);
+    ASSERT_TRUE(rec.waitFor([&] { return rec.logins == 1; }));
+    const std::string hs = server.cmd("handshakes");
+    EXPECT_NE(hs.find("apikey=K3yFromSettings0000000000000000ab"), std::string::npos) << hs;
+    engine->logout();
+    engine->unregisterEventHandler(nullptr);
+    engine->release();
+    deleteEMEngine(engine);
+    // Neither the key nor the password is in the log files.
+    std::string log;
+    for (const char *name : {"/mirel1.log", "/mirel2.log"}) {
+        FILE *f = fopen((dir + name).c_str(), "r");
+        if (!f)
+            continue;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            log.append(buf, n);
+        fclose(f);
+    }
+    EXPECT_FALSE(log.empty());
+    EXPECT_EQ(log.find("K3yFromSettings"), std::string::npos);
+    EXPECT_EQ(log.find("alice-pw"), std::string::npos);
+    EXPECT_EQ(log.find(EMUtils::base64Encode("alice:alice-pw")), std::string::npos);
+    EXPECT_EQ(log.find("tok-usrAlice"), std::string::npos);
 }

@@ -10,6 +10,8 @@ using vymtest::EngineTest;
 TEST_F(EngineTest, UnansweredJoinTimesOutOnceAfterThirtySeconds)
 {
     signInAnonymous();
+    // The "me" subscription is answered first.
+    ASSERT_EQ(server.cmd("wait sub 1 10000").rfind("ok", 0), 0u);
     ASSERT_EQ(server.cmd("fault sub noreply"), "ok");
     const uint64_t sent = emNowMs();
     engine->joinNewConversation("grpSilent");
