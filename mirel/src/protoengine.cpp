@@ -367,6 +367,9 @@ void EMEngine::logout()
     EMTransportPort::clear();
     m_loginInProgress = false;
     m_state = DISCONN;
+    // No thread of this engine runs now: topics it stopped tracking may go.
+    std::lock_guard<std::recursive_mutex> g(m_topicLock);
+    m_retired.clear();
 }
 
 int EMEngine::registerEventHandler(IEMEventHandler *handler)
@@ -463,8 +466,10 @@ EMMeTopic *EMEngine::attachToMeTopic()
         me = std::make_shared<EMMeTopic>(this);
         me->setStorage(m_storage.get());
         auto it = m_topicTable.find("me");
-        if (it != m_topicTable.end())
+        if (it != m_topicTable.end()) {
             previous = it->second;
+            m_retired.push_back(previous);
+        }
         m_topicTable["me"] = me;
     }
     if (previous)
@@ -484,6 +489,9 @@ void EMEngine::stopTrackingTopic(const std::string &name)
             return;
         gone = it->second;
         m_topicTable.erase(it);
+        // A reply handler on the engine thread may still hold the plain
+        // pointer: the topic object lives on until the threads are stopped.
+        m_retired.push_back(gone);
     }
     gone->markStopped();
 }
@@ -495,6 +503,8 @@ int EMEngine::stopTrackingAllTopics()
     {
         std::lock_guard<std::recursive_mutex> g(m_topicLock);
         all.swap(m_topicTable);
+        for (auto &t : all)
+            m_retired.push_back(t.second);
     }
     for (auto &t : all)
         t.second->markStopped();
@@ -604,6 +614,14 @@ EMReplyTopic *EMEngine::replyTopic(const std::string &name)
 void EMEngine::process(EMThreadMsgPtr msg)
 {
     std::lock_guard<std::recursive_mutex> g(m_engineLock);
+    {
+        // Between two messages no reply handler holds a topic of its own.
+        std::vector<EMTopicPtr> retired;
+        {
+            std::lock_guard<std::recursive_mutex> t(m_topicLock);
+            retired.swap(m_retired);
+        }
+    }
     const int id = msg->id;
     if (id == EM_MSG_TIMER) {
         if (m_state.load() == RECONNECTING)

@@ -183,6 +183,7 @@ private:
     EMConcurrentFuturesMap m_futures;
     std::atomic<bool> m_loginInProgress{false};
     std::map<std::string, EMTopicPtr> m_topicTable;
+    std::vector<EMTopicPtr> m_retired;  // no longer tracked, kept until the threads stop
     std::recursive_mutex m_topicLock;
     std::unique_ptr<EMMEMStorage> m_storage;
     std::atomic<bool> m_userFlag{false};
