@@ -532,3 +532,45 @@ TEST(EngineSettings, ApiKeyComesFromTheConfigurationFileAndNeverReachesTheLog)
     EXPECT_EQ(log.find(EMUtils::base64Encode("alice:alice-pw")), std::string::npos);
     EXPECT_EQ(log.find("tok-usrAlice"), std::string::npos);
 }
+
+TEST_F(EngineTest, ReceivedContentVersionsAndDuplicatesBySeq)
+{
+    signInAnonymous();
+    join("grpA");
+    const std::string me = engine->getUserInfo().emuserId;
+    ASSERT_FALSE(me.empty());
+    struct Case {
+        int seq;
+        const char *content;  // JSON text inside the data frame's content
+    } cases[] = {
+        {10, R"({\"type\":\"txt\",\"data\":\"newer\",\"data_version\":2})"},
+        {11, R"({\"type\":\"txt\",\"data\":\"plain\",\"data_version\":1})"},
+        {12, R"({\"type\":\"txt\",\"data\":\"no version\"})"},
+        {13, R"(not json)"},
+        {11, R"({\"type\":\"txt\",\"data\":\"plain\",\"data_version\":1})"},
+    };
+    for (const Case &c : cases) {
+        const std::string frame = "send {\"data\":{\"topic\":\"grpA\",\"from\":\"" + me + "\",\"seq\":" +
+                                  std::to_string(c.seq) + ",\"ts\":\"2026-01-01T00:00:00Z\",\"content\":\"" +
+                                  c.content + "\"}}";
+        ASSERT_EQ(server.cmd(frame).rfind("ok", 0), 0u);
+    }
+    ASSERT_TRUE(rec.waitFor([&] { return rec.notSupported.size() >= 5; }));
+    rec.locked([&] {
+        // Every message is offered as not supported; only new supported ones
+        // are stored and delivered first.
+        std::vector<int> delivered, offered;
+        for (auto &m : rec.received)
+            delivered.push_back(m.seq);
+        for (auto &m : rec.notSupported)
+            offered.push_back(m.seq);
+        EXPECT_EQ(delivered, (std::vector<int>{11, 12}));
+        EXPECT_EQ(offered, (std::vector<int>{10, 11, 12, 13, 11}));
+        EXPECT_EQ(rec.received[0].content, "plain");
+        EXPECT_EQ(rec.received[0].status, 1);
+        EXPECT_EQ(rec.received[0].type, 0);
+        EXPECT_EQ(rec.received[0].receiveId, me);
+        return 0;
+    });
+    EXPECT_EQ(engine->getConversationMessageCount("grpA"), 2);
+}
