@@ -65,7 +65,9 @@ void EMEngineNotifier::setIdleHook(std::function<void()> hook)
 
 // ------------------------------------------------------------------ engine
 
-EMEngine::EMEngine() : m_loginManager(this), m_apiKey(kDefaultApiKey), m_storage(new EMMEMStorage)
+EMEngine::EMEngine()
+    : m_loginManager(this), m_apiKey(kDefaultApiKey), m_aesKey(EMUtils::kDefaultAesKey),
+      m_aesIv(EMUtils::kDefaultAesIv), m_storage(new EMMEMStorage)
 {
     setTag("mirel::EMEngine");
     EMLog::initialize();
@@ -189,6 +191,10 @@ void EMEngine::readSettings(const std::string &file)
         if (name == "apikey" && !value.empty()) {
             setApiKey(value);
             logMessage("%s: apikey set from the configuration file", "em::engine::EMEngine::readSettings");
+        } else if ((name == "aes_key" || name == "aes_iv") && value.size() == 16) {
+            std::lock_guard<std::mutex> g(m_dataLock);
+            (name == "aes_key" ? m_aesKey : m_aesIv) = value;
+            logMessage("%s: %s set from the configuration file", "em::engine::EMEngine::readSettings", name.c_str());
         }
     }
     std::fclose(f);
@@ -234,8 +240,15 @@ int EMEngine::setRootCA(const char *path)
 
 std::string EMEngine::encodeText(int mode, const std::string &text)
 {
-    if (mode == 1)
-        return EMUtils::aesBase64(text);
+    if (mode == 1) {
+        std::string key, iv;
+        {
+            std::lock_guard<std::mutex> g(m_dataLock);
+            key = m_aesKey;
+            iv = m_aesIv;
+        }
+        return EMUtils::aesBase64(text, key.c_str(), iv.c_str());
+    }
     return EMUtils::sha1Hex(text);
 }
 

@@ -178,6 +178,8 @@ private:
     std::string m_displayName;
     std::string m_externalInfo;
     std::string m_apiKey;
+    std::string m_aesKey;  // of encodeText; settings, the built-in values by default
+    std::string m_aesIv;
     int m_userType = 0;
     std::string m_groupId;
     EMConcurrentFuturesMap m_futures;

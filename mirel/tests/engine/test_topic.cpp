@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "engine_fixture.h"
+#include "em_log.h"
+#include "em_utils.h"
 #include "topic.h"
 
 using namespace em::engine;
@@ -231,4 +233,49 @@ TEST_F(TopicTest, RequestIdsAreDrawnOnceAcrossThreads)
     EXPECT_EQ(all.size(), 4000u);
     EXPECT_EQ(all.count("1"), 1u);
     EXPECT_EQ(all.count("4000"), 1u);
+}
+
+TEST(EngineEncodeText, ShaByDefaultAesInModeOne)
+{
+    EMEngine engine;
+    struct Case {
+        int mode;
+        const char *text;
+        std::string expected;
+    } cases[] = {
+        {0, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {7, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {1, "abc", EMUtils::aesBase64("abc")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(engine.encodeText(c.mode, c.text), c.expected) << c.mode;
+}
+
+TEST(EngineLifecycle, CallsBeforeInitializeAndConnectOutsideDisconnected)
+{
+    EMEngine engine;
+    EXPECT_EQ(engine.release(), 1);
+    EXPECT_EQ(engine.enableSecure(true), 1);
+    EXPECT_EQ(engine.setRootCA("/nonexistent/rootca.pem"), 1);
+    EXPECT_EQ(engine.checkCore(), 1);
+    engine.setState(EMEngine::RECONNECTING);
+    EXPECT_EQ(engine.connect("127.0.0.1", "/im/v1/channels?apikey=x", 1), -1);
+    engine.setState(EMEngine::LOGGED_IN);
+    EXPECT_EQ(engine.connect("127.0.0.1", "/im/v1/channels?apikey=x", 1), -1);
+    EXPECT_EQ(engine.getLocalAddress(), "192.168.0.1");
+    EXPECT_EQ(engine.getAccountText(), "");
+}
+
+TEST(EngineLog, MaximumFileSizeKeptOnlyInsideItsRange)
+{
+    EMEngine engine;
+    struct Case {
+        unsigned int given;
+        int64_t kept;
+    } cases[] = {{1048576u, 20971520}, {1048577u, 1048577},     {536870911u, 536870911},
+                 {536870912u, 20971520}, {0u, 20971520},        {31457280u, 31457280}};
+    for (const Case &c : cases) {
+        engine.setLog(1, nullptr, nullptr, c.given);
+        EXPECT_EQ(EMLog::maxFileSize(), c.kept) << c.given;
+    }
 }
