@@ -225,6 +225,7 @@ void EMEngineManager::logout()
     m_grpLocalSeq->clear();
     std::lock_guard<std::mutex> p(m_pendingLock);
     m_pendingPrivate.clear();
+    m_privateJoins.clear();
 }
 
 int EMEngineManager::connect(const char *host, const char *path, int port)
@@ -397,8 +398,11 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
             std::lock_guard<std::mutex> p(m_pendingLock);
             m_pendingPrivate[conv].push_back(body);
         }
-        if (EMTopicPtr t = m_engine->topicRef(conv))
-            t->subscribe();
+        if (EMTopicPtr t = m_engine->topicRef(conv)) {
+            const std::string subId = t->subscribe();
+            std::lock_guard<std::mutex> p(m_pendingLock);
+            m_privateJoins[subId] = conv;
+        }
         return std::string();
     }
 
@@ -779,6 +783,8 @@ void EMEngineManager::onEMError(EMError &error)
     std::lock_guard<std::recursive_mutex> g(m_handlerLock);
     flushReceived();
     MGR_LOG("%s()", "em::engine::EMEngineManager::onEMError");
+    if (error.type == 6)
+        failPendingPrivate(error);
     if (error.type == 7) {
         m_store->im_update_send_msg_status(error.msgId, 0, -1, EM_SEND_FAILED);
         // Every handler learns which stored message failed.
@@ -792,6 +798,44 @@ void EMEngineManager::onEMError(EMError &error)
     for (IEMWBEventHandler *h : std::vector<IEMWBEventHandler *>(m_wbHandlers))
         if (h)
             h->onEMError(error);
+}
+
+// A private conversation that cannot be joined fails the messages waiting
+// for it, each reported as a failed send with its local number.
+void EMEngineManager::failPendingPrivate(const EMError &subError)
+{
+    std::vector<EMMessageBody> failed;
+    std::string conv;
+    {
+        std::lock_guard<std::mutex> p(m_pendingLock);
+        auto join = m_privateJoins.find(subError.msgId);
+        if (join == m_privateJoins.end())
+            return;
+        conv = join->second;
+        auto it = m_pendingPrivate.find(join->second);
+        if (it != m_pendingPrivate.end()) {
+            failed.swap(it->second);
+            m_pendingPrivate.erase(it);
+        }
+        m_privateJoins.erase(join);
+    }
+    // The next message to it tries the join again instead of waiting for
+    // a topic that will never be attached.
+    EMTopicPtr t = m_engine->topicRef(conv);
+    if (t && !t->isAttached())
+        m_engine->stopTrackingTopic(conv);
+    for (EMMessageBody &b : failed) {
+        m_store->im_update_send_msg_status(std::string(), b.num, 0, EM_SEND_FAILED);
+        EMError e;
+        e.type = 7;
+        e.code = subError.code;
+        e.num = b.num;
+        e.msg = subError.msg;
+        e.reason = subError.reason;
+        for (IEMEventHandler *h : std::vector<IEMEventHandler *>(m_chatHandlers))
+            if (h)
+                h->onEMError(e);
+    }
 }
 
 void EMEngineManager::onRegister(bool connected)

@@ -113,6 +113,7 @@ private:
     void flushReceived();
     void deliverWhiteboard(const EMMessageBody &msg);
     void publishPending(std::vector<EMMessageBody> &pending);
+    void failPendingPrivate(const EMError &subError);
     std::string groupId();
 
     EMEngine *m_engine;
@@ -122,6 +123,7 @@ private:
     std::string m_externalInfo;
     // Own private messages waiting for their conversation's join, per conversation.
     std::map<std::string, std::vector<EMMessageBody>> m_pendingPrivate;
+    std::map<std::string, std::string> m_privateJoins;  // sub request id -> conversation
     std::mutex m_pendingLock;
     // Held during every delivery: (un)registering waits for a delivery in progress.
     std::recursive_mutex m_handlerLock;

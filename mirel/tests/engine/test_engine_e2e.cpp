@@ -574,3 +574,41 @@ TEST_F(EngineTest, ReceivedContentVersionsAndDuplicatesBySeq)
     });
     EXPECT_EQ(engine->getConversationMessageCount("grpA"), 2);
 }
+
+TEST_F(EngineTest, PrivateMessageToAConversationThatCannotBeJoinedIsReportedFailed)
+{
+    signInAnonymous();
+    join("grpA");
+    EXPECT_EQ(engine->sendMessage(EM_MESSAGE_CATEGORY_CHAT, "usrNobody", "lost?"), "");
+    ASSERT_TRUE(rec.waitFor([&] {
+        for (auto &e : rec.errors)
+            if (e.type == 7)
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(manager->pendingPrivateCount(), 0u);
+    auto stored = rows("grpA");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].status, 3);
+    rec.locked([&] {
+        int subErrors = 0;
+        for (auto &e : rec.errors) {
+            subErrors += e.type == 6;
+            if (e.type == 7) {
+                EXPECT_EQ(e.num, stored[0].num);
+                EXPECT_EQ(e.code, 404);
+            }
+        }
+        EXPECT_EQ(subErrors, 1);
+        return 0;
+    });
+    // A second message tries the join again and fails the same way.
+    EXPECT_EQ(engine->sendMessage(EM_MESSAGE_CATEGORY_CHAT, "usrNobody", "again"), "");
+    ASSERT_TRUE(rec.waitFor([&] {
+        int failed = 0;
+        for (auto &e : rec.errors)
+            failed += e.type == 7;
+        return failed == 2;
+    }));
+    EXPECT_EQ(rows("grpA").back().status, 3);
+}
