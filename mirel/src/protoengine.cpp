@@ -279,8 +279,20 @@ void EMEngine::setApiKey(const std::string &key)
     m_apiKey = key.empty() ? std::string(kDefaultApiKey) : key;
 }
 
+// A sign-in refused because a session stands leaves that session's data as
+// it is: its reconnections keep signing in the way they did.
+bool EMEngine::refuseSignIn()
+{
+    if (m_state.load() == DISCONN)
+        return false;
+    logMessage("%s: im is not in DISCONN state, not initate ws connect.", "em::engine::EMEngine::connect");
+    return true;
+}
+
 int EMEngine::login(const char *host, int port, const char *scheme, const char *user, const char *password)
 {
+    if (refuseSignIn())
+        return -1;
     {
         std::lock_guard<std::mutex> g(m_dataLock);
         m_user = str(user);
@@ -296,6 +308,8 @@ int EMEngine::login(const char *host, int port, const char *scheme, const char *
 
 int EMEngine::anonymous_login(const char *host, int port, const char *displayName, const char *externalInfo)
 {
+    if (refuseSignIn())
+        return -1;
     {
         std::lock_guard<std::mutex> g(m_dataLock);
         m_displayName = str(displayName);
@@ -309,6 +323,8 @@ int EMEngine::anonymous_login(const char *host, int port, const char *displayNam
 int EMEngine::anonymous_login(const char *host, int port, const char *displayName, const char *externalInfo,
                               int userType, const char *groupId)
 {
+    if (refuseSignIn())
+        return -1;
     {
         std::lock_guard<std::mutex> g(m_dataLock);
         m_userType = userType;

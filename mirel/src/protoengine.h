@@ -154,6 +154,7 @@ private:
     void sendRequest(EMWebsocketMsgPtr msg, std::unique_ptr<EMServerMsgHandler> handler);
     std::string channelPath();
     void readSettings(const std::string &file);
+    bool refuseSignIn();
     int startSignIn(const char *host, int port);
 
     bool m_logConfigured = false;

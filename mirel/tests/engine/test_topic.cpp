@@ -262,6 +262,12 @@ TEST(EngineLifecycle, CallsBeforeInitializeAndConnectOutsideDisconnected)
     EXPECT_EQ(engine.connect("127.0.0.1", "/im/v1/channels?apikey=x", 1), -1);
     engine.setState(EMEngine::LOGGED_IN);
     EXPECT_EQ(engine.connect("127.0.0.1", "/im/v1/channels?apikey=x", 1), -1);
+    // A refused sign-in leaves the standing session's way of signing in alone.
+    const std::string scheme = engine.scheme();
+    EXPECT_EQ(engine.login("127.0.0.1", 1, "basic", "eve", "pw"), -1);
+    EXPECT_EQ(engine.anonymous_login("127.0.0.1", 1, "Eve", "9"), -1);
+    EXPECT_EQ(engine.scheme(), scheme);
+    EXPECT_EQ(engine.displayName(), "");
     EXPECT_EQ(engine.getLocalAddress(), "192.168.0.1");
     EXPECT_EQ(engine.getAccountText(), "");
 }
