@@ -91,6 +91,10 @@ void EMTopic::routeMetaDesc(const MsgServerMeta &meta)
 
 void EMTopic::deliverLocked(const MsgServerData &data)
 {
+    if (data.seq > m_maxDelivered)
+        m_maxDelivered = data.seq;
+    if (data.seq > 0 && (m_batchLowest == 0 || data.seq < m_batchLowest))
+        m_batchLowest = data.seq;
     m_desc.seq = data.seq;
     noteRecv(data.seq);
     m_listener->onData(data);
@@ -153,11 +157,23 @@ bool EMTopic::allMessagesReceived(int count)
     std::lock_guard<std::recursive_mutex> g(m_lock);
     logMessage("%s: expected %d, recv %d", "em::engine::EMTopic::allMessagesReceived", count, m_counter.received);
     m_counter.setExpectedDataCount(count);
-    if (m_counter.allReceived()) {
+    const bool done = m_counter.allReceived();
+    if (done)
         m_listener->onAllMessagesReceived(m_name, count);
-        return true;
+    if (m_catchUpFloor > 0) {
+        if (count > 0 && m_batchLowest > m_catchUpFloor + 1) {
+            logMessage("%s: catch up %d..%d", "em::engine::EMTopic::allMessagesReceived", m_catchUpFloor + 1,
+                       m_batchLowest - 1);
+            GetQuery q;
+            q.topic = this;
+            dataPart(q, m_catchUpFloor + 1, m_batchLowest);
+            m_engine->get(m_name, q);
+        } else {
+            m_catchUpFloor = 0;
+        }
     }
-    return false;
+    m_batchLowest = 0;
+    return done;
 }
 
 void EMTopic::routeMetaSub(const MsgServerMeta &meta)
@@ -298,6 +314,11 @@ std::string EMTopic::subscribeFrom(int since)
 std::string EMTopic::subscribe()
 {
     logMessage("%s %s", "em::engine::EMTopic::subscribe", m_name.c_str());
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        m_catchUpFloor = m_maxDelivered;
+        m_batchLowest = 0;
+    }
     return subscribeFrom(getLastSeq().second);
 }
 
@@ -504,6 +525,12 @@ std::map<std::string, Subscription> EMTopic::subscriptions()
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     return m_subs;
+}
+
+int EMTopic::maxDelivered()
+{
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return m_maxDelivered;
 }
 
 EMDataCounter EMTopic::batchCounter()

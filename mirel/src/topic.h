@@ -130,6 +130,7 @@ public:
     size_t heldDataCount();
     std::map<std::string, Subscription> subscriptions();
     EMDataCounter batchCounter();
+    int maxDelivered();
 
     EMEngine *engine() const { return m_engine; }
 
@@ -160,6 +161,12 @@ protected:
     bool m_stopped = false;
     std::map<std::string, std::deque<MsgServerData>> m_pendingData;
     size_t m_heldCount = 0;
+    // Catching up after a new subscription: a subscription brings the newest
+    // page only, so the messages between the last one delivered before it
+    // (the floor) and the lowest of the new batch are asked for page by page.
+    int m_maxDelivered = 0;
+    int m_catchUpFloor = 0;
+    int m_batchLowest = 0;  // 0: no message in the current batch
     uint64_t m_memberQueryAt = 0;  // 0: no member query for unknown senders outstanding
     EMDataCounter m_counter;
 };

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "em_utils.h"
+#include "wstransport.h"
 
 using namespace em::engine;
 using vymtest::EngineTest;
@@ -611,4 +612,32 @@ TEST_F(EngineTest, PrivateMessageToAConversationThatCannotBeJoinedIsReportedFail
         return failed == 2;
     }));
     EXPECT_EQ(rows("grpA").back().status, 3);
+}
+
+TEST_F(EngineTest, MessagesMissedWhileDisconnectedArriveAfterTheNextJoin)
+{
+    EMWebsocketClient::instance().setConnectSpacing(100);
+    rec.onLogin = [this] { engine->joinNewConversation("grpC"); };
+    ASSERT_EQ(server.cmd("history grpC 5"), "ok 5");
+    signInAnonymous();
+    ASSERT_TRUE(rec.waitFor([&] { return rec.received.size() == 5; }));
+    ASSERT_EQ(server.cmd("refuse on"), "ok");
+    ASSERT_EQ(server.cmd("drop").rfind("ok", 0), 0u);
+    ASSERT_TRUE(rec.waitFor([&] { return !rec.registers.empty() && !rec.registers.back(); }));
+    // More than two pages arrive meanwhile.
+    ASSERT_EQ(server.cmd("history grpC 130"), "ok 135");
+    ASSERT_EQ(server.cmd("refuse off"), "ok");
+    ASSERT_TRUE(rec.waitFor([&] { return rec.received.size() >= 135; }, 30000))
+        << rec.locked([&] { return rec.received.size(); });
+    EMWebsocketClient::instance().setConnectSpacing(EMWebsocketClient::kConnectSpacingMs);
+    std::set<int> seqs;
+    rec.locked([&] {
+        for (auto &m : rec.received)
+            seqs.insert(m.seq);
+        return 0;
+    });
+    EXPECT_EQ(seqs.size(), 135u);
+    EXPECT_EQ(*seqs.begin(), 1);
+    EXPECT_EQ(*seqs.rbegin(), 135);
+    EXPECT_EQ(engine->getConversationMessageCount("grpC"), 135);
 }

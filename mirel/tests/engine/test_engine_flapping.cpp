@@ -49,9 +49,7 @@ TEST_F(EngineTest, FlappingConnectionLosesAndDuplicatesNothing)
                 std::lock_guard<std::mutex> g(idsLock);
                 sent.emplace_back(id, n);
             }
-            // Fewer than a page (48) of messages per connection: a new
-            // subscription fetches the newest page only.
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            std::this_thread::sleep_for(std::chrono::milliseconds(7));
         }
     });
 
