@@ -11,6 +11,8 @@
 #include "app/urljoinconfargsparser.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
+#include "views/login/logindlg.h"
+#include "views/main/maindlgmanager.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -42,8 +44,6 @@ int main(int argc, char *argv[])
 
     // User configuration first: everything after it may read user settings.
     CUserConfigUtils::initInstance(program);
-    // The deployment settings are read once, here, before anything asks for them.
-    CAppConfigUtils::getInstance();
 
     // OpenGL back end; Qt only honours it before the application object exists.
     if (kx_app::supportDesktopOpengl()) {
@@ -105,19 +105,19 @@ int main(int argc, char *argv[])
 
     kx_app::logOpenGLAttributes();
 
-    // The sign-in window stands here; its deferred start-up runs from the
-    // event loop after this first show.
-    std::unique_ptr<QWidget> placeholder(kx_app::createStartupPlaceholder());
-    placeholder->show();
+    // The sign-in window; its deferred start-up runs from the event loop after
+    // this first show.
+    kx_app::views::CMainDlgManager::getLoginDlg()->show();
 
-    // The window coordinator is created here and connected to the messages of
-    // later instances.
+    // The window coordinator, connected to the messages of later instances.
+    kx_app::views::CMainDlgManager *coordinator = kx_app::views::CMainDlgManager::getInstance();
+    QObject::connect(&app, &kx_app::CSingleApplication::messageAvailable, coordinator,
+                     &kx_app::views::CMainDlgManager::slotOnReceiveDuplicatedAppMessage);
 
     kx_app::logAppConfig(CAppConfigUtils::defaultFilePath());
 
     qInfo() << "begin app exec:" << &app;
     const int result = app.exec();
-    placeholder.reset();
     CUserConfigUtils::releaseInstance();
     return result;
 }

@@ -3,6 +3,7 @@
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,13 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <csignal>
+
+#include <unistd.h>
+#if defined(Q_OS_LINUX)
+#include <sys/prctl.h>
+#endif
 
 using kx_app::helpers::CAppConfigUtils;
 using kx_app::helpers::CUserConfigUtils;
@@ -46,15 +54,6 @@ QString proxyTypeName(QNetworkProxy::ProxyType type)
     }
 }
 
-// ":" and "@" separate user, password and host in the forward line.
-QString encodeCredential(const QString &value)
-{
-    QString out = value;
-    out.replace(QLatin1Char(':'), QLatin1String("%3A"));
-    out.replace(QLatin1Char('@'), QLatin1String("%40"));
-    return out;
-}
-
 // Whether a port of the loopback interface can be listened on right now.
 bool isLoopbackPortFree(int port)
 {
@@ -73,12 +72,50 @@ bool acceptsConnections(int port)
     return ok;
 }
 
+// The forwarder process. On Linux the kernel ends it when the program ends, also
+// when the program ends without running its destructors (an immediate exit or
+// a crash), so no forwarder keeps serving the user's proxy on its own. The
+// kernel watches the thread that started the forwarder: that is the GUI thread,
+// which lives as long as the program.
+class ForwarderProcess : public QProcess
+{
+public:
+    explicit ForwarderProcess(QObject *parent)
+        : QProcess(parent)
+    {
+    }
+
+protected:
+    // Runs in the child between fork and exec: plain system calls only.
+    void setupChildProcess() override
+    {
+#if defined(Q_OS_LINUX)
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program may have ended before the request above was made.
+        if (::getppid() != m_parent)
+            ::_exit(127);
+#endif
+    }
+
+private:
+    const pid_t m_parent = ::getpid();
+};
+
 } // namespace
 
 CNetworkProxyManager *CNetworkProxyManager::getInstance()
 {
-    static CNetworkProxyManager *instance = new CNetworkProxyManager;
-    return instance;
+    // Destroyed at exit, so the forwarder never outlives the program. Its
+    // process is stopped already when the application object goes away, while
+    // Qt can still wait for it; the destructor then finds nothing to stop.
+    static CNetworkProxyManager instance;
+    static const bool stopAtAppExit = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { CNetworkProxyManager::getInstance()->killPrivoxyProcess(); });
+        return true;
+    }();
+    Q_UNUSED(stopAtAppExit);
+    return &instance;
 }
 
 CNetworkProxyManager::CNetworkProxyManager(CAppConfigUtils *appConfig, CUserConfigUtils *userConfig,
@@ -111,15 +148,17 @@ QString CNetworkProxyManager::templatePath() const
     return CUserConfigUtils::getAppPath() + QStringLiteral("/privoxy/privoxy-config-template");
 }
 
+// The forwarder's files lie in the user folder itself, beside the engines'
+// configuration files, where the feedback archive collects them.
 QString CNetworkProxyManager::configFilePath() const
 {
-    const QString dir = m_qstrConfigDir.isEmpty() ? CUserConfigUtils::getConfigFolderPath() : m_qstrConfigDir;
+    const QString dir = m_qstrConfigDir.isEmpty() ? CUserConfigUtils::getUserConfigPath() : m_qstrConfigDir;
     return dir + QStringLiteral("/privoxy-config.txt");
 }
 
 QString CNetworkProxyManager::logFilePath() const
 {
-    const QString dir = m_qstrConfigDir.isEmpty() ? CUserConfigUtils::getConfigFolderPath() : m_qstrConfigDir;
+    const QString dir = m_qstrConfigDir.isEmpty() ? CUserConfigUtils::getUserConfigPath() : m_qstrConfigDir;
     return dir + QStringLiteral("/privoxy.log");
 }
 
@@ -143,6 +182,16 @@ bool CNetworkProxyManager::isForwarderRunning() const
     return m_pPrivoxyProcess && m_pPrivoxyProcess->state() == QProcess::Running;
 }
 
+bool CNetworkProxyManager::fitsForwardLine(const QString &host, const QString &user, const QString &password)
+{
+    // privoxy takes the credentials up to the first "@" and splits them at the
+    // first ":", and decodes nothing: a password may hold ":", but no part may
+    // hold "@", nor the user name ":".
+    const QLatin1Char at('@');
+    return !host.isEmpty() && isSafeConfigWord(host) && isSafeConfigWord(user) && isSafeConfigWord(password)
+        && !host.contains(at) && !user.contains(at) && !user.contains(QLatin1Char(':')) && !password.contains(at);
+}
+
 bool CNetworkProxyManager::isSafeConfigWord(const QString &value)
 {
     for (const QChar c : value) {
@@ -157,7 +206,7 @@ QString CNetworkProxyManager::fillTemplate(QString text, const QString &logFile,
 {
     QString forward = QStringLiteral("forward-socks5   /               ");
     if (!user.isEmpty())
-        forward += encodeCredential(user) + QLatin1Char(':') + encodeCredential(password) + QLatin1Char('@');
+        forward += user + QLatin1Char(':') + password + QLatin1Char('@');
     forward += host + QLatin1Char(':') + QString::number(port) + QStringLiteral("  .");
 
     text.replace(QStringLiteral("__LOG_FILE__"), QStringLiteral("logfile ") + logFile);
@@ -219,10 +268,11 @@ bool CNetworkProxyManager::setSocks5Proxy(const QString &host, int port, const Q
     qInfo().nospace() << "iPrivoxyPortStart:" << start << ", iPrivoxyPortCount:" << count;
 
     // These become words of the forwarder's configuration: a line break or blank
-    // would let a stored value add directives of its own.
-    const bool safe = !host.isEmpty() && isSafeConfigWord(host) && isSafeConfigWord(user) && isSafeConfigWord(password);
+    // would let a stored value add directives of its own, a separator would move
+    // the user name, password or host.
+    const bool safe = fitsForwardLine(host, user, password);
     if (!safe)
-        qWarning() << "proxy host, user or password holds white space or control characters, refused";
+        qWarning() << "proxy host, user or password holds characters the forwarder cannot take, refused";
 
     for (int i = 0; safe && i < count; ++i) {
         if (startPrivoxySocks5Process(start + i, host, port, user, password)) {
@@ -234,6 +284,9 @@ bool CNetworkProxyManager::setSocks5Proxy(const QString &host, int port, const Q
         }
     }
     qWarning() << "Failed to start privoxy";
+    // No attempt may have run (no port to try, refused settings): a forwarder of
+    // the earlier settings must not outlive the proxy that used it.
+    killPrivoxyProcess();
     setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy), QStringLiteral("NoProxy"));
     return false;
 }
@@ -245,8 +298,8 @@ bool CNetworkProxyManager::startPrivoxySocks5Process(int localPort, const QStrin
                       << ", qstrProxyUsername:" << user;
     killPrivoxyProcess();
 
-    if (!isSafeConfigWord(host) || host.isEmpty() || !isSafeConfigWord(user) || !isSafeConfigWord(password)) {
-        qWarning() << "proxy host, user or password holds white space or control characters, refused";
+    if (!fitsForwardLine(host, user, password)) {
+        qWarning() << "proxy host, user or password holds characters the forwarder cannot take, refused";
         return false;
     }
     if (localPort <= 0 || localPort > 65535 || port <= 0 || port > 65535) {
@@ -287,9 +340,18 @@ bool CNetworkProxyManager::startPrivoxySocks5Process(int localPort, const QStrin
     }
 
     const QString program = forwarderProgram();
-    m_pPrivoxyProcess = new QProcess(this);
+    m_pPrivoxyProcess = new ForwarderProcess(this);
     m_pPrivoxyProcess->setWorkingDirectory(QFileInfo(templatePath()).absolutePath());
     m_pPrivoxyProcess->setProcessChannelMode(QProcess::MergedChannels);
+    // In the foreground privoxy logs to its standard error, not to the logfile
+    // its configuration names: send that to the same file, so the log lands
+    // where it belongs and is not piled up unread in this process's memory.
+    {
+        QFile log(logFilePath());
+        if (log.open(QIODevice::Append))
+            log.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    m_pPrivoxyProcess->setStandardOutputFile(logFilePath(), QIODevice::Append);
     m_pPrivoxyProcess->start(program, {QStringLiteral("--no-daemon"), configFilePath()}, QIODevice::ReadWrite);
     const bool started = !program.isEmpty() && m_pPrivoxyProcess->waitForStarted(kStartTimeoutMs);
     qInfo().nospace() << "privoxy:" << program << ", isStarted:" << started;

@@ -53,6 +53,9 @@ public:
     // Host, user and password must not carry line breaks, NUL or white space:
     // they become words of the forwarder's configuration.
     static bool isSafeConfigWord(const QString &value);
+    // Whether host, user and password can stand in the forward line as they are:
+    // safe words, a host, and no separator where the forwarder would split.
+    static bool fitsForwardLine(const QString &host, const QString &user, const QString &password);
 
 private:
     helpers::CAppConfigUtils *appConfig() const;

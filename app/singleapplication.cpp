@@ -102,7 +102,8 @@ CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &ke
     } else {
         qInfo() << "===================== App is starting, version:" << kVersion
                 << "=====================";
-        becomeFirstInstance();
+        if (!becomeFirstInstance())
+            return;
     }
 
     qInfo() << "argc:" << argc;
@@ -110,12 +111,12 @@ CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &ke
         qInfo().noquote() << "argv" << "[" << i << "]:" << QString::fromLocal8Bit(argv[i]);
 }
 
-void CSingleApplication::becomeFirstInstance()
+bool CSingleApplication::becomeFirstInstance()
 {
     m_bRunning = false;
     if (m_sharedMemory.create(1, QSharedMemory::ReadWrite)) {
         startServer();
-        return;
+        return true;
     }
     // Another process created the segment after our check: it is the first one.
     if (m_sharedMemory.error() == QSharedMemory::AlreadyExists
@@ -124,9 +125,12 @@ void CSingleApplication::becomeFirstInstance()
         initLogging(true);
         qInfo() << "===================== Conflicted App is starting, version:" << kVersion
                 << "=====================";
-        return;
+        return true;
     }
+    // Nothing more is set up: the process runs on as a first instance that no
+    // later one can reach.
     qWarning() << "Unable to create single instance." << m_sharedMemory.errorString();
+    return false;
 }
 
 void CSingleApplication::startServer()
@@ -223,12 +227,24 @@ void CSingleApplication::receiveMessage()
             if (*done)
                 return;
             *done = true;
+            if (timedOut) {
+                // The GUI thread may have been busy past the deadline: take what the
+                // sender wrote meanwhile and notice whether it has finished.
+                while (data->size() <= kMaxMessageBytes
+                       && socket->state() == QLocalSocket::ConnectedState
+                       && socket->waitForReadyRead(0)) {
+                }
+            }
             if (data->size() < kMaxMessageBytes)
                 *data += socket->readAll();
+            // A sender still connected at the deadline has not finished its message;
+            // a cut launch URL could name another meeting, so it is dropped whole.
+            const bool senderFinished = socket->state() != QLocalSocket::ConnectedState;
             if (data->isEmpty() && !timedOut) {
                 // A later instance checking that we are alive connects without a message.
                 qInfo() << "connection closed without a message";
-            } else if (data->isEmpty() || data->size() > kMaxMessageBytes) {
+            } else if (data->isEmpty() || data->size() > kMaxMessageBytes
+                       || (timedOut && !senderFinished)) {
                 qWarning() << "waitForReadyRead error:"
                            << (timedOut ? QStringLiteral("timed out") : socket->errorString())
                            << "bytes:" << data->size();

@@ -42,7 +42,8 @@ private:
     void initLogging(bool conflict);
     void loadLogProperties(const QString &path, QMap<QString, QString> *properties, bool conflict);
     bool runningInstanceAnswers() const;
-    void becomeFirstInstance();
+    // False when the segment could be neither created nor attached.
+    bool becomeFirstInstance();
     void startServer();
 
     bool m_bRunning = false;

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -45,8 +46,11 @@ void CClickedLabel::setRegisterState(bool registered)
 
 void CClickedLabel::mouseReleaseEvent(QMouseEvent *event)
 {
+    // A click may close and delete the window that holds the label.
+    QPointer<CClickedLabel> alive(this);
     emit clicked(event->button());
-    QLabel::mouseReleaseEvent(event);
+    if (alive)
+        QLabel::mouseReleaseEvent(event);
 }
 
 } // namespace custom_controls

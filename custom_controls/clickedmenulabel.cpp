@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QSpacerItem>
 
 namespace kx_app {
@@ -70,8 +71,11 @@ void CClickedMenuLabel::leaveEvent(QEvent *event)
 
 void CClickedMenuLabel::mouseReleaseEvent(QMouseEvent *event)
 {
+    // The menu that holds the row may be deleted by the receiver of the click.
+    QPointer<CClickedMenuLabel> alive(this);
     emit signal_clicked();
-    QWidget::mouseReleaseEvent(event);
+    if (alive)
+        QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace custom_controls

@@ -2,6 +2,7 @@
 // program. It listens on 127.0.0.1 only and stops by itself after a bounded
 // time, so a test that dies never leaves it behind.
 #include "control.h"
+#include "httpservice.h"
 #include "wsservice.h"
 
 #include <QCommandLineParser>
@@ -33,6 +34,18 @@ int main(int argc, char **argv)
     QCommandLineOption record(QStringLiteral("record"), QStringLiteral("Append every received frame to this file."),
                               QStringLiteral("file"));
     parser.addOptions({demo, wsPort, lifetime, control, cert, key, record});
+    QCommandLineOption http(QStringLiteral("http"), QStringLiteral("Serve plain HTTP too (any free port unless --http-port)."));
+    QCommandLineOption httpPort(QStringLiteral("http-port"), QStringLiteral("HTTP port."), QStringLiteral("port"));
+    QCommandLineOption httpsPort(QStringLiteral("https-port"), QStringLiteral("HTTPS port (with --https-cert)."),
+                                 QStringLiteral("port"));
+    QCommandLineOption httpsCert(QStringLiteral("https-cert"), QStringLiteral("PEM certificate: serve HTTPS."),
+                                 QStringLiteral("file"));
+    QCommandLineOption httpsKey(QStringLiteral("https-key"), QStringLiteral("PEM private key of the HTTPS certificate."),
+                                QStringLiteral("file"));
+    QCommandLineOption tokens(QStringLiteral("token-file"),
+                              QStringLiteral("Token sign-in data, lines \"token username password\"."),
+                              QStringLiteral("file"));
+    parser.addOptions({http, httpPort, httpsPort, httpsCert, httpsKey, tokens});
     parser.process(app);
 
     const bool isDemo = parser.isSet(demo);
@@ -51,6 +64,24 @@ int main(int argc, char **argv)
     }
     ControlChannel::writeLine("ws-port " + QByteArray::number(service.port()));
 
+    HttpService::Options ho;
+    ho.demo = isDemo;
+    ho.http = isDemo || parser.isSet(http) || parser.isSet(httpPort);
+    ho.httpPort = quint16(parser.isSet(httpPort) ? parser.value(httpPort).toUInt() : (isDemo ? 17802 : 0));
+    ho.httpsPort = quint16(parser.value(httpsPort).toUInt());
+    ho.certFile = parser.value(httpsCert);
+    ho.keyFile = parser.value(httpsKey);
+    ho.tokenFile = parser.value(tokens);
+    HttpService httpService(ho);
+    if (!httpService.start(&error)) {
+        fprintf(stderr, "vym-devserver: cannot serve http: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (httpService.httpPort())
+        ControlChannel::writeLine("http-port " + QByteArray::number(httpService.httpPort()));
+    if (httpService.hasHttps())
+        ControlChannel::writeLine("https-port " + QByteArray::number(httpService.httpsPort()));
+
     const int seconds = parser.isSet(lifetime) ? parser.value(lifetime).toInt() : (isDemo ? 12 * 3600 : 120);
     QTimer::singleShot(qMax(1, seconds) * 1000, &app, [] {
         fprintf(stderr, "vym-devserver: lifetime reached, stopping\n");
@@ -60,14 +91,18 @@ int main(int argc, char **argv)
     ControlChannel *channel = nullptr;
     if (parser.isSet(control)) {
         channel = new ControlChannel(&app);
-        channel->setHandler([&service, &app](const QByteArray &line, ControlChannel::Reply reply) {
+        channel->setHandler([&service, &httpService, &app](const QByteArray &line, ControlChannel::Reply reply) {
             if (line == "quit") {
                 reply("ok");
                 QTimer::singleShot(0, &app, &QCoreApplication::quit);
                 return;
             }
-            // Every command goes to the messaging service for now; a second
-            // service takes the commands that start with its own name.
+            // The HTTP service takes the commands that start with its name;
+            // every other command goes to the messaging service.
+            if (line.startsWith("http ")) {
+                httpService.command(line.mid(5), reply);
+                return;
+            }
             service.command(line, reply);
         });
         QObject::connect(channel, &ControlChannel::inputClosed, &app, &QCoreApplication::quit);

@@ -19,6 +19,10 @@ using namespace kx::engine;
         return __VA_ARGS__;                                                                      \
     }
 
+// Getters that fill a record the caller passes report no failure line: the
+// returned flag says whether the record was filled.
+#define KX_LOG_READ_DONE() qInfo().noquote() << "done"
+
 #define KX_LOG_RESULT(rst)                                                                       \
     do {                                                                                         \
         if ((rst) != 0)                                                                          \
@@ -644,7 +648,7 @@ bool CKXSdkManager::joinConference(const char *conference_name, int name_type,
                                    int type)
 {
     qInfo().noquote() << "conference_name:" << txt(conference_name) << ", name_type:" << name_type
-                      << ", display_name:" << qstrDisplayName << ", type:" << type;
+                      << ", qstrDisplayName:" << qstrDisplayName << ", type:" << type;
     KX_REQUIRE_ENGINE(false);
     const QByteArray displayName = qstrDisplayName.toUtf8();
     const int rst = m_pKXEngine->joinConference(conference_name, name_type,
@@ -660,7 +664,7 @@ bool CKXSdkManager::joinConferenceWithLocation(const char *location_server, unsi
 {
     qInfo().noquote() << "location_server:" << txt(location_server) << ", port:" << port
                       << ", conference_name:" << txt(conference_name) << ", name_type:" << name_type
-                      << ", display_name:" << qstrDisplayName;
+                      << ", qstrDisplayName:" << qstrDisplayName;
     KX_REQUIRE_ENGINE(false);
     const QByteArray displayName = qstrDisplayName.toUtf8();
     const int rst = m_pKXEngine->joinConferenceWithLocation(
@@ -716,7 +720,7 @@ bool CKXSdkManager::getConferenceInfo(KXConferenceInfo &info)
     qInfo();
     KX_REQUIRE_ENGINE(false);
     const int rst = m_pKXEngine->getConferenceInfo(info);
-    KX_LOG_RESULT(rst);
+    KX_LOG_READ_DONE();
     return rst == 0;
 }
 
@@ -1282,7 +1286,7 @@ bool CKXSdkManager::getPageInfo(KXPageInfo &info)
     qInfo();
     KX_REQUIRE_ENGINE(false);
     const int rst = m_pKXEngine->getPageInfo(info);
-    KX_LOG_RESULT(rst);
+    KX_LOG_READ_DONE();
     return rst == 0;
 }
 
@@ -1621,7 +1625,7 @@ bool CKXSdkManager::getStats(KXStats &stats)
     const int count = stats.count;
     if (clampStatsCount(stats))
         qWarning().noquote() << "count" << count << "out of range, clamped to" << stats.count;
-    KX_LOG_RESULT(rst);
+    KX_LOG_READ_DONE();
     return rst == 0;
 }
 

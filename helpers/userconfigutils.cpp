@@ -9,6 +9,8 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 
+#include <cstdio>
+
 namespace kx_app {
 namespace helpers {
 
@@ -80,14 +82,19 @@ void CUserConfigUtils::parseAppNameAndPath(const char *pszAppFullName)
         m_qstrAppName = m_qstrAppName.left(dot);
     qInfo() << "m_qstrAppName:" << m_qstrAppName;
     qInfo() << "m_qstrAppPath:" << m_qstrAppPath;
+    // This runs before any log file exists; standard output keeps a copy.
+    std::printf("m_qstrAppName: %s\n", qPrintable(m_qstrAppName));
+    std::printf("m_qstrAppPath: %s\n", qPrintable(m_qstrAppPath));
 }
 
 QString CUserConfigUtils::getUserConfigPath()
 {
+    std::printf("m_qstrUserConfigPath: %s\n", qPrintable(m_qstrUserConfigPath));
     qDebug() << "m_qstrUserConfigPath:" << m_qstrUserConfigPath
              << ", m_qstrUserConfigPath.isEmpty:" << m_qstrUserConfigPath.isEmpty();
     if (!m_qstrUserConfigPath.isEmpty())
         return m_qstrUserConfigPath;
+    std::printf("m_qstrUserConfigPath is empty\n");
     qInfo() << "m_qstrUserConfigPath is empty";
 
     QString appData = qEnvironmentVariable("appdata");
@@ -100,8 +107,10 @@ QString CUserConfigUtils::getUserConfigPath()
     if (appData.isEmpty()) {
         folder = m_qstrAppPath;
     } else {
+        std::printf("appData: %s\n", qPrintable(appData));
         qInfo() << "appData:" << appData;
         appData.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        std::printf("parsed appData: %s\n", qPrintable(appData));
         qInfo() << "parsed appData:" << appData;
         folder = appData + "/" + m_qstrAppName;
     }
@@ -540,12 +549,31 @@ void CUserConfigUtils::setIsConfRunning(bool running) { writeInt(kRunningStatus,
 QString CUserConfigUtils::getConfId() const { return readText(kRunningStatus, "ConfId"); }
 void CUserConfigUtils::setConfId(const QString &confId) { writeText(kRunningStatus, "ConfId", confId); }
 
+namespace {
+// Far beyond any real history (the program keeps five numbers); a count above
+// it comes from a damaged file and would otherwise build a list of billions.
+constexpr int kMaxConfIdsCount = 1000;
+
+QByteArray confIdKey(int index)
+{
+    return "ConfIds_" + QByteArray::number(index);
+}
+} // namespace
+
 QStringList CUserConfigUtils::getConfIds() const
 {
     QStringList ids;
-    const int count = readInt(kConfIdsSection, "ConfIdsCount", 0);
+    int count = readInt(kConfIdsSection, "ConfIdsCount", 0);
+    if (count > kMaxConfIdsCount) {
+        qWarning() << "ConfIdsCount out of range:" << count << ", only the stored entries are read";
+        count = 0;
+        for (int i = 0; i < kMaxConfIdsCount; ++i) {
+            if (m_config.hasKey(kConfIdsSection, confIdKey(i).constData()))
+                count = i + 1;
+        }
+    }
     for (int i = 0; i < count; ++i)
-        ids << readText(kConfIdsSection, ("ConfIds_" + QByteArray::number(i)).constData());
+        ids << readText(kConfIdsSection, confIdKey(i).constData());
     return ids;
 }
 
@@ -553,7 +581,7 @@ void CUserConfigUtils::setConfIds(const QStringList &confIds)
 {
     m_config.setInt(kConfIdsSection, "ConfIdsCount", confIds.size());
     for (int i = 0; i < confIds.size(); ++i)
-        m_config.setString(kConfIdsSection, ("ConfIds_" + QByteArray::number(i)).constData(),
+        m_config.setString(kConfIdsSection, confIdKey(i).constData(),
                            utf8(confIds.at(i)).constData());
     save();
 }

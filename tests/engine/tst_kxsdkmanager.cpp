@@ -65,6 +65,8 @@ private slots:
     void wrappersWithoutEngineRefuse();
     void refusedCallFollowsPattern_data();
     void refusedCallFollowsPattern();
+    void refusedReadReportsNoFailure_data();
+    void refusedReadReportsNoFailure();
     void acceptedCallLogsNoWarning();
     void metaTypesAreRegisteredByName();
     void engineEventsArriveOnGuiThread_data();
@@ -233,10 +235,6 @@ void TestKXSdkManager::refusedCallFollowsPattern_data()
     QTest::newRow("uploadFeedbackfile")
         << "uploadFeedbackfile" << "uploadFeedbackfile"
         << Call([] { return adapter()->uploadFeedbackfile("/tmp/f.zip", "me", "text"); });
-    QTest::newRow("getStats") << "getStats" << "getStats" << Call([] {
-        KXStats s;
-        return adapter()->getStats(s);
-    });
     QTest::newRow("setInConfDisplayName")
         << "setInConfDisplayName" << "setInConfDisplayName"
         << Call([] { return adapter()->setInConfDisplayName(QStringLiteral("Ann")); });
@@ -262,6 +260,39 @@ void TestKXSdkManager::refusedCallFollowsPattern()
     QCOMPARE(lines.at(lines.size() - 2).message, QStringLiteral("Failed, rst: 7"));
     QCOMPARE(lines.last().message, QStringLiteral("done"));
     QCOMPARE(lines.last().type, QtInfoMsg);
+}
+
+void TestKXSdkManager::refusedReadReportsNoFailure_data()
+{
+    QTest::addColumn<QString>("wrapper");
+    QTest::addColumn<Call>("call");
+
+    QTest::newRow("getStats") << "getStats" << Call([] {
+        KXStats s;
+        return adapter()->getStats(s);
+    });
+    QTest::newRow("getConferenceInfo") << "getConferenceInfo" << Call([] {
+        KXConferenceInfo info;
+        return adapter()->getConferenceInfo(info);
+    });
+    QTest::newRow("getPageInfo") << "getPageInfo" << Call([] {
+        KXPageInfo info;
+        return adapter()->getPageInfo(info);
+    });
+}
+
+// Getters that fill the caller's record answer with the flag alone: no
+// failure line, just their name and "done".
+void TestKXSdkManager::refusedReadReportsNoFailure()
+{
+    QFETCH(QString, wrapper);
+    QFETCH(Call, call);
+
+    kxsim_force_result(wrapper.toUtf8().constData(), 7);
+    QCOMPARE(call(), false);
+    QCOMPARE(journalOf(wrapper).size(), 1);
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::" + wrapper), (QStringList{"", "done"}));
+    QCOMPARE(LogCapture::count(QtWarningMsg, "Failed"), 0);
 }
 
 void TestKXSdkManager::acceptedCallLogsNoWarning()

@@ -104,6 +104,7 @@ private slots:
     void pointToPointCall();
     void declineIncomingCall();
     void displayNameReachesEngineAsUtf8();
+    void userInfoIsLoggedFieldByField();
 
 private:
     bool signInAnn();
@@ -486,6 +487,9 @@ void TestKXSdkSignIn::displayNameReachesEngineAsUtf8()
     QVERIFY(signInAnn());
     QVERIFY(adapter()->joinConference("5001", 0, QStringLiteral("Ann"), "", 0));
     QTRY_COMPARE(m_rec->count("connected"), 1);
+    // Each argument under its parameter's name; the password never.
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::joinConference").value(0),
+             QStringLiteral("conference_name: 5001 , name_type: 0 , qstrDisplayName: Ann , type: 0"));
     kxsim_journal_clear();
     const QString name = QString::fromUtf8("J\xc3\xbcrgen \xe5\xbc\xa0");  // 8 characters, 11 bytes
     QVERIFY(adapter()->setInConfDisplayName(name));
@@ -495,6 +499,31 @@ void TestKXSdkSignIn::displayNameReachesEngineAsUtf8()
     QVERIFY2(entries.at(0).contains(name), qPrintable(entries.at(0)));
     QVERIFY(adapter()->leaveConference());
     QTRY_COMPARE(m_rec->count("end"), 1);
+}
+
+void TestKXSdkSignIn::userInfoIsLoggedFieldByField()
+{
+    QVERIFY(signInAnn());
+    QVERIFY(waitIdle());
+    LogCapture::clear();
+
+    // Read: the observer's user line stands in for "done".
+    KXUserInfo info;
+    QVERIFY(adapter()->getUserInfo(info));
+    QCOMPARE(info.username, std::string("ann"));
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::getUserInfo"), QStringList{""});
+    const QStringList userLines = LogCapture::messagesOf("CKXSdkEventObserver::outputLog4User");
+    QCOMPARE(userLines.size(), 1);
+    QVERIFY2(userLines.at(0).contains("username: ann"), qPrintable(userLines.at(0)));
+
+    // Refused: the warning line only.
+    LogCapture::clear();
+    kxsim_force_result("getUserInfo", 7);
+    KXUserInfo refused;
+    QVERIFY(!adapter()->getUserInfo(refused));
+    QCOMPARE(LogCapture::messagesOf("CKXSdkManager::getUserInfo"),
+             (QStringList{"", "Failed, rst: 7"}));
+    QVERIFY(LogCapture::linesOf("CKXSdkEventObserver::outputLog4User").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestKXSdkSignIn)

@@ -108,7 +108,9 @@ void TestStartup::firstStart()
     proc.setProcessEnvironment(env);
     proc.setWorkingDirectory(vymtest::testRoot());
     QByteArray err;
+    QByteArray out;
     connect(&proc, &QProcess::readyReadStandardError, [&] { err += proc.readAllStandardError(); });
+    connect(&proc, &QProcess::readyReadStandardOutput, [&] { out += proc.readAllStandardOutput(); });
     proc.start(program, QStringList());
     QVERIFY(proc.waitForStarted(30000));
     QTRY_VERIFY_WITH_TIMEOUT(err.contains("begin app exec:") || proc.state() == QProcess::NotRunning, 30000);
@@ -118,6 +120,27 @@ void TestStartup::firstStart()
         proc.waitForFinished(10000);
     }
     err += proc.readAllStandardError();
+    out += proc.readAllStandardOutput();
+
+    // Before the log files exist, standard output carries the start-up texts.
+    const QString printed = QString::fromLocal8Bit(out);
+    const QStringList printedInOrder{"argv[0]: " + program + "\n",
+                                     "dir path: ",
+                                     "m_qstrAppName: TalveskVym\n",
+                                     "m_qstrAppPath: " + QFileInfo(program).path() + "\n",
+                                     "m_qstrUserConfigPath: \n",
+                                     "m_qstrUserConfigPath is empty\n",
+                                     "appData: " + appData + "\n",
+                                     "parsed appData: " + appData + "\n",
+                                     "Not support openGL, use default\n",
+                                     "Before create app\n",
+                                     "After create app"};
+    int printedAt = -1;
+    for (const QString &text : printedInOrder) {
+        const int next = printed.indexOf(text, printedAt + 1);
+        QVERIFY2(next > printedAt, qPrintable("missing or out of order on standard output: " + text + "\n" + printed));
+        printedAt = next;
+    }
 
     const QString log = QString::fromLocal8Bit(err);
     const QStringList ordered{"Cached log:", "There is no app running. Go ahead.", "---- app-config begin ----",
@@ -130,6 +153,10 @@ void TestStartup::firstStart()
     }
     const int cached = log.indexOf("Cached log:");
     QCOMPARE(log.count("Cached log:"), 1);
+    // The deployment file is first read by a part that runs after the log files
+    // exist, so its lines reach them.
+    const int deployment = log.indexOf("CAppConfigUtils::CAppConfigUtils:");
+    QVERIFY2(deployment < 0 || deployment > cached, qPrintable(log));
     const QString cachedPart = log.mid(cached, log.indexOf("Build in Linux") - cached);
     QVERIFY2(cachedPart.contains("argv[0]: " + program), qPrintable(cachedPart));
     QVERIFY(cachedPart.contains("dir path: "));

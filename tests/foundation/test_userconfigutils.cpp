@@ -76,6 +76,8 @@ private slots:
     void initTestCase();
     void firstStartCreatesPrivateFolderAndFile();
     void initInstanceTwiceCreatesOneInstance();
+    void userFolderFallbacks_data();
+    void userFolderFallbacks();
     void parseAppNameAndPath_data();
     void parseAppNameAndPath();
     void getters_data();
@@ -328,6 +330,10 @@ void TestUserConfigUtils::getters_data()
     row("ConfIds missing", "ConfIds", none, QStringList());
     row("ConfIds with a hole", "ConfIds", "[ConferenceIdsSetting]\nConfIdsCount=3\nConfIds_0=1\nConfIds_2=3\n",
         QStringList{"1", "", "3"});
+    row("ConfIds with a damaged count", "ConfIds",
+        "[ConferenceIdsSetting]\nConfIdsCount=2147483647\nConfIds_0=1\nConfIds_2=3\n", QStringList{"1", "", "3"});
+    row("ConfIds with a negative count", "ConfIds", "[ConferenceIdsSetting]\nConfIdsCount=-3\nConfIds_0=1\n",
+        QStringList());
     row("NetworkProxyType missing", "NetworkProxyType", none, 2);
     row("NetworkProxyType stored", "NetworkProxyType", "[NetworkProxy]\nType=1\n", 1);
     row("NetworkProxyHostName", "NetworkProxyHostName", "[NetworkProxy]\nHostName=proxy\n", QString("proxy"));
@@ -542,6 +548,58 @@ void TestUserConfigUtils::oldFileIsMigrated()
     QVERIFY(text.contains("ScreenPicPath=\n"));
     QVERIFY(text.contains("ConfigFileVersion=2\n"));
     QVERIFY(text.contains("EnterpriseUser=alice\n"));
+}
+
+// Where the user folder and the messaging data folder end up. "<root>" stands
+// for this test's folder and "<program>" for the program folder.
+void TestUserConfigUtils::userFolderFallbacks_data()
+{
+    QTest::addColumn<QString>("appData");
+    QTest::addColumn<QString>("xdgDataHome");
+    QTest::addColumn<QString>("blockingFile");
+    QTest::addColumn<QString>("userFolder");
+    QTest::addColumn<QString>("emData");
+    QTest::newRow("application-data folder") << "<root>/fb1" << "" << "" << "<root>/fb1/TalveskVym"
+                                             << "<root>/fb1/TalveskVym/emData";
+    QTest::newRow("without appdata the XDG data folder") << "" << "<root>/xdg" << "" << "<root>/xdg/TalveskVym"
+                                                         << "<root>/xdg/TalveskVym/emData";
+    QTest::newRow("user folder cannot be made") << "<root>/plain-file/sub" << "" << "<root>/plain-file"
+                                                << "<program>" << "<program>/emData";
+    QTest::newRow("data folder cannot be made") << "<root>/fb2" << "" << "<root>/fb2/TalveskVym/emData"
+                                                << "<root>/fb2/TalveskVym" << "<program>";
+}
+
+void TestUserConfigUtils::userFolderFallbacks()
+{
+    QFETCH(QString, appData);
+    QFETCH(QString, xdgDataHome);
+    QFETCH(QString, blockingFile);
+    QFETCH(QString, userFolder);
+    QFETCH(QString, emData);
+    const auto place = [this](QString text) {
+        return text.replace("<root>", m_root).replace("<program>", m_programDir);
+    };
+    if (!blockingFile.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(place(blockingFile)).path()));
+        QFile file(place(blockingFile));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray savedAppData = qgetenv("appdata");
+    const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
+    qputenv("appdata", QFile::encodeName(place(appData)));
+    qunsetenv("APPDATA");
+    if (!xdgDataHome.isEmpty())
+        qputenv("XDG_DATA_HOME", QFile::encodeName(place(xdgDataHome)));
+    CUserConfigUtils::clearCachedPaths();
+    const QString gotUserFolder = CUserConfigUtils::getUserConfigPath();
+    const QString gotEmData = CUserConfigUtils::getEmDataPath();
+    qputenv("appdata", savedAppData);
+    qputenv("XDG_DATA_HOME", savedXdg);
+    CUserConfigUtils::clearCachedPaths();
+
+    QCOMPARE(gotUserFolder, place(userFolder));
+    QCOMPARE(gotEmData, place(emData));
+    QVERIFY(QFileInfo(gotEmData).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestUserConfigUtils)

@@ -19,9 +19,12 @@ class Host
 {
 public:
     Host(const QString &key, const QString &home, const QStringList &args, int exitAfter = 0,
-         bool stateFolder = true, const QString &appData = QString())
+         bool stateFolder = true, const QString &appData = QString(),
+         const QMap<QString, QString> &extraEnv = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+            env.insert(it.key(), it.value());
         env.insert("VYM_SINGLE_KEY", key);
         if (stateFolder)
             env.insert("XDG_STATE_HOME", home + "/state");
@@ -107,8 +110,10 @@ private slots:
     void signedInSameServerNoConference();
     void killedFirstInstanceDoesNotLockOut();
     void messageInPiecesArrivesWhole();
-    void emptyConnectionEmitsNothing();
+    void connectionWithoutWholeMessageEmitsNothing_data();
+    void connectionWithoutWholeMessageEmitsNothing();
     void channelIsScopedToUserFolder();
+    void segmentThatCannotBeCreatedLeavesFirstInstances();
     void unsetStateFolderFallsBackToUserFolder();
 
 private:
@@ -261,16 +266,35 @@ void SingleAppTest::messageInPiecesArrivesWhole()
     QCOMPARE(message, QString("--url=vymora://h/join?confid=1"));
 }
 
-void SingleAppTest::emptyConnectionEmitsNothing()
+void SingleAppTest::connectionWithoutWholeMessageEmitsNothing_data()
 {
+    QTest::addColumn<QByteArray>("piece");
+    // A later instance probing that we are alive connects and closes at once.
+    QTest::newRow("closed at once") << QByteArray();
+    // A sender that stalls past the receiver's wait: its cut text would name
+    // another meeting ("12" of "123"), so it must not be taken as a message.
+    QTest::newRow("stalled after a piece") << QByteArray("--url=vymora://h/join?confid=12");
+}
+
+void SingleAppTest::connectionWithoutWholeMessageEmitsNothing()
+{
+    QFETCH(QByteArray, piece);
     Host first(key(), m_home, {}, 1);
     QString channel;
     QVERIFY(first.waitFor("FIRST:", &channel));
     {
-        QLocalSocket probe;
-        probe.connectToServer(channel, QIODevice::WriteOnly);
-        QVERIFY(probe.waitForConnected(kTimeoutMs));
-        probe.disconnectFromServer();
+        QLocalSocket early;
+        early.connectToServer(channel);
+        QVERIFY(early.waitForConnected(kTimeoutMs));
+        if (piece.isEmpty()) {
+            early.disconnectFromServer();
+        } else {
+            early.write(piece);
+            QVERIFY(early.waitForBytesWritten(kTimeoutMs));
+            // The receiver gives up on the unfinished message and drops the connection.
+            QVERIFY(early.state() == QLocalSocket::UnconnectedState
+                    || early.waitForDisconnected(kTimeoutMs));
+        }
     }
     QLocalSocket socket;
     socket.connectToServer(channel, QIODevice::WriteOnly);
@@ -312,6 +336,23 @@ void SingleAppTest::channelIsScopedToUserFolder()
     QString message;
     QVERIFY(mine.waitFor("MESSAGE:", &message));
     QCOMPARE(message, QString("Activate"));
+}
+
+// Without a usable segment every start runs as a first instance, without a
+// server and without the argument lines of a normal start.
+void SingleAppTest::segmentThatCannotBeCreatedLeavesFirstInstances()
+{
+    // Qt names the segment by a key file in the temporary folder; none can be
+    // created in /proc, not even by root.
+    const QMap<QString, QString> noSegment{{"TMPDIR", "/proc"}};
+    Host first(key(), m_home, {}, 0, true, QString(), noSegment);
+    QVERIFY2(first.waitFor("FIRST"), qPrintable(first.lines.join('\n')));
+    Host second(key(), m_home, {}, 0, true, QString(), noSegment);
+    QVERIFY2(second.waitFor("FIRST"), qPrintable(second.lines.join('\n')));
+    const QString appLog = readAll(logFolder() + "/app.log");
+    QVERIFY2(appLog.contains("Unable to create single instance."), qPrintable(appLog));
+    QVERIFY(!appLog.contains("argc:"));
+    QVERIFY(!QFileInfo::exists(logFolder() + "/app-conflict.log"));
 }
 
 QTEST_GUILESS_MAIN(SingleAppTest)

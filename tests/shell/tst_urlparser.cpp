@@ -95,6 +95,10 @@ void UrlParserTest::parses_data()
                        {"password", "pw"}, {"contactname", QString::fromUtf8("\xE5\xBC\xA0+x")},
                        {"prompt", false}, {"quick", true}}
         << 2;
+    QTest::newRow("broken percent escapes stay as written")
+        << dep() << "--url=vymora://h/join?confid=1&displayname=%zz%4"
+        << QVariantMap{{"server", "h"}, {"type", "join"}, {"confid", "1"}, {"displayname", "%zz%4"}}
+        << 1;
     QTest::newRow("FALSE and true are not the switch words")
         << dep() << "--url=vymora://h/join?confid=1&showPromptDialog=FALSE&quickmode=true"
         << QVariantMap{{"server", "h"}, {"type", "join"}, {"confid", "1"}}
@@ -131,6 +135,12 @@ void UrlParserTest::parses_data()
     QTest::newRow("cloud only, other host: token alone passes")
         << dep(1) << "--url=vymora://other/login?token=t"
         << QVariantMap{{"server", "other"}, {"type", "login"}, {"token", "t"}} << 5;
+    QTest::newRow("cloud only, other host: token does not lift the conference check")
+        << dep(1) << "--url=vymora://other/join?confid=1&token=t"
+        << QVariantMap{{"server", "other"}, {"type", "join"}, {"confid", "1"}, {"token", "t"}} << 0;
+    QTest::newRow("cloud only, other host: token does not lift the contact check")
+        << dep(1) << "--url=vymora://other/call?contactalias=a&token=t"
+        << QVariantMap{{"server", "other"}, {"type", "call"}, {"contactalias", "a"}, {"token", "t"}} << 0;
     QTest::newRow("cloud only, cloud host: conference")
         << dep(1) << "--url=vymora://cloud.vymora.com/join?confid=1"
         << QVariantMap{{"server", "cloud.vymora.com"}, {"type", "join"}, {"confid", "1"}} << 1;

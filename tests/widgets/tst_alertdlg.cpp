@@ -72,6 +72,8 @@ private slots:
     void modelessReportsOnlyConfirmation();
     void defaultButtonOutsideBoxIsIgnored();
     void threeButtonForm();
+    void ownerDeletesBoxFromItsSignal_data();
+    void ownerDeletesBoxFromItsSignal();
     void formSizesFollowScale_data();
     void formSizesFollowScale();
 };
@@ -323,6 +325,67 @@ void TestAlertDlg::threeButtonForm()
     QTest::mouseClick(dlg->form()->m_closeBtn, Qt::LeftButton);
     QCOMPARE(closed.count(), 1);
     QTRY_VERIFY(dlg.isNull());
+}
+
+void TestAlertDlg::ownerDeletesBoxFromItsSignal_data()
+{
+    // 0 close button, 1 or 3 custom button, 4 close() by code (three-button form);
+    // 5 Ok of the modeless form
+    QTest::addColumn<int>("trigger");
+    QTest::newRow("three buttons, close button") << 0;
+    QTest::newRow("three buttons, button 1") << 1;
+    QTest::newRow("three buttons, button 3") << 3;
+    QTest::newRow("three buttons, closed by code") << 4;
+    QTest::newRow("modeless, Ok") << 5;
+}
+
+// Like the hang-up confirmation: the owner deletes the box from the slot that
+// hears its answer, while the box is still inside its own handler.
+void TestAlertDlg::ownerDeletesBoxFromItsSignal()
+{
+    QFETCH(int, trigger);
+    QPointer<AlertDlg> dlg;
+    if (trigger == 5) {
+        dlg = new AlertDlg(nullptr, QStringLiteral("Prompt"), QStringLiteral("Go on?"), true,
+                           QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    } else {
+        dlg = new AlertDlg(nullptr);
+        dlg->setButton1Text(QStringLiteral("Leave"));
+        dlg->setButton3Text(QStringLiteral("Cancel"));
+    }
+    int answers = 0;
+    const auto destroyBox = [&dlg, &answers] {
+        ++answers;
+        delete dlg.data();
+    };
+    connect(dlg.data(), &AlertDlg::sigClickButton1, this, destroyBox);
+    connect(dlg.data(), &AlertDlg::sigClickButton3, this, destroyBox);
+    connect(dlg.data(), &AlertDlg::sigClickOk, this, destroyBox);
+    if (trigger != 5) // the modeless box's own close would be a second answer
+        connect(dlg.data(), &AlertDlg::sigCloseWindow, this, destroyBox);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.data()));
+
+    switch (trigger) {
+    case 0:
+        QTest::mouseClick(dlg->form()->m_closeBtn, Qt::LeftButton);
+        break;
+    case 1:
+        QTest::mouseClick(dlg->form()->m_button1, Qt::LeftButton);
+        break;
+    case 3:
+        QTest::mouseClick(dlg->form()->m_button3, Qt::LeftButton);
+        break;
+    case 5:
+        QTest::mouseClick(dlg->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        break;
+    default:
+        dlg->close();
+        break;
+    }
+    QVERIFY(dlg.isNull());
+    QCOMPARE(answers, 1);
+    QCoreApplication::processEvents(); // nothing of the box is left to run
 }
 
 void TestAlertDlg::formSizesFollowScale_data()

@@ -29,6 +29,7 @@ public:
     }
     void setDragArea(int h) { m_dragAreaHeight = h; }
     void setCenterOnFirstShow(bool on) { m_bCenterOnFirstShow = on; }
+    void setScale(double s) { m_scale = s; }
     bool dragging() const { return m_bDragging; }
 
 protected:
@@ -85,7 +86,10 @@ private slots:
     void noDragWithoutStrip();
     void noDragWhenMaximised();
     void displayScreenFallsBackToPrimary();
+    void clearDefaultButtons_data();
     void clearDefaultButtons();
+    void clearHoverState_data();
+    void clearHoverState();
     void widgetBaseRescalesAtOnce();
 };
 
@@ -302,8 +306,16 @@ void TestBaseScale::displayScreenFallsBackToPrimary()
     QCOMPARE(dlg.getDisplayScreen(&other), QGuiApplication::screenAt(QPoint(60, 60)));
 }
 
+void TestBaseScale::clearDefaultButtons_data()
+{
+    QTest::addColumn<bool>("underItsOtherName");
+    QTest::newRow("clearDefaultButtons") << false;
+    QTest::newRow("disableDefaultButtons") << true;
+}
+
 void TestBaseScale::clearDefaultButtons()
 {
+    QFETCH(bool, underItsOtherName);
     CBaseScaleDlg dlg;
     auto *layout = new QVBoxLayout(&dlg);
     auto *inner = new QWidget(&dlg);
@@ -315,9 +327,63 @@ void TestBaseScale::clearDefaultButtons()
     innerLayout->addWidget(b);
     a->setDefault(true);
     b->setAutoDefault(true);
-    dlg.clearDefaultButtons();
+    if (underItsOtherName)
+        dlg.disableDefaultButtons();
+    else
+        dlg.clearDefaultButtons();
     QVERIFY(!a->isDefault() && !a->autoDefault());
     QVERIFY(!b->isDefault() && !b->autoDefault());
+}
+
+namespace {
+// Records the hover-leave events a button receives.
+class HoverLeaveSpy : public QObject
+{
+public:
+    QList<QPointF> positions;
+    QList<QPointF> oldPositions;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::HoverLeave) {
+            auto *hover = static_cast<QHoverEvent *>(event);
+            positions << hover->posF();
+            oldPositions << hover->oldPosF();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+void TestBaseScale::clearHoverState_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPointF>("position");
+    QTest::newRow("1.0") << 1.0 << QPointF(40, 40);
+    QTest::newRow("1.5") << 1.5 << QPointF(60, 60);
+    QTest::newRow("1920x1040 cut toward zero") << 1040 / 1080.0 * 1.2 << QPointF(46, 46);
+}
+
+void TestBaseScale::clearHoverState()
+{
+    QFETCH(double, scale);
+    QFETCH(QPointF, position);
+    ProbeDlg dlg;
+    dlg.setScale(scale);
+    auto *button = new QPushButton(QStringLiteral("full screen"), &dlg);
+    button->setAttribute(Qt::WA_UnderMouse, true);
+    HoverLeaveSpy spy;
+    button->installEventFilter(&spy);
+
+    dlg.clearHoverState(button);
+    QVERIFY(!button->testAttribute(Qt::WA_UnderMouse));
+    QCOMPARE(spy.positions.size(), 1);
+    QCOMPARE(spy.positions.first(), position);
+    QCOMPARE(spy.oldPositions.first(), QPointF(0, 0));
+
+    dlg.clearHoverState(nullptr); // nothing to do, nothing breaks
+    QCOMPARE(spy.positions.size(), 1);
 }
 
 void TestBaseScale::widgetBaseRescalesAtOnce()

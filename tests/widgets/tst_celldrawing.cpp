@@ -28,14 +28,41 @@ struct Drawn
     QVector<RecordingPaintEngine::Text> texts;
 };
 
+// A render widget's own cell record, handed over without conversion.
+struct VideoCell
+{
+    int index = -1;
+    qint64 deviceId = -1;
+    bool isMuted = false;
+    QString siteName;
+    QRectF rect;
+};
+
 Drawn drawLabels(const Cells &cells, const QPoint &cursor, bool hoverOnly, int position = 0,
-                 const QFont &font = labelFont(14), double scale = 1.0)
+                 const QFont &font = labelFont(14), double scale = 1.0,
+                 bool asVideoCells = false)
 {
     RecordingPaintDevice dev(1920, 1080);
     {
         QPainter p(&dev);
-        drawCellNameLabel(&p, cells, cursor, Qt::white, QColor(0, 0, 0, 128), font, hoverOnly,
-                          position, kMargin, kPadLeft, kPadRight, kGap, scale);
+        if (asVideoCells) {
+            QMap<int, VideoCell> videoCells;
+            for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+                VideoCell v;
+                v.index = it.key();
+                v.isMuted = it->muted;
+                v.siteName = it->siteName;
+                v.rect = it->rect;
+                videoCells.insert(it.key(), v);
+            }
+            // The display mode travels as an int: anything but 0 means hover-only.
+            drawCellNameLabel(&p, videoCells, cursor, Qt::white, QColor(0, 0, 0, 128), font,
+                              hoverOnly ? 1 : 0, position, kMargin, kPadLeft, kPadRight, kGap,
+                              scale);
+        } else {
+            drawCellNameLabel(&p, cells, cursor, Qt::white, QColor(0, 0, 0, 128), font,
+                              hoverOnly, position, kMargin, kPadLeft, kPadRight, kGap, scale);
+        }
     }
     Drawn d;
     // The label is the one path filled with the background colour; icon paths
@@ -112,11 +139,16 @@ void TestCellDrawing::hoverOnlyRule_data()
     QTest::addColumn<QPoint>("cursor");
     QTest::addColumn<bool>("hoverOnly");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("hover-only, cursor outside: only the muted local video")
-        << QPoint(1900, 1000) << true << QStringList{"Me"};
-    QTest::newRow("hover-only, cursor on a remote cell") << QPoint(700, 100) << true
-                                                        << QStringList{"Alice", "Me"};
-    QTest::newRow("always") << QPoint(1900, 1000) << false << QStringList{"Alice", "Bob", "Me"};
+    QTest::addColumn<bool>("asVideoCells");
+    for (bool asVideoCells : {false, true}) {
+        const QByteArray kind = asVideoCells ? " (render widget cells)" : "";
+        QTest::newRow("hover-only, cursor outside: only the muted local video" + kind)
+            << QPoint(1900, 1000) << true << QStringList{"Me"} << asVideoCells;
+        QTest::newRow("hover-only, cursor on a remote cell" + kind)
+            << QPoint(700, 100) << true << QStringList{"Alice", "Me"} << asVideoCells;
+        QTest::newRow("always" + kind) << QPoint(1900, 1000) << false
+                                       << QStringList{"Alice", "Bob", "Me"} << asVideoCells;
+    }
 }
 
 void TestCellDrawing::hoverOnlyRule()
@@ -124,11 +156,12 @@ void TestCellDrawing::hoverOnlyRule()
     QFETCH(QPoint, cursor);
     QFETCH(bool, hoverOnly);
     QFETCH(QStringList, expected);
+    QFETCH(bool, asVideoCells);
     Cells cells;
     cells.insert(600, {QStringLiteral("Me"), true, QRectF(0, 0, 640, 360)});
     cells.insert(5, {QStringLiteral("Alice"), false, QRectF(640, 0, 640, 360)});
     cells.insert(7, {QStringLiteral("Bob"), false, QRectF(1280, 0, 640, 360)});
-    const Drawn d = drawLabels(cells, cursor, hoverOnly);
+    const Drawn d = drawLabels(cells, cursor, hoverOnly, 0, labelFont(14), 1.0, asVideoCells);
     QStringList texts;
     for (const auto &t : d.texts)
         texts << t.text;

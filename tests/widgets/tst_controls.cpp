@@ -8,9 +8,11 @@
 #include "custom_controls/waitingbutton.h"
 #include "views/common/alertdlg.h"
 #include "views/common/celldrawing.h"
+#include "tests/support/testsupport.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -64,6 +66,8 @@ private slots:
     void clearLineStyleName();
     void clickedLabel();
     void menuLabelHover();
+    void receiverDeletesClickedWidget_data();
+    void receiverDeletesClickedWidget();
     void hoverCheckBox();
     void imageTile_data();
     void imageTile();
@@ -224,6 +228,41 @@ void TestControls::menuLabelHover()
     QCOMPARE(spy.count(), 1);
 }
 
+void TestControls::receiverDeletesClickedWidget_data()
+{
+    QTest::addColumn<bool>("menuRow");
+    QTest::newRow("CClickedLabel") << false;
+    QTest::newRow("CClickedMenuLabel") << true;
+}
+
+// A link or menu row whose click closes and deletes the window holding it.
+void TestControls::receiverDeletesClickedWidget()
+{
+    QFETCH(bool, menuRow);
+    QPointer<QWidget> window = new QWidget;
+    QWidget *clickable = nullptr;
+    int clicks = 0;
+    const auto closeWindow = [&window, &clicks] {
+        ++clicks;
+        delete window.data();
+    };
+    if (menuRow) {
+        auto *row = new CClickedMenuLabel(window);
+        connect(row, &CClickedMenuLabel::signal_clicked, this, closeWindow);
+        clickable = row;
+    } else {
+        auto *label = new CClickedLabel(window);
+        connect(label, &CClickedLabel::clicked, this, closeWindow);
+        clickable = label;
+    }
+    clickable->resize(120, 30);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    QTest::mouseClick(clickable, Qt::LeftButton);
+    QVERIFY(window.isNull());
+    QCOMPARE(clicks, 1);
+}
+
 void TestControls::hoverCheckBox()
 {
     CHoverCheckBox box;
@@ -248,9 +287,11 @@ void TestControls::imageTile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sheetPart");
-    QTest::newRow("none") << QString() << "None" << "rgba(145, 145, 145, 1)";
-    QTest::newRow("blur") << "blur" << "Blur"
-                          << QCoreApplication::applicationDirPath() + "/resources/images/virtual-bg/blur.jpg";
+    QTest::addColumn<QString>("pictureBehind"); // the file the sheet shows under the text
+    QTest::newRow("none") << QString() << "None" << "rgba(145, 145, 145, 1)" << QString();
+    const QString blur =
+        QCoreApplication::applicationDirPath() + "/resources/images/virtual-bg/blur.jpg";
+    QTest::newRow("blur") << "blur" << "Blur" << blur << blur;
 }
 
 void TestControls::imageTile()
@@ -258,6 +299,9 @@ void TestControls::imageTile()
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QString, sheetPart);
+    QFETCH(QString, pictureBehind);
+    if (!pictureBehind.isEmpty()) // white text on nothing would be invisible
+        QVERIFY2(!QImage(pictureBehind).isNull(), qPrintable(pictureBehind));
     CImageShowWidget tile(1.5);
     tile.setImage(name);
     QCOMPARE(tile.getImage(), name);
@@ -268,7 +312,8 @@ void TestControls::imageTile()
 
 void TestControls::imageTileSelectAndDelete()
 {
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath("tile-test.png");
+    // Own test folder: the program folder is shared by tests running in parallel.
+    const QString file = QDir(vymtest::testRoot()).filePath("tile-test.png");
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(QColor(10, 200, 30));
     QVERIFY(img.save(file));

@@ -1,4 +1,5 @@
 #include "views/common/alertdlg.h"
+#include "views/common/modualdlgsmanager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -230,17 +231,7 @@ void AlertDlg::setupStandardButtons(const QString &title, const QString &text,
 void AlertDlg::rejectActiveAlerts()
 {
     // A new box replaces an older one instead of piling up behind it.
-    QWidget *active = QApplication::activeModalWidget();
-    while (active) {
-        auto *alert = qobject_cast<AlertDlg *>(active);
-        if (!alert || alert->isModeless())
-            break;
-        alert->reject();
-        QWidget *next = QApplication::activeModalWidget();
-        if (next == active)
-            break; // rejecting did not end its modality; do not spin
-        active = next;
-    }
+    CModualDlgsManager::closeAllModualDlgs(true);
 }
 
 QDialogButtonBox::StandardButton AlertDlg::runModal()
@@ -376,14 +367,21 @@ void AlertDlg::onButtonClicked(QAbstractButton *button)
         accept();
         return;
     }
+    // The receiver of the confirmation may delete the box (or its parent) at once.
+    QPointer<AlertDlg> alive(this);
     if (m_clickedButton == QDialogButtonBox::Ok || m_clickedButton == QDialogButtonBox::Yes)
         emit sigClickOk();
-    close();
+    if (alive)
+        close();
 }
 
 void AlertDlg::closeEvent(QCloseEvent *event)
 {
+    // The owner of a three-button box may delete it in answer to the signal.
+    QPointer<AlertDlg> alive(this);
     emit sigCloseWindow();
+    if (!alive)
+        return;
     CBaseScaleDlg::closeEvent(event);
 }
 

@@ -130,6 +130,16 @@ void CBaseScaleDlg::clearDefaultButtons()
     }
 }
 
+void CBaseScaleDlg::clearHoverState(QWidget *button)
+{
+    if (!button)
+        return;
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    const QPointF pos(int(40 * m_scale), int(40 * m_scale));
+    QHoverEvent leave(QEvent::HoverLeave, pos, QPointF(0, 0), Qt::NoModifier);
+    QApplication::sendEvent(button, &leave);
+}
+
 void CBaseScaleDlg::mousePressEvent(QMouseEvent *event)
 {
     const Qt::WindowStates st = windowState();

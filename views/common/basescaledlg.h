@@ -25,6 +25,11 @@ public:
     void centerWindowOnScreen(QWidget *reference = nullptr);
     QScreen *getDisplayScreen(QWidget *reference = nullptr) const;
     void clearDefaultButtons();
+    // The same under the name the in-call windows use.
+    void disableDefaultButtons() { clearDefaultButtons(); }
+    // Makes a button that was hidden or replaced under the mouse drop its hover
+    // look, which Qt would otherwise keep until the mouse moves over it again.
+    void clearHoverState(QWidget *button);
 
     double scale() const { return m_scale; }
     int dragAreaHeight() const { return m_dragAreaHeight; }
@@ -32,6 +37,10 @@ public:
     // The scale for an available area of w x h: the design size is 1920 x 1080,
     // wider screens follow their height, the others their width.
     static double computeScale(int availableWidth, int availableHeight, double factor = 1.2);
+
+    // Height of the strip at the top by which the window can be dragged; 0 or less:
+    // not draggable. Set by the window itself or by the code that places it.
+    int m_dragAreaHeight = 0;
 
 signals:
     void sigDragPosChanged(QWidget *sender, int relativeX, int relativeY);
@@ -53,7 +62,6 @@ protected:
     bool m_bFirstShow = true;
     double m_scale = 1.0;
     double m_scaleFactor = 1.2;
-    int m_dragAreaHeight = 0;
     bool m_bDrag = false;
     bool m_bDragging = false;
     QPoint m_pressPos;

@@ -50,6 +50,25 @@ void drawCellNameLabel(QPainter *painter, const QMap<int, Item> &cells, ToInfo t
                       position, margin, paddingLeft, paddingRight, iconGap, scale);
 }
 
+// The render widgets' own cell records (fields siteName, isMuted and rect) go in
+// as they are.
+template <typename Item>
+void drawCellNameLabel(QPainter *painter, const QMap<int, Item> &cells, const QPoint &cursorPos,
+                       const QColor &textColor, const QColor &backgroundColor, const QFont &font,
+                       bool hoverOnly, int position, int margin, int paddingLeft, int paddingRight,
+                       int iconGap, double scale)
+{
+    const auto toInfo = [](const Item &item) {
+        CCellLabelInfo info;
+        info.siteName = item.siteName;
+        info.muted = item.isMuted;
+        info.rect = item.rect;
+        return info;
+    };
+    drawCellNameLabel(painter, cells, toInfo, cursorPos, textColor, backgroundColor, font,
+                      hoverOnly, position, margin, paddingLeft, paddingRight, iconGap, scale);
+}
+
 // Draws text large, faint and diagonal (lower left to upper right) across a
 // width x height area; draws nothing for an empty area.
 void drawWatermark(QPainter *painter, const QString &text, int width, int height, double scale);

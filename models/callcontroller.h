@@ -1,0 +1,174 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+#include "engine/kxmetatypes.h"
+#include "models/modeltypes.h"
+
+class QNetworkReply;
+class QTimer;
+
+namespace kx_app {
+namespace views {
+class CInputPasswordWidget;
+}
+namespace models {
+
+// The call model: owns the call status and type, starts joins, instant
+// meetings and answers, follows the engine's call events, plays the ringtone,
+// marks the running call in the user configuration, keeps the recent meeting
+// numbers, asks again for a wrong meeting password, follows the content-stream
+// status and fetches the whiteboard access token. GUI thread only.
+class CCallController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The one instance, created on first use; its constructor connects to the
+    // engine adapter, so the adapter must exist by then.
+    static CCallController *getInstance();
+
+    // --- calls ----------------------------------------------------------------
+    void joinConf(QString confNumber, QString displayName, QString password, int callType,
+                  int confNameType);
+    void joinConfWithLocation(QString locationServer, int port, QString confNumber,
+                              QString displayName, QString password, int confNameType);
+    void launchConf(QString confNumber, QString displayName, int callType, int confNameType);
+    void acceptCommingCall();
+    void declineIncommingCall(QString reason);
+    bool leaveConf();
+    bool terminateConference();
+    void setMicCameraFromConfig();
+
+    void setCallStatus(enums::CallStatus status);
+    void setCallType(int callType);
+    void setConfNumber(QString confNumber);
+    void setAudioModeFlag(bool audioMode) { m_bAudioMode = audioMode; }
+    bool getAudioModeFlag() const { return m_bAudioMode; }
+    void setP2pName(QString name);
+    void setP2pImage(QString url);
+    void setContentSourceInfo(const kx::engine::KXContentSourceInfo &info);
+    void setAnonymousUserImage();
+    void setLoggedInUserImage();
+    bool setMaxRecvVideo(int num);
+    bool stopCurrentContent();
+    void stopSound();
+    QString getDefaultBackgroundPath();
+    QString getDefaultUserAvatarPath();
+
+    // --- forwards to the adapter -------------------------------------------------
+    bool enableCamera(bool enable);
+    bool enableMic(bool enable);
+    bool isCameraEnabled();
+    bool isMicEnabled();
+    bool isConferenceHoster();
+    bool repaintVideo();
+    bool setLocalVideoWindow(void *window);
+    bool setRemoteContentWindow(void *window);
+    bool setRemoteVideoWindow(const QList<void *> &windows);
+
+    // --- content stream and whiteboard ---------------------------------------------
+    void setContentStreamStatus(int status, std::string senderName, quint64 senderDeviceId);
+    int getContentStreamStatus() const { return m_contentStreamInfo.status; }
+    int getContentSupportedMode() const { return m_contentSupportedMode; }
+    int getContentMode() const { return m_contentMode; }
+
+    // Plain getters.
+    enums::CallStatus getCallStatus() const { return m_callStatus; }
+    int getCallType() const { return m_callType; }
+    views::CInputPasswordWidget *passwordPrompt() const { return m_pInputPasswordWidget; }
+    // Largest peer picture accepted, in bytes.
+    static constexpr qint64 kMaxPeerPictureBytes = 5 * 1024 * 1024;
+    static constexpr int kAcsRetryMs = 10000;
+
+    // The views read these directly.
+    enums::CallStatus m_callStatus = enums::Idle;
+    enums::CallStatus m_previousCallStatus = enums::Idle;
+    qint32 m_callType = 0;
+    qint32 m_previousCallType = 0;
+    QString m_qstrDisplayName;
+    QString m_qstrConfNumber;
+    QString m_qstrConfTitle;
+    QString m_qstrConfPassword;
+    QString m_acsJsonWebToken;
+    QString m_qstrWhiteBoardServer;
+    QString m_qstrP2pName;
+    QString m_p2pImgPath;
+    QString m_qstrParticipantNumber;
+    QString m_qstrParticipantHoldNumber;
+    QString m_qstrJoinConfNumber;
+    QString m_qstrVoteId;
+    kx::engine::KXCallInfo m_callInfo;
+    structs::CContentStreamInfo m_contentStreamInfo;
+    QString m_qstrLocationServer;
+    qint32 m_iLocationPort = 0;
+    QNetworkReply *m_pAcsInfoReply = nullptr;
+    QTimer *m_pAcsTimer = nullptr;
+    kx::engine::KXWhiteBoardInfo m_whiteBoardInfo;
+    QString m_qstrHosterConfId;
+    bool m_bWhiteList = false;
+    bool m_bAudioMode = false;
+    qint32 m_Transferstatus = 0;
+    qint32 m_TransfermodeType = 0;
+
+signals:
+    void sigCallStatusChanged(kx_app::models::enums::CallStatus status);
+    void sigConfNumberChanged(QString &qstrConfNumber);
+    void sigContentStreamStatusChanged(kx_app::models::structs::CContentStreamInfo info);
+    void sigJoinConferenceIndication(kx::engine::KXCallInfo info);
+    void sigWaitQueue(int queueSize);
+    void sigCallPeerConnected();
+    void sigHosterInfo(kx::engine::KXHosterInfo info);
+    void sig_TransferAudioMode();
+    void signal_downloadFinished();
+    void sigContentSenderNameChanged(QString qstrSenderName);
+
+public slots:
+    void slotOnCallConnected(kx::engine::KXCallInfo info);
+    void slotOnCallPeerConnected(kx::engine::KXCallInfo info);
+    void slotOnCallEnd(kx::engine::KXCallInfo callInfo);
+    void slotOnContent(kx::engine::KXContentInfo contentInfo);
+    void slotOnJoinConferenceIndication(kx::engine::KXCallInfo info);
+    void slotOnWaitQueue(int queueSize);
+    void slotOnWhiteBoardIndication(kx::engine::KXWhiteBoardInfo info);
+    void slotOnParticipant(int number);
+    void slotOnParticipantHold(int number);
+    void slotOnPdCloseBtn();
+    void slotOnpdSureBtn(QString password);
+    void slotOnVoteInvitation(QString voteId);
+    void slotOnTransferConference(std::string conference_number);
+    void slotOnTransferInfo(kx::engine::KXTransferInfo transfer_info);
+    void onSlotAcsInfoReplyFinished(QNetworkReply *reply);
+    void onSlotRequestAcsInfoTimeout();
+    void onSlotP2pImageReplyFinished(QNetworkReply *reply);
+    void slotWhiteListConfig(kx::engine::KXWhiteListConfig config);
+    void slotHosterInfo(kx::engine::KXHosterInfo info);
+
+private:
+    CCallController();
+    ~CCallController() override;
+
+    void connectAdapter();
+    void hidePasswordPrompt();
+    void playSound();
+    void saveCurrentConfNumber2Config();
+    static void splitConfNumber(const QString &confNumber, const QString &password,
+                                QString *number, QString *numberPassword);
+
+    QNetworkAccessManager m_p2pImageManager;
+    QNetworkAccessManager m_acsManager;
+    kx::engine::KXContentSourceInfo m_contentSourceInfo;
+    qint32 m_contentSupportedMode = 0;
+    qint32 m_contentMode = 0;
+    views::CInputPasswordWidget *m_pInputPasswordWidget = nullptr;
+    QNetworkReply *m_pP2pImageReply = nullptr;
+    bool m_adapterConnected = false;
+};
+
+} // namespace models
+} // namespace kx_app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QThread>
+#include <QWindow>
+
+#include <atomic>
+
+namespace kx_app {
+namespace models {
+
+// Feeds the video engine with pictures of what the local site shares when the
+// program captures them itself: every 100 ms the primary screen, or one window
+// (the whiteboard), goes to the engine as a 32-bit BGRA picture.
+//
+// The grab itself runs on the GUI thread (Qt's screen grab is not
+// thread-safe); the conversion and the engine call run on this thread.
+class ScreenThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit ScreenThread(QObject *parent = nullptr);
+    // Stops the loop and waits for it.
+    ~ScreenThread() override;
+
+    void setWhiteBoardAndWinId(bool isWhiteBoard, WId winid);
+    // Asks the loop to end after its current pause; does not wait.
+    void stop();
+
+    static constexpr int kIntervalMs = 100;
+
+protected:
+    void run() override;
+
+private:
+    void grabAndSend();
+
+    std::atomic<bool> m_bIsStopped{false};
+    std::atomic<bool> m_bIsWhiteBoard{false};
+    std::atomic<quintptr> m_winId{0};
+    // Set only when the object goes away: leave at once, even while a grab
+    // waits for a GUI thread that is busy waiting for us.
+    std::atomic<bool> m_bAbandon{false};
+    // The stop came while no run was under way (before start): the next run
+    // undoes it. A stop right after start() ends that run after one picture.
+    std::atomic<bool> m_bStoppedBeforeStart{false};
+};
+
+} // namespace models
+} // namespace kx_app

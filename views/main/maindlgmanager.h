@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+#include "engine/kxmetatypes.h"
+
+namespace kx_app::helpers {
+class CScreenSaver;
+}
+
+namespace kx_app::views {
+
+class CCoordinatorServices;
+class CHomeDlg;
+class CJoinConfDisplayNameDlg;
+class CLayoutBackgroundDlg;
+class CLoginDlg;
+
+// Shows at most one of the sign-in, home and in-call windows, as the sign-in,
+// call and content-stream statuses ask; hands the screen position of the window
+// that goes to the one that comes; keeps the display awake during a call;
+// relays frames for the client-drawn layout; turns errors into prompts; carries
+// out launch-URL joins; ends the process in a fixed order.
+class CMainDlgManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Render modes of the deployment key "RenderMode".
+    enum { RenderSdk = 0, RenderImage = 1, RenderOpenGL = 2 };
+
+    static CMainDlgManager *getInstance();
+    static CLoginDlg *getLoginDlg();
+    static CHomeDlg *getHomeDlg();
+    static CLayoutBackgroundDlg *getLayoutBackgroundDlg();
+    static helpers::CScreenSaver *getScreenSaver();
+
+    // services: null for the program's own; renderMode below 0 reads the
+    // deployment configuration.
+    explicit CMainDlgManager(CCoordinatorServices *services = nullptr, int renderMode = -1,
+                             QObject *parent = nullptr);
+    ~CMainDlgManager() override;
+
+    void initialize();
+    void updateMainDlgVisibility();
+    QWidget *getActiveMainDlg();
+    void execUrlJoinConfInLoginStatus(int urlJoinConfType);
+    void execUrlJoinConfInUnloginStatus(int urlJoinConfType);
+    void exitApp();
+    void updateErrorTables();
+
+    // The last step of exitApp, which ends the process. Tests replace it.
+    void setProcessEnd(std::function<void(int)> end) { m_processEnd = std::move(end); }
+    // Shows a prompt text; tests replace the modal message box.
+    void setPromptFunction(std::function<void(const QString &)> prompt) { m_promptFunction = std::move(prompt); }
+    // How long the exit path waits for the update thread.
+    static constexpr unsigned long kUpdateThreadWaitMs = 3000;
+
+    // A frame's key in the held-frame map: 600 local preview, 601 received
+    // content, else the sending device.
+    static int frameKey(const kx::engine::KXFrame &frame);
+    // "In a call": call status 1 to 7 or 9.
+    static bool isInCall(int callStatus);
+
+    int heldFrameCount() const { return m_mapFrames.size(); }
+    bool isReloginNeeded() const { return m_bReloginNeeded; }
+    static QRect lastMainDlgGeometry();
+
+signals:
+    void sigActiveMainDlgChanged();
+    void sigDeliverFrame(kx::engine::KXFrame &frame);
+    void sigTwoFactorAuthentication(QString qstrMobileNumbers);
+    void sigTwoFactorAuthFailed();
+    void sigTwoFactorGraphicAuthentication();
+
+public slots:
+    void slotOnReceiveDuplicatedAppMessage(QString qstrMsg);
+    void slotOnReceiveDuplicatedAppMessageById(int instanceId, QByteArray message);
+
+private slots:
+    void slotOnError(kx::engine::KXError err);
+    void slotOnLoginStatusChanged(int loginStatus);
+    void slotMainDlgClose();
+    void slotOnCallStatusChanged(int callStatus);
+    void slotOnContentStreamStatusChanged();
+    void slotOnLanguageChanged();
+    void slotOnJoinConfDisplayNameDlgClose();
+    void slotOnExitAppAgain();
+    void slotOnDeliverFrame(kx::engine::KXFrame frame);
+    // The models' status signals carry their own enumerations; these read the
+    // new status from the model.
+    void slotOnLoginStatusChangedRaw();
+    void slotOnCallStatusChangedRaw();
+
+private:
+    void showPrompt(const QString &text);
+    void bringToFront(QWidget *window);
+    void releaseHeldFrames();
+
+    QMap<int, QString> m_mapSdkErrorText;
+    QMap<int, QString> m_mapLoginErrorText;
+    QMap<int, QString> m_mapCallErrorText;
+    QMap<int, QString> m_mapServerErrorText;
+    QPointer<CJoinConfDisplayNameDlg> m_pJoinConfDisplayNameDlg;
+    bool m_bReloginNeeded = false;
+    int m_renderMode = RenderImage;
+    QMap<int, kx::engine::KXFrame> m_mapFrames;
+
+    CCoordinatorServices *m_pServices = nullptr;
+    bool m_bInitialized = false;
+    bool m_bExiting = false;
+    std::function<void(int)> m_processEnd;
+    std::function<void(const QString &)> m_promptFunction;
+};
+
+} // namespace kx_app::views
