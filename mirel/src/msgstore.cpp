@@ -958,6 +958,8 @@ int EMSqlite::im_insert_member(EMGroupMemberInfo m)
                 logErr("%s() Error in insert %s: %s.\n", STORE_FN(im_insert_member), m.groupId.c_str(), dbError());
                 rc = EM_SQLITE_WRITE_FAILED;
             } else {
+                // A count of the member table kept by an earlier read is stale now.
+                g_counts.erase("member" + m.groupId);
                 rc = EM_SQLITE_OK;
             }
         }

@@ -459,9 +459,12 @@ TEST_F(StoreTest, OfflineRenameKeepsMessageNames)
 TEST_F(StoreTest, MemberLists)
 {
     ASSERT_EQ(0, store->im_insert_member(member("grpA", "Me", "usrMe", "1001")));
+    // The row count of any table, a member table too, follows its inserts.
+    EXPECT_EQ(1, store->im_get_msg_count("membergrpA"));
     ASSERT_EQ(0, store->im_insert_member(member("grpA", "Bob", "usrB", "2002")));
     ASSERT_EQ(0, store->im_insert_member(member("grpA", "Anon", "usrAn", "0")));
     ASSERT_EQ(0, store->im_insert_member(member("grpA", "Gone", "usrG", "5005", 0)));
+    EXPECT_EQ(4, store->im_get_msg_count("membergrpA"));
     std::vector<EMGroupMemberInfo> all, others;
     EXPECT_EQ(0, store->im_get_request_grp_member("grpA", &all));
     EXPECT_EQ(3u, all.size());
