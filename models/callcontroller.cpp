@@ -535,7 +535,9 @@ void CCallController::slotOnTransferInfo(kx::engine::KXTransferInfo transfer_inf
             if (m_Transferstatus == 4) {
                 qInfo() << "reSendWhiteBoard";
                 stopCurrentContent();
-                if (m_contentSupportedMode & 0x4)
+                // The capability bit of value 2: the conference takes the
+                // native whiteboard.
+                if (m_contentSupportedMode & 2)
                     sdk()->sendWhiteBoard(2);
                 else
                     sdk()->sendWhiteBoard();

@@ -405,9 +405,11 @@ void TstCallController::transferSharesAgain_data()
     QTest::newRow("screen shared again")
         << 3 << 0 << 3 << QStringList{"stopContent", "setLocalContentWindow", "setLocalContentSource", "sendContent"} << 0;
     QTest::newRow("whiteboard with mode bit")
-        << 4 << 4 << 3 << QStringList{"stopContent", "setLocalContentWindow", "sendWhiteBoardWithMode"} << 0;
+        << 4 << 2 << 3 << QStringList{"stopContent", "setLocalContentWindow", "sendWhiteBoardWithMode"} << 0;
+    QTest::newRow("whiteboard with mode bit among others")
+        << 4 << 7 << 3 << QStringList{"stopContent", "setLocalContentWindow", "sendWhiteBoardWithMode"} << 0;
     QTest::newRow("whiteboard without mode bit")
-        << 4 << 2 << 3 << QStringList{"stopContent", "setLocalContentWindow", "sendWhiteBoard"} << 0;
+        << 4 << 5 << 3 << QStringList{"stopContent", "setLocalContentWindow", "sendWhiteBoard"} << 0;
     QTest::newRow("nothing shared, audio only") << 0 << 0 << 0 << QStringList{} << 1;
 }
 
