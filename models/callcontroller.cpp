@@ -579,7 +579,10 @@ void CCallController::setP2pImage(QString url)
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        qWarning() << "Peer picture address refused: not an http or https address";
+        // Reported like a failed download: the views keep the default picture.
+        qWarning() << "Error: peer picture address refused, not an http or https address";
+        qInfo().noquote() << "m_p2pImgPath:" << m_p2pImgPath;
+        emit signal_downloadFinished();
         return;
     }
     QNetworkRequest request(address);

@@ -363,7 +363,8 @@ void TstCallController::peerPicture()
                                QStringLiteral("not a url")}) {
         done.clear();
         cc()->setP2pImage(bad);
-        QCOMPARE(done.count(), 1);
+        // Reset, then reported as a failed download.
+        QCOMPARE(done.count(), 2);
         QVERIFY(cc()->m_p2pImgPath.isEmpty());
     }
     QVERIFY(m_server.targets("/files/").isEmpty());
