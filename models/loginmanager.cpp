@@ -276,7 +276,7 @@ bool CLoginManager::login(QString serverAddress, QString userName, QString passw
     qInfo().noquote() << "CLoginManager::login, userName:" << userName
                       << ", serverAddress:" << serverAddress;
     if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: " << m_loginStatus;
+        qInfo().nospace() << "Can not login for m_loginStatus: " << int(m_loginStatus);
         return false;
     }
     if (userName.isEmpty() || password.isEmpty() || serverAddress.isEmpty())
@@ -327,7 +327,7 @@ void CLoginManager::loginGetVerificationCode(QString phoneNumber)
 {
     qInfo().noquote() << "phoneNumber:" << phoneNumber;
     if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: %d" << m_loginStatus;
+        qInfo() << "Can not login for m_loginStatus: %d" << int(m_loginStatus);
         return;
     }
     if (phoneNumber.isEmpty())
@@ -357,7 +357,7 @@ bool CLoginManager::loginPhoneNumber(QString phoneNumber, QString verificationCo
 {
     qInfo().noquote() << "phoneNumber:" << phoneNumber;
     if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: %d" << m_loginStatus;
+        qInfo() << "Can not login for m_loginStatus: %d" << int(m_loginStatus);
         return false;
     }
     if (phoneNumber.isEmpty() || verificationCode.isEmpty())
@@ -410,7 +410,7 @@ bool CLoginManager::loginWechat()
 {
     qInfo();
     if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: %d" << m_loginStatus;
+        qInfo() << "Can not login for m_loginStatus: %d" << int(m_loginStatus);
         return false;
     }
     const bool secure = userConfig()->getUseHttps(m_serviceType);
@@ -433,7 +433,7 @@ bool CLoginManager::loginLinkdood(QString token, QString appId)
 {
     qInfo() << "token length:" << token.size();
     if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: %d" << m_loginStatus;
+        qInfo() << "Can not login for m_loginStatus: %d" << int(m_loginStatus);
         return false;
     }
     const bool secure = userConfig()->getUseHttps(m_serviceType);
@@ -463,7 +463,7 @@ void CLoginManager::anonymousJoinConference(bool useHttps, QString serverAddress
     qInfo().noquote() << "useHttps:" << useHttps << ", serverAddress:" << serverAddress
                       << ", port:" << port << ", confNumber:" << confNumber.section('*', 0, 0);
     if (!isSignInAllowed()) {
-        qInfo() << "Can not anonymous join conference, login status:{0}" << m_loginStatus;
+        qInfo() << "Can not anonymous join conference, login status:{0}" << int(m_loginStatus);
         return;
     }
     if (serverAddress.isEmpty()) {

@@ -244,17 +244,24 @@ void TstLoginManager::loginRefusedWhileLoggingIn()
     lm()->setLoginStatus(enums::LoggingIn);
     kxsim_journal_clear();
     QSignalSpy spy(lm(), &CLoginManager::loginStatusChanged);
-    QVERIFY(!lm()->login(kServer, "ann", "Ann@2024", false));
-    QVERIFY(!lm()->loginPhoneNumber("13800000001", "111111"));
-    QVERIFY(!lm()->loginWechat());
-    QVERIFY(!lm()->loginLinkdood("tok1", "app"));
+    const bool accepted = lm()->login(kServer, "ann", "Ann@2024", false)
+                          || lm()->loginPhoneNumber("13800000001", "111111") || lm()->loginWechat()
+                          || lm()->loginLinkdood("tok1", "app");
+    lm()->anonymousJoinConference(false, kServer, 80, "5000001", QString(), false, false, 1);
     QVERIFY(enginetest::waitIdle());
     QCoreApplication::processEvents();
+    const int changes = spy.count();
+    lm()->setLoginStatus(enums::NotLogin);
+
+    QVERIFY(!accepted);
+    QCOMPARE(changes, 0);
     QVERIFY(enginetest::journalOf("loginWithLocation").isEmpty());
     QVERIFY(enginetest::journalOf("loginWithThirdParty").isEmpty());
-    QCOMPARE(spy.count(), 0);
-    QVERIFY(vymtest::LogCapture::anyContains("Can not login for m_loginStatus:"));
-    lm()->setLoginStatus(enums::NotLogin);
+    QVERIFY(enginetest::journalOf("joinConferenceWithLocation").isEmpty());
+    // The refusals name the status by its number.
+    QVERIFY(vymtest::LogCapture::anyContains("Can not login for m_loginStatus: 2"));
+    QCOMPARE(vymtest::LogCapture::count(QtInfoMsg, "Can not login for m_loginStatus: %d 2"), 3);
+    QVERIFY(vymtest::LogCapture::anyContains("Can not anonymous join conference, login status:{0} 2"));
 }
 
 void TstLoginManager::loginWithEmptyPasswordChangesNothing()
