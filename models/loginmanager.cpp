@@ -521,10 +521,16 @@ bool CLoginManager::urlContactModeLogin()
         // the port, transport and SSO domain of that deployment.
         const enums::ServiceType previous = m_serviceType;
         const auto attempt = [&](enums::ServiceType type) {
-            if (m_serviceType != type)
+            const bool switched = m_serviceType != type;
+            if (switched)
                 setServiceType(type);
-            if (loginByConfig(type))
+            if (loginByConfig(type)) {
+                // The pages follow the deployment signed in to, also when it
+                // was already the current one.
+                if (!switched)
+                    setServiceType(type);
                 return true;
+            }
             if (m_serviceType != previous)
                 setServiceType(previous);
             return false;

@@ -519,25 +519,36 @@ void TstLoginManager::urlContactModeLogin_data()
 {
     QTest::addColumn<QString>("urlServer");
     QTest::addColumn<bool>("storedPassword");
+    QTest::addColumn<int>("startType");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("stored enterprise server") << kServer << true << true;
-    QTest::newRow("other server") << "other.example" << true << false;
-    QTest::newRow("nothing stored") << kServer << false << false;
+    QTest::newRow("stored enterprise server") << kServer << true << int(enums::Cloud) << true;
+    QTest::newRow("stored enterprise server, already current")
+        << kServer << true << int(enums::Enterprise) << true;
+    QTest::newRow("other server") << "other.example" << true << int(enums::Cloud) << false;
+    QTest::newRow("nothing stored") << kServer << false << int(enums::Cloud) << false;
 }
 
 void TstLoginManager::urlContactModeLogin()
 {
     QFETCH(QString, urlServer);
     QFETCH(bool, storedPassword);
+    QFETCH(int, startType);
     QFETCH(bool, expected);
     cfg()->setUser(1, "ann");
     if (storedPassword)
         lm()->setPasswd(1, "Ann@2024");
     CUrlJoinConfArgsParser::getInstance()->m_qstrServerAddress = urlServer;
-    lm()->setServiceType(enums::Cloud);
+    const auto start = static_cast<enums::ServiceType>(startType);
+    lm()->setServiceType(start);
+    QSignalSpy typeSpy(lm(), &CLoginManager::serviceTypeChanged);
     // Deployment "Both" (the default): the enterprise server matches.
     QCOMPARE(lm()->urlContactModeLogin(), expected);
-    QCOMPARE(lm()->m_serviceType, expected ? enums::Enterprise : enums::Cloud);
+    QCOMPARE(lm()->m_serviceType, expected ? enums::Enterprise : start);
+    // A successful sign-in announces the deployment it went to, changed or not.
+    if (expected) {
+        QVERIFY(!typeSpy.isEmpty());
+        QCOMPARE(typeSpy.last().first().value<enums::ServiceType>(), enums::Enterprise);
+    }
     if (expected)
         QTRY_COMPARE_WITH_TIMEOUT(lm()->m_loginStatus, enums::LoggedIn, 10000);
     else
