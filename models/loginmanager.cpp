@@ -890,7 +890,9 @@ void CLoginManager::onSlotGetTokenLoginInfoFinised(QNetworkReply *reply)
     qInfo() << "Get token login info, bytes:" << body.size();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    // A JSON array is still JSON: it carries no sign-in data, which the
+    // deciphering below finds out without forgetting the launch URL.
+    if (error.error != QJsonParseError::NoError) {
         qInfo() << "Failed to parse token info json";
         CUrlJoinConfArgsParser::getInstance()->clear();
         return;
@@ -908,7 +910,7 @@ void CLoginManager::onSlotGetTokenLoginInfoFinised(QNetworkReply *reply)
 
     const QJsonDocument loginDoc =
         QJsonDocument::fromJson(QByteArray::fromStdString(plain), &error);
-    if (error.error != QJsonParseError::NoError || !loginDoc.isObject()) {
+    if (error.error != QJsonParseError::NoError) {
         qInfo() << "Failed to parse login info json";
         return;
     }
