@@ -941,6 +941,9 @@ void CLoginManager::setPasswd(int serviceType, QString password)
         userConfig()->setPassword(serviceType, QString());
         return;
     }
+    // An older entry in the secret store must not answer for this one.
+    if (CSecretStore::isAvailable())
+        CSecretStore::remove(secretKeyOf(serviceType));
     userConfig()->setPassword(serviceType, stored);
 }
 
@@ -949,10 +952,11 @@ QString CLoginManager::getPasswd(int serviceType)
     qInfo() << "serviceType:" << serviceType;
     if (serviceType != enums::Enterprise && serviceType != enums::Cloud)
         return QString();
-    QString stored;
-    if (!CSecretStore::isAvailable() || !CSecretStore::read(secretKeyOf(serviceType), &stored)
-        || stored.isEmpty())
-        stored = userConfig()->getPassword(serviceType);
+    // The settings file holds a password only when the last store went there
+    // (a store into the secret store empties it), so it is the newer one.
+    QString stored = userConfig()->getPassword(serviceType);
+    if (stored.isEmpty() && CSecretStore::isAvailable())
+        CSecretStore::read(secretKeyOf(serviceType), &stored);
     if (stored.isEmpty())
         return QString();
     const QByteArray key = appConfig()->getStoredPasswordKey().toLatin1();
