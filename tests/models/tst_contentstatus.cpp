@@ -216,6 +216,17 @@ void TstContentStatus::whiteboardToken()
     QVERIFY(cc()->m_qstrWhiteBoardServer.isEmpty());
     QVERIFY(!cc()->m_pAcsTimer->isActive());
 
+    // Two announcements in a row: still one timer, and the token arrives.
+    cc()->setCallStatus(enums::Connected);
+    QTimer *timer = cc()->m_pAcsTimer;
+    cc()->slotOnWhiteBoardIndication(info);
+    cc()->slotOnWhiteBoardIndication(info);
+    QCOMPARE(cc()->m_pAcsTimer, timer);
+    QVERIFY(timer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!cc()->m_acsJsonWebToken.isEmpty(), 15000);
+    QVERIFY(!timer->isActive());
+    cc()->setCallStatus(enums::Ended);
+
     // A JSON reply without the token key: an empty token, and no more asking.
     cc()->setCallStatus(enums::Connected);
     cc()->m_acsJsonWebToken = "stale";
