@@ -215,6 +215,10 @@ void HttpService::answer(QTcpSocket *socket, const QString &path, const QString 
         send(socket, 200, "text/html", "<html><body>maintenance</body></html>");
         return;
     }
+    if (b.mode == QLatin1String("jsonarray")) {
+        send(socket, 200, "application/json", "[]");
+        return;
+    }
     if (path == QLatin1String("/api/rest/v2.0/web/login")) {
         send(socket, 200, "application/json", tokenLoginBody(query, b));
         return;
@@ -262,7 +266,8 @@ QByteArray HttpService::tokenLoginBody(const QString &query, const Behaviour &b)
         key = "Wrong-Key-16byte";
     QJsonObject o;
     o.insert(QStringLiteral("token"), QStringLiteral("server-session-token"));
-    o.insert(QStringLiteral("rwpmkey"), QString::fromLatin1(encryptReply(plain, key, m_options.replyIv)));
+    if (b.mode != QLatin1String("nocipher"))
+        o.insert(QStringLiteral("rwpmkey"), QString::fromLatin1(encryptReply(plain, key, m_options.replyIv)));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -331,7 +336,8 @@ void HttpService::checkWaits()
 //   count <prefix>                       "ok <n>": requests whose target starts so
 //   wait <prefix> <n> <timeout ms>       answers "ok <n>" once n such requests came, else "timeout"
 //   clear                                forgets the record
-// Modes: ok, notjson, badcipher, emptyuser, 404, 503, delay <ms>, size <bytes>.
+// Modes: ok, notjson, jsonarray (the body "[]"), badcipher, nocipher (no "rwpmkey"),
+// emptyuser, 404, 503, delay <ms>, size <bytes>.
 void HttpService::command(const QByteArray &line, Reply reply)
 {
     const QList<QByteArray> a = line.split(' ');

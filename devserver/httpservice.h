@@ -53,7 +53,7 @@ public:
 
 private:
     struct Behaviour {
-        QString mode = QStringLiteral("ok"); // ok notjson badcipher emptyuser 404 503 delay size
+        QString mode = QStringLiteral("ok"); // ok notjson jsonarray badcipher nocipher emptyuser 404 503 delay size
         int arg = 0;
     };
     struct Request {

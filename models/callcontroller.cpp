@@ -535,7 +535,9 @@ void CCallController::slotOnTransferInfo(kx::engine::KXTransferInfo transfer_inf
             if (m_Transferstatus == 4) {
                 qInfo() << "reSendWhiteBoard";
                 stopCurrentContent();
-                if (m_contentSupportedMode & 0x4)
+                // The capability bit of value 2: the conference takes the
+                // native whiteboard.
+                if (m_contentSupportedMode & 2)
                     sdk()->sendWhiteBoard(2);
                 else
                     sdk()->sendWhiteBoard();
@@ -577,7 +579,10 @@ void CCallController::setP2pImage(QString url)
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        qWarning() << "Peer picture address refused: not an http or https address";
+        // Reported like a failed download: the views keep the default picture.
+        qWarning() << "Error: peer picture address refused, not an http or https address";
+        qInfo().noquote() << "m_p2pImgPath:" << m_p2pImgPath;
+        emit signal_downloadFinished();
         return;
     }
     QNetworkRequest request(address);

@@ -79,6 +79,11 @@ public:
     int getContentMode() const { return m_contentMode; }
 
     // Plain getters.
+    QString getAcsJsonWebToken() const { return m_acsJsonWebToken; }
+    QString getAcsServer() const { return m_qstrWhiteBoardServer; }
+    const kx::engine::KXContentSourceInfo &getContentSourceInfo() const { return m_contentSourceInfo; }
+    QString getParticipantNumber() const { return m_qstrParticipantNumber; }
+    QString getParticipantHoldNumber() const { return m_qstrParticipantHoldNumber; }
     enums::CallStatus getCallStatus() const { return m_callStatus; }
     int getCallType() const { return m_callType; }
     views::CInputPasswordWidget *passwordPrompt() const { return m_pInputPasswordWidget; }

@@ -276,7 +276,7 @@ bool CLoginManager::login(QString serverAddress, QString userName, QString passw
     qInfo().noquote() << "CLoginManager::login, userName:" << userName
                       << ", serverAddress:" << serverAddress;
     if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: " << m_loginStatus;
+        qInfo().nospace() << "Can not login for m_loginStatus: " << int(m_loginStatus);
         return false;
     }
     if (userName.isEmpty() || password.isEmpty() || serverAddress.isEmpty())
@@ -327,7 +327,7 @@ void CLoginManager::loginGetVerificationCode(QString phoneNumber)
 {
     qInfo().noquote() << "phoneNumber:" << phoneNumber;
     if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: %d" << m_loginStatus;
+        qInfo() << "Can not login for m_loginStatus: %d" << int(m_loginStatus);
         return;
     }
     if (phoneNumber.isEmpty())
@@ -357,7 +357,7 @@ bool CLoginManager::loginPhoneNumber(QString phoneNumber, QString verificationCo
 {
     qInfo().noquote() << "phoneNumber:" << phoneNumber;
     if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: %d" << m_loginStatus;
+        qInfo() << "Can not login for m_loginStatus: %d" << int(m_loginStatus);
         return false;
     }
     if (phoneNumber.isEmpty() || verificationCode.isEmpty())
@@ -410,7 +410,7 @@ bool CLoginManager::loginWechat()
 {
     qInfo();
     if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: %d" << m_loginStatus;
+        qInfo() << "Can not login for m_loginStatus: %d" << int(m_loginStatus);
         return false;
     }
     const bool secure = userConfig()->getUseHttps(m_serviceType);
@@ -433,7 +433,7 @@ bool CLoginManager::loginLinkdood(QString token, QString appId)
 {
     qInfo() << "token length:" << token.size();
     if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: %d" << m_loginStatus;
+        qInfo() << "Can not login for m_loginStatus: %d" << int(m_loginStatus);
         return false;
     }
     const bool secure = userConfig()->getUseHttps(m_serviceType);
@@ -463,7 +463,7 @@ void CLoginManager::anonymousJoinConference(bool useHttps, QString serverAddress
     qInfo().noquote() << "useHttps:" << useHttps << ", serverAddress:" << serverAddress
                       << ", port:" << port << ", confNumber:" << confNumber.section('*', 0, 0);
     if (!isSignInAllowed()) {
-        qInfo() << "Can not anonymous join conference, login status:{0}" << m_loginStatus;
+        qInfo() << "Can not anonymous join conference, login status:{0}" << int(m_loginStatus);
         return;
     }
     if (serverAddress.isEmpty()) {
@@ -521,10 +521,16 @@ bool CLoginManager::urlContactModeLogin()
         // the port, transport and SSO domain of that deployment.
         const enums::ServiceType previous = m_serviceType;
         const auto attempt = [&](enums::ServiceType type) {
-            if (m_serviceType != type)
+            const bool switched = m_serviceType != type;
+            if (switched)
                 setServiceType(type);
-            if (loginByConfig(type))
+            if (loginByConfig(type)) {
+                // The pages follow the deployment signed in to, also when it
+                // was already the current one.
+                if (!switched)
+                    setServiceType(type);
                 return true;
+            }
             if (m_serviceType != previous)
                 setServiceType(previous);
             return false;
@@ -884,7 +890,9 @@ void CLoginManager::onSlotGetTokenLoginInfoFinised(QNetworkReply *reply)
     qInfo() << "Get token login info, bytes:" << body.size();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    // A JSON array is still JSON: it carries no sign-in data, which the
+    // deciphering below finds out without forgetting the launch URL.
+    if (error.error != QJsonParseError::NoError) {
         qInfo() << "Failed to parse token info json";
         CUrlJoinConfArgsParser::getInstance()->clear();
         return;
@@ -902,7 +910,7 @@ void CLoginManager::onSlotGetTokenLoginInfoFinised(QNetworkReply *reply)
 
     const QJsonDocument loginDoc =
         QJsonDocument::fromJson(QByteArray::fromStdString(plain), &error);
-    if (error.error != QJsonParseError::NoError || !loginDoc.isObject()) {
+    if (error.error != QJsonParseError::NoError) {
         qInfo() << "Failed to parse login info json";
         return;
     }
@@ -933,6 +941,9 @@ void CLoginManager::setPasswd(int serviceType, QString password)
         userConfig()->setPassword(serviceType, QString());
         return;
     }
+    // An older entry in the secret store must not answer for this one.
+    if (CSecretStore::isAvailable())
+        CSecretStore::remove(secretKeyOf(serviceType));
     userConfig()->setPassword(serviceType, stored);
 }
 
@@ -941,10 +952,11 @@ QString CLoginManager::getPasswd(int serviceType)
     qInfo() << "serviceType:" << serviceType;
     if (serviceType != enums::Enterprise && serviceType != enums::Cloud)
         return QString();
-    QString stored;
-    if (!CSecretStore::isAvailable() || !CSecretStore::read(secretKeyOf(serviceType), &stored)
-        || stored.isEmpty())
-        stored = userConfig()->getPassword(serviceType);
+    // The settings file holds a password only when the last store went there
+    // (a store into the secret store empties it), so it is the newer one.
+    QString stored = userConfig()->getPassword(serviceType);
+    if (stored.isEmpty() && CSecretStore::isAvailable())
+        CSecretStore::read(secretKeyOf(serviceType), &stored);
     if (stored.isEmpty())
         return QString();
     const QByteArray key = appConfig()->getStoredPasswordKey().toLatin1();

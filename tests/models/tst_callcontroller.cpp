@@ -164,6 +164,10 @@ void TstCallController::callSequences_data()
     QTest::newRow("point-to-point") << "p2p" << QList<int>{Calling, WaitingForPeer, Connected};
     QTest::newRow("incoming answered") << "answer" << QList<int>{IncomingConfCall, Connected};
     QTest::newRow("incoming declined") << "decline" << QList<int>{IncomingConfCall};
+    QTest::newRow("incoming answered automatically")
+        << "autoAnswer" << QList<int>{Joining, Connected};
+    QTest::newRow("ring and cancel during a call ignored")
+        << "ringInCall" << QList<int>{Joining, Connected};
     QTest::newRow("incoming point-to-point cancelled")
         << "cancel" << QList<int>{IncomingP2pCall, Idle};
     QTest::newRow("hold") << "hold" << QList<int>{Joining, Connected, OnHold};
@@ -183,10 +187,21 @@ void TstCallController::callSequences()
         QTRY_COMPARE_WITH_TIMEOUT(cc()->m_callStatus, enums::Connected, 10000);
     };
 
-    if (scenario == "join" || scenario == "hold" || scenario == "transfer" || scenario == "leave") {
+    QSignalSpy ringing(cc(), &CCallController::sigJoinConferenceIndication);
+    if (scenario == "join" || scenario == "hold" || scenario == "transfer" || scenario == "leave"
+        || scenario == "ringInCall") {
         cc()->joinConf("5000001", "Ann", QString(), 0, 1);
         connected();
-        if (scenario == "hold") {
+        if (scenario == "ringInCall") {
+            kx::engine::KXCallInfo ring;
+            ring.svcCallAction = 1;
+            ring.conference_number = "7000001";
+            cc()->slotOnJoinConferenceIndication(ring);
+            ring.svcCallAction = 2;
+            cc()->slotOnJoinConferenceIndication(ring);
+            QCOMPARE(ringing.count(), 0);
+            QCOMPARE(cc()->m_qstrConfNumber, QStringLiteral("5000001"));
+        } else if (scenario == "hold") {
             QCOMPARE(kxsim_inject("hold", "on=true"), 0);
         } else if (scenario == "transfer") {
             kx::engine::KXTransferInfo t;
@@ -216,6 +231,14 @@ void TstCallController::callSequences()
             cc()->declineIncommingCall("busy");
             QCOMPARE(enginetest::journalOf("declineIncommingCall").size(), 1);
         }
+    } else if (scenario == "autoAnswer") {
+        cfg()->setAntoAnswer(true);
+        QCOMPARE(kxsim_inject("incomingCall", "number=5000001"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(cc()->m_callStatus, enums::Connected, 10000);
+        cfg()->setAntoAnswer(false);
+        // Answered at once: the ringing panel never shows.
+        QCOMPARE(ringing.count(), 0);
+        QCOMPARE(cc()->m_qstrJoinConfNumber, QStringLiteral("5000001"));
     } else if (scenario == "cancel") {
         QCOMPARE(kxsim_inject("incomingCall", "p2p=true;peer=Carol"), 0);
         QTRY_COMPARE_WITH_TIMEOUT(cc()->m_callStatus, enums::IncomingP2pCall, 10000);
@@ -363,7 +386,8 @@ void TstCallController::peerPicture()
                                QStringLiteral("not a url")}) {
         done.clear();
         cc()->setP2pImage(bad);
-        QCOMPARE(done.count(), 1);
+        // Reset, then reported as a failed download.
+        QCOMPARE(done.count(), 2);
         QVERIFY(cc()->m_p2pImgPath.isEmpty());
     }
     QVERIFY(m_server.targets("/files/").isEmpty());
@@ -405,9 +429,11 @@ void TstCallController::transferSharesAgain_data()
     QTest::newRow("screen shared again")
         << 3 << 0 << 3 << QStringList{"stopContent", "setLocalContentWindow", "setLocalContentSource", "sendContent"} << 0;
     QTest::newRow("whiteboard with mode bit")
-        << 4 << 4 << 3 << QStringList{"stopContent", "setLocalContentWindow", "sendWhiteBoardWithMode"} << 0;
+        << 4 << 2 << 3 << QStringList{"stopContent", "setLocalContentWindow", "sendWhiteBoardWithMode"} << 0;
+    QTest::newRow("whiteboard with mode bit among others")
+        << 4 << 7 << 3 << QStringList{"stopContent", "setLocalContentWindow", "sendWhiteBoardWithMode"} << 0;
     QTest::newRow("whiteboard without mode bit")
-        << 4 << 2 << 3 << QStringList{"stopContent", "setLocalContentWindow", "sendWhiteBoard"} << 0;
+        << 4 << 5 << 3 << QStringList{"stopContent", "setLocalContentWindow", "sendWhiteBoard"} << 0;
     QTest::newRow("nothing shared, audio only") << 0 << 0 << 0 << QStringList{} << 1;
 }
 

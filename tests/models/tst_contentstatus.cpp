@@ -215,6 +215,29 @@ void TstContentStatus::whiteboardToken()
     QVERIFY(cc()->m_acsJsonWebToken.isEmpty());
     QVERIFY(cc()->m_qstrWhiteBoardServer.isEmpty());
     QVERIFY(!cc()->m_pAcsTimer->isActive());
+
+    // Two announcements in a row: still one timer, and the token arrives.
+    cc()->setCallStatus(enums::Connected);
+    QTimer *timer = cc()->m_pAcsTimer;
+    cc()->slotOnWhiteBoardIndication(info);
+    cc()->slotOnWhiteBoardIndication(info);
+    QCOMPARE(cc()->m_pAcsTimer, timer);
+    QVERIFY(timer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!cc()->m_acsJsonWebToken.isEmpty(), 15000);
+    QVERIFY(!timer->isActive());
+    cc()->setCallStatus(enums::Ended);
+
+    // A JSON reply without the token key: an empty token, and no more asking.
+    cc()->setCallStatus(enums::Connected);
+    cc()->m_acsJsonWebToken = "stale";
+    m_server.cmd("http clear");
+    m_server.cmd(QByteArray("http once ") + kAcsPath + " emptyuser");
+    cc()->slotOnWhiteBoardIndication(info);
+    QVERIFY(cc()->m_pAcsTimer->isActive());
+    QCOMPARE(m_server.cmd(QByteArray("http wait ") + kAcsPath + " 1 15000"), QByteArray("ok 1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!cc()->m_pAcsTimer->isActive(), 15000);
+    QVERIFY(cc()->m_acsJsonWebToken.isEmpty());
+    cc()->setCallStatus(enums::Ended);
 }
 
 QTEST_MAIN(TstContentStatus)

@@ -244,17 +244,24 @@ void TstLoginManager::loginRefusedWhileLoggingIn()
     lm()->setLoginStatus(enums::LoggingIn);
     kxsim_journal_clear();
     QSignalSpy spy(lm(), &CLoginManager::loginStatusChanged);
-    QVERIFY(!lm()->login(kServer, "ann", "Ann@2024", false));
-    QVERIFY(!lm()->loginPhoneNumber("13800000001", "111111"));
-    QVERIFY(!lm()->loginWechat());
-    QVERIFY(!lm()->loginLinkdood("tok1", "app"));
+    const bool accepted = lm()->login(kServer, "ann", "Ann@2024", false)
+                          || lm()->loginPhoneNumber("13800000001", "111111") || lm()->loginWechat()
+                          || lm()->loginLinkdood("tok1", "app");
+    lm()->anonymousJoinConference(false, kServer, 80, "5000001", QString(), false, false, 1);
     QVERIFY(enginetest::waitIdle());
     QCoreApplication::processEvents();
+    const int changes = spy.count();
+    lm()->setLoginStatus(enums::NotLogin);
+
+    QVERIFY(!accepted);
+    QCOMPARE(changes, 0);
     QVERIFY(enginetest::journalOf("loginWithLocation").isEmpty());
     QVERIFY(enginetest::journalOf("loginWithThirdParty").isEmpty());
-    QCOMPARE(spy.count(), 0);
-    QVERIFY(vymtest::LogCapture::anyContains("Can not login for m_loginStatus:"));
-    lm()->setLoginStatus(enums::NotLogin);
+    QVERIFY(enginetest::journalOf("joinConferenceWithLocation").isEmpty());
+    // The refusals name the status by its number.
+    QVERIFY(vymtest::LogCapture::anyContains("Can not login for m_loginStatus: 2"));
+    QCOMPARE(vymtest::LogCapture::count(QtInfoMsg, "Can not login for m_loginStatus: %d 2"), 3);
+    QVERIFY(vymtest::LogCapture::anyContains("Can not anonymous join conference, login status:{0} 2"));
 }
 
 void TstLoginManager::loginWithEmptyPasswordChangesNothing()
@@ -512,25 +519,36 @@ void TstLoginManager::urlContactModeLogin_data()
 {
     QTest::addColumn<QString>("urlServer");
     QTest::addColumn<bool>("storedPassword");
+    QTest::addColumn<int>("startType");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("stored enterprise server") << kServer << true << true;
-    QTest::newRow("other server") << "other.example" << true << false;
-    QTest::newRow("nothing stored") << kServer << false << false;
+    QTest::newRow("stored enterprise server") << kServer << true << int(enums::Cloud) << true;
+    QTest::newRow("stored enterprise server, already current")
+        << kServer << true << int(enums::Enterprise) << true;
+    QTest::newRow("other server") << "other.example" << true << int(enums::Cloud) << false;
+    QTest::newRow("nothing stored") << kServer << false << int(enums::Cloud) << false;
 }
 
 void TstLoginManager::urlContactModeLogin()
 {
     QFETCH(QString, urlServer);
     QFETCH(bool, storedPassword);
+    QFETCH(int, startType);
     QFETCH(bool, expected);
     cfg()->setUser(1, "ann");
     if (storedPassword)
         lm()->setPasswd(1, "Ann@2024");
     CUrlJoinConfArgsParser::getInstance()->m_qstrServerAddress = urlServer;
-    lm()->setServiceType(enums::Cloud);
+    const auto start = static_cast<enums::ServiceType>(startType);
+    lm()->setServiceType(start);
+    QSignalSpy typeSpy(lm(), &CLoginManager::serviceTypeChanged);
     // Deployment "Both" (the default): the enterprise server matches.
     QCOMPARE(lm()->urlContactModeLogin(), expected);
-    QCOMPARE(lm()->m_serviceType, expected ? enums::Enterprise : enums::Cloud);
+    QCOMPARE(lm()->m_serviceType, expected ? enums::Enterprise : start);
+    // A successful sign-in announces the deployment it went to, changed or not.
+    if (expected) {
+        QVERIFY(!typeSpy.isEmpty());
+        QCOMPARE(typeSpy.last().first().value<enums::ServiceType>(), enums::Enterprise);
+    }
     if (expected)
         QTRY_COMPARE_WITH_TIMEOUT(lm()->m_loginStatus, enums::LoggedIn, 10000);
     else

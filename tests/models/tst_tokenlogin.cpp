@@ -119,6 +119,10 @@ void TstTokenLogin::tokenSignIn_data()
                                     << false << false;
     QTest::newRow("wrong cipher") << "badcipher" << "http" << "Failed to parse login info json"
                                   << true << false;
+    QTest::newRow("no rwpmkey") << "nocipher" << "http" << "Failed to parse login info json"
+                                << true << false;
+    QTest::newRow("reply is a JSON array") << "jsonarray" << "http"
+                                           << "Failed to parse login info json" << true << false;
     QTest::newRow("empty user") << "emptyuser" << "https" << "Empty username or password" << true
                                 << false;
 }
