@@ -189,6 +189,26 @@ TEST_F(Transport, LargeFrameGoesOutOnceAndWholeBeforeTheNext)
     EXPECT_LT(order.find(std::to_string(expected)), order.rfind(','));
 }
 
+// The routine lines of the transport are written at message level, so a log
+// set to message shows every frame written and every fragment received.
+class TransportLogged : public Transport {
+protected:
+    vymtest::LogCapture logs;
+};
+
+TEST_F(TransportLogged, RoutineLinesAreAtMessageLevel)
+{
+    connectAndWait();
+    client->sendMsg(vymtest::makeHi("4"));
+    ASSERT_TRUE(receiver.waitForText("\"id\":\"4\""));
+    for (const char *line : {"em::engine::EMWebsocketClient::runloop: queue size:",
+                             "em::engine::EMWebsocketClient::sendQueue send msg. size:",
+                             "em::engine::callback_mirel: LWS_CALLBACK_CLIENT_RECEIVE, final: 1,",
+                             "em::engine::callback_mirel: LWS_CALLBACK_CLIENT_WRITEABLE",
+                             "em::engine::callback_mirel: LWS_CALLBACK_CLIENT_ESTABLISHED"})
+        EXPECT_EQ(logs.levelOf(line), EM_LOG_FLAG_MESSAGE) << line;
+}
+
 TEST_F(Transport, ServerWithoutSubprotocolAnswerStillConnects)
 {
     // The development server does not name a subprotocol in its answer; the
