@@ -251,6 +251,9 @@ int EMWebsocketClient::connect(const char *host, const char *path, int port)
         info.client_ssl_ca_filepath = m_rootCA.c_str();
     m_context = lws_create_context(&info);
     if (!m_context) {
+        // Nothing stands behind these settings: the next connect must try to
+        // make them again, not take them as made and wait for ever.
+        m_settingsMade = false;
         logError("%s Creating libwebsocket m_context failed. secure: %d, ca_path: %s", fn, int(secure),
                  m_rootCA.c_str());
         return 1;
