@@ -2,15 +2,19 @@
 #include "mirel/em_engine.h"
 #include "mirel/ewb_engine.h"
 
-// The messaging engine manager and the whiteboard engine are not part of this
-// build yet: the create functions report that no engine can be made (null),
-// which every caller already handles as an allocation failure.
+#include <new>
+
+#include "enginemanager.h"
+
+// The whiteboard engine is not part of this build yet: its create function
+// reports that no engine can be made (null), which every caller already
+// handles as an allocation failure.
 
 extern "C" {
 
 MIREL_API em::engine::IEMEngine *createEMEngine()
 {
-    return nullptr;
+    return new (std::nothrow) em::engine::EMEngineManager();
 }
 
 MIREL_API em::engine::IEMEngine *createEMEngineManager()
@@ -22,6 +26,7 @@ MIREL_API void deleteEMEngine(em::engine::IEMEngine *engine)
 {
     if (!engine)
         return;
+    delete static_cast<em::engine::EMEngineManager *>(engine);
 }
 
 MIREL_API void deleteEMEngineManager(em::engine::IEMEngine *engine)

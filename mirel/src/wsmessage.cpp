@@ -185,7 +185,8 @@ std::string MsgServerCtrl::toString() const { return std::string(); }
 
 int64_t MsgServerCtrl::getIntParam(const std::string &key) const
 {
-    printf("getIntParam params %s, key %s \n", params.c_str(), key.c_str());
+    // A sign-in reply's params carry the session token: masked like every log line.
+    printf("getIntParam params %s, key %s \n", EMRestApi::forLog(params).c_str(), key.c_str());
     int64_t out = 0;
     if (EMRestApi::extractIntParams(params, key, out) != 0)
         return 0;

@@ -464,7 +464,7 @@ int EMRestApi::convert(const std::string &frame, MsgServerMeta &out)
         json_t *desc = json_object_get(b, "desc");
         if (json_is_object(desc)) {
             char *d = json_dumps(desc, 0);
-            printf("MsgServerMeta res %s\n", d ? d : "");
+            printf("MsgServerMeta res %s\n", d ? forLog(d).c_str() : "");
             free(d);
             out.desc = TopicDesc();
             readDesc(desc, out.desc);

@@ -1,0 +1,90 @@
+// History progress of the engine manager, fed with events directly: the walk
+// back through a conversation's history and who hears of each batch end.
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+
+using namespace em::engine;
+
+namespace {
+
+class WbRecorder : public IEMWBEventHandler {
+public:
+    void onAllMessagesReceived(EMMessagesReceived &) override { ++batchEnds; }
+    int batchEnds = 0;
+};
+
+EMMessageBody message(const char *group, int seq)
+{
+    EMMessageBody b;
+    b.groupId = group;
+    b.seq = seq;
+    b.content = "{\"type\":\"txt\",\"data\":\"x\",\"data_version\":1}";
+    b.from = "usrB";
+    b.status = 1;
+    b.msgId = "0";
+    return b;
+}
+
+} // namespace
+
+TEST(ManagerProgress, WalksBackUntilTheFirstMessageAndTellsTheWhiteboardOnce)
+{
+    EMEngineManager manager;
+    vymtest::Recorder chat;
+    WbRecorder wb;
+    manager.registerEventHandler(&chat);
+    manager.registerWBEventHandler(&wb);
+    manager.joinNewConversation("grpA");
+    EMConcurrentFuturesMap &pending = manager.protocolEngine()->futures();
+    EMMessagesReceived end;
+    end.groupId = "grpA";
+
+    // No message yet: chat and whiteboard both hear of the batch end.
+    manager.onAllMessagesReceived(end);
+    EXPECT_EQ(chat.batches.size(), 1u);
+    EXPECT_EQ(wb.batchEnds, 1);
+
+    for (int seq = 60; seq >= 13; --seq) {
+        EMMessageBody m = message("grpA", seq);
+        manager.onMessageReciveData(m);
+    }
+    size_t before = pending.size();
+    manager.onAllMessagesReceived(end);
+    EXPECT_EQ(pending.size(), before + 1);  // data before 13
+    EXPECT_EQ(wb.batchEnds, 1);             // the history is not complete yet
+    auto progress = manager.historyProgress();
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0].m_Seq, 0);
+    EXPECT_FALSE(progress[0].isAllMessagesReceived);
+
+    for (int seq = 12; seq >= 1; --seq) {
+        EMMessageBody m = message("grpA", seq);
+        manager.onMessageReciveData(m);
+    }
+    before = pending.size();
+    manager.onAllMessagesReceived(end);
+    EXPECT_EQ(pending.size(), before);
+    EXPECT_TRUE(manager.historyProgress()[0].isAllMessagesReceived);
+    EXPECT_EQ(wb.batchEnds, 2);
+    manager.onAllMessagesReceived(end);
+    EXPECT_EQ(pending.size(), before);
+    EXPECT_EQ(chat.batches.size(), 4u);
+
+    // A batch without messages marks another conversation complete.
+    EMMessageBody other = message("grpB", 7);
+    manager.onMessageReciveData(other);
+    EMMessagesReceived endB;
+    endB.groupId = "grpB";
+    manager.onAllMessagesReceived(endB);  // asks for data before 7 (no topic: logged)
+    manager.onAllMessagesReceived(endB);  // nothing came: complete
+    for (auto &p : manager.historyProgress())
+        if (p.groupId == "grpB")
+            EXPECT_TRUE(p.isAllMessagesReceived);
+
+    // A null handler empties the list.
+    manager.unregisterEventHandler(nullptr);
+    manager.onAllMessagesReceived(end);
+    EXPECT_EQ(chat.batches.size(), 6u);
+    manager.unregisterWBEventHandler(nullptr);
+}

@@ -1,0 +1,287 @@
+// Topics fed directly with server messages: kinds by name, receipt marks,
+// batch ends, data held for unknown senders, contents kept while detached.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "engine_fixture.h"
+#include "em_log.h"
+#include "em_utils.h"
+#include "topic.h"
+
+using namespace em::engine;
+
+namespace {
+
+MsgServerData data(const std::string &topic, const std::string &from, int seq)
+{
+    MsgServerData d;
+    d.topic = topic;
+    d.from = from;
+    d.seq = seq;
+    d.content = "{\"type\":\"txt\",\"data\":\"m" + std::to_string(seq) + "\",\"data_version\":1}";
+    return d;
+}
+
+MsgServerMeta members(const std::string &topic, std::vector<std::string> users, bool deleted = false)
+{
+    MsgServerMeta m;
+    m.topic = topic;
+    m.kind = MsgServerMeta::kSubs;
+    for (auto &u : users) {
+        Subscription s;
+        s.user = u;
+        s.pub.fn = "fn " + u;
+        s.deletedFlag = deleted;
+        m.subs.push_back(s);
+    }
+    return m;
+}
+
+// An engine whose thread and notifier run, without a connection: requests
+// wait in the pending table, events reach the recorder.
+class TopicTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine.reset(new EMEngine);
+        engine->start();
+        engine->notifier().start();
+        engine->registerEventHandler(&rec);
+    }
+    void TearDown() override
+    {
+        engine->unregisterEventHandler(nullptr);
+        engine.reset();
+    }
+    size_t pending() { return engine->futures().size(); }
+
+    std::unique_ptr<EMEngine> engine;
+    vymtest::Recorder rec;
+};
+
+} // namespace
+
+TEST(TopicKind, ByName)
+{
+    struct Case {
+        const char *name;
+        TopicType type;
+    } cases[] = {{"me", TOPIC_ME},       {"fnd", TOPIC_FND},     {"usr123", TOPIC_P2P}, {"grpA", TOPIC_GROUP},
+                 {"new", TOPIC_GROUP},   {"group1", TOPIC_OTHER}, {"", TOPIC_OTHER},     {"mee", TOPIC_OTHER},
+                 {"xgrp", TOPIC_OTHER}};
+    for (const Case &c : cases)
+        EXPECT_EQ(emTopicTypeOf(c.name), c.type) << c.name;
+}
+
+TEST_F(TopicTest, ReceiptsOnlyRaiseTheMark)
+{
+    EMTopic *t = engine->newTopic("usrPeer");
+    TopicDesc d = t->description();
+    d.recv = 3;
+    t->setDescription(d);
+    t->routeData(data("usrPeer", "usrPeer", 5));
+    t->routeData(data("usrPeer", "usrPeer", 7));
+    EXPECT_EQ(t->description().recv, 7);
+    EXPECT_EQ(t->noteRecv(6), 0);
+    EXPECT_EQ(t->description().recv, 7);
+    ASSERT_TRUE(rec.waitFor([&] { return rec.received.size() == 2; }));
+}
+
+TEST_F(TopicTest, BatchEndsByCountOrByItsLastMessage)
+{
+    EMTopic *t = engine->newTopic("usrPeer");
+    for (int i = 1; i <= 3; ++i)
+        t->routeData(data("usrPeer", "usrPeer", i));
+    EXPECT_TRUE(t->allMessagesReceived(3));
+    // Announced first: the third message ends it.
+    EXPECT_FALSE(t->allMessagesReceived(3));
+    t->routeData(data("usrPeer", "usrPeer", 4));
+    t->routeData(data("usrPeer", "usrPeer", 5));
+    EXPECT_EQ(t->batchCounter().expected, 3);
+    t->routeData(data("usrPeer", "usrPeer", 6));
+    EXPECT_EQ(t->batchCounter().expected, -1);
+    // An empty batch ends at once.
+    EXPECT_TRUE(t->allMessagesReceived(0));
+    ASSERT_TRUE(rec.waitFor([&] { return rec.batches.size() == 3; }));
+    rec.locked([&] {
+        EXPECT_EQ(rec.batches[0].count, 3);
+        EXPECT_EQ(rec.batches[1].count, -1);
+        EXPECT_EQ(rec.batches[2].count, 0);
+        return 0;
+    });
+}
+
+TEST_F(TopicTest, UnknownSenderWaitsForItsMemberRecordWithOneQuery)
+{
+    EMTopic *t = engine->newTopic("grpA");
+    const size_t before = pending();
+    t->routeData(data("grpA", "usrZ", 1));
+    t->routeData(data("grpA", "usrY", 2));
+    t->routeData(data("grpA", "usrZ", 3));
+    // One member query answers for every unknown sender.
+    EXPECT_EQ(pending(), before + 1);
+    EXPECT_EQ(t->heldDataCount(), 3u);
+
+    t->routeMeta(members("grpA", {"usrZ"}));
+    ASSERT_TRUE(rec.waitFor([&] { return rec.received.size() == 2; }));
+    EXPECT_EQ(t->heldDataCount(), 1u);
+    rec.locked([&] {
+        EXPECT_EQ(rec.received[0].seq, 1);
+        EXPECT_EQ(rec.received[1].seq, 3);
+        return 0;
+    });
+    // A later message of a known sender goes straight on.
+    t->routeData(data("grpA", "usrZ", 4));
+    ASSERT_TRUE(rec.waitFor([&] { return rec.received.size() == 3; }));
+    // After the member list, a new unknown sender may ask again.
+    t->routeData(data("grpA", "usrX", 5));
+    EXPECT_EQ(pending(), before + 2);
+}
+
+TEST_F(TopicTest, HeldDataIsBounded)
+{
+    EMTopic *t = engine->newTopic("grpA");
+    const int total = static_cast<int>(EMTopic::kMaxHeldData) + 44;
+    for (int i = 1; i <= total; ++i)
+        t->routeData(data("grpA", "usrZ", i));
+    EXPECT_EQ(t->heldDataCount(), EMTopic::kMaxHeldData);
+    EXPECT_EQ(pending(), 1u);
+    // The overflow went on, oldest first; the rest follows the member list once.
+    ASSERT_TRUE(rec.waitFor([&] { return rec.received.size() == 44; }));
+    t->routeMeta(members("grpA", {"usrZ"}));
+    ASSERT_TRUE(rec.waitFor([&] { return rec.received.size() == size_t(total); }));
+    rec.locked([&] {
+        for (int i = 0; i < total; ++i)
+            EXPECT_EQ(rec.received[size_t(i)].seq, i + 1);
+        return 0;
+    });
+    EXPECT_EQ(t->heldDataCount(), 0u);
+}
+
+TEST_F(TopicTest, DeletedUnknownMemberChangesNothing)
+{
+    EMTopic *t = engine->newTopic("grpA");
+    t->routeMeta(members("grpA", {"usrA"}));
+    t->routeMeta(members("grpA", {"usrQ"}, true));
+    EXPECT_EQ(t->subscriptions().size(), 1u);
+    t->routeMeta(members("grpA", {"usrA"}, true));
+    EXPECT_EQ(t->subscriptions().size(), 0u);
+}
+
+TEST_F(TopicTest, DetachedPublishKeepsItsIdAndOrder)
+{
+    EMTopic *t = engine->newTopic("grpA");
+    const std::string a = t->publish("first");
+    const std::string b = t->publish("second");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(t->queuedCount(), 2u);
+    EXPECT_EQ(pending(), 0u);
+    t->setAttached(true);
+    t->publishQueued();
+    EXPECT_EQ(t->queuedCount(), 0u);
+    // Both publications wait for their replies under the ids the caller got.
+    EXPECT_NE(engine->futures().take(a), nullptr);
+    EXPECT_NE(engine->futures().take(b), nullptr);
+    // Attached: published at once with a new id.
+    const std::string c = t->publish("third");
+    EXPECT_NE(engine->futures().take(c), nullptr);
+}
+
+TEST_F(TopicTest, MeListSubscribesOnlyUnknownConversationsAndDropsDeletedOnes)
+{
+    EMTopic *known = engine->newTopic("grpKnown");
+    (void)known;
+    engine->newTopic("grpGone");
+    EMMeTopic *me = engine->attachToMeTopic();
+    const size_t before = pending();
+    MsgServerMeta list;
+    list.topic = "me";
+    list.kind = MsgServerMeta::kSubs;
+    for (const char *name : {"grpKnown", "grpNew", "grpGone"}) {
+        Subscription s;
+        s.topic = name;
+        s.updated = "2020-01-01T00:00:00.000Z";
+        s.deletedFlag = std::string(name) == "grpGone";
+        list.subs.push_back(s);
+    }
+    me->routeMeta(list);
+    EXPECT_EQ(pending(), before + 1);  // only grpNew is subscribed
+    EXPECT_NE(engine->getTopic("grpNew"), nullptr);
+    EXPECT_EQ(engine->getTopic("grpNew")->updateTime(), "2020-01-01T00:00:00.000Z");
+    EXPECT_EQ(engine->getTopic("grpGone"), nullptr);
+    EXPECT_NE(engine->getTopic("grpKnown"), nullptr);
+}
+
+TEST_F(TopicTest, RequestIdsAreDrawnOnceAcrossThreads)
+{
+    std::vector<std::string> ids[4];
+    std::vector<std::thread> threads;
+    for (auto &v : ids)
+        threads.emplace_back([&v, this] {
+            for (int i = 0; i < 1000; ++i)
+                v.push_back(engine->nextMessageId());
+        });
+    for (auto &th : threads)
+        th.join();
+    std::set<std::string> all;
+    for (auto &v : ids)
+        all.insert(v.begin(), v.end());
+    EXPECT_EQ(all.size(), 4000u);
+    EXPECT_EQ(all.count("1"), 1u);
+    EXPECT_EQ(all.count("4000"), 1u);
+}
+
+TEST(EngineEncodeText, ShaByDefaultAesInModeOne)
+{
+    EMEngine engine;
+    struct Case {
+        int mode;
+        const char *text;
+        std::string expected;
+    } cases[] = {
+        {0, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {7, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {1, "abc", EMUtils::aesBase64("abc")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(engine.encodeText(c.mode, c.text), c.expected) << c.mode;
+}
+
+TEST(EngineLifecycle, CallsBeforeInitializeAndConnectOutsideDisconnected)
+{
+    EMEngine engine;
+    EXPECT_EQ(engine.release(), 1);
+    EXPECT_EQ(engine.enableSecure(true), 1);
+    EXPECT_EQ(engine.setRootCA("/nonexistent/rootca.pem"), 1);
+    EXPECT_EQ(engine.checkCore(), 1);
+    engine.setState(EMEngine::RECONNECTING);
+    EXPECT_EQ(engine.connect("127.0.0.1", "/im/v1/channels?apikey=x", 1), -1);
+    engine.setState(EMEngine::LOGGED_IN);
+    EXPECT_EQ(engine.connect("127.0.0.1", "/im/v1/channels?apikey=x", 1), -1);
+    // A refused sign-in leaves the standing session's way of signing in alone.
+    const std::string scheme = engine.scheme();
+    EXPECT_EQ(engine.login("127.0.0.1", 1, "basic", "eve", "pw"), -1);
+    EXPECT_EQ(engine.anonymous_login("127.0.0.1", 1, "Eve", "9"), -1);
+    EXPECT_EQ(engine.scheme(), scheme);
+    EXPECT_EQ(engine.displayName(), "");
+    EXPECT_EQ(engine.getLocalAddress(), "192.168.0.1");
+    EXPECT_EQ(engine.getAccountText(), "");
+}
+
+TEST(EngineLog, MaximumFileSizeKeptOnlyInsideItsRange)
+{
+    EMEngine engine;
+    struct Case {
+        unsigned int given;
+        int64_t kept;
+    } cases[] = {{1048576u, 20971520}, {1048577u, 1048577},     {536870911u, 536870911},
+                 {536870912u, 20971520}, {0u, 20971520},        {31457280u, 31457280}};
+    for (const Case &c : cases) {
+        engine.setLog(1, nullptr, nullptr, c.given);
+        EXPECT_EQ(EMLog::maxFileSize(), c.kept) << c.given;
+    }
+}
