@@ -166,7 +166,7 @@ void EMThread::dropFirstMsg()
 void EMThread::process(EMThreadMsgPtr msg)
 {
     if (msg->id == EM_MSG_TIMER)
-        logDebug("%s: recv EM_MSG_TIMER", "em::engine::EMThread::process");
+        logMessage("%s: recv EM_MSG_TIMER", "em::engine::EMThread::process");
     else
         logMessage("%s: unknown msg: 0x%x", "em::engine::EMThread::process", msg->id);
 }
