@@ -199,8 +199,9 @@ void EMThread::threadEntry(void *arg)
 
 void EMThread::runloop()
 {
+    // The report time is kept across restarts: a new thread reports its queue
+    // on its first pass, then once a minute.
     m_lastTick = emNowMs();
-    m_lastQueueReport = m_lastTick;
     for (;;) {
         // Every message queued when the pass begins is handled in this pass,
         // so a burst of posts never waits a timer period per message; posts

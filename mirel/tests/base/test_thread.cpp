@@ -352,12 +352,16 @@ TEST_F(ThreadTest, OwnLinesAtMessageLevelUnderTheTag)
         "em::engine::EMThread::stop: before wait for thread",
         "em::engine::EMThread::stop: after wait for thread",
         "em::engine::EMThread::postMsg: thread not start, ignore msgid: 7",
+        // The first pass reports the queue (0 or 1 long by then).
+        "em::engine::EMThread::runloop: queue size: *",
     };
     std::lock_guard<std::mutex> lock(g_linesMutex);
-    for (const char *text : expected) {
+    for (const std::string text : expected) {
+        const bool prefix = text.back() == '*';
+        const std::string want = prefix ? text.substr(0, text.size() - 1) : text;
         bool found = false;
         for (const LoggedLine &l : g_lines) {
-            if (l.text != text)
+            if (prefix ? l.text.rfind(want, 0) != 0 : l.text != want)
                 continue;
             found = true;
             EXPECT_EQ(l.level, EM_LOG_FLAG_MESSAGE) << text;
