@@ -196,6 +196,21 @@ TEST_F(Transport, ThreeFragmentsArriveAsOneMessage)
     EXPECT_EQ(got[0].msg->headroom(), 0);
 }
 
+// A reconnect request while the connection stands keeps it: a second
+// connection beside it would be left open and never used.
+TEST_F(Transport, ReconnectRequestWhileConnectedKeepsTheConnection)
+{
+    client->setConnectSpacing(50);
+    connectAndWait();
+    EXPECT_EQ(client->connect("127.0.0.1", vymtest::channelPath(), server.port), 0);
+    EXPECT_EQ(client->state(), EMWebsocketClient::kConnected);
+    client->sendMsg(vymtest::makeHi("5"));
+    ASSERT_TRUE(receiver.waitForText("\"id\":\"5\""));
+    EXPECT_EQ(server.cmd("connections"), "ok 1");
+    EXPECT_EQ(receiver.count(EM_MSG_WS_CONNECTED), 1u);
+    EXPECT_EQ(receiver.count(EM_MSG_WS_DISCONNECTED), 0u);
+}
+
 struct CloseCase {
     const char *command;
 };
