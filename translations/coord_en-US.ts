@@ -890,4 +890,103 @@
         <translation>Close</translation>
     </message>
 </context>
+<context>
+    <name>kx_app::views::CSafeSecretPromptDlg</name>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CChatDlg</name>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CWebBrowserWrapperForm</name>
+    <message>
+        <source>Loading...</source>
+        <translation>Loading...</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CLoginInfoForm</name>
+    <message>
+        <source>Get Code</source>
+        <translation>Get Code</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Server: </source>
+        <translation>Server: </translation>
+    </message>
+    <message>
+        <source>Go to modify</source>
+        <translation>Go to modify</translation>
+    </message>
+    <message>
+        <source>No Server Set up?</source>
+        <translation>No Server Set up?</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CLoginJoinConfForm</name>
+    <message>
+        <source>Server: </source>
+        <translation>Server: </translation>
+    </message>
+    <message>
+        <source>Go to modify</source>
+        <translation>Go to modify</translation>
+    </message>
+    <message>
+        <source>No Server Set up?</source>
+        <translation>No Server Set up?</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CLoginSSOForm</name>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CLoginTwoFactorAuthenticationForm</name>
+    <message>
+        <source>Authentication Code will be sent to %1</source>
+        <translation>Authentication Code will be sent to %1</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CMyHeadpicDlg</name>
+    <message>
+        <source>Profile Picture</source>
+        <translation>Profile Picture</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CMyInfoDlg</name>
+    <message>
+        <source>My Information</source>
+        <translation>My Information</translation>
+    </message>
+    <message>
+        <source>Profile Picture</source>
+        <translation>Profile Picture</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
 </TS>

@@ -890,4 +890,103 @@
         <translation>关闭</translation>
     </message>
 </context>
+<context>
+    <name>kx_app::views::CSafeSecretPromptDlg</name>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CChatDlg</name>
+    <message>
+        <source>Chat</source>
+        <translation>聊天</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CWebBrowserWrapperForm</name>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CLoginInfoForm</name>
+    <message>
+        <source>Get Code</source>
+        <translation>获取验证码</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Server: </source>
+        <translation>服务器：</translation>
+    </message>
+    <message>
+        <source>Go to modify</source>
+        <translation>去修改</translation>
+    </message>
+    <message>
+        <source>No Server Set up?</source>
+        <translation>未设置服务器？</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CLoginJoinConfForm</name>
+    <message>
+        <source>Server: </source>
+        <translation>服务器：</translation>
+    </message>
+    <message>
+        <source>Go to modify</source>
+        <translation>去修改</translation>
+    </message>
+    <message>
+        <source>No Server Set up?</source>
+        <translation>未设置服务器？</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CLoginSSOForm</name>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CLoginTwoFactorAuthenticationForm</name>
+    <message>
+        <source>Authentication Code will be sent to %1</source>
+        <translation>验证码将发送至 %1</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CMyHeadpicDlg</name>
+    <message>
+        <source>Profile Picture</source>
+        <translation>头像</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CMyInfoDlg</name>
+    <message>
+        <source>My Information</source>
+        <translation>我的信息</translation>
+    </message>
+    <message>
+        <source>Profile Picture</source>
+        <translation>头像</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
 </TS>

@@ -394,7 +394,8 @@ bool EMSqlite::im_sqlite_open()
         g_db = nullptr;
     }
     auto fail = [this](const char *why) {
-        logErr("%s() sqlite open fail, path: %s (%s)", STORE_FN(im_sqlite_open), m_dbPath.c_str(), why);
+        logErr("%s() sqlite open fail, path: %s", STORE_FN(im_sqlite_open), m_dbPath.c_str());
+        logErr("%s() reason: %s", STORE_FN(im_sqlite_open), why);
         forgetTables();
         if (g_db)
             sqlite3_close_v2(g_db);
@@ -957,6 +958,8 @@ int EMSqlite::im_insert_member(EMGroupMemberInfo m)
                 logErr("%s() Error in insert %s: %s.\n", STORE_FN(im_insert_member), m.groupId.c_str(), dbError());
                 rc = EM_SQLITE_WRITE_FAILED;
             } else {
+                // A count of the member table kept by an earlier read is stale now.
+                g_counts.erase("member" + m.groupId);
                 rc = EM_SQLITE_OK;
             }
         }
@@ -1063,11 +1066,16 @@ void EMSqlite::im_update_msg_status(const char *table)
 
 int EMSqlite::im_get_request_grp_member(const char *id, std::vector<EMGroupMemberInfo> *out)
 {
-    return im_get_request_grp_member_include_me(id, true, out);
+    return onlineMembers(STORE_FN(im_get_request_grp_member), id, true, out);
 }
 
 int EMSqlite::im_get_request_grp_member_include_me(const char *id, bool includeMe,
                                                    std::vector<EMGroupMemberInfo> *out)
+{
+    return onlineMembers(STORE_FN(im_get_request_grp_member_include_me), id, includeMe, out);
+}
+
+int EMSqlite::onlineMembers(const char *fn, const char *id, bool includeMe, std::vector<EMGroupMemberInfo> *out)
 {
     const EMUserInfo me = (!includeMe && m_ownUser) ? m_ownUser() : EMUserInfo();
     std::lock_guard<std::recursive_mutex> g(g_lock);
@@ -1075,7 +1083,7 @@ int EMSqlite::im_get_request_grp_member_include_me(const char *id, bool includeM
         out->clear();
     Stmt s;
     if (!s.prepare("SELECT * FROM " + ident("member" + str(id)) + " WHERE online = 1;")) {
-        logErr("%s() Error in request grp: %s.", STORE_FN(im_get_request_grp_member), str(id).c_str());
+        logErr("%s() Error in request grp: %s.", fn, str(id).c_str());
         return EM_SQLITE_OK;
     }
     while (s.step() == SQLITE_ROW) {

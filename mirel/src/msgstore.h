@@ -116,6 +116,7 @@ private:
     void notifyRenamed(std::vector<EMGroupMemberInfo> &renamed);
     void updateMemberInfoLocked(const EMGroupMemberInfo &m);
     void updateMsgInfoLocked(const EMGroupMemberInfo &m);
+    int onlineMembers(const char *fn, const char *id, bool includeMe, std::vector<EMGroupMemberInfo> *out);
     int memberByKxLocked(const std::string &id, const std::string &kx, EMGroupMemberInfo *out);
 
     OwnUserFn m_ownUser;

@@ -1,10 +1,12 @@
 #include "restbodies.h"
 
 #include "em_log.h"
+#include "wsprotocol.h"
 
 #include <jansson.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace em {
@@ -44,8 +46,13 @@ JsonPtr parseObject(const std::string &reply)
     json_error_t err;
     JsonPtr root(json_loadb(reply.data(), reply.size(), JSON_DECODE_ANY, &err));
     if (!root) {
+        // The parser quotes the text near the fault, which may be a credential.
+        std::string why = err.text;
+        const size_t near = why.find(" near '");
+        if (near != std::string::npos)
+            why.erase(near);
         emLogWarning(kTag, "%s %s: parse failed, str: %s, error on line(%d): %s", kTag,
-                      "em::engine::EMRestApi::convert", reply.c_str(), err.line, err.text);
+                     "em::engine::EMRestApi::convert", EMRestBodies::forLog(reply).c_str(), err.line, why.c_str());
         return nullptr;
     }
     if (!json_is_object(root.get()))
@@ -80,6 +87,52 @@ bool has(json_t *obj, const char *key) { return json_object_get(obj, key) != nul
 std::string maskToken(const std::string &token) { return token.empty() ? token : kRestMaskedToken; }
 
 } // namespace
+
+// A reply that does not parse may still be a cut sign-in reply: the values of
+// its credential members never reach the log, not even unterminated.
+std::string EMRestBodies::forLog(const std::string &reply)
+{
+    static const size_t kMax = 1024;
+    std::string out = reply.size() > kMax ? reply.substr(0, kMax) + "..." : reply;
+    for (const char *key : {"\"token\"", "\"callServiceToken\"", "\"password\"", "\"secret\""}) {
+        const size_t keyLen = std::strlen(key);
+        size_t pos = 0;
+        while ((pos = out.find(key, pos)) != std::string::npos) {
+            pos += keyLen;
+            size_t p = pos;
+            while (p < out.size() && (out[p] == ' ' || out[p] == ':' || out[p] == '\t' || out[p] == '\n' ||
+                                      out[p] == '\r'))
+                ++p;
+            if (p >= out.size() || out[p] != '"')
+                continue;
+            size_t end = p + 1;
+            while (end < out.size() && out[end] != '"')
+                end += out[end] == '\\' ? 2 : 1;
+            if (end > out.size())
+                end = out.size();
+            out.replace(p + 1, end - (p + 1), kRestMaskedToken);
+            pos = p + 1 + std::strlen(kRestMaskedToken);
+        }
+    }
+    return out;
+}
+
+int EMRestApi::convert(const RestAppLoginReq &req, std::string &body) { return EMRestBodies::convert(req, body); }
+int EMRestApi::convert(const RestAppAnonymousLoginReq &req, std::string &body)
+{
+    return EMRestBodies::convert(req, body);
+}
+int EMRestApi::convert(const RestLocateReq &req, bool anonymous, std::string &body)
+{
+    return EMRestBodies::convert(req, anonymous, body);
+}
+int EMRestApi::convert(const std::string &reply, RestErrorResp &out) { return EMRestBodies::convert(reply, out); }
+int EMRestApi::convert(const std::string &reply, RestAppLoginResp &out) { return EMRestBodies::convert(reply, out); }
+int EMRestApi::convert(const std::string &reply, RestAppAnonymousLoginResp &out)
+{
+    return EMRestBodies::convert(reply, out);
+}
+int EMRestApi::convert(const std::string &reply, RestLocateResp &out) { return EMRestBodies::convert(reply, out); }
 
 int EMRestBodies::convert(const RestAppLoginReq &req, std::string &body)
 {

@@ -116,7 +116,8 @@ struct RestLocateResp {
 // Written in place of a token in log texts.
 extern const char *const kRestMaskedToken;
 
-// Conversions of the REST documents: 0 done, 3 failed. Bodies are written on
+// Conversions of the REST documents, also offered as EMRestApi::convert: 0
+// done, 3 failed. Bodies are written on
 // one line with ": " after each key and ", " between members, keys in a fixed
 // order; replies are read in any order, a member of the wrong type counting as
 // absent.
@@ -131,6 +132,9 @@ public:
     static int convert(const std::string &reply, RestAppLoginResp &out);
     static int convert(const std::string &reply, RestAppAnonymousLoginResp &out);
     static int convert(const std::string &reply, RestLocateResp &out);
+
+    // A reply text fit for a log line: credential values masked, length bounded.
+    static std::string forLog(const std::string &reply);
 };
 
 } // namespace engine

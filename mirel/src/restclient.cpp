@@ -466,8 +466,8 @@ int EMLoginManager::signIn(bool anonymous, bool notify)
 
 int EMLoginManager::notifyError(int status, const std::string &reply, const char *action, int err, bool notify)
 {
-    logWarning("%s: code: %d, response: %s, action: %s, err: %d", LM_FN(notifyError), status, reply.c_str(), action,
-               err);
+    logWarning("%s: code: %d, response: %s, action: %s, err: %d", LM_FN(notifyError), status,
+               EMRestBodies::forLog(reply).c_str(), action, err);
     RestErrorResp e;
     if (EMRestBodies::convert(reply, e) != 0) {
         if (notify)
@@ -496,7 +496,7 @@ int EMLoginManager::logout()
     if (r != 0) {
         result = 1;
     } else if (status == 200) {
-        logMessage("%s: succeed. response: %s", LM_FN(logout), reply.c_str());
+        logMessage("%s: succeed. response: %s", LM_FN(logout), EMRestBodies::forLog(reply).c_str());
         result = 0;
     } else {
         result = notifyError(status, reply, "logout", kBadReply, false);
@@ -535,8 +535,8 @@ int EMLoginManager::uploadUserImage(const std::string &path)
     int status = 0;
     const int r = (m_client ? m_client : &m_http)->transfer(url, path, reply, status);
     if (r == 0 && status == 200) {
-        logMessage("%s: upload succeed. response: %s, path: %s", LM_FN(uploadUserImage), reply.c_str(),
-                   path.c_str());
+        logMessage("%s: upload succeed. response: %s, path: %s", LM_FN(uploadUserImage),
+                   EMRestBodies::forLog(reply).c_str(), path.c_str());
         return 0;
     }
     int result = notifyError(status, reply, "uploadUserImage", r != 0 ? r : kBadReply, true);

@@ -13,6 +13,14 @@
 namespace em {
 namespace engine {
 
+struct RestAppLoginReq;
+struct RestAppAnonymousLoginReq;
+struct RestLocateReq;
+struct RestErrorResp;
+struct RestAppLoginResp;
+struct RestAppAnonymousLoginResp;
+struct RestLocateResp;
+
 class EMRestApi {
 public:
     enum Result { kOk = 0, kFailed = 3 };
@@ -45,6 +53,17 @@ public:
     static int convert(const std::string &text, TopicDesc &out);
     static int convert(const std::string &text, Subscription &out);
     static int convert(const std::string &text, VCard &out);
+
+    // Documents of the REST sign-in road (written and read in restbodies.cpp):
+    // bodies always give 0; replies 3 when not JSON or without their key member.
+    static int convert(const RestAppLoginReq &req, std::string &body);
+    static int convert(const RestAppAnonymousLoginReq &req, std::string &body);
+    // anonymous selects the key of the second member: "numeric_id" or "user_name".
+    static int convert(const RestLocateReq &req, bool anonymous, std::string &body);
+    static int convert(const std::string &reply, RestErrorResp &out);
+    static int convert(const std::string &reply, RestAppLoginResp &out);
+    static int convert(const std::string &reply, RestAppAnonymousLoginResp &out);
+    static int convert(const std::string &reply, RestLocateResp &out);
 
     // Look-ups in a JSON object text (the params of a ctrl): 0 found, 3 not.
     static int extractDictParams(const std::string &text, const std::string &key,

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include "fakeservices.h"
+#include "app/linguist.h"
 #include "helpers/userconfigutils.h"
 #include "testsupport.h"
 #include "views/home/homedlg.h"
@@ -55,6 +56,7 @@ private slots:
     void reloginDuringCallSignsOutWhenCallEnds();
     void ringingCallIsResetWhenSignedOut();
     void promptShowsServerTextsAsPlainText();
+    void languageChangeRebuildsTexts();
 };
 
 // Options: "qel" SpecificToolbar4Qel, "nodial" ShowDialingNumber false, "p2p"
@@ -266,7 +268,7 @@ void TestDispatch::reloginDuringCallSignsOutWhenCallEnds()
     services.previousCall = Connected;
     services.call = Ended;
     QVERIFY(QMetaObject::invokeMethod(&coord, "slotOnCallStatusChanged", Qt::DirectConnection,
-                                      Q_ARG(int, int(Ended))));
+                                      Q_ARG(kx_app::models::enums::CallStatus, kx_app::models::enums::CallStatus(Ended))));
     QCOMPARE(services.calls, QStringList{"onLoggingInFailed(true)"});
     QVERIFY(prompts.isEmpty());
 
@@ -276,7 +278,7 @@ void TestDispatch::reloginDuringCallSignsOutWhenCallEnds()
     QVERIFY(QTest::qWaitForWindowExposed(CMainDlgManager::getLayoutBackgroundDlg()));
     services.call = Idle;
     QVERIFY(QMetaObject::invokeMethod(&coord, "slotOnLoginStatusChanged", Qt::DirectConnection,
-                                      Q_ARG(int, int(LoginFailed))));
+                                      Q_ARG(kx_app::models::enums::LoginStatus, kx_app::models::enums::LoginStatus(LoginFailed))));
     QVERIFY(CMainDlgManager::getLoginDlg()->isVisible());
     QVERIFY(!CMainDlgManager::getLayoutBackgroundDlg()->isVisible());
     QCOMPARE(prompts, QStringList{"Invalid login, please login again(18)."});
@@ -291,7 +293,7 @@ void TestDispatch::ringingCallIsResetWhenSignedOut()
     services.call = IncomingConf;
     CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
     QVERIFY(QMetaObject::invokeMethod(&coord, "slotOnLoginStatusChanged", Qt::DirectConnection,
-                                      Q_ARG(int, int(NotLogin))));
+                                      Q_ARG(kx_app::models::enums::LoginStatus, kx_app::models::enums::LoginStatus(NotLogin))));
     QVERIFY(services.calls.contains("setCallStatus(0)"));
     QCOMPARE(services.call, int(Idle));
     CMainDlgManager::getLoginDlg()->hide();
@@ -324,6 +326,31 @@ void TestDispatch::promptShowsServerTextsAsPlainText()
     QCOMPARE(doc.toPlainText().trimmed(),
              QString("The following device serial numbers have been assigned:<b>SN1</b>(1615)"));
     CMainDlgManager::getHomeDlg()->hide();
+}
+
+void TestDispatch::languageChangeRebuildsTexts()
+{
+    FakeServices services;
+    services.loginState = LoggedIn;
+    services.call = Ended;
+    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
+    coord.initialize();
+    QStringList prompts;
+    coord.setPromptFunction([&](const QString &text) { prompts << text; });
+
+    // The tables follow the language switch, and the row 4053 the deployment
+    // key as it is at that moment.
+    kx_app::models::CLinguist *linguist = kx_app::models::CLinguist::getInstance();
+    linguist->setTranslationsFolder(QCoreApplication::applicationDirPath() + "/translations");
+    linguist->changeLanguage(kx_app::models::CLinguist::ZH_CN);
+    dispatch(coord, error(3, 4053, "onCallEnd"));
+    services.qel = true;
+    linguist->changeLanguage(kx_app::models::CLinguist::EN_US);
+    dispatch(coord, error(3, 4053, "onCallEnd"));
+    dispatch(coord, error(7, 3, "onCallEnd"));
+    QCOMPARE(prompts, (QStringList{QString::fromUtf8("\xe4\xb8\x8d\xe5\x85\x81\xe8\xae\xb8\xe7\x82\xb9\xe5\xaf\xb9"
+                                                     "\xe7\x82\xb9\xe5\x91\xbc\xe5\x8f\xab(4053)\xe3\x80\x82"),
+                                   "The call has been answered by another agent(4053).", "Unknown error(7_3)"}));
 }
 
 QTEST_MAIN(TestDispatch)

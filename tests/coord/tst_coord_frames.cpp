@@ -141,7 +141,7 @@ void TestFrames::relay()
     services.previousCall = previousStatus;
     services.call = endStatus;
     QVERIFY(QMetaObject::invokeMethod(&coord, "slotOnCallStatusChanged", Qt::DirectConnection,
-                                      Q_ARG(int, endStatus)));
+                                      Q_ARG(kx_app::models::enums::CallStatus, kx_app::models::enums::CallStatus(endStatus))));
     QCOMPARE(coord.heldFrameCount(), 0);
     QTRY_COMPARE(kxsim_outstanding_frames(), 0);
     // A frame handed back twice (or one the engine does not know) would be journaled.

@@ -12,6 +12,7 @@
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "testsupport.h"
+#include "views/chat/chatdlg.h"
 #include "views/common/alertdlg.h"
 #include "views/home/homedlg.h"
 #include "views/incall/layoutbackgrounddlg.h"
@@ -29,6 +30,25 @@ namespace {
 int indexOf(const QStringList &ops, const QString &op)
 {
     return ops.indexOf(op);
+}
+
+// Log lines as "function|message", to follow the order of the start-up steps.
+QStringList s_logLines;
+QtMessageHandler s_previousHandler = nullptr;
+
+void recordLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    s_logLines << QString::fromLatin1(context.function ? context.function : "") + QLatin1Char('|') + message;
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+}
+
+int firstLogLine(const QString &part)
+{
+    for (int i = 0; i < s_logLines.size(); ++i)
+        if (s_logLines.at(i).contains(part))
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -63,8 +83,38 @@ void TestWithModels::startupOrder()
     CMainDlgManager::getInstance();
     CMainDlgManager::getLoginDlg()->show();
     QVERIFY(QTest::qWaitForWindowExposed(CMainDlgManager::getLoginDlg()));
+    // The busy overlay covers the window until the start-up is through.
+    CMainDlgManager::getLoginDlg()->showWaitingDlg();
+    QVERIFY(CMainDlgManager::getLoginDlg()->isWaitingDlgVisible());
+    s_logLines.clear();
+    s_previousHandler = qInstallMessageHandler(recordLog);
     CMainDlgManager::getLoginDlg()->slotOnTimerDelayHandle4WinShow();
+    qInstallMessageHandler(s_previousHandler);
     QVERIFY(CMainDlgManager::getLoginDlg()->isLoaded());
+
+    // The deferred start-up runs its steps in this order.
+    const QStringList steps{
+        "CNetworkProxyManager::updateProxy",  // the user's proxy
+        "CLoginManager::initKXSdkManagerInstance", // the engine adapter
+        "|loginProgress:",                    // the model's current progress shown
+        "|CMainDlgManager::initialize",       // the coordinator
+        "CELoginManager::initialize",         // the messaging bridge
+        "CChatDlg::initConnect",              // the chat window
+        "|UrlJoinConfType:",                  // launch URL or automatic sign-in
+        "CLoginManager::tryAutoLogin",
+        "|Tstart",                            // the update check
+        "|startMonitor",                      // the memory monitor
+        "|Output screens info:",
+    };
+    int previous = -1;
+    for (const QString &step : steps) {
+        const int at = firstLogLine(step);
+        QVERIFY2(at > previous, qPrintable(QString("%1 at %2, after %3").arg(step).arg(at).arg(previous)));
+        previous = at;
+    }
+    QVERIFY(kx_app::views::CChatDlg::getInstance()->isConnected());
+    QVERIFY(firstLogLine("|hideWaitingDlg") > firstLogLine("|Output screens info:"));
+    QVERIFY(!CMainDlgManager::getLoginDlg()->isWaitingDlgVisible());
 
     // The engine exists and is initialised before anything signs in; no stored
     // account means no automatic sign-in.

@@ -160,7 +160,7 @@ void TestVisibility::geometryFollowsTheHiddenWindow()
     services.previousCall = Idle;
     services.call = Joining;
     QVERIFY(QMetaObject::invokeMethod(&coord, "slotOnCallStatusChanged", Qt::DirectConnection,
-                                      Q_ARG(int, int(Joining))));
+                                      Q_ARG(kx_app::models::enums::CallStatus, kx_app::models::enums::CallStatus(Joining))));
     QVERIFY(!homeDlg()->isVisible());
     QVERIFY(layoutDlg()->isVisible());
     QCOMPARE(CMainDlgManager::lastMainDlgGeometry().topLeft(), QPoint(40, 30));
@@ -174,7 +174,7 @@ void TestVisibility::geometryFollowsTheHiddenWindow()
     services.previousCall = Joining;
     services.call = Ended;
     QVERIFY(QMetaObject::invokeMethod(&coord, "slotOnCallStatusChanged", Qt::DirectConnection,
-                                      Q_ARG(int, int(Ended))));
+                                      Q_ARG(kx_app::models::enums::CallStatus, kx_app::models::enums::CallStatus(Ended))));
     QVERIFY(homeDlg()->isVisible());
     QVERIFY(!layoutDlg()->isVisible());
     QCOMPARE(CMainDlgManager::lastMainDlgGeometry().topLeft(), QPoint(10, 10));
@@ -204,7 +204,7 @@ void TestVisibility::anonymousCallReturnsToSignIn()
     services.previousCall = Connected;
     services.call = Ended;
     QVERIFY(QMetaObject::invokeMethod(&coord, "slotOnCallStatusChanged", Qt::DirectConnection,
-                                      Q_ARG(int, int(Ended))));
+                                      Q_ARG(kx_app::models::enums::CallStatus, kx_app::models::enums::CallStatus(Ended))));
     QVERIFY(loginDlg()->isVisible());
     QVERIFY(!layoutDlg()->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(loginDlg()));

@@ -15,6 +15,7 @@
 #include "views/main/coordinatorservices.h"
 #include "views/main/maindlgmanager.h"
 #include "views/settings/settingsform.h"
+#include "views/web/webbrowserwrapperform.h"
 
 namespace kx_app::views {
 
@@ -41,9 +42,14 @@ CHomeDlg::CHomeDlg(QWidget *parent) : CBaseScaleDlg(parent)
     form->addRow(tr("Meeting password"), m_pEditPassword);
     form->addRow(QString(), m_pBtnJoin);
 
+    m_pConfListPage = new CWebBrowserWrapperForm(CWebBrowserWrapperForm::ConfList, nullptr);
+    m_pContactsPage = new CWebBrowserWrapperForm(CWebBrowserWrapperForm::Contacts, nullptr);
     m_pSettingsForm = new CSettingsForm(nullptr);
     m_pStack = new QStackedWidget(this);
     m_pStack->addWidget(joinPage);
+    m_pStack->addWidget(m_pConfListPage);
+    m_pStack->addWidget(m_pContactsPage);
+    // The settings page is the last page.
     m_pStack->addWidget(m_pSettingsForm);
     connect(m_pSettingsForm, &CSettingsForm::signalAddWidget, this, [](QWidget *, QLayoutItem *) {});
     connect(CMainDlgManager::getInstance(), &CMainDlgManager::sigDeliverFrame, m_pSettingsForm,
@@ -70,7 +76,7 @@ CHomeDlg::CHomeDlg(QWidget *parent) : CBaseScaleDlg(parent)
     m_pEditMeeting->setFocus();
     connect(m_pBtnJoin, &QPushButton::clicked, this, &CHomeDlg::slotOnJoin);
     connect(m_pBtnSettings, &QPushButton::toggled, this,
-            [this](bool on) { m_pStack->setCurrentIndex(on ? 1 : 0); });
+            [this](bool on) { m_pStack->setCurrentIndex(on ? m_pStack->indexOf(m_pSettingsForm) : 0); });
     connect(m_pBtnLogout, &QPushButton::clicked, this, [] { defaultCoordinatorServices()->logout(); });
     connect(m_pBtnClose, &QPushButton::clicked, this, &CHomeDlg::close);
     // Ctrl+Q closes like the close button, which ends the program.
@@ -86,16 +92,22 @@ QPoint CHomeDlg::getContentTopLeft() const
 void CHomeDlg::releaseWebPages()
 {
     qInfo() << "releaseWebPages";
+    m_pConfListPage->releaseCurrentPage();
+    m_pContactsPage->releaseCurrentPage();
 }
 
 void CHomeDlg::updateWebPages()
 {
     qInfo() << "updateWebPages";
+    m_pConfListPage->updatePage();
+    m_pContactsPage->updatePage();
 }
 
 void CHomeDlg::stopWebPages()
 {
     qInfo() << "stopWebPages";
+    m_pConfListPage->stopWeb();
+    m_pContactsPage->stopWeb();
 }
 
 void CHomeDlg::slotOnWinRestore()
@@ -116,6 +128,14 @@ void CHomeDlg::slotOnWinMax()
     m_normalGeometry = geometry();
     m_bMaximized = true;
     setGeometry(screen->availableGeometry());
+}
+
+void CHomeDlg::onScreenChanged()
+{
+    qInfo() << "scale:" << scale();
+    m_pConfListPage->updateScale(scale());
+    m_pContactsPage->updateScale(scale());
+    m_pSettingsForm->updateScale(scale());
 }
 
 void CHomeDlg::closeEvent(QCloseEvent *event)

@@ -12,6 +12,7 @@ class QStackedWidget;
 namespace kx_app::views {
 
 class CSettingsForm;
+class CWebBrowserWrapperForm;
 
 // The home window in its plain form: join a meeting by number, the settings
 // page, sign out and close.
@@ -31,11 +32,15 @@ public:
     void stopWebPages();
 
     CSettingsForm *settingsForm() const { return m_pSettingsForm; }
+    CWebBrowserWrapperForm *confListPage() const { return m_pConfListPage; }
+    CWebBrowserWrapperForm *contactsPage() const { return m_pContactsPage; }
 
 signals:
     void sigClose();
 
 public slots:
+    // Rescales the pages for the screen the window now stands on.
+    void onScreenChanged() override;
     void slotOnWinRestore();
     void slotOnWinMax();
     void reject() override;
@@ -56,6 +61,8 @@ private:
     QPushButton *m_pBtnClose = nullptr;
     QStackedWidget *m_pStack = nullptr;
     CSettingsForm *m_pSettingsForm = nullptr;
+    CWebBrowserWrapperForm *m_pConfListPage = nullptr;
+    CWebBrowserWrapperForm *m_pContactsPage = nullptr;
     bool m_bMaximized = false;
     QRect m_normalGeometry;
 };

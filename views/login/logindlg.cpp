@@ -19,12 +19,16 @@
 #include "helpers/appconfigutils.h"
 #include "helpers/resourceusagemonitor.h"
 #include "helpers/userconfigutils.h"
+#include "views/chat/chatdlg.h"
+#include "views/common/waitingdlg.h"
+#include "views/login/safesecretpromptdlg.h"
 #include "views/main/coordinatorservices.h"
 #include "views/main/maindlgmanager.h"
 #include "views/settings/containersettingsformwidget.h"
 #include "views/update/downloadthread.h"
 
 #include "models/eloginmanager.h"
+#include "models/loginmanager.h"
 
 namespace kx_app::views {
 
@@ -103,10 +107,40 @@ CLoginDlg::CLoginDlg(QWidget *parent) : CBaseScaleDlg(parent)
 
 void CLoginDlg::showEvent(QShowEvent *event)
 {
+    qInfo() << "m_bLoaded:" << m_bLoaded << ", windowState:" << windowState();
     CBaseScaleDlg::showEvent(event);
     m_pEditServer->setFocus();
-    if (m_startupDelayMs >= 0)
-        QTimer::singleShot(m_startupDelayMs, this, &CLoginDlg::slotOnTimerDelayHandle4WinShow);
+    if (m_startupDelayMs < 0)
+        return;
+    if (!m_bLoaded)
+        QTimer::singleShot(10, this, &CLoginDlg::showWaitingDlg);
+    if (isWaitingDlgVisible())
+        m_pWaitingDlg->move(pos());
+    QTimer::singleShot(m_startupDelayMs, this, &CLoginDlg::slotOnTimerDelayHandle4WinShow);
+}
+
+void CLoginDlg::showWaitingDlg()
+{
+    qInfo() << "showWaitingDlg";
+    if (!m_pWaitingDlg) {
+        m_pWaitingDlg = new CWaitingDlg;
+        m_pWaitingDlg->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
+    }
+    m_pWaitingDlg->show();
+    m_pWaitingDlg->move(pos());
+    m_pWaitingDlg->setFixedSize(size());
+}
+
+void CLoginDlg::hideWaitingDlg()
+{
+    qInfo() << "hideWaitingDlg";
+    if (m_pWaitingDlg && m_pWaitingDlg->isVisible())
+        m_pWaitingDlg->hide();
+}
+
+bool CLoginDlg::isWaitingDlgVisible() const
+{
+    return m_pWaitingDlg && m_pWaitingDlg->isVisible();
 }
 
 void CLoginDlg::closeEvent(QCloseEvent *event)
@@ -132,7 +166,14 @@ void CLoginDlg::slotOnTimerDelayHandle4WinShow()
     } else {
         runFirstStartup();
     }
+    hideWaitingDlg();
     emit sigStartupHandled();
+}
+
+void CLoginDlg::onLoginProgressChanged(models::enums::LoginProgress loginProgress)
+{
+    qInfo() << "loginProgress:" << int(loginProgress);
+    qInfo() << "DeploymentType:" << CAppConfigUtils::getInstance()->getDeploymentType();
 }
 
 void CLoginDlg::runFirstStartup()
@@ -141,8 +182,21 @@ void CLoginDlg::runFirstStartup()
     models::CNetworkProxyManager::getInstance()->updateProxy();
     CCoordinatorServices *services = defaultCoordinatorServices();
     services->initKXSdkManagerInstance();
+    onLoginProgressChanged(models::CLoginManager::getInstance()->getLoginProgress());
     CMainDlgManager::getInstance()->initialize();
     models::CELoginManager::initialize();
+    CChatDlg::getInstance()->initConnect();
+
+    if (CAppConfigUtils::getInstance()->getShowLoginWarning()) {
+        // The rest of the start-up waits until the notice is confirmed.
+        hideWaitingDlg();
+        auto *notice = new CSafeSecretPromptDlg(this);
+        notice->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->setWindowModality(Qt::WindowModal);
+        notice->exec();
+        showWaitingDlg();
+    }
 
     const int type = CUrlJoinConfArgsParser::getInstance()->getUrlJoinConfType();
     qInfo() << "UrlJoinConfType:" << type;

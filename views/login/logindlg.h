@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/modeltypes.h"
 #include "views/common/basescaledlg.h"
 
 class QLabel;
@@ -7,6 +8,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace kx_app::views {
+
+class CWaitingDlg;
 
 // The sign-in window in its plain form: server, account and password, an
 // anonymous join by meeting number, the settings button. It runs the program's
@@ -28,7 +31,12 @@ signals:
     void sigStartupHandled();
 
 public slots:
+    // The page of the sign-in progress; this form has one page for all of them
+    // and only notes the progress.
+    void onLoginProgressChanged(kx_app::models::enums::LoginProgress loginProgress);
     void slotOnTimerDelayHandle4WinShow();
+    void slotshowWaitingDlg() { showWaitingDlg(); }
+    void slothideWaitingDlg() { hideWaitingDlg(); }
     void reject() override;
 
 private slots:
@@ -39,6 +47,12 @@ private slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+public:
+    // The busy overlay over the window while the start-up or a sign-in runs.
+    void showWaitingDlg();
+    void hideWaitingDlg();
+    bool isWaitingDlgVisible() const;
 
 private:
     void runFirstStartup();
@@ -55,6 +69,7 @@ private:
     QPushButton *m_pBtnClose = nullptr;
     bool m_bLoaded = false;
     int m_startupDelayMs = 300;
+    CWaitingDlg *m_pWaitingDlg = nullptr;
 };
 
 } // namespace kx_app::views

@@ -170,17 +170,15 @@ void CMainDlgManager::initialize()
 
     m_pServices->initializeLogin();
 
-    // The models' status signals carry their own enumerations; the slots take
-    // the values.
     if (QObject *login = m_pServices->loginManager()) {
         connect(login, SIGNAL(loginStatusChanged(kx_app::models::enums::LoginStatus)), this,
-                SLOT(slotOnLoginStatusChangedRaw()));
+                SLOT(slotOnLoginStatusChanged(kx_app::models::enums::LoginStatus)));
     }
     if (QObject *call = m_pServices->callController()) {
         connect(call, SIGNAL(sigCallStatusChanged(kx_app::models::enums::CallStatus)), this,
-                SLOT(slotOnCallStatusChangedRaw()));
+                SLOT(slotOnCallStatusChanged(kx_app::models::enums::CallStatus)));
         connect(call, SIGNAL(sigContentStreamStatusChanged(kx_app::models::structs::CContentStreamInfo)),
-                this, SLOT(slotOnContentStreamStatusChanged()));
+                this, SLOT(slotOnContentStreamStatusChanged(kx_app::models::structs::CContentStreamInfo)));
     }
 
     connect(getLoginDlg(), &CLoginDlg::sigClose, this, &CMainDlgManager::slotMainDlgClose);
@@ -194,16 +192,6 @@ void CMainDlgManager::initialize()
         connect(sdk, &models::CKXSdkManager::eventDeliverFrame, this,
                 &CMainDlgManager::slotOnDeliverFrame);
     }
-}
-
-void CMainDlgManager::slotOnLoginStatusChangedRaw()
-{
-    slotOnLoginStatusChanged(m_pServices->loginStatus());
-}
-
-void CMainDlgManager::slotOnCallStatusChangedRaw()
-{
-    slotOnCallStatusChanged(m_pServices->callStatus());
 }
 
 void CMainDlgManager::updateErrorTables()
@@ -359,8 +347,9 @@ void CMainDlgManager::releaseHeldFrames()
     m_mapFrames.clear();
 }
 
-void CMainDlgManager::slotOnCallStatusChanged(int callStatus)
+void CMainDlgManager::slotOnCallStatusChanged(models::enums::CallStatus newCallStatus)
 {
+    const int callStatus = newCallStatus;
     qInfo() << "callStatus:" << callStatus;
     const int previous = m_pServices->previousCallStatus();
     // Held frames belong to the engine again once no call runs, whichever way
@@ -381,14 +370,15 @@ void CMainDlgManager::slotOnCallStatusChanged(int callStatus)
     updateMainDlgVisibility();
 }
 
-void CMainDlgManager::slotOnContentStreamStatusChanged()
+void CMainDlgManager::slotOnContentStreamStatusChanged(models::structs::CContentStreamInfo)
 {
     qInfo() << "slotOnContentStreamStatusChanged";
     updateMainDlgVisibility();
 }
 
-void CMainDlgManager::slotOnLoginStatusChanged(int loginStatus)
+void CMainDlgManager::slotOnLoginStatusChanged(models::enums::LoginStatus newLoginStatus)
 {
+    const int loginStatus = newLoginStatus;
     qInfo() << "status:" << loginStatus;
     CHomeDlg *homeDlg = getHomeDlg();
     if (loginStatus == LoggedIn) {

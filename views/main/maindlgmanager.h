@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/kxmetatypes.h"
+#include "models/modeltypes.h"
 
 namespace kx_app::helpers {
 class CScreenSaver;
@@ -86,18 +87,14 @@ public slots:
 
 private slots:
     void slotOnError(kx::engine::KXError err);
-    void slotOnLoginStatusChanged(int loginStatus);
+    void slotOnLoginStatusChanged(kx_app::models::enums::LoginStatus loginStatus);
     void slotMainDlgClose();
-    void slotOnCallStatusChanged(int callStatus);
-    void slotOnContentStreamStatusChanged();
+    void slotOnCallStatusChanged(kx_app::models::enums::CallStatus callStatus);
+    void slotOnContentStreamStatusChanged(kx_app::models::structs::CContentStreamInfo contentStreamInfo);
     void slotOnLanguageChanged();
     void slotOnJoinConfDisplayNameDlgClose();
     void slotOnExitAppAgain();
     void slotOnDeliverFrame(kx::engine::KXFrame frame);
-    // The models' status signals carry their own enumerations; these read the
-    // new status from the model.
-    void slotOnLoginStatusChangedRaw();
-    void slotOnCallStatusChangedRaw();
 
 private:
     void showPrompt(const QString &text);

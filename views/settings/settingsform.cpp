@@ -36,7 +36,7 @@ void CSettingsForm::updateScale(double scale)
         m_scale = scale;
 }
 
-void CSettingsForm::slotOnDeliverFrame(kx::engine::KXFrame &frame)
+void CSettingsForm::slotOnDeliverFrame(kx::engine::KXFrame frame)
 {
     if (!isVisible() || frame.is_remote)
         return;

@@ -25,7 +25,7 @@ signals:
 public slots:
     // Connected directly to the coordinator's frame relay: the frame's buffer is
     // only valid during the call.
-    void slotOnDeliverFrame(kx::engine::KXFrame &frame);
+    void slotOnDeliverFrame(kx::engine::KXFrame frame);
 
 private:
     QLabel *m_pLblPreview = nullptr;

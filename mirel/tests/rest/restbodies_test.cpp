@@ -1,4 +1,5 @@
 #include "restbodies.h"
+#include "wsprotocol.h"
 
 #include <gtest/gtest.h>
 
@@ -16,49 +17,49 @@ std::string namedWithoutIntranet()
 {
     RestAppLoginReq r{"alice", "p\"w", "ua/1.0", "SN1", "https://h:8443", ""};
     std::string b;
-    EXPECT_EQ(0, EMRestBodies::convert(r, b));
+    EXPECT_EQ(0, EMRestApi::convert(r, b));
     return b;
 }
 std::string namedWithIntranet()
 {
     RestAppLoginReq r{"bob", "pw", "ua", "SN", "http://h", "true"};
     std::string b;
-    EXPECT_EQ(0, EMRestBodies::convert(r, b));
+    EXPECT_EQ(0, EMRestApi::convert(r, b));
     return b;
 }
 std::string anonymousBody()
 {
     RestAppAnonymousLoginReq r{"ua", "SN", "http://h", ""};
     std::string b;
-    EXPECT_EQ(0, EMRestBodies::convert(r, b));
+    EXPECT_EQ(0, EMRestApi::convert(r, b));
     return b;
 }
 std::string anonymousWithIntranet()
 {
     RestAppAnonymousLoginReq r{"ua", "SN", "http://h", "false"};
     std::string b;
-    EXPECT_EQ(0, EMRestBodies::convert(r, b));
+    EXPECT_EQ(0, EMRestApi::convert(r, b));
     return b;
 }
 std::string locateNamed()
 {
     RestLocateReq r{"", "alice", "10.0.0.2", ""};
     std::string b;
-    EXPECT_EQ(0, EMRestBodies::convert(r, false, b));
+    EXPECT_EQ(0, EMRestApi::convert(r, false, b));
     return b;
 }
 std::string locateAnonymous()
 {
     RestLocateReq r{"", "9001", "10.0.0.2", ""};
     std::string b;
-    EXPECT_EQ(0, EMRestBodies::convert(r, true, b));
+    EXPECT_EQ(0, EMRestApi::convert(r, true, b));
     return b;
 }
 std::string nonAsciiBody()
 {
     RestAppLoginReq r{"\xe5\xbc\xa0\xe4\xb8\x89", "a\\b\n", "ua", "SN", "http://h/x", ""};
     std::string b;
-    EXPECT_EQ(0, EMRestBodies::convert(r, b));
+    EXPECT_EQ(0, EMRestApi::convert(r, b));
     return b;
 }
 
@@ -105,7 +106,7 @@ TEST_P(RestErrorReplyTest, Reads)
 {
     const ErrorCase &c = GetParam();
     RestErrorResp r;
-    ASSERT_EQ(c.result, EMRestBodies::convert(std::string(c.reply), r));
+    ASSERT_EQ(c.result, EMRestApi::convert(std::string(c.reply), r));
     if (c.result != 0)
         return;
     EXPECT_EQ(c.code, r.errorCode);
@@ -128,10 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RestReplies, NamedReplyNeedsToken)
 {
     RestAppLoginResp r;
-    EXPECT_EQ(3, EMRestBodies::convert(std::string(R"({"userId": 5, "username": "a", "displayName": "A", )"
+    EXPECT_EQ(3, EMRestApi::convert(std::string(R"({"userId": 5, "username": "a", "displayName": "A", )"
                                                    R"("fileDownloadUrlPrefix": "http://f"})"),
                                        r));
-    EXPECT_EQ(3, EMRestBodies::convert(std::string(), r));
+    EXPECT_EQ(3, EMRestApi::convert(std::string(), r));
 }
 
 TEST(RestReplies, NamedReplyFieldsAndLogForm)
@@ -144,7 +145,7 @@ TEST(RestReplies, NamedReplyFieldsAndLogForm)
         R"("everChangedPasswd": true, "sarvelVersion": "2.1", "customizedH5UrlPrefix": "h5", )"
         R"("fileDownloadUrlPrefix": "fd", "zoneId": "z", "zoneName": "zn", "agentUserName": "au", )"
         R"("agentId": 4, "org": "o", "orgId": 5, "deptName": "d", "unknown": [1]})";
-    ASSERT_EQ(0, EMRestBodies::convert(reply, r));
+    ASSERT_EQ(0, EMRestApi::convert(reply, r));
     EXPECT_EQ(77, r.userId);
     EXPECT_EQ("SECRET-T", r.token);
     EXPECT_EQ(12, r.deptId);
@@ -164,7 +165,7 @@ TEST(RestReplies, EverChangedPasswdOnlyForTrue)
 {
     for (const char *v : {"1", "\"true\"", "false", "null"}) {
         RestAppLoginResp r;
-        ASSERT_EQ(0, EMRestBodies::convert(std::string(R"({"token": "t", "everChangedPasswd": )") + v + "}", r));
+        ASSERT_EQ(0, EMRestApi::convert(std::string(R"({"token": "t", "everChangedPasswd": )") + v + "}", r));
         EXPECT_FALSE(r.everChangedPasswd) << v;
     }
 }
@@ -172,8 +173,8 @@ TEST(RestReplies, EverChangedPasswdOnlyForTrue)
 TEST(RestReplies, AnonymousReplyAndLogForm)
 {
     RestAppAnonymousLoginResp r;
-    EXPECT_EQ(3, EMRestBodies::convert(std::string(R"({"displayName": "x"})"), r));
-    ASSERT_EQ(0, EMRestBodies::convert(std::string(R"({"token": "tk", "userId": "7", "displayName": "Guest", )"
+    EXPECT_EQ(3, EMRestApi::convert(std::string(R"({"displayName": "x"})"), r));
+    ASSERT_EQ(0, EMRestApi::convert(std::string(R"({"token": "tk", "userId": "7", "displayName": "Guest", )"
                                                    R"("deviceId": 42, "deviceName": "pc", "agentId": 1.5})"),
                                        r));
     EXPECT_EQ(0, r.userId); // a text where a number belongs counts as absent
@@ -188,18 +189,18 @@ TEST(RestReplies, AnonymousReplyAndLogForm)
 TEST(RestReplies, LocateReply)
 {
     RestLocateResp r;
-    ASSERT_EQ(0, EMRestBodies::convert(std::string(R"({"err_code": 0, "zone_address": "", "is_private": true})"), r));
+    ASSERT_EQ(0, EMRestApi::convert(std::string(R"({"err_code": 0, "zone_address": "", "is_private": true})"), r));
     EXPECT_EQ(0, r.err_code);
     EXPECT_EQ("", r.zone_address);
     EXPECT_EQ("", r.is_private); // a boolean reads as empty
-    ASSERT_EQ(0, EMRestBodies::convert(std::string(R"({"err_code": 3, "err_info": "no zone", "more_info": "m", )"
+    ASSERT_EQ(0, EMRestApi::convert(std::string(R"({"err_code": 3, "err_info": "no zone", "more_info": "m", )"
                                                    R"("guid": "g", "domain_id": "d", "zone_id": "z", )"
                                                    R"("zone_address": "https://zone:9/", "is_private": "1"})"),
                                        r));
     EXPECT_EQ("RestLocateResp[err_code:3, err_info:no zone, more_info:m, guid:g, domain_id:d, zone_id:z, "
               "zone_address:https://zone:9/, is_private:1]",
               r.toString());
-    EXPECT_EQ(3, EMRestBodies::convert(std::string(R"({"zone_address": "x"})"), r));
+    EXPECT_EQ(3, EMRestApi::convert(std::string(R"({"zone_address": "x"})"), r));
 }
 
 } // namespace

@@ -456,6 +456,16 @@ TEST_F(RestThreadTest, SecretsStayOutOfTheLog)
     manager->downloadUserImage("/tmp/p.png");
     manager->logout();
     EXPECT_TRUE(logged("login succeed"));
+    // A cut sign-in reply and an error body that echoes credentials are
+    // logged, with their values masked.
+    http.script = {{0, 200, kZone},
+                   {0, 200, R"({"userId": 77, "token": "TK-SECRET", "callServiceToken": "TK-SECRET-2)"},
+                   {0, 200, kZone},
+                   {0, 500, R"({"errorCode": 5, "token": "TK-SECRET", "password": "PW-SECRET"})"}};
+    EXPECT_NE(0, manager->doLogin(false));
+    EXPECT_NE(0, manager->doLogin(false));
+    EXPECT_TRUE(logged("parse failed"));
+    EXPECT_TRUE(logged(R"("token": "***")"));
     std::lock_guard<std::mutex> g(g_logLock);
     for (auto &l : g_lines) {
         EXPECT_EQ(std::string::npos, l.find("PW-SECRET")) << l;

@@ -1,7 +1,13 @@
 #include "store_fixture.h"
 
+#include "em_log.h"
+
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
 #include <numeric>
 #include <set>
 #include <thread>
@@ -453,9 +459,12 @@ TEST_F(StoreTest, OfflineRenameKeepsMessageNames)
 TEST_F(StoreTest, MemberLists)
 {
     ASSERT_EQ(0, store->im_insert_member(member("grpA", "Me", "usrMe", "1001")));
+    // The row count of any table, a member table too, follows its inserts.
+    EXPECT_EQ(1, store->im_get_msg_count("membergrpA"));
     ASSERT_EQ(0, store->im_insert_member(member("grpA", "Bob", "usrB", "2002")));
     ASSERT_EQ(0, store->im_insert_member(member("grpA", "Anon", "usrAn", "0")));
     ASSERT_EQ(0, store->im_insert_member(member("grpA", "Gone", "usrG", "5005", 0)));
+    EXPECT_EQ(4, store->im_get_msg_count("membergrpA"));
     std::vector<EMGroupMemberInfo> all, others;
     EXPECT_EQ(0, store->im_get_request_grp_member("grpA", &all));
     EXPECT_EQ(3u, all.size());
@@ -587,5 +596,127 @@ TEST_F(StoreTest, TwoStoresShareTheConnection)
     EXPECT_EQ(1, other->im_get_msg_count("grpA"));
     EXPECT_EQ("grpA", other->im_get_grp());
 }
+
+} // namespace
+
+namespace {
+
+// The store's log lines while a test runs, as (level, formatted text).
+std::mutex g_storeLogLock;
+std::vector<std::pair<int, std::string>> g_storeLines;
+
+void storeLogCapture(const char *, int level, const char *format, va_list args)
+{
+    char buf[2048];
+    vsnprintf(buf, sizeof buf, format, args);
+    std::lock_guard<std::mutex> g(g_storeLogLock);
+    g_storeLines.emplace_back(level, buf);
+}
+
+class StoreLogTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        previous = emLogGetHandler();
+        emLogSetHandler(storeLogCapture);
+        emLogSetLevel(nullptr, 0x3d);
+        clearLines();
+        StoreTest::SetUp();
+    }
+    void TearDown() override
+    {
+        StoreTest::TearDown();
+        emLogSetLevel(nullptr, 0x38);
+        emLogSetHandler(previous);
+    }
+    static void clearLines()
+    {
+        std::lock_guard<std::mutex> g(g_storeLogLock);
+        g_storeLines.clear();
+    }
+    // True when a line at that level reads exactly text.
+    static bool loggedExactly(int level, const std::string &text)
+    {
+        std::lock_guard<std::mutex> g(g_storeLogLock);
+        for (auto &l : g_storeLines)
+            if (l.first == level && l.second == text)
+                return true;
+        return false;
+    }
+    EMLogHandler previous = nullptr;
+};
+
+struct StoreLogCase {
+    const char *name;
+    void (*run)(EMSqlite &s, const std::string &dir);
+    int level;
+    const char *line; // "%s" stands for the database folder
+};
+
+class StoreLogLineTest : public StoreLogTest, public ::testing::WithParamInterface<StoreLogCase> {};
+
+// Operators search the log for these lines: their text stays exactly as it is.
+TEST_P(StoreLogLineTest, WritesTheLine)
+{
+    const StoreLogCase &c = GetParam();
+    clearLines();
+    c.run(*store, dir);
+    std::string line = c.line;
+    const size_t at = line.find("%s");
+    if (at != std::string::npos)
+        line.replace(at, 2, dir);
+    EXPECT_TRUE(loggedExactly(c.level, line)) << line;
+}
+
+const int kMsg = EM_LOG_FLAG_MESSAGE;
+const int kErr = EM_LOG_FLAG_ERROR;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StoreLogLineTest,
+    ::testing::Values(
+        StoreLogCase{"openFailsOnAFileThatIsNoDatabase",
+                     [](EMSqlite &s, const std::string &dir) {
+                         s.im_sqlite_close();
+                         std::ofstream(dir + "/im.db", std::ios::trunc) << "this is not a database, not at all\n";
+                         EXPECT_FALSE(s.im_sqlite_open());
+                     },
+                     kErr, "em::engine::EMSqlite::im_sqlite_open() sqlite open fail, path: %s/im.db"},
+        StoreLogCase{"openOk",
+                     [](EMSqlite &s, const std::string &) {
+                         s.im_sqlite_close();
+                         EXPECT_TRUE(s.im_sqlite_open());
+                     },
+                     kMsg, "em::engine::EMSqlite::im_sqlite_open() path: %s/im.db sqlite open ok"},
+        StoreLogCase{"openTwice", [](EMSqlite &s, const std::string &) { EXPECT_FALSE(s.im_sqlite_open()); }, kMsg,
+                     "em::engine::EMSqlite::im_sqlite_open() path: sqlite is opening"},
+        StoreLogCase{"closeTwice",
+                     [](EMSqlite &s, const std::string &) {
+                         s.im_sqlite_close();
+                         s.im_sqlite_close();
+                     },
+                     kErr, "em::engine::EMSqlite::im_sqlite_close() sqlite close fail"},
+        StoreLogCase{"memberListOfMissingTable",
+                     [](EMSqlite &s, const std::string &) {
+                         std::vector<EMGroupMemberInfo> out;
+                         EXPECT_EQ(0, s.im_get_request_grp_member("grpNone", &out));
+                     },
+                     kErr, "em::engine::EMSqlite::im_get_request_grp_member() Error in request grp: grpNone."},
+        StoreLogCase{"memberListWithoutMeOfMissingTable",
+                     [](EMSqlite &s, const std::string &) {
+                         std::vector<EMGroupMemberInfo> out;
+                         EXPECT_EQ(0, s.im_get_request_grp_member_include_me("grpNone", false, &out));
+                     },
+                     kErr,
+                     "em::engine::EMSqlite::im_get_request_grp_member_include_me() Error in request grp: grpNone."},
+        StoreLogCase{"ownMemberOfMissingTable",
+                     [](EMSqlite &s, const std::string &) {
+                         EMGroupMemberInfo m;
+                         EXPECT_EQ(5, s.im_get_request_grp_member_me("grpNone", &m));
+                     },
+                     kErr, "em::engine::EMSqlite::im_get_request_grp_member_me() Error in request grp: grpNone."},
+        StoreLogCase{"deleteTable",
+                     [](EMSqlite &s, const std::string &) { EXPECT_EQ(0, s.im_delete_table("grpA")); }, kMsg,
+                     "em::engine::EMSqlite::im_delete_table() delete TABLE: grpA ok"}),
+    [](const ::testing::TestParamInfo<StoreLogCase> &i) { return std::string(i.param.name); });
 
 } // namespace

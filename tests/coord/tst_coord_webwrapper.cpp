@@ -1,0 +1,207 @@
+// The web page wrapper: the addresses of the server's pages, the version
+// comparison that picks the voting path, and the page's requests reaching the
+// program.
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <QStackedWidget>
+
+#include "helpers/userconfigutils.h"
+#include "views/home/homedlg.h"
+#include "views/settings/settingsform.h"
+#include "views/web/webbrowserwrapperform.h"
+
+using kx_app::views::CWebBrowserWrapperForm;
+using kx_app::views::CWebUrlValues;
+
+namespace {
+
+CWebUrlValues sampleValues()
+{
+    CWebUrlValues v;
+    v.webPrefix = "https://meet.example/h5";
+    v.token = "tok&en#1";
+    v.userId = "42";
+    v.deviceId = "9001";
+    v.orgPortAllocMode = "SHARED";
+    v.orgPortCount = "30";
+    v.serverVersion = "1.6.3";
+    v.language = "en";
+    v.confNumber = "1000001";
+    v.voteId = "v7";
+    v.confInfoAddress = "on";
+    v.confManagementAddress = "on";
+    v.confInviteAddress = "on";
+    v.subConfAddress = "on";
+    return v;
+}
+
+} // namespace
+
+class TestWebWrapper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        kx_app::helpers::CUserConfigUtils::initInstance(
+            QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
+    }
+    void compareVersion_data();
+    void compareVersion();
+    void urls_data();
+    void urls();
+    void fixedAddressWins();
+    void pageRequestsReachTheProgram();
+    void homeKeepsItsPagesBeforeSettings();
+};
+
+void TestWebWrapper::compareVersion_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("equal") << "1.6.3" << "1.6.3" << true;
+    QTest::newRow("older") << "1.6.2" << "1.6.3" << false;
+    QTest::newRow("newer minor") << "1.7.0" << "1.6.3" << true;
+    QTest::newRow("numbers, not text") << "1.10.0" << "1.9.9" << true;
+    QTest::newRow("longer but equal prefix") << "1.6.3.1" << "1.6.3" << false;
+    QTest::newRow("shorter, equal prefix") << "1.6" << "1.6.3" << false;
+    QTest::newRow("empty version") << "" << "1.6.3" << false;
+    QTest::newRow("empty reference") << "1.6.3" << "" << false;
+    QTest::newRow("newer major") << "2" << "1.6.3" << true;
+}
+
+void TestWebWrapper::compareVersion()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, reference);
+    QFETCH(bool, result);
+    QCOMPARE(CWebBrowserWrapperForm::compareVersion(version, reference), result);
+}
+
+void TestWebWrapper::urls_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("url");
+
+    const QString p = "https://meet.example/h5";
+    QTest::newRow("conference list")
+        << 0 << ""
+        << p + "/webapp/#/conferences?token=tok&en#1&userId=42&lang=en&orgPortAllocMode=SHARED"
+               "&orgPortCount=30&sarvelVersion=1.6.3&os=windows&compatible=true";
+    QTest::newRow("conference list switched off") << 0 << "noConfInfo" << "";
+    QTest::newRow("conference control by number")
+        << 1 << ""
+        << p + "/webapp/#/confControl?numericId=1000001&token=tok&en#1&deviceId=9001&userId=42"
+               "&lang=en&sarvelVersion=1.6.3&os=windows";
+    QTest::newRow("conference control by host id")
+        << 1 << "hostId"
+        << p + "/webapp/#/confControl?confId=c-77&token=tok&en#1&deviceId=9001&userId=42"
+               "&lang=en&sarvelVersion=1.6.3&os=windows";
+    QTest::newRow("conference control, blank host id") << 1 << "blankHostId"
+        << p + "/webapp/#/confControl?numericId=1000001&token=tok&en#1&deviceId=9001&userId=42"
+               "&lang=en&sarvelVersion=1.6.3&os=windows";
+    QTest::newRow("conference control switched off") << 1 << "noManagement" << "";
+    QTest::newRow("contacts, no key needed") << 2 << "noConfInfo"
+        << p + "/webapp/#/contacts?token=tok&en#1&lang=en&sarvelVersion=1.6.3&os=windows";
+    QTest::newRow("voting, newer server")
+        << 3 << "" << p + "/webapp/#/voting/v7?token=tok&en#1&sarvelVersion=1.6.3&os=windows";
+    QTest::newRow("voting, older server")
+        << 3 << "old" << p + "/mobile/#/voting/v7?token=tok&en#1&sarvelVersion=1.6.2&os=windows";
+    QTest::newRow("invitation") << 4 << "hostId" << p + "/webapp/#/sc?token=tok&en#1&lang=en&confId=c-77";
+    QTest::newRow("invitation switched off") << 4 << "noInvite" << "";
+    QTest::newRow("grouping")
+        << 5 << "hostId" << p + "/webapp/#/subconf?token=tok&en#1&lang=en&confId=c-77&deviceId=9001";
+    QTest::newRow("grouping switched off") << 5 << "noSubConf" << "";
+    QTest::newRow("unknown type") << 6 << "" << "";
+    QTest::newRow("negative type") << -1 << "" << "";
+}
+
+void TestWebWrapper::urls()
+{
+    QFETCH(int, type);
+    QFETCH(QString, change);
+    QFETCH(QString, url);
+    CWebUrlValues v = sampleValues();
+    if (change == "noConfInfo")
+        v.confInfoAddress.clear();
+    if (change == "noManagement")
+        v.confManagementAddress.clear();
+    if (change == "noInvite")
+        v.confInviteAddress.clear();
+    if (change == "noSubConf")
+        v.subConfAddress.clear();
+    if (change == "hostId")
+        v.hostConfId = "c-77";
+    if (change == "blankHostId")
+        v.hostConfId = "  ";
+    if (change == "old")
+        v.serverVersion = "1.6.2";
+    QCOMPARE(CWebBrowserWrapperForm::fillUrl(type, v), url);
+}
+
+void TestWebWrapper::fixedAddressWins()
+{
+    CWebBrowserWrapperForm form(0);
+    form.setFixedUrl("https://fixed.example/page");
+    QCOMPARE(form.getUrl(), QString("https://fixed.example/page"));
+    CWebBrowserWrapperForm outOfRange(9);
+    QCOMPARE(outOfRange.getUrl(), QString());
+}
+
+void TestWebWrapper::pageRequestsReachTheProgram()
+{
+    CWebBrowserWrapperForm form(0);
+    QVERIFY(!form.hasPage());
+    form.updatePage();
+    QVERIFY(form.hasPage());
+    QCOMPARE(form.jsContext()->objectName(), QString("qtWebObj"));
+    QSignalSpy join(&form, &CWebBrowserWrapperForm::sigJoinConf);
+    QSignalSpy oneKey(&form, &CWebBrowserWrapperForm::sigOneKeyJoin);
+    QSignalSpy p2p(&form, &CWebBrowserWrapperForm::sigP2pCall);
+    // What the page's script calls, by name, as the web channel does.
+    QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "joinConf", Q_ARG(QString, "1000001"),
+                                      Q_ARG(QString, "pw")));
+    QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "oneKeyJoin",
+                                      Q_ARG(QString, R"({"numericId":"1000002"})")));
+    QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "p2pCall",
+                                      Q_ARG(QString, R"({"userId":"7","displayName":"A","imageUrl":""})")));
+    QCOMPARE(join.count(), 1);
+    QCOMPARE(join.first().at(0).toString(), QString("1000001"));
+    QCOMPARE(join.first().at(1).toString(), QString("pw"));
+    QCOMPARE(oneKey.first().at(0).toString(), QString(R"({"numericId":"1000002"})"));
+    QCOMPARE(p2p.first().at(0).toString(), QString(R"({"userId":"7","displayName":"A","imageUrl":""})"));
+
+    // A page nobody has shown yet is kept; a released one is gone.
+    QObject *page = form.jsContext();
+    form.updatePage();
+    QCOMPARE(form.jsContext(), page);
+    form.releaseCurrentPage();
+    QVERIFY(!form.hasPage());
+
+    form.updateScale(1.5);
+    QCOMPARE(form.scale(), 1.5);
+}
+
+void TestWebWrapper::homeKeepsItsPagesBeforeSettings()
+{
+    kx_app::views::CHomeDlg home;
+    QVERIFY(home.confListPage());
+    QVERIFY(home.contactsPage());
+    QCOMPARE(home.confListPage()->urlType(), 0);
+    QCOMPARE(home.contactsPage()->urlType(), 2);
+    auto *stack = home.findChild<QStackedWidget *>();
+    QVERIFY(stack);
+    QCOMPARE(stack->widget(stack->count() - 1), static_cast<QWidget *>(home.settingsForm()));
+    home.updateWebPages();
+    QVERIFY(home.confListPage()->hasPage());
+    home.releaseWebPages();
+    QVERIFY(!home.confListPage()->hasPage());
+}
+
+QTEST_MAIN(TestWebWrapper)
+#include "tst_coord_webwrapper.moc"
