@@ -166,7 +166,7 @@ void EMThread::dropFirstMsg()
 void EMThread::process(EMThreadMsgPtr msg)
 {
     if (msg->id == EM_MSG_TIMER)
-        logDebug("%s: recv EM_MSG_TIMER", "em::engine::EMThread::process");
+        logMessage("%s: recv EM_MSG_TIMER", "em::engine::EMThread::process");
     else
         logMessage("%s: unknown msg: 0x%x", "em::engine::EMThread::process", msg->id);
 }
@@ -199,8 +199,9 @@ void EMThread::threadEntry(void *arg)
 
 void EMThread::runloop()
 {
+    // The report time is kept across restarts: a new thread reports its queue
+    // on its first pass, then once a minute.
     m_lastTick = emNowMs();
-    m_lastQueueReport = m_lastTick;
     for (;;) {
         // Every message queued when the pass begins is handled in this pass,
         // so a burst of posts never waits a timer period per message; posts

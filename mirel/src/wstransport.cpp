@@ -251,6 +251,9 @@ int EMWebsocketClient::connect(const char *host, const char *path, int port)
         info.client_ssl_ca_filepath = m_rootCA.c_str();
     m_context = lws_create_context(&info);
     if (!m_context) {
+        // Nothing stands behind these settings: the next connect must try to
+        // make them again, not take them as made and wait for ever.
+        m_settingsMade = false;
         logError("%s Creating libwebsocket m_context failed. secure: %d, ca_path: %s", fn, int(secure),
                  m_rootCA.c_str());
         return 1;
@@ -342,7 +345,7 @@ void EMWebsocketClient::runloop()
     while (m_running.load()) {
         const uint64_t now = emNowMs();
         if (now - m_lastQueueCheck > kQueueCheckMs) {
-            logDebug("%s: queue size: %d", "em::engine::EMWebsocketClient::runloop", int(queueSize()));
+            logMessage("%s: queue size: %d", "em::engine::EMWebsocketClient::runloop", int(queueSize()));
             checkQueue(false);
             m_lastQueueCheck = now;
         }
@@ -418,7 +421,7 @@ int EMWebsocketClient::sendQueue()
                 m_queue.pop_front();
             continue;
         }
-        logDebug("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size,
+        logMessage("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size,
                  msg->toString().c_str());
         unsigned char *frame = reinterpret_cast<unsigned char *>(const_cast<char *>(msg->frame()));
         const int n = lws_write(m_wsi, frame, size_t(size), LWS_WRITE_TEXT);
@@ -469,7 +472,7 @@ void EMWebsocketClient::dropPartial()
 
 int EMWebsocketClient::onReceive(const void *data, size_t length, bool final, bool binary)
 {
-    logDebug("%s: LWS_CALLBACK_CLIENT_RECEIVE, final: %d, %d", kCallback, int(final), int(length));
+    logMessage("%s: LWS_CALLBACK_CLIENT_RECEIVE, final: %d, %d", kCallback, int(final), int(length));
     {
         std::lock_guard<std::mutex> g(m_receiverLock);
         if (!m_receiver)
@@ -553,7 +556,7 @@ int EMWebsocketClient::handleCallback(struct lws *wsi, int reason, void *user, v
         return onReceive(in, len, final, lws_frame_is_binary(wsi) != 0);
     }
     case LWS_CALLBACK_CLIENT_WRITEABLE: {
-        logDebug("%s: LWS_CALLBACK_CLIENT_WRITEABLE", kCallback);
+        logMessage("%s: LWS_CALLBACK_CLIENT_WRITEABLE", kCallback);
         if (wsi != m_wsi)
             return 0;
         const int r = sendQueue();

@@ -75,6 +75,8 @@ public:
     std::string host() const;
     std::string path() const;
     int port() const { return m_port; }
+    // The port the connection is made to: the given one, or 443 / 80 when it was below 1.
+    int connectPort() const { return m_usePort; }
     size_t queueSize();
 
     // Internal: called from the libwebsockets callback on the transport thread.

@@ -1,5 +1,7 @@
 // Worker threads with queues and timers, and the OS layer beneath them.
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -281,6 +283,93 @@ TEST_F(ThreadTest, ThrowingHandlerDoesNotEndTheThread)
     ASSERT_TRUE(t.waitFor([&] { return t.ids.size() >= 2; }));
     t.stop();
     EXPECT_EQ(t.seen(), (std::vector<int>{12, 14}));
+}
+
+namespace {
+struct LoggedLine {
+    std::string domain;
+    int level;
+    std::string text;
+};
+std::mutex g_linesMutex;
+std::condition_variable g_linesCond;
+std::vector<LoggedLine> g_lines;
+
+void keepLine(const char *domain, int level, const char *format, va_list args)
+{
+    char buf[512];
+    va_list copy;
+    va_copy(copy, args);
+    vsnprintf(buf, sizeof buf, format, copy);
+    va_end(copy);
+    std::lock_guard<std::mutex> lock(g_linesMutex);
+    g_lines.push_back({domain ? domain : "", level, buf});
+    g_linesCond.notify_all();
+}
+
+bool waitForLine(const std::string &text)
+{
+    std::unique_lock<std::mutex> lock(g_linesMutex);
+    return g_linesCond.wait_for(lock, std::chrono::seconds(20), [&] {
+        for (const LoggedLine &l : g_lines)
+            if (l.text == text)
+                return true;
+        return false;
+    });
+}
+} // namespace
+
+// The base's own lines, under the thread's tag and at message level, so a log
+// set to message shows a thread's whole life.
+TEST_F(ThreadTest, OwnLinesAtMessageLevelUnderTheTag)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_linesMutex);
+        g_lines.clear();
+    }
+    emLogSetLevel(nullptr, 0x3d);
+    emLogSetHandler(keepLine);
+    std::string tag;
+    {
+        EMThread t;
+        tag = t.tag();
+        t.setTimer(20);
+        ASSERT_EQ(t.start(), 0);
+        t.postMsg(0x63);
+        ASSERT_TRUE(waitForLine("em::engine::EMThread::process: unknown msg: 0x63"));
+        ASSERT_TRUE(waitForLine("em::engine::EMThread::process: recv EM_MSG_TIMER"));
+        t.stop();
+        t.postMsg(7);
+    }
+    emLogSetHandler(nullptr);
+    emLogSetLevel(nullptr, 0x38);
+
+    const char *const expected[] = {
+        "em::engine::EMThread::setTimer: 20 ms",
+        "em::engine::EMThread::start: create thread succeed",
+        "em::engine::EMThread::process: unknown msg: 0x63",
+        "em::engine::EMThread::process: recv EM_MSG_TIMER",
+        "em::engine::EMThread::stop: before wait for thread",
+        "em::engine::EMThread::stop: after wait for thread",
+        "em::engine::EMThread::postMsg: thread not start, ignore msgid: 7",
+        // The first pass reports the queue (0 or 1 long by then).
+        "em::engine::EMThread::runloop: queue size: *",
+    };
+    std::lock_guard<std::mutex> lock(g_linesMutex);
+    for (const std::string text : expected) {
+        const bool prefix = text.back() == '*';
+        const std::string want = prefix ? text.substr(0, text.size() - 1) : text;
+        bool found = false;
+        for (const LoggedLine &l : g_lines) {
+            if (prefix ? l.text.rfind(want, 0) != 0 : l.text != want)
+                continue;
+            found = true;
+            EXPECT_EQ(l.level, EM_LOG_FLAG_MESSAGE) << text;
+            EXPECT_EQ(l.domain, tag) << text;
+            break;
+        }
+        EXPECT_TRUE(found) << text;
+    }
 }
 
 TEST_F(ThreadTest, TagDefaultsAndIsCut)

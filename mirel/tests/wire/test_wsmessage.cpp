@@ -128,6 +128,17 @@ TEST(WsMessageKinds, TextForms)
     EXPECT_EQ(login.toString(), ""); // never shows the secret
     EXPECT_EQ(MsgServerCtrl().toString(), "");
     EXPECT_EQ(MsgServerMeta().toString(), "");
+    // Every other kind keeps the base's text (never a content or a secret).
+    EXPECT_EQ(MsgClientAcc().toString(), "EMWebsocketMsg");
+    EXPECT_EQ(MsgClientSub().toString(), "EMWebsocketMsg");
+    EXPECT_EQ(MsgClientPub("5").toString(), "EMWebsocketMsg");
+    EXPECT_EQ(MsgClientGet().toString(), "EMWebsocketMsg");
+    EXPECT_EQ(MsgClientSet().toString(), "EMWebsocketMsg");
+    EXPECT_EQ(MsgClientDel().toString(), "EMWebsocketMsg");
+    EXPECT_EQ(MsgClientNote("6").toString(), "EMWebsocketMsg");
+    EXPECT_EQ(MsgServerData().toString(), "EMWebsocketMsg");
+    EXPECT_EQ(MsgServerPres().toString(), "EMWebsocketMsg");
+    EXPECT_EQ(MsgServerInfo().toString(), "EMWebsocketMsg");
 }
 
 TEST(WsMessageKinds, BaseHasNothingToSendOrRead)

@@ -2,7 +2,11 @@
 // both ways, fragments, closes, binary and oversize messages.
 #include <gtest/gtest.h>
 
+#include <libwebsockets.h>
+
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "devserver_process.h"
 #include "transport_fixture.h"
@@ -60,11 +64,76 @@ TEST(TransportSettings, ConnectArgumentsTable)
     EXPECT_EQ(c.path(), "/im");
     EXPECT_EQ(c.host(), "127.0.0.1");
     EXPECT_EQ(c.port(), 1);
+    EXPECT_EQ(c.connectPort(), 1);
     c.clear();
     EXPECT_EQ(c.state(), EMWebsocketClient::kIdle);
     EXPECT_EQ(c.path(), "");
     c.stop();
 }
+
+// While it lives libwebsockets gets no memory, so no context can be made.
+class NoLibraryMemory {
+public:
+    NoLibraryMemory() { lws_set_allocator(&NoLibraryMemory::refuse); }
+    ~NoLibraryMemory() { lws_set_allocator(&NoLibraryMemory::plain); }
+
+private:
+    static void *refuse(void *ptr, size_t size, const char *)
+    {
+        if (size)
+            return nullptr;
+        free(ptr);
+        return nullptr;
+    }
+    // What libwebsockets does by default: realloc, and free for size 0.
+    static void *plain(void *ptr, size_t size, const char *)
+    {
+        if (size)
+            return realloc(ptr, size);
+        free(ptr);
+        return nullptr;
+    }
+};
+
+TEST(TransportSettings, ContextThatCannotBeMadeIsTriedAgainByTheNextConnect)
+{
+    EMWebsocketClient c;
+    c.stop();
+    {
+        NoLibraryMemory guard;
+        ASSERT_EQ(c.connect("127.0.0.1", "/im", 1), 1);
+        // Not "set already": nothing was made, so a reconnect request fails again.
+        EXPECT_EQ(c.connect("127.0.0.1", "/im", 1), 1);
+        EXPECT_EQ(c.state(), EMWebsocketClient::kIdle);
+    }
+    EXPECT_EQ(c.connect("127.0.0.1", "/im", 1), 0);
+    EXPECT_EQ(c.state(), EMWebsocketClient::kWanted);
+    c.clear();
+}
+
+struct DefaultPortCase {
+    bool secure;
+    int port;
+    int expected;
+};
+
+class TransportDefaultPort : public ::testing::TestWithParam<DefaultPortCase> {};
+
+TEST_P(TransportDefaultPort, PortBelowOneFollowsTheScheme)
+{
+    EMWebsocketClient c;
+    c.stop(); // no connection attempt is needed to see the port chosen
+    c.setSecure(GetParam().secure);
+    ASSERT_EQ(c.connect("127.0.0.1", "/im", GetParam().port), 0);
+    EXPECT_EQ(c.port(), GetParam().port);
+    EXPECT_EQ(c.connectPort(), GetParam().expected);
+    c.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Wire, TransportDefaultPort,
+                         ::testing::Values(DefaultPortCase{true, 0, 443}, DefaultPortCase{false, 0, 80},
+                                           DefaultPortCase{true, -5, 443}, DefaultPortCase{false, -1, 80},
+                                           DefaultPortCase{true, 8443, 8443}, DefaultPortCase{false, 8080, 8080}));
 
 TEST(TransportSettings, SendWhileStoppedIsDroppedAndStartTwiceIsRefused)
 {
@@ -127,6 +196,21 @@ TEST_F(Transport, ThreeFragmentsArriveAsOneMessage)
     EXPECT_EQ(got[0].msg->headroom(), 0);
 }
 
+// A reconnect request while the connection stands keeps it: a second
+// connection beside it would be left open and never used.
+TEST_F(Transport, ReconnectRequestWhileConnectedKeepsTheConnection)
+{
+    client->setConnectSpacing(50);
+    connectAndWait();
+    EXPECT_EQ(client->connect("127.0.0.1", vymtest::channelPath(), server.port), 0);
+    EXPECT_EQ(client->state(), EMWebsocketClient::kConnected);
+    client->sendMsg(vymtest::makeHi("5"));
+    ASSERT_TRUE(receiver.waitForText("\"id\":\"5\""));
+    EXPECT_EQ(server.cmd("connections"), "ok 1");
+    EXPECT_EQ(receiver.count(EM_MSG_WS_CONNECTED), 1u);
+    EXPECT_EQ(receiver.count(EM_MSG_WS_DISCONNECTED), 0u);
+}
+
 struct CloseCase {
     const char *command;
 };
@@ -187,6 +271,26 @@ TEST_F(Transport, LargeFrameGoesOutOnceAndWholeBeforeTheNext)
     const std::string order = server.cmd("sizes");
     // The pub (4 MiB) is recorded before the hi that was queued after it.
     EXPECT_LT(order.find(std::to_string(expected)), order.rfind(','));
+}
+
+// The routine lines of the transport are written at message level, so a log
+// set to message shows every frame written and every fragment received.
+class TransportLogged : public Transport {
+protected:
+    vymtest::LogCapture logs;
+};
+
+TEST_F(TransportLogged, RoutineLinesAreAtMessageLevel)
+{
+    connectAndWait();
+    client->sendMsg(vymtest::makeHi("4"));
+    ASSERT_TRUE(receiver.waitForText("\"id\":\"4\""));
+    for (const char *line : {"em::engine::EMWebsocketClient::runloop: queue size:",
+                             "em::engine::EMWebsocketClient::sendQueue send msg. size:",
+                             "em::engine::callback_mirel: LWS_CALLBACK_CLIENT_RECEIVE, final: 1,",
+                             "em::engine::callback_mirel: LWS_CALLBACK_CLIENT_WRITEABLE",
+                             "em::engine::callback_mirel: LWS_CALLBACK_CLIENT_ESTABLISHED"})
+        EXPECT_EQ(logs.levelOf(line), EM_LOG_FLAG_MESSAGE) << line;
 }
 
 TEST_F(Transport, ServerWithoutSubprotocolAnswerStillConnects)

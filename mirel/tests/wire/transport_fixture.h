@@ -132,6 +132,16 @@ public:
         });
     }
 
+    // The level flag of the first line holding the text, or -1 when none does.
+    int levelOf(const std::string &needle)
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        for (size_t i = 0; i < m_lines.size(); ++i)
+            if (m_lines[i].second.find(needle) != std::string::npos)
+                return m_levels[i];
+        return -1;
+    }
+
     std::string all()
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -160,6 +170,7 @@ private:
         va_end(copy);
         std::lock_guard<std::mutex> g(self->m_lock);
         self->m_lines.emplace_back(em::engine::emNowMs(), std::string(domain ? domain : "") + " " + buf);
+        self->m_levels.push_back(level);
         self->m_cv.notify_all();
     }
 
@@ -167,6 +178,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_cv;
     std::vector<std::pair<uint64_t, std::string>> m_lines;
+    std::vector<int> m_levels;
 };
 
 inline em::engine::EMWebsocketMsgPtr makeHi(const std::string &id)
