@@ -84,6 +84,8 @@ EMEngine::~EMEngine()
     m_loginManager.stop();
     stopTrackingAllTopics();
     m_futures.dropAll();
+    // The logging core's domain table goes with the engine that set it up.
+    EMLog::finalize();
 }
 
 void EMEngine::setLog(int level, const char *path, const char *prefix, unsigned int maxSize)

@@ -285,3 +285,16 @@ TEST(EngineLog, MaximumFileSizeKeptOnlyInsideItsRange)
         EXPECT_EQ(EMLog::maxFileSize(), c.kept) << c.given;
     }
 }
+
+TEST(EngineLifecycle, DestructionShutsTheLoggingCoreDown)
+{
+    const int fallback = emLogGetLevel(nullptr);
+    const int own = fallback == EM_LOG_FLAG_FATAL ? EM_LOG_FLAG_ERROR : EM_LOG_FLAG_FATAL;
+    {
+        EMEngine engine;
+        emLogSetLevel("[test::domain]", own);
+        ASSERT_EQ(emLogGetLevel("[test::domain]"), own);
+    }
+    // The domain table went with the engine: the domain falls back to the default.
+    EXPECT_EQ(emLogGetLevel("[test::domain]"), fallback);
+}
