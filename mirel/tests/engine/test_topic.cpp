@@ -298,3 +298,157 @@ TEST(EngineLifecycle, DestructionShutsTheLoggingCoreDown)
     // The domain table went with the engine: the domain falls back to the default.
     EXPECT_EQ(emLogGetLevel("[test::domain]"), fallback);
 }
+
+namespace {
+
+// Also records the new-conversation indications.
+class IndicationRecorder : public vymtest::Recorder {
+public:
+    void onConversationIndication(EMConversationInfo &c) override
+    {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            indications.push_back(c.converSationId);
+        }
+        cv.notify_all();
+    }
+    std::vector<std::string> indications;
+};
+
+// Remembers how its request ended.
+class ProbeHandler : public EMServerMsgHandler {
+public:
+    ProbeHandler(EMReplyEngine *engine, std::string *outcome) : EMServerMsgHandler(engine, "Probe"), m_out(outcome) {}
+    void onSucess(EMServerMessage &) override { *m_out = "resolved"; }
+    void onFailure(const std::string &id, int code, const std::string &text, const std::string &reason) override
+    {
+        *m_out = "rejected " + id + " " + std::to_string(code) + " " + text + " " + reason;
+    }
+
+private:
+    std::string *m_out;
+};
+
+EMWebsocketMsg frameOf(const std::string &text)
+{
+    EMWebsocketMsg m;
+    m.setBuffer(text.data(), static_cast<int>(text.size()), false);
+    return m;
+}
+
+// An engine fed with received frames directly.
+class DispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine.reset(new EMEngine);
+        engine->start();
+        engine->notifier().start();
+        engine->registerEventHandler(&rec);
+        engine->newTopic("grpA");
+    }
+    void TearDown() override
+    {
+        engine->unregisterEventHandler(nullptr);
+        engine.reset();
+    }
+    void dispatch(const std::string &text) { engine->dispatchRawMessage(frameOf(text)); }
+    // Everything posted before has reached the handlers once this returns.
+    void settle()
+    {
+        const std::string marker = "usrMarker" + std::to_string(++m_markers);
+        dispatch(R"({"pres":{"topic":"me","src":")" + marker + R"(","what":"msg"}})");
+        ASSERT_TRUE(rec.waitFor([&] { return !rec.indications.empty() && rec.indications.back() == marker; }));
+        rec.locked([&] {
+            rec.indications.pop_back();
+            return 0;
+        });
+    }
+
+    std::unique_ptr<EMEngine> engine;
+    IndicationRecorder rec;
+    int m_markers = 0;
+};
+
+} // namespace
+
+TEST_F(DispatchTest, PresenceAndInfoFramesByKind)
+{
+    struct Case {
+        const char *frame;
+        std::vector<std::string> indications;
+        size_t memberQueries;
+    } cases[] = {
+        {R"({"pres":{"topic":"me","src":"grpA","what":"msg","seq":4}})", {}, 0},
+        {R"({"pres":{"topic":"me","src":"usrNew","what":"msg","seq":1}})", {"usrNew"}, 0},
+        {R"({"pres":{"topic":"grpA","src":"usrB","what":"on"}})", {}, 0},
+        {R"({"pres":{"topic":"grpA","src":"usrB","what":"off"}})", {}, 1},
+        {R"({"pres":{"topic":"grpGone","src":"usrB","what":"off"}})", {}, 0},
+        {R"({"pres":{"topic":"grpA","src":"usrB","what":"del","delseq":[{"low":1,"hi":3}]}})", {}, 0},
+        {R"({"pres":{"topic":"grpA","src":"usrB","what":"upd"}})", {}, 0},
+        {R"({"info":{"topic":"grpA","from":"usrB","what":"fn","seq":1}})", {}, 1},
+        {R"({"info":{"topic":"grpGone","from":"usrB","what":"fn","seq":1}})", {}, 0},
+        {R"({"info":{"topic":"grpA","from":"usrB","what":"kp","seq":1}})", {}, 0},
+        {R"({"meta":{"topic":"grpGone","sub":[{"user":"usrB"}]}})", {}, 0},
+        {R"({"data":{"topic":"grpGone","from":"usrB","seq":9,"content":"x"}})", {}, 0},
+        {"not json", {}, 0},
+        {R"({"what":"kind"})", {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.frame);
+        const size_t before = engine->futures().size();
+        dispatch(c.frame);
+        settle();
+        EXPECT_EQ(engine->futures().size() - before, c.memberQueries);
+        rec.locked([&] {
+            EXPECT_EQ(rec.indications, c.indications);
+            EXPECT_TRUE(rec.received.empty());
+            rec.indications.clear();
+            return 0;
+        });
+    }
+}
+
+TEST_F(DispatchTest, CtrlCodeDecidesOnAllSixtyFourBits)
+{
+    struct Case {
+        const char *code;
+        const char *outcome;
+    } cases[] = {
+        {"200", "resolved"},
+        {"399", "resolved"},
+        {"199", "rejected 7 199 refused no"},
+        {"400", "rejected 7 400 refused no"},
+        {"504", "rejected 7 504 refused no"},
+        {"4294967496", "rejected 7 200 refused no"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        std::string outcome;
+        engine->futures().put("7", std::unique_ptr<EMPromisedReply>(new EMPromisedReply(
+                                           "7", std::unique_ptr<EMServerMsgHandler>(
+                                                    new ProbeHandler(engine.get(), &outcome)))));
+        dispatch(std::string(R"({"ctrl":{"id":"7","code":)") + c.code +
+                 R"(,"text":"refused","params":{"what":"no"}}})");
+        EXPECT_EQ(outcome, c.outcome);
+        // Taken out whatever the outcome.
+        EXPECT_EQ(engine->futures().size(), 0u);
+    }
+}
+
+TEST_F(DispatchTest, DataCtrlEndsTheBatchOfItsTopicWhetherOrNotItMatchesARequest)
+{
+    // No pending request with this id: only the batch check runs.
+    dispatch(R"({"ctrl":{"id":"99","topic":"grpA","code":200,"params":{"what":"data","count":0}}})");
+    // An unknown topic has no batch to end.
+    dispatch(R"({"ctrl":{"id":"98","topic":"grpGone","code":200,"params":{"what":"data","count":0}}})");
+    // Not a data batch end.
+    dispatch(R"({"ctrl":{"id":"97","topic":"grpA","code":200,"params":{"what":"sub","count":0}}})");
+    settle();
+    rec.locked([&] {
+        EXPECT_EQ(rec.batches.size(), 1u);
+        if (!rec.batches.empty())
+            EXPECT_EQ(rec.batches[0].count, 0);
+        return 0;
+    });
+}
