@@ -641,3 +641,36 @@ TEST_F(EngineTest, MessagesMissedWhileDisconnectedArriveAfterTheNextJoin)
     EXPECT_EQ(*seqs.rbegin(), 135);
     EXPECT_EQ(engine->getConversationMessageCount("grpC"), 135);
 }
+
+TEST_F(EngineTest, LostConnectionOfAGroupSignInSendsTheAccAgain)
+{
+    ASSERT_EQ(engine->anonymousLoginWithGroupID("127.0.0.1", port(), "Ann", "77", (_LOGIN_USER_TYPE)1, "grpMeet"), 0);
+    ASSERT_TRUE(rec.waitFor([&] { return rec.logins == 1; }));
+    ASSERT_EQ(server.cmd("drop").rfind("ok", 0), 0u);
+    ASSERT_TRUE(rec.waitFor([&] { return rec.logins >= 2; }, 30000));
+    Frames f(frames());
+    // The token of the first session is not used: the group goes with the acc.
+    EXPECT_TRUE(f.of("login").empty());
+    auto accs = f.of("acc");
+    ASSERT_EQ(accs.size(), 2u);
+    for (auto *acc : accs) {
+        EXPECT_EQ(acc->str("scheme"), "anonymous");
+        EXPECT_EQ(acc->str("desc.private.comment"), "grpMeet");
+        EXPECT_EQ(acc->str("desc.public.fn"), "Ann");
+    }
+    EXPECT_GT(idOf(accs[1]), idOf(accs[0]));
+}
+
+TEST_F(EngineTest, LogoutTwiceIsHarmlessAndSignInWorksAgain)
+{
+    signInAnonymous();
+    engine->logout();
+    engine->logout();
+    EXPECT_EQ(manager->protocolEngine()->state(), EMEngine::DISCONN);
+    EXPECT_TRUE(manager->protocolEngine()->getTopics().empty());
+    signInAnonymous("Again");
+    ASSERT_EQ(server.cmd("wait sub 2 10000").rfind("ok", 0), 0u);
+    Frames f(frames("acc"));
+    ASSERT_EQ(f.of("acc").size(), 2u);
+    EXPECT_EQ(f.of("acc")[1]->str("desc.public.fn"), "Again");
+}
