@@ -9,6 +9,7 @@
 #include "em_log.h"
 #include "em_utils.h"
 #include "topic.h"
+#include "wstransport.h"
 
 using namespace em::engine;
 
@@ -451,4 +452,29 @@ TEST_F(DispatchTest, DataCtrlEndsTheBatchOfItsTopicWhetherOrNotItMatchesARequest
             EXPECT_EQ(rec.batches[0].count, 0);
         return 0;
     });
+}
+
+TEST(EngineLifecycle, InitializedEngineSecuritySettings)
+{
+    EMEngine engine;
+    const std::string dir = vymtest::freshDataDir("secure");
+    ASSERT_EQ(engine.initialize(dir.c_str(), nullptr), 0);
+    // A second initialisation changes nothing.
+    EXPECT_EQ(engine.initialize(dir.c_str(), nullptr), 1);
+    EXPECT_EQ(engine.checkCore(), 0);
+    auto &transport = EMWebsocketClient::instance();
+    EXPECT_EQ(engine.enableSecure(false), 0);
+    EXPECT_FALSE(transport.secure());
+    // A root certificate that does not exist still switches TLS on.
+    const std::string missing = dir + "/missing-rootca.pem";
+    EXPECT_EQ(engine.setRootCA(missing.c_str()), 0);
+    EXPECT_TRUE(transport.secure());
+    EXPECT_EQ(transport.rootCA(), missing);
+    EXPECT_EQ(engine.enableSecure(false), 0);
+    EXPECT_FALSE(transport.secure());
+    EXPECT_EQ(engine.release(), 0);
+    EXPECT_EQ(engine.checkCore(), 1);
+    EXPECT_EQ(engine.release(), 1);
+    EXPECT_EQ(engine.enableSecure(true), 1);
+    EXPECT_FALSE(transport.secure());
 }
