@@ -478,3 +478,39 @@ TEST(EngineLifecycle, InitializedEngineSecuritySettings)
     EXPECT_EQ(engine.enableSecure(true), 1);
     EXPECT_FALSE(transport.secure());
 }
+
+TEST_F(TopicTest, KnownMembersKeepTheirRecordAndStoppedTopicsIgnoreLists)
+{
+    EMTopic *t = engine->newTopic("grpA");
+    t->routeMeta(members("grpA", {"usrA"}));
+    MsgServerMeta renamed = members("grpA", {"usrA", "usrB"});
+    renamed.subs[0].pub.fn = "new name";
+    t->routeMeta(renamed);
+    auto subs = t->subscriptions();
+    ASSERT_EQ(subs.size(), 2u);
+    // The change is reported, the topic's own record stays as first entered.
+    EXPECT_EQ(subs["usrA"].pub.fn, "fn usrA");
+    ASSERT_TRUE(rec.waitFor([&] { return rec.memberUpdates >= 2; }));
+
+    t->markStopped();
+    t->routeMeta(members("grpA", {"usrC"}));
+    EXPECT_EQ(t->subscriptions().count("usrC"), 0u);
+}
+
+TEST_F(TopicTest, EarlierPageStartsANewBatch)
+{
+    EMTopic *t = engine->newTopic("usrPeer");
+    t->routeData(data("usrPeer", "usrPeer", 8));
+    t->routeData(data("usrPeer", "usrPeer", 9));
+    const size_t before = pending();
+    const std::string id = t->getEarlierData(8);
+    EXPECT_FALSE(id.empty());
+    EXPECT_EQ(pending(), before + 1);
+    EXPECT_EQ(t->batchCounter().expected, -1);
+    EXPECT_EQ(t->batchCounter().received, 0);
+    // The page of two ends with its second message once announced.
+    EXPECT_FALSE(t->allMessagesReceived(2));
+    t->routeData(data("usrPeer", "usrPeer", 6));
+    t->routeData(data("usrPeer", "usrPeer", 7));
+    ASSERT_TRUE(rec.waitFor([&] { return rec.batches.size() == 1; }));
+}
