@@ -155,7 +155,10 @@ int EMEngine::initialize(const char *path, const char *fileName)
         else
             logMessage("%s: rootca is not existed: %s", kFn, rootca.c_str());
     } else {
+        // Without a folder neither file can be there.
+        logMessage("%s: config_file is not existed: %s", kFn, "NULL");
         logMessage("%s: init core with config_file: %s", kFn, "NULL");
+        logMessage("%s: rootca is not existed: %s", kFn, "NULL");
     }
     setTimer(20);
     m_initialized = true;

@@ -514,3 +514,67 @@ TEST_F(TopicTest, EarlierPageStartsANewBatch)
     t->routeData(data("usrPeer", "usrPeer", 7));
     ASSERT_TRUE(rec.waitFor([&] { return rec.batches.size() == 1; }));
 }
+
+namespace {
+
+std::vector<std::string> *g_capturedLines = nullptr;
+
+void captureLine(const char *, int, const char *format, va_list args)
+{
+    char line[2048];
+    vsnprintf(line, sizeof line, format, args);
+    if (g_capturedLines)
+        g_capturedLines->push_back(line);
+}
+
+} // namespace
+
+TEST(EngineLifecycle, InitializeLogsBothFilesAlsoWithoutAFolder)
+{
+    struct Case {
+        bool folder;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {false,
+         {"em::engine::EMEngine::initialize: config_file is not existed: NULL",
+          "em::engine::EMEngine::initialize: init core with config_file: NULL",
+          "em::engine::EMEngine::initialize: rootca is not existed: NULL"}},
+        {true,
+         {"em::engine::EMEngine::initialize: config_file is existed: <dir>/emconfig",
+          "em::engine::EMEngine::initialize: init core with config_file: <dir>/emconfig",
+          "em::engine::EMEngine::initialize: rootca is not existed: <dir>/rootca.pem"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string dir = vymtest::freshDataDir("init");
+        if (c.folder) {
+            FILE *f = fopen((dir + "/emconfig").c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            fclose(f);
+        }
+        std::vector<std::string> lines;
+        {
+            EMEngine engine;
+            engine.setLog(1, dir.c_str(), "mirel", 20971520);
+            const EMLogHandler before = emLogGetHandler();
+            g_capturedLines = &lines;
+            emLogSetHandler(captureLine);
+            EXPECT_EQ(engine.initialize(c.folder ? dir.c_str() : nullptr, nullptr), 0);
+            emLogSetHandler(before);
+            g_capturedLines = nullptr;
+            engine.release();
+        }
+        std::vector<std::string> found;
+        for (const std::string &l : lines)
+            if (l.find("config_file") != std::string::npos || l.find("rootca") != std::string::npos)
+                found.push_back(l);
+        std::vector<std::string> expected;
+        for (std::string e : c.expected) {
+            const size_t at = e.find("<dir>");
+            if (at != std::string::npos)
+                e.replace(at, 5, dir);
+            expected.push_back(e);
+        }
+        EXPECT_EQ(found, expected);
+    }
+}
