@@ -140,6 +140,10 @@ TEST_F(EngineTest, JoinPublishAcknowledgeStoresTheRow)
     EXPECT_STREQ(json_string_value(json_object_get(content, "data")), "hi there");
     EXPECT_EQ(json_integer_value(json_object_get(content, "data_version")), 1);
     json_decref(content);
+
+    // The publish line names the topic and the content that went out.
+    const std::string log = vymtest::readLogs(dataDir);
+    EXPECT_NE(log.find("em::engine::EMEngine::publish: grpA " + pub->str("content")), std::string::npos);
 }
 
 TEST_F(EngineTest, RefusedTargetsAndCategoriesSendNothing)
