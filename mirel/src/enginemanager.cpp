@@ -219,9 +219,11 @@ void EMEngineManager::logout()
     // The engine stops the notifier thread first; taking the handler lock
     // only afterwards keeps a delivery in progress from deadlocking with it.
     m_engine->logout();
-    m_store->im_sqlite_close();
     std::lock_guard<std::recursive_mutex> g(m_handlerLock);
-    m_received.clear();
+    // Messages already handed to the manager are stored and reported, as if
+    // the notifier had gone idle, before the store closes.
+    flushReceived();
+    m_store->im_sqlite_close();
     m_grpLocalSeq->clear();
     std::lock_guard<std::mutex> p(m_pendingLock);
     m_pendingPrivate.clear();

@@ -88,3 +88,28 @@ TEST(ManagerProgress, WalksBackUntilTheFirstMessageAndTellsTheWhiteboardOnce)
     EXPECT_EQ(chat.batches.size(), 6u);
     manager.unregisterWBEventHandler(nullptr);
 }
+
+// Received messages the notifier has handed over but not yet stored when the
+// user signs out are stored and reported, not dropped.
+TEST(ManagerProgress, SignOutKeepsMessagesAlreadyReceived)
+{
+    const std::string dir = vymtest::freshDataDir("progress");
+    EMEngineManager manager;
+    vymtest::Recorder chat;
+    manager.registerEventHandler(&chat);
+    ASSERT_EQ(manager.store()->im_storage_init(dir.c_str()), 0);
+    ASSERT_TRUE(manager.store()->im_sqlite_open());
+    manager.joinNewConversation("grpA");
+    for (int seq = 3; seq >= 1; --seq) {
+        EMMessageBody m = message("grpA", seq);
+        manager.onMessageReciveData(m);
+    }
+    manager.logout();
+    EXPECT_EQ(chat.received.size(), 3u);
+    EXPECT_TRUE(manager.historyProgress().empty());
+    ASSERT_TRUE(manager.store()->im_sqlite_open());
+    manager.joinNewConversation("grpA");
+    EXPECT_EQ(manager.getConversationMessageCount("grpA"), 3);
+    manager.logout();
+    manager.unregisterEventHandler(nullptr);
+}
