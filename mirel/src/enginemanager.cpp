@@ -669,7 +669,8 @@ void EMEngineManager::flushReceived()
     }
     for (size_t i = 0; i < batch.size(); ++i) {
         if (chat) {
-            MGR_LOG("%s(), ret = %d", "em::engine::EMEngineManager::onMessageReciveData", results[i]);
+            if (supported[i])
+                MGR_LOG("%s(), ret = %d", "em::engine::EMEngineManager::onMessageReciveData", results[i]);
             for (IEMEventHandler *h : std::vector<IEMEventHandler *>(m_chatHandlers)) {
                 if (!h)
                     continue;

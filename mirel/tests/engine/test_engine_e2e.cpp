@@ -578,6 +578,15 @@ TEST_F(EngineTest, ReceivedContentVersionsAndDuplicatesBySeq)
         return 0;
     });
     EXPECT_EQ(engine->getConversationMessageCount("grpA"), 2);
+
+    // Only the supported messages were offered to the store, the duplicate
+    // included; the others were never store attempts.
+    const std::string log = vymtest::readLogs(dataDir);
+    const std::string line = "em::engine::EMEngineManager::onMessageReciveData(), ret = ";
+    int attempts = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        ++attempts;
+    EXPECT_EQ(attempts, 3);
 }
 
 TEST_F(EngineTest, PrivateMessageToAConversationThatCannotBeJoinedIsReportedFailed)
