@@ -654,3 +654,86 @@ TEST_F(EngineTest, MessagesMissedWhileDisconnectedArriveAfterTheNextJoin)
     EXPECT_EQ(*seqs.rbegin(), 135);
     EXPECT_EQ(engine->getConversationMessageCount("grpC"), 135);
 }
+
+namespace {
+
+class WbRecorder : public em::engine::IEMWBEventHandler {
+public:
+    void onMessageReciveData(em::engine::EMMessageBody &m) override
+    {
+        std::lock_guard<std::mutex> g(lock);
+        received.push_back(m);
+    }
+    std::vector<em::engine::EMMessageBody> snapshot()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return received;
+    }
+    std::mutex lock;
+    std::vector<em::engine::EMMessageBody> received;
+};
+
+} // namespace
+
+TEST_F(EngineTest, WhiteboardMessagesGoOutWrappedAndComeBackToTheWhiteboardOnly)
+{
+    WbRecorder wb;
+    engine->registerWBEventHandler(&wb);
+    signInAnonymous();
+    join("grpA");
+    const std::string me = engine->getUserInfo().emuserId;
+
+    // Sent: wrapped as whiteboard content, published, not stored as chat.
+    const std::string id = engine->sendMessage(EM_MESSAGE_CATEGORY_WHITEBOARD, "grpA", "stroke-1");
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(server.cmd("wait pub 1 10000").rfind("ok", 0), 0u);
+    {
+        Frames f(frames("pub"));
+        ASSERT_EQ(f.of("pub").size(), 1u);
+        EXPECT_EQ(f.of("pub")[0]->str("id"), id);
+        json_error_t e;
+        json_t *content = json_loads(f.of("pub")[0]->str("content").c_str(), 0, &e);
+        ASSERT_TRUE(json_is_object(content));
+        EXPECT_EQ(json_object_size(content), 3u);
+        EXPECT_STREQ(json_string_value(json_object_get(content, "type")), "wb");
+        EXPECT_STREQ(json_string_value(json_object_get(content, "data")), "stroke-1");
+        EXPECT_EQ(json_integer_value(json_object_get(content, "data_version")), 1);
+        json_decref(content);
+    }
+    EXPECT_EQ(engine->getConversationMessageCount("grpA"), 0);
+
+    // Received: any version of whiteboard content reaches the whiteboard
+    // handlers with its data and is kept in the whiteboard table; the chat
+    // only hears that it cannot show it. Chat content never reaches the
+    // whiteboard.
+    struct Case {
+        int seq;
+        const char *content;
+    } cases[] = {
+        {20, R"({\"type\":\"wb\",\"data\":\"S1\",\"data_version\":1})"},
+        {21, R"({\"type\":\"wb\",\"data\":\"S2\",\"data_version\":7})"},
+        {22, R"({\"type\":\"txt\",\"data\":\"chat\",\"data_version\":1})"},
+    };
+    for (const Case &c : cases) {
+        const std::string frame = "send {\"data\":{\"topic\":\"grpA\",\"from\":\"" + me + "\",\"seq\":" +
+                                  std::to_string(c.seq) + ",\"ts\":\"2026-01-01T00:00:00Z\",\"content\":\"" +
+                                  c.content + "\"}}";
+        ASSERT_EQ(server.cmd(frame).rfind("ok", 0), 0u);
+    }
+    ASSERT_TRUE(rec.waitFor([&] { return rec.notSupported.size() >= 3; }));
+    auto got = wb.snapshot();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].content, "S1");
+    EXPECT_EQ(got[1].content, "S2");
+    EXPECT_EQ(got[0].msgId, "0");
+    EXPECT_EQ(got[0].receiveId, me);
+    EXPECT_EQ(got[0].seq, 20);
+    rec.locked([&] {
+        EXPECT_EQ(rec.received.size(), 1u);
+        return 0;
+    });
+    std::vector<em::engine::EMMessageBody> kept;
+    engine->getWbConversationMessage("grpA", 0, 10, kept);
+    EXPECT_EQ(kept.size(), 2u);
+    engine->unregisterWBEventHandler(&wb);
+}
