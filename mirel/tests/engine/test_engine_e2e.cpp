@@ -737,3 +737,17 @@ TEST_F(EngineTest, WhiteboardMessagesGoOutWrappedAndComeBackToTheWhiteboardOnly)
     EXPECT_EQ(kept.size(), 2u);
     engine->unregisterWBEventHandler(&wb);
 }
+
+TEST_F(EngineTest, ChatToAGroupThatWasNeverJoinedIsKeptFailed)
+{
+    signInAnonymous();
+    join("grpA");
+    EXPECT_EQ(engine->sendMessage(EM_MESSAGE_CATEGORY_CHAT, "grpZ", "lost?"), "");
+    // The row is kept, shown as failed, and nothing went out.
+    auto stored = rows("grpA");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].status, 3);
+    EXPECT_EQ(stored[0].groupId, "grpZ");
+    Frames f(frames("pub"));
+    EXPECT_TRUE(f.of("pub").empty());
+}
