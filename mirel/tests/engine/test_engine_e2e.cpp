@@ -594,11 +594,14 @@ TEST_F(EngineTest, PrivateMessageToAConversationThatCannotBeJoinedIsReportedFail
     signInAnonymous();
     join("grpA");
     EXPECT_EQ(engine->sendMessage(EM_MESSAGE_CATEGORY_CHAT, "usrNobody", "lost?"), "");
+    // The failed send and the refused join are two reports of one delivery.
     ASSERT_TRUE(rec.waitFor([&] {
-        for (auto &e : rec.errors)
-            if (e.type == 7)
-                return true;
-        return false;
+        bool failed = false, refused = false;
+        for (auto &e : rec.errors) {
+            failed = failed || e.type == 7;
+            refused = refused || e.type == 6;
+        }
+        return failed && refused;
     }));
     EXPECT_EQ(manager->pendingPrivateCount(), 0u);
     auto stored = rows("grpA");
