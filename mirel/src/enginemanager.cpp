@@ -218,11 +218,12 @@ void EMEngineManager::logout()
 {
     // The engine stops the notifier thread first; taking the handler lock
     // only afterwards keeps a delivery in progress from deadlocking with it.
+    const std::string own = getUserInfo().emuserId;
     m_engine->logout();
     std::lock_guard<std::recursive_mutex> g(m_handlerLock);
     // Messages already handed to the manager are stored and reported, as if
     // the notifier had gone idle, before the store closes.
-    flushReceived();
+    flushReceived(&own);
     m_store->im_sqlite_close();
     m_grpLocalSeq->clear();
     std::lock_guard<std::mutex> p(m_pendingLock);
@@ -622,7 +623,7 @@ void EMEngineManager::onMessageReciveData(EMMessageBody &msg)
     m_received.push_back(msg);
 }
 
-void EMEngineManager::flushReceived()
+void EMEngineManager::flushReceived(const std::string *ownId)
 {
     if (m_received.empty())
         return;
@@ -632,11 +633,11 @@ void EMEngineManager::flushReceived()
     // The copy handed to the chat handlers is the same for each of them; it
     // is stored once, and every chat handler receives it when it was stored.
     const bool chat = !m_chatHandlers.empty();
+    const std::string own = ownId ? *ownId : getUserInfo().emuserId;
     std::vector<EMMessageBody> copies;
     std::vector<bool> supported(batch.size(), false);
     std::vector<int> results(batch.size(), EM_SQLITE_EMPTY);
     if (chat) {
-        const std::string own = getUserInfo().emuserId;
         std::vector<EMMessageBody> toStore;
         std::vector<size_t> storedIndex;
         copies.reserve(batch.size());
@@ -680,16 +681,16 @@ void EMEngineManager::flushReceived()
                 h->onMessageNotSupported(c);
             }
         }
-        deliverWhiteboard(batch[i]);
+        deliverWhiteboard(batch[i], own);
     }
 }
 
-void EMEngineManager::deliverWhiteboard(const EMMessageBody &msg)
+void EMEngineManager::deliverWhiteboard(const EMMessageBody &msg, const std::string &ownId)
 {
     if (m_wbHandlers.empty())
         return;
     EMMessageBody c = msg;
-    c.receiveId = getUserInfo().emuserId;
+    c.receiveId = ownId;
     c.msgId = "0";
     c.name = getConversationMemberName(msg.from.c_str(), msg.groupId.c_str());
     c.externalInfo = getExternalInfo(msg.from.c_str());

@@ -754,3 +754,31 @@ TEST_F(EngineTest, ChatToAGroupThatWasNeverJoinedIsKeptFailed)
     Frames f(frames("pub"));
     EXPECT_TRUE(f.of("pub").empty());
 }
+
+TEST_F(EngineTest, MessagesStillGatheredAtSignOutKeepTheOwnUserAsReceiver)
+{
+    signInAnonymous();
+    join("grpA");
+    const std::string me = engine->getUserInfo().emuserId;
+    ASSERT_FALSE(me.empty());
+    em::engine::EMMessageBody m;
+    m.groupId = "grpA";
+    m.seq = 5;
+    m.from = "usrOther";
+    m.content = "{\"type\":\"txt\",\"data\":\"late\",\"data_version\":1}";
+    m.status = 1;
+    m.msgId = "0";
+    manager->onMessageReciveData(m);
+    engine->logout();
+    rec.locked([&] {
+        bool found = false;
+        for (auto &r : rec.received)
+            if (r.seq == 5) {
+                found = true;
+                EXPECT_EQ(r.receiveId, me);
+                EXPECT_EQ(r.content, "late");
+            }
+        EXPECT_TRUE(found);
+        return 0;
+    });
+}
