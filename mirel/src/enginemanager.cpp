@@ -218,12 +218,11 @@ void EMEngineManager::logout()
 {
     // The engine stops the notifier thread first; taking the handler lock
     // only afterwards keeps a delivery in progress from deadlocking with it.
-    const std::string own = getUserInfo().emuserId;
     m_engine->logout();
     std::lock_guard<std::recursive_mutex> g(m_handlerLock);
     // Messages already handed to the manager are stored and reported, as if
     // the notifier had gone idle, before the store closes.
-    flushReceived(&own);
+    flushReceived();
     m_store->im_sqlite_close();
     m_grpLocalSeq->clear();
     std::lock_guard<std::mutex> p(m_pendingLock);
@@ -623,7 +622,7 @@ void EMEngineManager::onMessageReciveData(EMMessageBody &msg)
     m_received.push_back(msg);
 }
 
-void EMEngineManager::flushReceived(const std::string *ownId)
+void EMEngineManager::flushReceived()
 {
     if (m_received.empty())
         return;
@@ -633,7 +632,10 @@ void EMEngineManager::flushReceived(const std::string *ownId)
     // The copy handed to the chat handlers is the same for each of them; it
     // is stored once, and every chat handler receives it when it was stored.
     const bool chat = !m_chatHandlers.empty();
-    const std::string own = ownId ? *ownId : getUserInfo().emuserId;
+    // The signed-in user's id, as getUserInfo gives it while signed in; read
+    // from the engine directly so that a flush while the topics are being
+    // dropped at sign-out still names the user.
+    const std::string own = m_engine->getUserId();
     std::vector<EMMessageBody> copies;
     std::vector<bool> supported(batch.size(), false);
     std::vector<int> results(batch.size(), EM_SQLITE_EMPTY);

@@ -109,10 +109,8 @@ protected:
 
 private:
     void updateProgress(const EMMessageBody &msg);
-    // Stores and hands on the received messages gathered so far; ownId, when
-    // given, stands for the signed-in user's id (used once the engine has
-    // signed out).
-    void flushReceived(const std::string *ownId = nullptr);
+    // Stores and hands on the received messages gathered so far.
+    void flushReceived();
     void deliverWhiteboard(const EMMessageBody &msg, const std::string &ownId);
     void publishPending(std::vector<EMMessageBody> &pending);
     void failPendingPrivate(const EMError &subError);
