@@ -219,9 +219,11 @@ void EMEngineManager::logout()
     // The engine stops the notifier thread first; taking the handler lock
     // only afterwards keeps a delivery in progress from deadlocking with it.
     m_engine->logout();
-    m_store->im_sqlite_close();
     std::lock_guard<std::recursive_mutex> g(m_handlerLock);
-    m_received.clear();
+    // Messages already handed to the manager are stored and reported, as if
+    // the notifier had gone idle, before the store closes.
+    flushReceived();
+    m_store->im_sqlite_close();
     m_grpLocalSeq->clear();
     std::lock_guard<std::mutex> p(m_pendingLock);
     m_pendingPrivate.clear();
@@ -630,11 +632,14 @@ void EMEngineManager::flushReceived()
     // The copy handed to the chat handlers is the same for each of them; it
     // is stored once, and every chat handler receives it when it was stored.
     const bool chat = !m_chatHandlers.empty();
+    // The signed-in user's id, as getUserInfo gives it while signed in; read
+    // from the engine directly so that a flush while the topics are being
+    // dropped at sign-out still names the user.
+    const std::string own = m_engine->getUserId();
     std::vector<EMMessageBody> copies;
     std::vector<bool> supported(batch.size(), false);
     std::vector<int> results(batch.size(), EM_SQLITE_EMPTY);
     if (chat) {
-        const std::string own = getUserInfo().emuserId;
         std::vector<EMMessageBody> toStore;
         std::vector<size_t> storedIndex;
         copies.reserve(batch.size());
@@ -667,7 +672,8 @@ void EMEngineManager::flushReceived()
     }
     for (size_t i = 0; i < batch.size(); ++i) {
         if (chat) {
-            MGR_LOG("%s(), ret = %d", "em::engine::EMEngineManager::onMessageReciveData", results[i]);
+            if (supported[i])
+                MGR_LOG("%s(), ret = %d", "em::engine::EMEngineManager::onMessageReciveData", results[i]);
             for (IEMEventHandler *h : std::vector<IEMEventHandler *>(m_chatHandlers)) {
                 if (!h)
                     continue;
@@ -677,16 +683,16 @@ void EMEngineManager::flushReceived()
                 h->onMessageNotSupported(c);
             }
         }
-        deliverWhiteboard(batch[i]);
+        deliverWhiteboard(batch[i], own);
     }
 }
 
-void EMEngineManager::deliverWhiteboard(const EMMessageBody &msg)
+void EMEngineManager::deliverWhiteboard(const EMMessageBody &msg, const std::string &ownId)
 {
     if (m_wbHandlers.empty())
         return;
     EMMessageBody c = msg;
-    c.receiveId = getUserInfo().emuserId;
+    c.receiveId = ownId;
     c.msgId = "0";
     c.name = getConversationMemberName(msg.from.c_str(), msg.groupId.c_str());
     c.externalInfo = getExternalInfo(msg.from.c_str());

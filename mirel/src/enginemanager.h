@@ -111,7 +111,7 @@ private:
     void updateProgress(const EMMessageBody &msg);
     // Stores and hands on the received messages gathered so far.
     void flushReceived();
-    void deliverWhiteboard(const EMMessageBody &msg);
+    void deliverWhiteboard(const EMMessageBody &msg, const std::string &ownId);
     void publishPending(std::vector<EMMessageBody> &pending);
     void failPendingPrivate(const EMError &subError);
     std::string groupId();

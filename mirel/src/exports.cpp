@@ -14,7 +14,14 @@ extern "C" {
 
 MIREL_API em::engine::IEMEngine *createEMEngine()
 {
-    return new (std::nothrow) em::engine::EMEngineManager();
+    // Nothing may escape to a caller that only knows C: running out of memory
+    // (or any other failure) while the engine is built is reported as no
+    // engine.
+    try {
+        return new em::engine::EMEngineManager();
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 MIREL_API em::engine::IEMEngine *createEMEngineManager()

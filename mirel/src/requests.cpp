@@ -126,7 +126,7 @@ std::string EMEngine::publish(const std::string &topic, const std::string &conte
 
 void EMEngine::publishWithId(const std::string &id, const std::string &topic, const std::string &content)
 {
-    logMessage("%s: %s %s", "em::engine::EMEngine::publish", topic.c_str(), id.c_str());
+    logMessage("%s: %s %s", "em::engine::EMEngine::publish", topic.c_str(), content.c_str());
     auto pub = std::make_shared<MsgClientPub>(id);
     pub->topic = topic;
     pub->content = content;

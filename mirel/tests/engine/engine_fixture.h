@@ -202,6 +202,23 @@ inline std::string freshDataDir(const std::string &name)
     return dir;
 }
 
+// The text of the library's log files in a data folder.
+inline std::string readLogs(const std::string &dir)
+{
+    std::string log;
+    for (const char *name : {"/mirel1.log", "/mirel2.log"}) {
+        FILE *f = fopen((dir + name).c_str(), "r");
+        if (!f)
+            continue;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            log.append(buf, n);
+        fclose(f);
+    }
+    return log;
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -140,6 +140,10 @@ TEST_F(EngineTest, JoinPublishAcknowledgeStoresTheRow)
     EXPECT_STREQ(json_string_value(json_object_get(content, "data")), "hi there");
     EXPECT_EQ(json_integer_value(json_object_get(content, "data_version")), 1);
     json_decref(content);
+
+    // The publish line names the topic and the content that went out.
+    const std::string log = vymtest::readLogs(dataDir);
+    EXPECT_NE(log.find("em::engine::EMEngine::publish: grpA " + pub->str("content")), std::string::npos);
 }
 
 TEST_F(EngineTest, RefusedTargetsAndCategoriesSendNothing)
@@ -574,6 +578,15 @@ TEST_F(EngineTest, ReceivedContentVersionsAndDuplicatesBySeq)
         return 0;
     });
     EXPECT_EQ(engine->getConversationMessageCount("grpA"), 2);
+
+    // Only the supported messages were offered to the store, the duplicate
+    // included; the others were never store attempts.
+    const std::string log = vymtest::readLogs(dataDir);
+    const std::string line = "em::engine::EMEngineManager::onMessageReciveData(), ret = ";
+    int attempts = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        ++attempts;
+    EXPECT_EQ(attempts, 3);
 }
 
 TEST_F(EngineTest, PrivateMessageToAConversationThatCannotBeJoinedIsReportedFailed)
@@ -581,11 +594,14 @@ TEST_F(EngineTest, PrivateMessageToAConversationThatCannotBeJoinedIsReportedFail
     signInAnonymous();
     join("grpA");
     EXPECT_EQ(engine->sendMessage(EM_MESSAGE_CATEGORY_CHAT, "usrNobody", "lost?"), "");
+    // The failed send and the refused join are two reports of one delivery.
     ASSERT_TRUE(rec.waitFor([&] {
-        for (auto &e : rec.errors)
-            if (e.type == 7)
-                return true;
-        return false;
+        bool failed = false, refused = false;
+        for (auto &e : rec.errors) {
+            failed = failed || e.type == 7;
+            refused = refused || e.type == 6;
+        }
+        return failed && refused;
     }));
     EXPECT_EQ(manager->pendingPrivateCount(), 0u);
     auto stored = rows("grpA");
@@ -673,4 +689,129 @@ TEST_F(EngineTest, LogoutTwiceIsHarmlessAndSignInWorksAgain)
     Frames f(frames("acc"));
     ASSERT_EQ(f.of("acc").size(), 2u);
     EXPECT_EQ(f.of("acc")[1]->str("desc.public.fn"), "Again");
+}
+
+namespace {
+
+class WbRecorder : public em::engine::IEMWBEventHandler {
+public:
+    void onMessageReciveData(em::engine::EMMessageBody &m) override
+    {
+        std::lock_guard<std::mutex> g(lock);
+        received.push_back(m);
+    }
+    std::vector<em::engine::EMMessageBody> snapshot()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return received;
+    }
+    std::mutex lock;
+    std::vector<em::engine::EMMessageBody> received;
+};
+
+} // namespace
+
+TEST_F(EngineTest, WhiteboardMessagesGoOutWrappedAndComeBackToTheWhiteboardOnly)
+{
+    WbRecorder wb;
+    engine->registerWBEventHandler(&wb);
+    signInAnonymous();
+    join("grpA");
+    const std::string me = engine->getUserInfo().emuserId;
+
+    // Sent: wrapped as whiteboard content, published, not stored as chat.
+    const std::string id = engine->sendMessage(EM_MESSAGE_CATEGORY_WHITEBOARD, "grpA", "stroke-1");
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(server.cmd("wait pub 1 10000").rfind("ok", 0), 0u);
+    {
+        Frames f(frames("pub"));
+        ASSERT_EQ(f.of("pub").size(), 1u);
+        EXPECT_EQ(f.of("pub")[0]->str("id"), id);
+        json_error_t e;
+        json_t *content = json_loads(f.of("pub")[0]->str("content").c_str(), 0, &e);
+        ASSERT_TRUE(json_is_object(content));
+        EXPECT_EQ(json_object_size(content), 3u);
+        EXPECT_STREQ(json_string_value(json_object_get(content, "type")), "wb");
+        EXPECT_STREQ(json_string_value(json_object_get(content, "data")), "stroke-1");
+        EXPECT_EQ(json_integer_value(json_object_get(content, "data_version")), 1);
+        json_decref(content);
+    }
+    EXPECT_EQ(engine->getConversationMessageCount("grpA"), 0);
+
+    // Received: any version of whiteboard content reaches the whiteboard
+    // handlers with its data and is kept in the whiteboard table; the chat
+    // only hears that it cannot show it. Chat content never reaches the
+    // whiteboard.
+    struct Case {
+        int seq;
+        const char *content;
+    } cases[] = {
+        {20, R"({\"type\":\"wb\",\"data\":\"S1\",\"data_version\":1})"},
+        {21, R"({\"type\":\"wb\",\"data\":\"S2\",\"data_version\":7})"},
+        {22, R"({\"type\":\"txt\",\"data\":\"chat\",\"data_version\":1})"},
+    };
+    for (const Case &c : cases) {
+        const std::string frame = "send {\"data\":{\"topic\":\"grpA\",\"from\":\"" + me + "\",\"seq\":" +
+                                  std::to_string(c.seq) + ",\"ts\":\"2026-01-01T00:00:00Z\",\"content\":\"" +
+                                  c.content + "\"}}";
+        ASSERT_EQ(server.cmd(frame).rfind("ok", 0), 0u);
+    }
+    ASSERT_TRUE(rec.waitFor([&] { return rec.notSupported.size() >= 3; }));
+    auto got = wb.snapshot();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].content, "S1");
+    EXPECT_EQ(got[1].content, "S2");
+    EXPECT_EQ(got[0].msgId, "0");
+    EXPECT_EQ(got[0].receiveId, me);
+    EXPECT_EQ(got[0].seq, 20);
+    rec.locked([&] {
+        EXPECT_EQ(rec.received.size(), 1u);
+        return 0;
+    });
+    std::vector<em::engine::EMMessageBody> kept;
+    engine->getWbConversationMessage("grpA", 0, 10, kept);
+    EXPECT_EQ(kept.size(), 2u);
+    engine->unregisterWBEventHandler(&wb);
+}
+
+TEST_F(EngineTest, ChatToAGroupThatWasNeverJoinedIsKeptFailed)
+{
+    signInAnonymous();
+    join("grpA");
+    EXPECT_EQ(engine->sendMessage(EM_MESSAGE_CATEGORY_CHAT, "grpZ", "lost?"), "");
+    // The row is kept, shown as failed, and nothing went out.
+    auto stored = rows("grpA");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].status, 3);
+    EXPECT_EQ(stored[0].groupId, "grpZ");
+    Frames f(frames("pub"));
+    EXPECT_TRUE(f.of("pub").empty());
+}
+
+TEST_F(EngineTest, MessagesStillGatheredAtSignOutKeepTheOwnUserAsReceiver)
+{
+    signInAnonymous();
+    join("grpA");
+    const std::string me = engine->getUserInfo().emuserId;
+    ASSERT_FALSE(me.empty());
+    em::engine::EMMessageBody m;
+    m.groupId = "grpA";
+    m.seq = 5;
+    m.from = "usrOther";
+    m.content = "{\"type\":\"txt\",\"data\":\"late\",\"data_version\":1}";
+    m.status = 1;
+    m.msgId = "0";
+    manager->onMessageReciveData(m);
+    engine->logout();
+    rec.locked([&] {
+        bool found = false;
+        for (auto &r : rec.received)
+            if (r.seq == 5) {
+                found = true;
+                EXPECT_EQ(r.receiveId, me);
+                EXPECT_EQ(r.content, "late");
+            }
+        EXPECT_TRUE(found);
+        return 0;
+    });
 }
