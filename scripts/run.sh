@@ -10,12 +10,15 @@ bin="$build/bin"
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
+trap "exit 130" INT TERM
 if [ -x "$bin/vym-devserver" ]; then
   "$bin/vym-devserver" --demo &
   pids+=($!)
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running the program under Xvfb"
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$bin/TalveskVym" "$@"
+  # Not exec: the development server must be stopped when the program ends.
+  xvfb-run -a -s "-screen 0 1920x1080x24" "$bin/TalveskVym" "$@"
+  exit $?
 fi
 "$bin/TalveskVym" "$@"
