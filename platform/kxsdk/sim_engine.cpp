@@ -76,17 +76,6 @@ bool readFile(const std::string& path, std::string& out)
 
 }  // namespace
 
-#define KX_CHECK_FORCED(op)            \
-    do {                               \
-        if (int forced_ = forced(op))  \
-            return forced_;            \
-    } while (0)
-
-#define KX_CHECK_INIT()                              \
-    do {                                             \
-        if (!m_initialized || m_released)            \
-            return KX_ERR_NOT_INITIALIZED;           \
-    } while (0)
 
 SimEngine::SimEngine()
 {
@@ -226,23 +215,13 @@ int SimEngine::setCustomizedImage(const char* image_path, int type)
 int SimEngine::enableWhiteBoard(bool enable)
 {
     JournalEntry("enableWhiteBoard").arg("enable", enable).commit();
-    KX_CHECK_FORCED("enableWhiteBoard");
-    KX_CHECK_INIT();
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_whiteboard = enable;
-    return KX_OK;
+    return storeSetting("enableWhiteBoard", m_whiteboard, enable);
 }
 
 int SimEngine::enableWhiteBoardMode(int mode)
 {
     JournalEntry("enableWhiteBoardMode").arg("mode", mode).commit();
-    KX_CHECK_FORCED("enableWhiteBoardMode");
-    KX_CHECK_INIT();
-    if (mode < 0 || mode > 3)
-        return KX_ERR_INVALID_PARAMETER;
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_whiteboardMode = mode;
-    return KX_OK;
+    return storeSetting("enableWhiteBoardMode", m_whiteboardMode, mode, !(mode < 0 || mode > 3));
 }
 
 int SimEngine::setUserAgent(const char* company, const char* version)
@@ -270,11 +249,7 @@ int SimEngine::release()
 int SimEngine::enableSecure(bool enable)
 {
     JournalEntry("enableSecure").arg("enable", enable).commit();
-    KX_CHECK_FORCED("enableSecure");
-    KX_CHECK_INIT();
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_secure = enable;
-    return KX_OK;
+    return storeSetting("enableSecure", m_secure, enable);
 }
 
 std::string SimEngine::encryptPassword(int type, const char* text, const char* key)

@@ -21,6 +21,7 @@
 #include "sim_pattern.h"
 #include "sim_queue.h"
 #include "sim_world.h"
+#include "sim_checks.h"
 
 namespace kxsim {
 
@@ -241,6 +242,10 @@ private:
 
     // Result code forced on `op` by the world file or the test API, else 0.
     int forced(const char* op);
+    // A plain setting: forced result and initialisation checked, the value
+    // validated, then stored under the engine lock.
+    template <typename Field, typename Value>
+    int storeSetting(const char* op, Field& field, Value value, bool valid = true);
     // Runs `fn` with the handler on the queue thread after `delayMs`.
     void post(int delayMs, Event fn);
     void dispatch(const Event& fn);
@@ -379,5 +384,17 @@ private:
 
 // Frames delivered by every engine of the process.
 extern std::atomic<long long> g_deliveredFrames;
+
+template <typename Field, typename Value>
+int SimEngine::storeSetting(const char* op, Field& field, Value value, bool valid)
+{
+    KX_CHECK_FORCED(op);
+    KX_CHECK_INIT();
+    if (!valid)
+        return KX_ERR_INVALID_PARAMETER;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    field = value;
+    return KX_OK;
+}
 
 }  // namespace kxsim

@@ -15,17 +15,6 @@ namespace kxsim {
 
 namespace fs = std::filesystem;
 
-#define KX_CHECK_FORCED(op)            \
-    do {                               \
-        if (int forced_ = forced(op))  \
-            return forced_;            \
-    } while (0)
-
-#define KX_CHECK_INIT()                              \
-    do {                                             \
-        if (!m_initialized || m_released)            \
-            return KX_ERR_NOT_INITIALIZED;           \
-    } while (0)
 
 namespace {
 
@@ -270,31 +259,19 @@ bool SimEngine::cameraEnabled()
 int SimEngine::enablePreview(bool enable)
 {
     JournalEntry("enablePreview").arg("enable", enable).commit();
-    KX_CHECK_FORCED("enablePreview");
-    KX_CHECK_INIT();
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_preview = enable;
-    return KX_OK;
+    return storeSetting("enablePreview", m_preview, enable);
 }
 
 int SimEngine::enableHighFPS(bool enable)
 {
     JournalEntry("enableHighFPS").arg("enable", enable).commit();
-    KX_CHECK_FORCED("enableHighFPS");
-    KX_CHECK_INIT();
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_highFps = enable;
-    return KX_OK;
+    return storeSetting("enableHighFPS", m_highFps, enable);
 }
 
 int SimEngine::enableHD(bool enable)
 {
     JournalEntry("enableHD").arg("enable", enable).commit();
-    KX_CHECK_FORCED("enableHD");
-    KX_CHECK_INIT();
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_hd = enable;
-    return KX_OK;
+    return storeSetting("enableHD", m_hd, enable);
 }
 
 bool SimEngine::HDEnabled()
@@ -326,11 +303,7 @@ int SimEngine::getBandwidth()
 int SimEngine::setRenderType(int type)
 {
     JournalEntry("setRenderType").arg("type", type).commit();
-    KX_CHECK_FORCED("setRenderType");
-    KX_CHECK_INIT();
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_renderType = type;
-    return KX_OK;
+    return storeSetting("setRenderType", m_renderType, type);
 }
 
 int SimEngine::getRenderType()
@@ -343,25 +316,13 @@ int SimEngine::getRenderType()
 int SimEngine::enableNoiseSuppression(int level)
 {
     JournalEntry("enableNoiseSuppression").arg("level", level).commit();
-    KX_CHECK_FORCED("enableNoiseSuppression");
-    KX_CHECK_INIT();
-    if (level < 0 || level > 2)
-        return KX_ERR_INVALID_PARAMETER;
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_noiseLevel = level;
-    return KX_OK;
+    return storeSetting("enableNoiseSuppression", m_noiseLevel, level, !(level < 0 || level > 2));
 }
 
 int SimEngine::setVideoActive(int active)
 {
     JournalEntry("setVideoActive").arg("active", active).commit();
-    KX_CHECK_FORCED("setVideoActive");
-    KX_CHECK_INIT();
-    if (active < 0 || active > 3)
-        return KX_ERR_INVALID_PARAMETER;
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_videoActive = active;
-    return KX_OK;
+    return storeSetting("setVideoActive", m_videoActive, active, !(active < 0 || active > 3));
 }
 
 int SimEngine::videoActive()
@@ -374,13 +335,7 @@ int SimEngine::videoActive()
 int SimEngine::setEnhanceBrightness(int level)
 {
     JournalEntry("setEnhanceBrightness").arg("level", level).commit();
-    KX_CHECK_FORCED("setEnhanceBrightness");
-    KX_CHECK_INIT();
-    if (level < 0 || level > 100)
-        return KX_ERR_INVALID_PARAMETER;
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_brightness = level;
-    return KX_OK;
+    return storeSetting("setEnhanceBrightness", m_brightness, level, !(level < 0 || level > 100));
 }
 
 int SimEngine::getEnhanceBrightness()
@@ -393,13 +348,7 @@ int SimEngine::getEnhanceBrightness()
 int SimEngine::setBeautifyFace(int level)
 {
     JournalEntry("setBeautifyFace").arg("level", level).commit();
-    KX_CHECK_FORCED("setBeautifyFace");
-    KX_CHECK_INIT();
-    if (level < 0 || level > 100)
-        return KX_ERR_INVALID_PARAMETER;
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_beautify = level;
-    return KX_OK;
+    return storeSetting("setBeautifyFace", m_beautify, level, !(level < 0 || level > 100));
 }
 
 int SimEngine::getBeautifyFace()
@@ -1064,11 +1013,7 @@ int SimEngine::resumeContent()
 int SimEngine::enableContentAudio(bool enable)
 {
     JournalEntry("enableContentAudio").arg("enable", enable).commit();
-    KX_CHECK_FORCED("enableContentAudio");
-    KX_CHECK_INIT();
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_contentAudio = enable;
-    return KX_OK;
+    return storeSetting("enableContentAudio", m_contentAudio, enable);
 }
 
 bool SimEngine::contentAudioEnabled()
@@ -1081,11 +1026,7 @@ bool SimEngine::contentAudioEnabled()
 int SimEngine::enableContentHighFPS(bool enable)
 {
     JournalEntry("enableContentHighFPS").arg("enable", enable).commit();
-    KX_CHECK_FORCED("enableContentHighFPS");
-    KX_CHECK_INIT();
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_contentHighFps = enable;
-    return KX_OK;
+    return storeSetting("enableContentHighFPS", m_contentHighFps, enable);
 }
 
 // ---------------------------------------------------------------------------
