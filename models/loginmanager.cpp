@@ -270,15 +270,21 @@ bool CLoginManager::isSignInAllowed() const
     return m_loginStatus == enums::NotLogin || m_loginStatus == enums::LoginFailed;
 }
 
+bool CLoginManager::acceptsAccountSignIn() const
+{
+    if (isSignInAllowed())
+        return true;
+    qInfo().nospace() << "Can not login for m_loginStatus: " << int(m_loginStatus);
+    return false;
+}
+
 bool CLoginManager::login(QString serverAddress, QString userName, QString password,
                           bool isExternalLoginMode)
 {
     qInfo().noquote() << "CLoginManager::login, userName:" << userName
                       << ", serverAddress:" << serverAddress;
-    if (!isSignInAllowed()) {
-        qInfo().nospace() << "Can not login for m_loginStatus: " << int(m_loginStatus);
+    if (!acceptsAccountSignIn())
         return false;
-    }
     if (userName.isEmpty() || password.isEmpty() || serverAddress.isEmpty())
         return false;
 
@@ -326,10 +332,8 @@ bool CLoginManager::login(QString serverAddress, QString userName, QString passw
 void CLoginManager::loginGetVerificationCode(QString phoneNumber)
 {
     qInfo().noquote() << "phoneNumber:" << phoneNumber;
-    if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: %d" << int(m_loginStatus);
+    if (!acceptsAccountSignIn())
         return;
-    }
     if (phoneNumber.isEmpty())
         return;
     const bool secure = userConfig()->getUseHttps(m_serviceType);
@@ -356,10 +360,8 @@ void CLoginManager::onVerificationCodeRequested(QString requestId)
 bool CLoginManager::loginPhoneNumber(QString phoneNumber, QString verificationCode)
 {
     qInfo().noquote() << "phoneNumber:" << phoneNumber;
-    if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: %d" << int(m_loginStatus);
+    if (!acceptsAccountSignIn())
         return false;
-    }
     if (phoneNumber.isEmpty() || verificationCode.isEmpty())
         return false;
     const bool secure = userConfig()->getUseHttps(m_serviceType);
@@ -409,47 +411,39 @@ void CLoginManager::setWechatAuthInfo(QString json)
 bool CLoginManager::loginWechat()
 {
     qInfo();
-    if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: %d" << int(m_loginStatus);
+    if (!acceptsAccountSignIn())
         return false;
-    }
-    const bool secure = userConfig()->getUseHttps(m_serviceType);
-    const QByteArray server = userConfig()->getServerAddress(m_serviceType).toUtf8();
-    const unsigned port = unsigned(userConfig()->getServerPort(m_serviceType));
     m_isWechatLoginMode = true;
-    m_bAvatarDownloadedOk = false;
-    setLoginStatus(enums::LoggingIn);
-    CKXSdkManager::m_pInstance->enableSecure(secure);
-    const QByteArray appId = m_qstrWechatAppId.toUtf8();
-    const QByteArray code = m_qstrWechatCode.toUtf8();
-    QtConcurrent::run(QThreadPool::globalInstance(), [server, port, appId, code] {
-        CKXSdkManager::m_pInstance->loginWithThirdParty(server.constData(), port, "wechat",
-                                                        appId.constData(), code.constData());
-    });
+    startThirdPartySignIn("wechat", m_qstrWechatAppId, m_qstrWechatCode);
     return true;
 }
 
 bool CLoginManager::loginLinkdood(QString token, QString appId)
 {
     qInfo() << "token length:" << token.size();
-    if (!isSignInAllowed()) {
-        qInfo() << "Can not login for m_loginStatus: %d" << int(m_loginStatus);
+    if (!acceptsAccountSignIn())
         return false;
-    }
+    m_isLinkdoodLoginMode = true;
+    startThirdPartySignIn("linkdood", appId, token);
+    return true;
+}
+
+void CLoginManager::startThirdPartySignIn(const char *party, const QString &appId, const QString &code)
+{
     const bool secure = userConfig()->getUseHttps(m_serviceType);
     const QByteArray server = userConfig()->getServerAddress(m_serviceType).toUtf8();
     const unsigned port = unsigned(userConfig()->getServerPort(m_serviceType));
     m_bAvatarDownloadedOk = false;
-    m_isLinkdoodLoginMode = true;
     setLoginStatus(enums::LoggingIn);
     CKXSdkManager::m_pInstance->enableSecure(secure);
+    // The pool job gets copies: the fields may change once the GUI thread moves on.
+    const QByteArray partyName(party);
     const QByteArray id = appId.toUtf8();
-    const QByteArray tok = token.toUtf8();
-    QtConcurrent::run(QThreadPool::globalInstance(), [server, port, id, tok] {
-        CKXSdkManager::m_pInstance->loginWithThirdParty(server.constData(), port, "linkdood",
-                                                        id.constData(), tok.constData());
+    const QByteArray secret = code.toUtf8();
+    QtConcurrent::run(QThreadPool::globalInstance(), [server, port, partyName, id, secret] {
+        CKXSdkManager::m_pInstance->loginWithThirdParty(server.constData(), port, partyName.constData(),
+                                                        id.constData(), secret.constData());
     });
-    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -138,6 +138,10 @@ private:
 
     void updateValidDisplayName();
     bool isSignInAllowed() const;
+    // isSignInAllowed, logging the refusal of an account, SMS or third-party sign-in.
+    bool acceptsAccountSignIn() const;
+    // WeChat and Linkdood: status, transport and the engine's third-party sign-in on the pool.
+    void startThirdPartySignIn(const char *party, const QString &appId, const QString &code);
 
     QNetworkReply *m_pTokenLoginReply = nullptr;
     QNetworkAccessManager m_networkAccessManager;

@@ -259,8 +259,8 @@ void TstLoginManager::loginRefusedWhileLoggingIn()
     QVERIFY(enginetest::journalOf("loginWithThirdParty").isEmpty());
     QVERIFY(enginetest::journalOf("joinConferenceWithLocation").isEmpty());
     // The refusals name the status by its number.
-    QVERIFY(vymtest::LogCapture::anyContains("Can not login for m_loginStatus: 2"));
-    QCOMPARE(vymtest::LogCapture::count(QtInfoMsg, "Can not login for m_loginStatus: %d 2"), 3);
+    QCOMPARE(vymtest::LogCapture::count(QtInfoMsg, "Can not login for m_loginStatus: 2"), 4);
+    QVERIFY(!vymtest::LogCapture::anyContains("%d"));
     QVERIFY(vymtest::LogCapture::anyContains("Can not anonymous join conference, login status:{0} 2"));
 }
 
