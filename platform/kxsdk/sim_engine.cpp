@@ -396,6 +396,43 @@ void SimEngine::loginSucceeds(const Account& account, const std::string& server,
 
 // Counts a wrong password; returns the code reported: attempts left (with the
 // count in args) or locked.
+bool SimEngine::serverAnswersSignIn(const char* action, const std::string& server)
+{
+    if (!m_world.isReachable(server)) {
+        m_lastServerUnreachable = true;
+        m_server = server;
+        loginFails(0, action, KX_ERR_SERVER_UNREACHABLE, {}, 0);
+        return false;
+    }
+    m_lastServerUnreachable = false;
+    return true;
+}
+
+void SimEngine::signInWithPassword(const char* action, const std::string& server, const Account* a,
+                                   const std::string& pwd, int encodeMode, int wrongCode)
+{
+    if (!a) {
+        loginFails(1, action, 1100, {}, 0);
+        return;
+    }
+    auto locked = m_lockedUntil.find(lower(a->username));
+    if (locked != m_lockedUntil.end() && std::chrono::steady_clock::now() < locked->second) {
+        loginFails(1, action, 1102, {}, 0);
+        return;
+    }
+    std::string plain;
+    if (decodePassword(pwd, m_world.encodeKey, plain) != encodeMode || plain != a->password) {
+        checkWrongPassword(*a, action, wrongCode);
+        return;
+    }
+    if (!a->mobile.empty()) {
+        m_twoFactor = PendingTwoFactor{true, lower(a->username), server};
+        loginFails(1, action, 1127, {a->username, maskMobile(a->mobile)}, 0);
+        return;
+    }
+    loginSucceeds(*a, server, 0);
+}
+
 int SimEngine::checkWrongPassword(const Account& account, const char* action, int wrongCode)
 {
     const std::string key = lower(account.username);
@@ -430,35 +467,10 @@ int SimEngine::loginWithLocation(const char* location_server, unsigned port, con
     m_queue.post(latency(), [this, server, user, pwd] {
         std::lock_guard<std::recursive_mutex> l(m_mutex);
         const char* action = "loginWithLocation";
-        if (!m_world.isReachable(server)) {
-            m_lastServerUnreachable = true;
-            m_server = server;
-            loginFails(0, action, KX_ERR_SERVER_UNREACHABLE, {}, 0);
+        if (!serverAnswersSignIn(action, server))
             return;
-        }
-        m_lastServerUnreachable = false;
-        const Account* a = m_world.findAccount(user);
-        if (!a) {
-            loginFails(1, action, 1100, {}, 0);
-            return;
-        }
-        auto locked = m_lockedUntil.find(lower(a->username));
-        if (locked != m_lockedUntil.end() && std::chrono::steady_clock::now() < locked->second) {
-            loginFails(1, action, 1102, {}, 0);
-            return;
-        }
-        std::string plain;
-        // The server expects the account form; a typed password never matches.
-        if (decodePassword(pwd, m_world.encodeKey, plain) != 0 || plain != a->password) {
-            checkWrongPassword(*a, action, 1101);
-            return;
-        }
-        if (!a->mobile.empty()) {
-            m_twoFactor = PendingTwoFactor{true, lower(a->username), server};
-            loginFails(1, action, 1127, {a->username, maskMobile(a->mobile)}, 0);
-            return;
-        }
-        loginSucceeds(*a, server, 0);
+        // The server expects the account form (mode 0); a typed password never matches.
+        signInWithPassword(action, server, m_world.findAccount(user), pwd, 0, 1101);
     });
     return KX_OK;
 }
@@ -482,13 +494,8 @@ int SimEngine::loginWithDomain(const char* location_server, unsigned port, const
     m_queue.post(latency(), [this, server, user, dom, pwd] {
         std::lock_guard<std::recursive_mutex> l(m_mutex);
         const char* action = "loginWithDomain";
-        if (!m_world.isReachable(server)) {
-            m_lastServerUnreachable = true;
-            m_server = server;
-            loginFails(0, action, KX_ERR_SERVER_UNREACHABLE, {}, 0);
+        if (!serverAnswersSignIn(action, server))
             return;
-        }
-        m_lastServerUnreachable = false;
         bool domainKnown = false;
         for (const auto& e : m_world.accounts)
             domainKnown = domainKnown || e.second.ssoDomain == dom;
@@ -497,26 +504,7 @@ int SimEngine::loginWithDomain(const char* location_server, unsigned port, const
             return;
         }
         const Account* a = m_world.findAccount(user);
-        if (!a || a->ssoDomain != dom) {
-            loginFails(1, action, 1100, {}, 0);
-            return;
-        }
-        auto locked = m_lockedUntil.find(lower(a->username));
-        if (locked != m_lockedUntil.end() && std::chrono::steady_clock::now() < locked->second) {
-            loginFails(1, action, 1102, {}, 0);
-            return;
-        }
-        std::string plain;
-        if (decodePassword(pwd, m_world.encodeKey, plain) != 1 || plain != a->password) {
-            checkWrongPassword(*a, action, 1124);
-            return;
-        }
-        if (!a->mobile.empty()) {
-            m_twoFactor = PendingTwoFactor{true, lower(a->username), server};
-            loginFails(1, action, 1127, {a->username, maskMobile(a->mobile)}, 0);
-            return;
-        }
-        loginSucceeds(*a, server, 0);
+        signInWithPassword(action, server, a && a->ssoDomain == dom ? a : nullptr, pwd, 1, 1124);
     });
     return KX_OK;
 }

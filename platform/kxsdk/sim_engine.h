@@ -257,6 +257,10 @@ private:
     void loginSucceeds(const Account& account, const std::string& server, int delay);
     KXUserInfo makeUser(const Account& account, const std::string& server);
     int checkWrongPassword(const Account& account, const char* action, int wrongCode);
+    // Sign-in steps run on the event queue with the engine lock held.
+    bool serverAnswersSignIn(const char* action, const std::string& server);
+    void signInWithPassword(const char* action, const std::string& server, const Account* account,
+                            const std::string& pwd, int encodeMode, int wrongCode);
 
     // Calls (m_mutex held)
     int startCall(const std::string& number, const std::string& password, bool p2p, const std::string& display);
