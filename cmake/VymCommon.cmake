@@ -17,14 +17,20 @@ function(vym_qt_target target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# vym_layer(name DIRS d... [EXCLUDE f...] LINK l...)
-# One static library made of every .cpp/.h directly inside the folders, so a new
-# file needs no edit here. A layer without sources yet is an interface target.
+# vym_layer(name DIRS d... [RECURSE_DIRS d...] [EXCLUDE f...] LINK l...)
+# One static library made of every .cpp/.h directly inside DIRS, and anywhere
+# below RECURSE_DIRS (feature sub-folders), so a new file or sub-folder needs no
+# edit here. A layer without sources yet is an interface target.
 function(vym_layer name)
-  cmake_parse_arguments(L "" "" "DIRS;EXCLUDE;LINK" ${ARGN})
+  cmake_parse_arguments(L "" "" "DIRS;RECURSE_DIRS;EXCLUDE;LINK" ${ARGN})
   set(srcs)
   foreach(d ${L_DIRS})
     file(GLOB found CONFIGURE_DEPENDS
+      ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.h)
+    list(APPEND srcs ${found})
+  endforeach()
+  foreach(d ${L_RECURSE_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
       ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.h)
     list(APPEND srcs ${found})
   endforeach()
