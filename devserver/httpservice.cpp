@@ -249,6 +249,11 @@ void HttpService::answer(QTcpSocket *socket, const QString &path, const QString 
         send(socket, 200, "image/jpeg", body);
         return;
     }
+    WebPages::Answer page;
+    if (m_webPages.serve(path, query, &page)) {
+        send(socket, page.status, page.type, page.body, page.extraHeaders);
+        return;
+    }
     send(socket, 404, "text/plain", "not found");
 }
 
@@ -271,10 +276,12 @@ QByteArray HttpService::tokenLoginBody(const QString &query, const Behaviour &b)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-void HttpService::send(QTcpSocket *socket, int status, const QByteArray &type, const QByteArray &body)
+void HttpService::send(QTcpSocket *socket, int status, const QByteArray &type, const QByteArray &body,
+                       const QByteArray &extraHeaders)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonOf(status) + "\r\n";
     out += "Content-Type: " + type + "\r\n";
+    out += extraHeaders;
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += body;
@@ -336,6 +343,7 @@ void HttpService::checkWaits()
 //   count <prefix>                       "ok <n>": requests whose target starts so
 //   wait <prefix> <n> <timeout ms>       answers "ok <n>" once n such requests came, else "timeout"
 //   clear                                forgets the record
+//   web <setting> <value>                the web pages: wechat-delay <ms>, wechat-code <code>
 // Modes: ok, notjson, jsonarray (the body "[]"), badcipher, nocipher (no "rwpmkey"),
 // emptyuser, 404, 503, delay <ms>, size <bytes>.
 void HttpService::command(const QByteArray &line, Reply reply)
@@ -390,6 +398,8 @@ void HttpService::command(const QByteArray &line, Reply reply)
     } else if (verb == "clear") {
         m_requests.clear();
         reply("ok");
+    } else if (verb == "web" && a.size() >= 3) {
+        reply(m_webPages.set(a.at(1), a.at(2)) ? "ok" : "error unknown web setting");
     } else {
         reply("error unknown http command");
     }

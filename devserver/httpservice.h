@@ -17,6 +17,8 @@
 #include <QTcpServer>
 #include <functional>
 
+#include "webpages.h"
+
 class QTcpSocket;
 class QTimer;
 
@@ -73,7 +75,8 @@ private:
     void onReadable(QTcpSocket *socket, bool secure);
     void handle(QTcpSocket *socket, bool secure, const QByteArray &method, const QByteArray &target);
     void answer(QTcpSocket *socket, const QString &path, const QString &query, const Behaviour &b);
-    void send(QTcpSocket *socket, int status, const QByteArray &type, const QByteArray &body);
+    void send(QTcpSocket *socket, int status, const QByteArray &type, const QByteArray &body,
+              const QByteArray &extraHeaders = QByteArray());
     Behaviour behaviourFor(const QString &path);
     QByteArray tokenLoginBody(const QString &query, const Behaviour &b);
     void checkWaits();
@@ -91,4 +94,5 @@ private:
     QList<Wait *> m_waits;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     int m_acsCounter = 0;
+    WebPages m_webPages; // the server's web application (webpages.*)
 };

@@ -10,6 +10,7 @@
 #include "sim_cipher.h"
 #include "sim_ini.h"
 #include "sim_journal.h"
+#include "sim_web.h"
 
 namespace kxsim {
 
@@ -335,7 +336,7 @@ KXUserInfo SimEngine::makeUser(const Account& a, const std::string& server)
     u.dept = a.dept;
     u.everChangedPasswd = true;
     u.passwordChangeRequired = a.passwordChangeRequired;
-    u.customizedH5UrlPrefix = "https://" + serverHost(server) + "/h5";
+    u.customizedH5UrlPrefix = webPrefixFor(m_world, server);
     std::mt19937_64 rng(std::random_device{}() ^ (++m_tokenCounter * 0x9E3779B97F4A7C15ull));
     char token[33];
     std::snprintf(token, sizeof token, "%016llx%016llx", static_cast<unsigned long long>(rng()),
@@ -749,8 +750,7 @@ std::string SimEngine::getThirdPartyAuthorizationUrl(const char* server, unsigne
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!m_world.thirdPartySupported.count(lower(thirdPartyName)))
         return std::string();
-    return "https://" + serverHost(server) + ":" + std::to_string(port) + "/oauth/" + lower(thirdPartyName) +
-           "/authorize?appid=kxsim";
+    return authorizationUrlFor(m_world, server, port, lower(thirdPartyName));
 }
 
 bool SimEngine::isThirdPartyAccountRelevanced(const char* thirdPartyName)
@@ -1051,7 +1051,9 @@ void SimEngine::connectStep(uint64_t gen, std::string password)
         return;
     }
     if (m_call.p2p) {
-        auto c = m_world.contacts.find(lower(m_call.number));
+        std::map<std::string, Contact>::const_iterator c = m_world.contacts.find(lower(m_call.number));
+        if (c == m_world.contacts.end())
+            c = contactByUserId(m_world, m_call.number);
         const Account* a = m_world.findAccount(m_call.number);
         if (c == m_world.contacts.end() && !a) {
             failCall(3, 1003, "unknown user", 0);

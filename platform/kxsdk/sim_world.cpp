@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "sim_ini.h"
+#include "sim_web.h"
 
 namespace kxsim {
 
@@ -160,8 +161,9 @@ World demoWorld()
     addMeeting("1000002", "2468", "Team review", 4, true);
     addMeeting("1000003", "", "All hands", 9, false);
 
-    w.contacts["alice"] = {"alice", "Alice", true};
-    w.contacts["bob"] = {"bob", "Bob", false};
+    w.contacts["alice"] = {"alice", "Alice", true, 2001};
+    w.contacts["bob"] = {"bob", "Bob", false, 2002};
+    readWebSettings(w, std::string(), std::string());
     return w;
 }
 
@@ -203,6 +205,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
             w.serverList.emplace_back(host, port);
         }
         w.sarvelVersion = s->value("version", w.sarvelVersion);
+        readWebSettings(w, s->value("web_prefix"), s->value("auth_server"));
         w.encodeKey = s->value("encode_key", w.encodeKey);
         w.smsIntervalS = std::max(0, parseInt(s->value("sms_interval_s"), w.smsIntervalS));
         w.maxAttempts = std::max(1, parseInt(s->value("max_attempts"), w.maxAttempts));
@@ -321,9 +324,12 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
             c.name = s.name.substr(8);
             c.displayName = s.value("display_name", c.name);
             c.online = parseBool(s.value("online"), true);
+            c.userId = static_cast<uint64_t>(std::max(0LL, parseInt64(s.value("user_id"), 0)));
             w.contacts[lower(c.name)] = c;
         }
     }
+    if (!ini.section("server"))
+        readWebSettings(w, std::string(), std::string());
     return w;
 }
 

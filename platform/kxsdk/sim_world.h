@@ -45,6 +45,7 @@ struct Contact {
     std::string name;
     std::string displayName;
     bool online = true;
+    uint64_t userId = 0;  // what the contacts page calls it by
 };
 
 struct ContentSource {
@@ -70,6 +71,8 @@ struct World {
     std::string whiteboardAuthServer;
     std::vector<std::pair<std::string, int>> serverList;
     std::string sarvelVersion = "7.2.0";
+    std::string webPrefix;   // base address of the web pages (sim_web.h)
+    std::string authServer;  // base of the third-party authorisation address
     std::string encodeKey = "kxsim-encode-key";  // shared with the simulated server
     int smsIntervalS = 60;
     int maxAttempts = 5;

@@ -1,6 +1,6 @@
-// The web page wrapper: the addresses of the server's pages, the version
-// comparison that picks the voting path, and the page's requests reaching the
-// program.
+// The web page wrapper without its web engine: the addresses of the server's
+// pages, the version comparison that picks the voting path, and the page's
+// requests reaching the program. tests/views/web runs the real engine.
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -30,10 +30,6 @@ CWebUrlValues sampleValues()
     v.language = "en";
     v.confNumber = "1000001";
     v.voteId = "v7";
-    v.confInfoAddress = "on";
-    v.confManagementAddress = "on";
-    v.confInviteAddress = "on";
-    v.subConfAddress = "on";
     return v;
 }
 
@@ -88,35 +84,34 @@ void TestWebWrapper::urls_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("url");
 
+    // Query values are percent-encoded; the prefix goes in as it stands.
     const QString p = "https://meet.example/h5";
+    const QString t = "tok%26en%231";
     QTest::newRow("conference list")
         << 0 << ""
-        << p + "/webapp/#/conferences?token=tok&en#1&userId=42&lang=en&orgPortAllocMode=SHARED"
+        << p + "/webapp/#/conferences?token=" + t + "&userId=42&lang=en&orgPortAllocMode=SHARED"
                "&orgPortCount=30&sarvelVersion=1.6.3&os=windows&compatible=true";
-    QTest::newRow("conference list switched off") << 0 << "noConfInfo" << "";
+    QTest::newRow("conference list, fixed address") << 0 << "fixedConfInfo" << "https://fixed.example/list";
     QTest::newRow("conference control by number")
         << 1 << ""
-        << p + "/webapp/#/confControl?numericId=1000001&token=tok&en#1&deviceId=9001&userId=42"
+        << p + "/webapp/#/confControl?numericId=1000001&token=" + t + "&deviceId=9001&userId=42"
                "&lang=en&sarvelVersion=1.6.3&os=windows";
     QTest::newRow("conference control by host id")
         << 1 << "hostId"
-        << p + "/webapp/#/confControl?confId=c-77&token=tok&en#1&deviceId=9001&userId=42"
+        << p + "/webapp/#/confControl?confId=c-77&token=" + t + "&deviceId=9001&userId=42"
                "&lang=en&sarvelVersion=1.6.3&os=windows";
     QTest::newRow("conference control, blank host id") << 1 << "blankHostId"
-        << p + "/webapp/#/confControl?numericId=1000001&token=tok&en#1&deviceId=9001&userId=42"
+        << p + "/webapp/#/confControl?numericId=1000001&token=" + t + "&deviceId=9001&userId=42"
                "&lang=en&sarvelVersion=1.6.3&os=windows";
-    QTest::newRow("conference control switched off") << 1 << "noManagement" << "";
-    QTest::newRow("contacts, no key needed") << 2 << "noConfInfo"
-        << p + "/webapp/#/contacts?token=tok&en#1&lang=en&sarvelVersion=1.6.3&os=windows";
+    QTest::newRow("contacts")
+        << 2 << "" << p + "/webapp/#/contacts?token=" + t + "&lang=en&sarvelVersion=1.6.3&os=windows";
     QTest::newRow("voting, newer server")
-        << 3 << "" << p + "/webapp/#/voting/v7?token=tok&en#1&sarvelVersion=1.6.3&os=windows";
+        << 3 << "" << p + "/webapp/#/voting/v7?token=" + t + "&sarvelVersion=1.6.3&os=windows";
     QTest::newRow("voting, older server")
-        << 3 << "old" << p + "/mobile/#/voting/v7?token=tok&en#1&sarvelVersion=1.6.2&os=windows";
-    QTest::newRow("invitation") << 4 << "hostId" << p + "/webapp/#/sc?token=tok&en#1&lang=en&confId=c-77";
-    QTest::newRow("invitation switched off") << 4 << "noInvite" << "";
+        << 3 << "old" << p + "/mobile/#/voting/v7?token=" + t + "&sarvelVersion=1.6.2&os=windows";
+    QTest::newRow("invitation") << 4 << "hostId" << p + "/webapp/#/sc?token=" + t + "&lang=en&confId=c-77";
     QTest::newRow("grouping")
-        << 5 << "hostId" << p + "/webapp/#/subconf?token=tok&en#1&lang=en&confId=c-77&deviceId=9001";
-    QTest::newRow("grouping switched off") << 5 << "noSubConf" << "";
+        << 5 << "hostId" << p + "/webapp/#/subconf?token=" + t + "&lang=en&confId=c-77&deviceId=9001";
     QTest::newRow("unknown type") << 6 << "" << "";
     QTest::newRow("negative type") << -1 << "" << "";
 }
@@ -127,14 +122,8 @@ void TestWebWrapper::urls()
     QFETCH(QString, change);
     QFETCH(QString, url);
     CWebUrlValues v = sampleValues();
-    if (change == "noConfInfo")
-        v.confInfoAddress.clear();
-    if (change == "noManagement")
-        v.confManagementAddress.clear();
-    if (change == "noInvite")
-        v.confInviteAddress.clear();
-    if (change == "noSubConf")
-        v.subConfAddress.clear();
+    if (change == "fixedConfInfo")
+        v.confInfoAddress = "https://fixed.example/list";
     if (change == "hostId")
         v.hostConfId = "c-77";
     if (change == "blankHostId")
@@ -156,14 +145,21 @@ void TestWebWrapper::fixedAddressWins()
 void TestWebWrapper::pageRequestsReachTheProgram()
 {
     CWebBrowserWrapperForm form(0);
+    // Nothing of the web engine exists before the first load.
     QVERIFY(!form.hasPage());
-    form.updatePage();
-    QVERIFY(form.hasPage());
+    QVERIFY(!form.webView());
+    QVERIFY(form.jsContext());
     QCOMPARE(form.jsContext()->objectName(), QString("qtWebObj"));
     QSignalSpy join(&form, &CWebBrowserWrapperForm::sigJoinConf);
     QSignalSpy oneKey(&form, &CWebBrowserWrapperForm::sigOneKeyJoin);
     QSignalSpy p2p(&form, &CWebBrowserWrapperForm::sigP2pCall);
+    // Without a page of the server the bridge acts on nothing.
+    QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "joinConf", Q_ARG(QString, "1000001"),
+                                      Q_ARG(QString, "pw")));
+    QCOMPARE(join.count(), 0);
+
     // What the page's script calls, by name, as the web channel does.
+    form.jsContext()->setPageCheck([] { return true; });
     QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "joinConf", Q_ARG(QString, "1000001"),
                                       Q_ARG(QString, "pw")));
     QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "oneKeyJoin",
@@ -176,10 +172,9 @@ void TestWebWrapper::pageRequestsReachTheProgram()
     QCOMPARE(oneKey.first().at(0).toString(), QString(R"({"numericId":"1000002"})"));
     QCOMPARE(p2p.first().at(0).toString(), QString(R"({"userId":"7","displayName":"A","imageUrl":""})"));
 
-    // A page nobody has shown yet is kept; a released one is gone.
-    QObject *page = form.jsContext();
+    // A page never loaded is not renewed; releasing nothing is harmless.
     form.updatePage();
-    QCOMPARE(form.jsContext(), page);
+    QVERIFY(!form.hasPage());
     form.releaseCurrentPage();
     QVERIFY(!form.hasPage());
 
@@ -197,8 +192,10 @@ void TestWebWrapper::homeKeepsItsPagesBeforeSettings()
     auto *stack = home.findChild<QStackedWidget *>();
     QVERIFY(stack);
     QCOMPARE(stack->widget(stack->count() - 1), static_cast<QWidget *>(home.settingsForm()));
+    // Pages not yet shown wait for their first show.
     home.updateWebPages();
-    QVERIFY(home.confListPage()->hasPage());
+    QVERIFY(!home.confListPage()->isPageUsed());
+    QVERIFY(!home.confListPage()->hasPage());
     home.releaseWebPages();
     QVERIFY(!home.confListPage()->hasPage());
 }

@@ -1,108 +1,134 @@
 #include "views/web/webbrowserwrapperform.h"
 
+#include <QAuthenticator>
 #include <QDebug>
-#include <QLabel>
+#include <QDir>
+#include <QFrame>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkProxy>
+#include <QOperatingSystemVersion>
+#include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include "app/linguist.h"
 #include "app/logging.h"
 #include "helpers/appconfigutils.h"
+#include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "views/web/webbrowserloadfailedform.h"
+#include "views/web/webbrowserloadingform.h"
+#include "views/web/webpageenginecustomization.h"
 
 namespace kx_app::views {
 
 namespace {
 
-// Address templates of the server's web pages, by page type.
-const QString kConfListUrl = QStringLiteral(
-    "%1/webapp/#/conferences?token=%2&userId=%3&lang=%4&orgPortAllocMode=%5&orgPortCount=%6"
-    "&sarvelVersion=%7&os=%8&compatible=true");
-const QString kConfControlUrl = QStringLiteral(
-    "%1/webapp/#/confControl?%2=%3&token=%4&deviceId=%5&userId=%6&lang=%7&sarvelVersion=%8&os=%9");
-const QString kContactsUrl = QStringLiteral("%1/webapp/#/contacts?token=%2&lang=%3&sarvelVersion=%4&os=%5");
-const QString kVotingUrl = QStringLiteral("%1/%6/#/voting/%2?token=%3&sarvelVersion=%4&os=%5");
-const QString kInvitationUrl = QStringLiteral("%1/webapp/#/sc?token=%2&lang=%3&confId=%4");
-const QString kGroupingUrl = QStringLiteral("%1/webapp/#/subconf?token=%2&lang=%3&confId=%4&deviceId=%5");
-
-const QString kPlatform = QStringLiteral("windows");
-// Servers from this version on serve the voting page from the web application.
 const QString kVotingWebappVersion = QStringLiteral("1.6.3");
+
+// A text as a JavaScript string literal: JSON, with the two line separators
+// that older script engines do not accept inside a literal escaped as well.
+QString jsString(const QString &text)
+{
+    QString json = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+    json = json.mid(1, json.size() - 2);
+    json.replace(QChar(0x2028), QStringLiteral("\\u2028"));
+    json.replace(QChar(0x2029), QStringLiteral("\\u2029"));
+    return json;
+}
+
+QString addressForLog(const QString &url)
+{
+    return logging::redactSecrets(url);
+}
 
 } // namespace
 
 CWebBrowserWrapperForm::CWebBrowserWrapperForm(int urlType, QWidget *parent)
-    : QWidget(parent), m_webBrowserUrlType(urlType)
+    : CBaseScaleWgt(parent), m_webBrowserUrlType(urlType)
 {
     setObjectName(QStringLiteral("CWebBrowserWrapperForm"));
-    m_pLblPage = new QLabel(this);
-    m_pLblPage->setObjectName(QStringLiteral("m_pLblPage"));
-    m_pLblPage->setAlignment(Qt::AlignCenter);
-    m_pLblPage->setTextFormat(Qt::PlainText);
+    setWindowTitle(QString());
+    resize(650, 476);
     auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pLblPage);
+    m_pFrame = new QFrame(this);
+    m_pFrame->setObjectName(QStringLiteral("webBrowserFrame"));
+    m_pFrame->setFrameShape(QFrame::StyledPanel);
+    m_pFrame->setFrameShadow(QFrame::Raised);
+    layout->addWidget(m_pFrame);
+
+    m_qstrUrl = weburls::fixedAddress(urlType, currentValues());
+    qInfo() << "m_webBrowserUrlType:" << m_webBrowserUrlType;
+
+    m_pWebJsContext = new CWebJsContext(this);
+    m_pWebJsContext->setPageCheck([this] { return m_pPage && m_pPage->showsAllowedOrigin(); });
+
+    m_pLoadingForm = new CWebBrowserLoadingForm(this);
+    m_pLoadFailedForm = new CWebBrowserLoadFailedForm(this);
+    m_pLoadingForm->hide();
+    m_pLoadFailedForm->hide();
+
+    m_pTimerTimeout = new QTimer(this);
+    m_pTimerTimeout->setSingleShot(true);
+    m_pTimerTimeout->setInterval(kLoadTimeoutMs);
+
+    connect(m_pTimerTimeout, &QTimer::timeout, this, &CWebBrowserWrapperForm::slotOnTimerTimeout);
+    connect(m_pLoadFailedForm, &CWebBrowserLoadFailedForm::signal_reload, this, &CWebBrowserWrapperForm::slotReload);
+    models::CLoginManager *login = models::CLoginManager::getInstance();
+    connect(login, &models::CLoginManager::sigLoginTokenChanged, this,
+            &CWebBrowserWrapperForm::slotOnLoginTokenChanged);
+    connect(login, &models::CLoginManager::sigDisplayNameChanged, this,
+            &CWebBrowserWrapperForm::slotOnDisplayNameChanged);
+    connect(m_pWebJsContext, &CWebJsContext::sigJoinConf, this, &CWebBrowserWrapperForm::sigJoinConf);
+    connect(m_pWebJsContext, &CWebJsContext::sigP2pCall, this, &CWebBrowserWrapperForm::sigP2pCall);
+    connect(m_pWebJsContext, &CWebJsContext::sigOneKeyJoin, this, &CWebBrowserWrapperForm::sigOneKeyJoin);
+    connect(m_pWebJsContext, &CWebJsContext::sigPageCreated, this, &CWebBrowserWrapperForm::slotOnPageCreated);
+    connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
+            &CWebBrowserWrapperForm::slotOnLanguageChanged);
 }
 
-void CWebBrowserWrapperForm::clearWebDiskCache()
+CWebBrowserWrapperForm::~CWebBrowserWrapperForm()
 {
-    qInfo() << "no web profile to clear";
+    qInfo() << "m_webBrowserUrlType:" << m_webBrowserUrlType;
+    m_pTimerTimeout->stop();
+    if (m_pTimerLoadUrl) {
+        m_pTimerLoadUrl->stop();
+        m_pTimerLoadUrl->deleteLater();
+        m_pTimerLoadUrl = nullptr;
+    }
+    disconnect(m_pWebJsContext, nullptr, this, nullptr);
+    // The page goes before its view.
+    releaseCurrentPage();
+    qInfo() << "done";
+}
+
+QWebEngineProfile *CWebBrowserWrapperForm::profile()
+{
+    return QWebEngineProfile::defaultProfile();
 }
 
 bool CWebBrowserWrapperForm::compareVersion(const QString &version, const QString &reference)
 {
-    if (version == reference)
-        return true;
-    if (version.isEmpty() || reference.isEmpty())
-        return false;
-    const QStringList parts = version.split(QLatin1Char('.'));
-    const QStringList referenceParts = reference.split(QLatin1Char('.'));
-    const int count = qMin(parts.size(), referenceParts.size());
-    for (int i = 0; i < count; ++i) {
-        const int a = parts.at(i).toInt();
-        const int b = referenceParts.at(i).toInt();
-        if (a > b)
-            return true;
-        if (a < b)
-            return false;
-    }
-    return false;
+    return weburls::compareVersion(version, reference);
 }
 
-QString CWebBrowserWrapperForm::fillUrl(int urlType, const CWebUrlValues &v)
+bool CWebBrowserWrapperForm::isVersionAtLeast(const QString &version)
 {
-    switch (urlType) {
-    case ConfList:
-        if (v.confInfoAddress.isEmpty())
-            return QString();
-        return kConfListUrl.arg(v.webPrefix, v.token, v.userId, v.language, v.orgPortAllocMode,
-                                v.orgPortCount, v.serverVersion, kPlatform);
-    case ConfControl: {
-        if (v.confManagementAddress.isEmpty())
-            return QString();
-        const bool byId = !v.hostConfId.trimmed().isEmpty();
-        return kConfControlUrl.arg(v.webPrefix, byId ? QStringLiteral("confId") : QStringLiteral("numericId"),
-                                   byId ? v.hostConfId : v.confNumber, v.token, v.deviceId, v.userId,
-                                   v.language, v.serverVersion, kPlatform);
-    }
-    case Contacts:
-        return kContactsUrl.arg(v.webPrefix, v.token, v.language, v.serverVersion, kPlatform);
-    case Voting:
-        return kVotingUrl.arg(v.webPrefix, v.voteId, v.token, v.serverVersion, kPlatform,
-                              compareVersion(v.serverVersion, kVotingWebappVersion)
-                                  ? QStringLiteral("webapp")
-                                  : QStringLiteral("mobile"));
-    case Invitation:
-        if (v.confInviteAddress.isEmpty())
-            return QString();
-        return kInvitationUrl.arg(v.webPrefix, v.token, v.language, v.hostConfId);
-    case Grouping:
-        if (v.subConfAddress.isEmpty())
-            return QString();
-        return kGroupingUrl.arg(v.webPrefix, v.token, v.language, v.hostConfId, v.deviceId);
-    default:
-        return QString();
-    }
+    return weburls::compareVersion(version, kVotingWebappVersion);
+}
+
+QString CWebBrowserWrapperForm::fillUrl(int urlType, const CWebUrlValues &values)
+{
+    return weburls::pageUrl(urlType, values);
 }
 
 CWebUrlValues CWebBrowserWrapperForm::currentValues()
@@ -124,6 +150,7 @@ CWebUrlValues CWebBrowserWrapperForm::currentValues()
     const helpers::CAppConfigUtils *config = helpers::CAppConfigUtils::getInstance();
     v.confInfoAddress = config->getConfInfoAddress();
     v.confManagementAddress = config->getConfManagementAddress();
+    v.contactsAddress = config->getContactsAddress();
     v.confInviteAddress = config->getConfInviteAddress();
     v.subConfAddress = config->getSubConfAddress();
     return v;
@@ -131,81 +158,420 @@ CWebUrlValues CWebBrowserWrapperForm::currentValues()
 
 QString CWebBrowserWrapperForm::getUrl() const
 {
-    qInfo() << "m_webBrowserUrlType:" << m_webBrowserUrlType;
-    const QString url = m_qstrFixedUrl.isEmpty() ? fillUrl(m_webBrowserUrlType, currentValues())
-                                                 : m_qstrFixedUrl;
+    const QString url = !m_qstrUrl.isEmpty() ? m_qstrUrl
+                                             : weburls::templateUrl(m_webBrowserUrlType, currentValues());
     // The address carries the user's token, which stays out of the log.
-    qInfo().noquote() << "GetUrl:" << logging::redactSecrets(url)
-                      << ", m_webBrowserUrlType:" << m_webBrowserUrlType;
+    qInfo().noquote() << "GetUrl:" << addressForLog(url) << ", m_webBrowserUrlType:" << m_webBrowserUrlType;
     return url;
 }
 
-void CWebBrowserWrapperForm::createPage()
+QStringList CWebBrowserWrapperForm::allowedOrigins() const
 {
-    m_pJsContext = new CWebJsContext(this);
-    m_pJsContext->setObjectName(QStringLiteral("qtWebObj"));
-    connect(m_pJsContext, &CWebJsContext::sigJoinConf, this, &CWebBrowserWrapperForm::sigJoinConf);
-    connect(m_pJsContext, &CWebJsContext::sigOneKeyJoin, this, &CWebBrowserWrapperForm::sigOneKeyJoin);
-    connect(m_pJsContext, &CWebJsContext::sigP2pCall, this, &CWebBrowserWrapperForm::sigP2pCall);
-    m_bPageUsed = false;
-    m_pLblPage->setText(getUrl().isEmpty() ? QString() : tr("Loading..."));
+    QStringList origins;
+    const QString loaded = weburls::originOf(QUrl(getUrl()));
+    if (!loaded.isEmpty())
+        origins << loaded;
+    const QString server = weburls::originOf(QUrl(currentValues().webPrefix));
+    if (!server.isEmpty() && !origins.contains(server))
+        origins << server;
+    return origins;
 }
 
-void CWebBrowserWrapperForm::refreshWebData()
+CWebBrowserWrapperForm::ViewState CWebBrowserWrapperForm::viewState() const
 {
-    if (!hasPage())
+    if (m_pWebView && m_pWebView->isVisibleTo(const_cast<CWebBrowserWrapperForm *>(this)))
+        return Shown;
+    if (m_pLoadingForm->isVisibleTo(const_cast<CWebBrowserWrapperForm *>(this)))
+        return Loading;
+    if (m_pLoadFailedForm->isVisibleTo(const_cast<CWebBrowserWrapperForm *>(this)))
+        return Failed;
+    return Idle;
+}
+
+int CWebBrowserWrapperForm::loadTimeout() const
+{
+    return m_pTimerTimeout->interval();
+}
+
+void CWebBrowserWrapperForm::showLayer(ViewState state)
+{
+    if (m_pWebView)
+        m_pWebView->setVisible(state == Shown);
+    m_pLoadingForm->setVisible(state == Loading);
+    m_pLoadFailedForm->setVisible(state == Failed);
+    if (state == Loading)
+        m_pLoadingForm->raise();
+    if (state == Failed)
+        m_pLoadFailedForm->raise();
+}
+
+void CWebBrowserWrapperForm::ensureView()
+{
+    if (m_pWebView)
         return;
-    qInfo() << "onRefresh()";
+    m_pWebView = new QWebEngineView(this);
+    m_pWebView->setObjectName(QStringLiteral("m_pWebView"));
+    m_pWebView->setContextMenuPolicy(Qt::NoContextMenu);
+    m_pWebView->setGeometry(0, 0, width(), height());
+    m_pWebView->hide();
+    qInfo() << "web view profile:" << profile()->storageName() << ", default profile:"
+            << QWebEngineProfile::defaultProfile()->storageName();
+    m_pLoadingForm->raise();
+    m_pLoadFailedForm->raise();
+}
+
+void CWebBrowserWrapperForm::connectPage()
+{
+    connect(m_pPage, &QWebEnginePage::proxyAuthenticationRequired, this,
+            &CWebBrowserWrapperForm::slotProxyAuthenticationRequired);
+    connect(m_pPage, &QWebEnginePage::loadStarted, this, &CWebBrowserWrapperForm::slotOnLoadStarted);
+    connect(m_pPage, &QWebEnginePage::loadProgress, this, &CWebBrowserWrapperForm::slotOnLoadProgress);
+    connect(m_pPage, &QWebEnginePage::loadFinished, this, &CWebBrowserWrapperForm::slotOnLoadFinished);
+    connect(m_pPage, &QWebEnginePage::titleChanged, this, &CWebBrowserWrapperForm::sigtitleChanged);
+    connect(m_pPage, &QWebEnginePage::renderProcessTerminated, this,
+            &CWebBrowserWrapperForm::slotOnRenderProcessTerminated);
+}
+
+void CWebBrowserWrapperForm::disconnectPage()
+{
+    if (m_pPage)
+        disconnect(m_pPage, nullptr, this, nullptr);
+}
+
+void CWebBrowserWrapperForm::createNewPage()
+{
+    qInfo() << "m_webBrowserUrlType:" << m_webBrowserUrlType;
+    releaseCurrentPage();
+    ensureView();
+    m_pPage = new CWebPageEngineCustomization(profile(), m_pWebView);
+    m_pWebView->setPage(m_pPage);
+    m_pWebChannel = new QWebChannel(m_pPage);
+    m_pWebChannel->registerObject(QStringLiteral("qtWebObj"), m_pWebJsContext);
+    m_pPage->setWebChannel(m_pWebChannel);
+    connectPage();
+    qInfo() << "Cache path:" << profile()->cachePath();
 }
 
 void CWebBrowserWrapperForm::releaseCurrentPage()
 {
-    qInfo() << "releaseCurrentPage";
-    delete m_pJsContext;
-    m_pJsContext = nullptr;
-    m_bPageUsed = false;
-    m_pLblPage->clear();
+    qInfo() << "m_webBrowserUrlType:" << m_webBrowserUrlType << ", m_bPageUsed:" << m_bPageUsed
+            << ", pPage:" << static_cast<void *>(m_pPage) << ", m_pWebChannel:" << static_cast<void *>(m_pWebChannel);
+    if (!m_pWebChannel)
+        return;
+    qInfo() << "release page";
+    m_pWebChannel->deregisterObject(m_pWebJsContext);
+    m_pWebChannel->setParent(nullptr);
+    disconnectPage();
+    if (m_pPage) {
+        m_pPage->setWebChannel(nullptr);
+        m_pPage->setParent(nullptr);
+        delete m_pPage;
+        m_pPage = nullptr;
+    }
+    delete m_pWebChannel;
+    m_pWebChannel = nullptr;
 }
 
-void CWebBrowserWrapperForm::stopWeb()
+void CWebBrowserWrapperForm::loadStart()
 {
-    if (!m_bShown)
+    qInfo() << "m_webBrowserUrlType:" << m_webBrowserUrlType;
+    if (m_bPageUsed) {
+        qInfo() << "Page used and create new page";
+        createNewPage();
+    }
+    if (!m_pWebChannel) {
+        qInfo() << "m_pWebChannel is null";
+        createNewPage();
+    }
+    m_bPageUsed = true;
+    showLayer(Loading);
+    m_bPageCreated = false;
+    const QOperatingSystemVersion os = QOperatingSystemVersion::current();
+    if (os.type() == QOperatingSystemVersion::Windows && os <= QOperatingSystemVersion::Windows7
+        && !m_pTimerLoadUrl) {
+        qInfo() << "Load the url delayed, m_webBrowserUrlType:" << m_webBrowserUrlType;
+        m_pTimerLoadUrl = new QTimer();
+        m_pTimerLoadUrl->setSingleShot(true);
+        m_pTimerLoadUrl->setInterval(500);
+        connect(m_pTimerLoadUrl, &QTimer::timeout, this, &CWebBrowserWrapperForm::slotOnTimerLoadUrl);
+        m_pTimerLoadUrl->start();
+    } else {
+        qInfo() << "Load the url directly";
+        loadUrl();
+    }
+    m_pTimerTimeout->stop();
+    m_pTimerTimeout->setInterval(m_loadTimeoutMs);
+    m_pTimerTimeout->start();
+}
+
+void CWebBrowserWrapperForm::loadUrl()
+{
+    if (!m_pPage)
         return;
-    qInfo() << "stopWeb";
+    const QString url = getUrl();
+    m_pPage->setAllowedOrigins(allowedOrigins());
+    const QUrl address(url);
+    if (url.isEmpty() || !address.isValid() || address.isRelative()) {
+        // Nothing that can load (no web prefix, no address): the failed layer
+        // follows at the timeout.
+        qWarning() << "no loadable address for page type" << m_webBrowserUrlType;
+        return;
+    }
+    m_pPage->load(address);
 }
 
 void CWebBrowserWrapperForm::updatePage()
 {
-    if (hasPage() && !m_bPageUsed) {
+    if (!m_bPageUsed) {
         qInfo() << "page not used and do not create new page";
         return;
     }
-    releaseCurrentPage();
-    createPage();
+    createNewPage();
+    m_bPageUsed = false;
+    loadStart();
+}
+
+void CWebBrowserWrapperForm::refresh()
+{
+    updatePage();
+    loadStart();
+}
+
+void CWebBrowserWrapperForm::refreshWebData()
+{
+    if (!m_pPage)
+        return;
+    qInfo() << "runJavaScript: onRefresh";
+    m_pPage->runJavaScript(QStringLiteral("onRefresh()"));
+}
+
+void CWebBrowserWrapperForm::stopWeb()
+{
+    if (!m_showFlag || !m_pWebView)
+        return;
+    qInfo() << "stopWeb";
+    m_pWebView->stop();
 }
 
 void CWebBrowserWrapperForm::updateScale(double scale)
 {
-    m_scale = scale;
-    if (scale > 0) {
-        QFont font = m_pLblPage->font();
-        font.setPointSizeF(qMax(1.0, 10.0 * scale));
-        m_pLblPage->setFont(font);
+    if (scale <= 0) {
+        qWarning() << "scale ignored:" << scale;
+        return;
     }
+    m_scale = scale;
+    if (m_pPage)
+        m_pPage->setZoomFactor(scale);
+    m_pLoadingForm->updateScale(scale);
+    m_pLoadFailedForm->updateScale(scale);
+}
+
+void CWebBrowserWrapperForm::loadSucceed()
+{
+    qInfo() << "m_bPageCreated:" << m_bPageCreated;
+    if (m_bPageCreated)
+        return;
+    m_bPageCreated = true;
+    m_renderRestarts = 0;
+    m_pTimerTimeout->stop();
+    showLayer(Shown);
+    if (m_pPage)
+        m_pPage->setZoomFactor(m_scale);
+    emit sigPageShown();
+}
+
+void CWebBrowserWrapperForm::loadTimeoutReached()
+{
+    qInfo() << "load timeout, m_webBrowserUrlType:" << m_webBrowserUrlType;
+    m_pTimerTimeout->stop();
+    showLayer(Failed);
+}
+
+void CWebBrowserWrapperForm::slotOnLoginTokenChanged()
+{
+    qInfo() << "updateToken: token changed, reload the web page";
+    if (m_bPageUsed && m_pWebChannel) {
+        loadStart();
+        return;
+    }
+    qInfo() << "do not loadStart for m_bPageUsed:" << m_bPageUsed
+            << ", nullptr == m_pWebChannel:" << (m_pWebChannel == nullptr);
+}
+
+void CWebBrowserWrapperForm::slotOnDisplayNameChanged()
+{
+    const QString name = models::CLoginManager::getInstance()->getDisplayName();
+    qInfo() << "display name:" << name;
+    if (!m_pPage)
+        return;
+    m_pPage->runJavaScript(QStringLiteral("updateLoginUser(%1);").arg(jsString(name)));
+}
+
+void CWebBrowserWrapperForm::slotOnPageCreated()
+{
+    loadSucceed();
+}
+
+void CWebBrowserWrapperForm::slotOnLoadStarted()
+{
+    qInfo() << "loadStarted, m_webBrowserUrlType:" << m_webBrowserUrlType;
+}
+
+void CWebBrowserWrapperForm::slotOnLoadProgress(int progress)
+{
+    qDebug() << "m_webBrowserUrlType:" << m_webBrowserUrlType << ", progress:" << progress;
+}
+
+void CWebBrowserWrapperForm::slotOnLoadFinished(bool ok)
+{
+    qInfo() << "m_webBrowserUrlType:" << m_webBrowserUrlType << ", ok:" << ok;
+    if (!ok)
+        return;
+    loadSucceed();
+    emit sigtitleFinished(m_pPage ? m_pPage->title() : QString());
+}
+
+void CWebBrowserWrapperForm::slotOnRenderProcessTerminated(
+    QWebEnginePage::RenderProcessTerminationStatus terminationStatus, int exitCode)
+{
+    qWarning() << "terminationStatus:" << terminationStatus << ", exitCode:" << exitCode;
+    if (terminationStatus == QWebEnginePage::NormalTerminationStatus)
+        return;
+    ++m_renderRestarts;
+    if (m_renderRestarts > kMaxRenderRestarts) {
+        // A page that keeps killing its renderer is not started again; the
+        // user still has "Reload".
+        qWarning() << "render process ended" << m_renderRestarts << "times, giving up";
+        loadTimeoutReached();
+        return;
+    }
+    QPointer<CWebBrowserWrapperForm> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        qInfo() << "reload";
+        self->loadUrl();
+    });
+}
+
+void CWebBrowserWrapperForm::slotOnTimerLoadUrl()
+{
+    loadUrl();
+}
+
+void CWebBrowserWrapperForm::slotOnTimerTimeout()
+{
+    loadTimeoutReached();
+}
+
+void CWebBrowserWrapperForm::slotReload()
+{
+    m_renderRestarts = 0;
+    loadStart();
+}
+
+void CWebBrowserWrapperForm::slotOnLanguageChanged()
+{
+    setWindowTitle(QString());
+    m_pLoadFailedForm->retranslateUi();
+    m_pLoadingForm->retranslateUi();
+}
+
+void CWebBrowserWrapperForm::slotProxyAuthenticationRequired(const QUrl &requestUrl, QAuthenticator *authenticator,
+                                                             const QString &proxyHost)
+{
+    qInfo().noquote() << "requestUrl:" << requestUrl.toString(QUrl::RemoveQuery | QUrl::RemoveFragment)
+                      << ", proxyHost:" << proxyHost;
+    const helpers::CUserConfigUtils *config = helpers::CUserConfigUtils::getInstance();
+    const QString configured = config->getNetworkProxyHostName();
+    const QString application = QNetworkProxy::applicationProxy().hostName();
+    const bool known = !proxyHost.isEmpty()
+                       && (proxyHost.compare(configured, Qt::CaseInsensitive) == 0
+                           || proxyHost.compare(application, Qt::CaseInsensitive) == 0);
+    if (!known) {
+        // The stored credentials belong to the configured proxy only.
+        qWarning() << "proxy credentials withheld from a proxy that is not the configured one";
+        return;
+    }
+    authenticator->setUser(config->getNetworkProxyUser());
+    authenticator->setPassword(config->getNetworkProxyPassword());
 }
 
 void CWebBrowserWrapperForm::showEvent(QShowEvent *event)
 {
-    m_bShown = true;
-    if (hasPage())
-        m_bPageUsed = true;
-    QWidget::showEvent(event);
+    m_showFlag = true;
+    if (m_bPageUsed)
+        qInfo() << "Page used, only show the web page";
+    else
+        loadStart();
+    CBaseScaleWgt::showEvent(event);
 }
 
 void CWebBrowserWrapperForm::hideEvent(QHideEvent *event)
 {
-    m_bShown = false;
-    QWidget::hideEvent(event);
+    qInfo() << "m_webBrowserUrlType:" << m_webBrowserUrlType;
+    CBaseScaleWgt::hideEvent(event);
+}
+
+void CWebBrowserWrapperForm::resizeEvent(QResizeEvent *event)
+{
+    qInfo() << "size:" << event->size();
+    const QRect area(0, 0, width(), height());
+    if (m_pWebView)
+        m_pWebView->setGeometry(area);
+    m_pLoadingForm->setGeometry(area);
+    m_pLoadFailedForm->setGeometry(area);
+    CBaseScaleWgt::resizeEvent(event);
+}
+
+// The cache rule, on the default profile that every embedded page shares.
+void CWebBrowserWrapperForm::clearWebDiskCache()
+{
+    QWebEngineProfile *p = profile();
+    qInfo() << "Default profile httpCacheType:" << p->httpCacheType();
+    models::CLoginManager *login = models::CLoginManager::getInstance();
+    const QString current = QString::fromStdString(login->getUserInfo().sarvelVersion);
+    const models::enums::LoginStatus status = login->getLoginStatus();
+    if (current.isEmpty() && status != models::enums::LoggedIn && status != models::enums::AnonymousLoggedIn) {
+        qInfo() << "Do not clear web disk cache for not login(current sarvel version is empty and invalid)";
+        return;
+    }
+    helpers::CUserConfigUtils *config = helpers::CUserConfigUtils::getInstance();
+    const QString last = config->getLastLoginSarvelVersion();
+    if (last == current) {
+        qInfo() << "Do not clear web disk cache for sarvel version not changed";
+        if (p->httpCacheType() != QWebEngineProfile::DiskHttpCache)
+            p->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        return;
+    }
+    qInfo() << "Begin to remove cache, last sarvel version:" << last << ", current sarvel version:" << current;
+    // Switching the cache type makes the web engine build a new network
+    // context, whose cookie database is still held by the old one: the cookies
+    // would come back. So the live cache and cookies are dropped in place and
+    // the cache type only changes when something is left to retry.
+    p->cookieStore()->deleteAllCookies();
+    const QString cachePath = p->cachePath();
+    QDir dir(cachePath);
+    if (!cachePath.isEmpty() && dir.exists()) {
+        qInfo() << "Cache path exist:" << cachePath;
+        const bool removed = dir.removeRecursively();
+        qInfo() << "Cache path removed:" << removed;
+        if (!removed) {
+            // Nothing more is cached until the next sign-in tries again.
+            p->setHttpCacheType(QWebEngineProfile::NoCache);
+            qInfo() << "httpCacheType changed to:" << p->httpCacheType();
+            return;
+        }
+    } else {
+        qInfo() << "Cache path not exist";
+    }
+    // What the live cache still holds in memory goes too.
+    p->clearHttpCache();
+    config->setLastLoginSarvelVersion(current);
+    qInfo() << "Change config sarvel version from:" << last << ", to:" << current;
+    if (p->httpCacheType() != QWebEngineProfile::DiskHttpCache)
+        p->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    qInfo() << "httpCacheType changed to:" << p->httpCacheType();
 }
 
 } // namespace kx_app::views

@@ -1,112 +1,159 @@
 #pragma once
 
-#include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QWidget>
+#include <QWebEnginePage>
 
-class QLabel;
+#include "views/common/basescalewgt.h"
+#include "views/web/webjscontext.h"
+#include "views/web/weburls.h"
+
+class QAuthenticator;
+class QFrame;
+class QTimer;
+class QWebChannel;
+class QWebEngineProfile;
+class QWebEngineView;
+class CWebPageEngineCustomization;
 
 namespace kx_app::views {
 
-// The object a page's script reaches as "qtWebObj": its slots are what the page
-// calls, its signals what the program follows.
-class CWebJsContext : public QObject
+class CWebBrowserLoadFailedForm;
+class CWebBrowserLoadingForm;
+
+// One page of the conferencing server's web application, shown in a Chromium
+// web view. The page reaches the program through the bridge object
+// "qtWebObj"; the bridge's join, start and call requests leave as this form's
+// signals, for the hosting window to act on. A loading layer covers the view
+// until the page reports itself ready or its load finishes; after the load
+// timeout a failed layer offers "Reload" (a late success still shows the page).
+//
+// The web engine itself starts with the first load (the first show), never
+// while the program's first window is still being painted.
+class CWebBrowserWrapperForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CWebJsContext(QObject *parent = nullptr) : QObject(parent) {}
+    // WebBrowserUrlType. The second names are those the callers have used so far.
+    enum UrlType {
+        Conferences = 0,
+        ConfControl = 1,
+        Contacts = 2,
+        Voting = 3,
+        Invite = 4,
+        SubConf = 5,
+        ConfList = Conferences,
+        Invitation = Invite,
+        Grouping = SubConf,
+    };
+    // Which of the layers is visible.
+    enum ViewState { Idle, Loading, Shown, Failed };
 
-signals:
-    void sigJoinConf(QString confNumber, QString confPassword);
-    void sigOneKeyJoin(QString joinInfo);
-    void sigP2pCall(QString qstrPeerInfo);
-
-public slots:
-    void joinConf(QString confNumber, QString confPassword) { emit sigJoinConf(confNumber, confPassword); }
-    void oneKeyJoin(QString joinInfo) { emit sigOneKeyJoin(joinInfo); }
-    void p2pCall(QString qstrPeerInfo) { emit sigP2pCall(qstrPeerInfo); }
-};
-
-// What fills the address templates of the server's web pages.
-struct CWebUrlValues
-{
-    QString webPrefix;       // customizedH5UrlPrefix of the signed-in user
-    QString token;
-    QString userId;          // decimal
-    QString deviceId;        // decimal
-    QString orgPortAllocMode;
-    QString orgPortCount;    // decimal
-    QString serverVersion;   // sarvelVersion
-    QString language;        // "cn" or "en"
-    QString hostConfId;      // conference id from the host information
-    QString confNumber;      // number of the current call
-    QString voteId;
-    // Deployment keys that switch pages on (their text is not part of the address).
-    QString confInfoAddress;
-    QString confManagementAddress;
-    QString confInviteAddress;
-    QString subConfAddress;
-};
-
-// The embedded web page of one page type (0 conference list, 1 conference
-// control, 2 contacts, 3 voting, 4 invitation, 5 grouping). This form has no
-// web engine: it knows the page's address and relays the page's requests; the
-// page itself is shown by the web views when they arrive.
-class CWebBrowserWrapperForm : public QWidget
-{
-    Q_OBJECT
-public:
-    enum UrlType { ConfList = 0, ConfControl = 1, Contacts = 2, Voting = 3, Invitation = 4, Grouping = 5 };
+    static constexpr int kLoadTimeoutMs = 20000;
+    // A render process that dies more often than this in a row is not started again.
+    static constexpr int kMaxRenderRestarts = 3;
 
     explicit CWebBrowserWrapperForm(int urlType, QWidget *parent = nullptr);
+    ~CWebBrowserWrapperForm() override;
 
-    // Drops the cookies and disk cache of the web profile when the server's
-    // platform version changed; nothing to drop while no web view exists.
+    // Drops the cookies and disk cache of the shared web profile when the
+    // server's platform version changed since the last sign-in.
     static void clearWebDiskCache();
 
-    // True when version is above reference, part by part as decimal numbers
-    // over the shorter list; equal texts also count as true, an empty one never.
     static bool compareVersion(const QString &version, const QString &reference);
-    // The address of a page type from the given values; empty when the page is
-    // switched off or the type is unknown.
+    // compareVersion with "1.6.3": whether the server serves voting from the web application.
+    static bool isVersionAtLeast(const QString &version);
+    // The address of a page type from the given values (fixed address first).
     static QString fillUrl(int urlType, const CWebUrlValues &values);
     // The values of the signed-in user, the current call and the deployment.
     static CWebUrlValues currentValues();
 
     // A fixed address replaces the template of the page type.
-    void setFixedUrl(const QString &url) { m_qstrFixedUrl = url; }
+    void setFixedUrl(const QString &url) { m_qstrUrl = url; }
     QString getUrl() const;
 
-    void refreshWebData();
+    void loadStart();
+    void loadUrl();
+    void createNewPage();
     void releaseCurrentPage();
-    void stopWeb();
     void updatePage();
+    void refresh();
+    void refreshWebData();
+    void stopWeb();
     void updateScale(double scale);
 
     int urlType() const { return m_webBrowserUrlType; }
-    double scale() const { return m_scale; }
-    bool hasPage() const { return m_pJsContext != nullptr; }
-    CWebJsContext *jsContext() const { return m_pJsContext; }
+    bool hasPage() const { return m_pWebChannel != nullptr; }
+    bool isPageUsed() const { return m_bPageUsed; }
+    CWebJsContext *jsContext() const { return m_pWebJsContext; }
+    QWebEngineView *webView() const { return m_pWebView; }
+    CWebPageEngineCustomization *webPage() const { return m_pPage; }
+    CWebBrowserLoadingForm *loadingForm() const { return m_pLoadingForm; }
+    CWebBrowserLoadFailedForm *loadFailedForm() const { return m_pLoadFailedForm; }
+    ViewState viewState() const;
+    int loadTimeout() const;
+    // For tests: a shorter load timeout than kLoadTimeoutMs.
+    void setLoadTimeout(int ms) { m_loadTimeoutMs = ms; }
+
+    // The profile every embedded page shares.
+    static QWebEngineProfile *profile();
 
 signals:
     void sigJoinConf(QString confNumber, QString confPassword);
-    void sigOneKeyJoin(QString joinInfo);
     void sigP2pCall(QString qstrPeerInfo);
+    void sigOneKeyJoin(QString joinInfo);
+    void sigtitleChanged(QString title);
+    void sigtitleFinished(QString title);
+    // The page became visible (reported ready or finished loading).
+    void sigPageShown();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void slotOnLoginTokenChanged();
+    void slotOnDisplayNameChanged();
+    void slotOnPageCreated();
+    void slotOnLoadStarted();
+    void slotOnLoadProgress(int progress);
+    void slotOnLoadFinished(bool ok);
+    void slotOnRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus terminationStatus,
+                                       int exitCode);
+    void slotOnTimerLoadUrl();
+    void slotOnTimerTimeout();
+    void slotReload();
+    void slotOnLanguageChanged();
+    void slotProxyAuthenticationRequired(const QUrl &requestUrl, QAuthenticator *authenticator,
+                                         const QString &proxyHost);
 
 private:
-    void createPage();
+    void ensureView();
+    void connectPage();
+    void disconnectPage();
+    void loadSucceed();
+    void loadTimeoutReached();
+    void showLayer(ViewState state);
+    QStringList allowedOrigins() const;
 
-    int m_webBrowserUrlType = ConfList;
-    QString m_qstrFixedUrl;
-    double m_scale = 1.0;
-    bool m_bShown = false;
+    int m_webBrowserUrlType = Conferences;
+    QString m_qstrUrl;
+    QFrame *m_pFrame = nullptr;
+    QWebEngineView *m_pWebView = nullptr;
+    CWebPageEngineCustomization *m_pPage = nullptr;
+    QWebChannel *m_pWebChannel = nullptr;
+    CWebJsContext *m_pWebJsContext = nullptr;
+    CWebBrowserLoadingForm *m_pLoadingForm = nullptr;
+    CWebBrowserLoadFailedForm *m_pLoadFailedForm = nullptr;
+    QTimer *m_pTimerTimeout = nullptr;
+    QTimer *m_pTimerLoadUrl = nullptr;
+    bool m_showFlag = false;
     bool m_bPageUsed = false;
-    CWebJsContext *m_pJsContext = nullptr;
-    QLabel *m_pLblPage = nullptr;
+    bool m_bPageCreated = false;
+    bool m_bLoadStarted = false;
+    int m_renderRestarts = 0;
+    int m_loadTimeoutMs = kLoadTimeoutMs;
 };
 
 } // namespace kx_app::views

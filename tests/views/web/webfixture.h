@@ -1,0 +1,109 @@
+#pragma once
+
+// What the web page tests share: the development server with its web pages,
+// the web engine's start flags, and waiting for a page's script.
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
+
+#include <unistd.h>
+
+namespace webtest {
+
+// One page process for the whole test program, no GPU process, the sandbox
+// only where it can work (not as root). Set before the application object.
+inline void prepareWebEngine()
+{
+    QByteArray flags = "--renderer-process-limit=1 --disable-gpu --disable-gpu-compositing";
+    if (::geteuid() == 0)
+        flags += " --no-sandbox";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// The development server with its HTTP service, driven through its control channel.
+class DevServer
+{
+public:
+    ~DevServer() { stop(); }
+
+    bool start()
+    {
+        const QString bin = qEnvironmentVariable("VYM_BIN_DIR", QCoreApplication::applicationDirPath());
+        m_proc.setProgram(bin + "/vym-devserver");
+        m_proc.setArguments({"--control", "--http", "--lifetime", "300"});
+        m_proc.start();
+        if (!m_proc.waitForStarted(20000))
+            return false;
+        for (int i = 0; i < 3 && !httpPort; ++i) {
+            const QByteArray line = readLine(20000);
+            if (line.startsWith("http-port "))
+                httpPort = line.mid(10).toInt();
+        }
+        return httpPort > 0;
+    }
+
+    void stop()
+    {
+        if (m_proc.state() == QProcess::NotRunning)
+            return;
+        m_proc.closeWriteChannel();
+        if (!m_proc.waitForFinished(5000))
+            m_proc.kill();
+        m_proc.waitForFinished(2000);
+    }
+
+    QByteArray cmd(const QByteArray &line, int timeoutMs = 30000)
+    {
+        m_proc.write(line + "\n");
+        m_proc.waitForBytesWritten(5000);
+        return readLine(timeoutMs);
+    }
+
+    int count(const QByteArray &prefix) { return cmd("http count " + prefix).mid(3).toInt(); }
+
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(httpPort); }
+    QString prefix() const { return base() + QStringLiteral("/h5"); }
+
+    int httpPort = 0;
+
+private:
+    QByteArray readLine(int timeoutMs)
+    {
+        QByteArray line;
+        QElapsedTimer t;
+        t.start();
+        while (!m_proc.canReadLine() && t.elapsed() < timeoutMs)
+            m_proc.waitForReadyRead(100);
+        if (m_proc.canReadLine())
+            line = m_proc.readLine().trimmed();
+        return line;
+    }
+
+    QProcess m_proc;
+};
+
+// Runs a script in the page and waits for its result.
+inline QVariant runJs(QWebEnginePage *page, const QString &script, int timeoutMs = 10000)
+{
+    QVariant result;
+    bool done = false;
+    QEventLoop loop;
+    page->runJavaScript(script, [&](const QVariant &v) {
+        result = v;
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done)
+        loop.exec();
+    return result;
+}
+
+} // namespace webtest

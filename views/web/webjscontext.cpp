@@ -1,0 +1,121 @@
+#include "views/web/webjscontext.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "app/logging.h"
+#include "models/loginmanager.h"
+
+namespace kx_app::views {
+
+CWebJsContext::CWebJsContext(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("qtWebObj"));
+}
+
+QString CWebJsContext::cleanLogText(const QString &text)
+{
+    QString out = text.left(kMaxWebLogLength);
+    for (QChar &c : out) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    if (text.size() > kMaxWebLogLength)
+        out += QStringLiteral("...");
+    return out;
+}
+
+bool CWebJsContext::accepts(const char *call) const
+{
+    if (m_pageCheck && m_pageCheck())
+        return true;
+    qWarning() << call << "ignored: the calling page is not from the configured server";
+    return false;
+}
+
+void CWebJsContext::joinConf(QString confNumber, QString confPassword)
+{
+    if (!accepts("joinConf"))
+        return;
+    qInfo().noquote() << "confNumber" << cleanLogText(confNumber).left(64);
+    emit sigJoinConf(confNumber, confPassword);
+}
+
+void CWebJsContext::tokenExpired()
+{
+    if (!accepts("tokenExpired"))
+        return;
+    qInfo() << "tokenExpired";
+    models::CLoginManager::getInstance()->updateLoginToken();
+}
+
+void CWebJsContext::go2Reservation(QString qstrUrl)
+{
+    if (!accepts("go2Reservation"))
+        return;
+    const QUrl url(qstrUrl);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        qWarning() << "go2Reservation refused: not a web address";
+        return;
+    }
+    // The address may carry the user's token in its query: only where it goes.
+    qInfo().noquote() << "go2Reservation" << url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    QDesktopServices::openUrl(url);
+}
+
+void CWebJsContext::sendEmail(QString qstrEmail)
+{
+    if (!accepts("sendEmail"))
+        return;
+    const QUrl url(qstrEmail);
+    if (!url.isValid() || url.scheme().toLower() != QLatin1String("mailto")) {
+        qWarning() << "sendEmail refused: not a mailto address";
+        return;
+    }
+    qInfo() << "sendEmail";
+    QDesktopServices::openUrl(url);
+}
+
+void CWebJsContext::pageCreated()
+{
+    if (!accepts("pageCreated"))
+        return;
+    qInfo() << "pageCreated";
+    emit sigPageCreated();
+}
+
+void CWebJsContext::p2pCall(QString qstrPeerInfo)
+{
+    if (!accepts("p2pCall"))
+        return;
+    qInfo() << "p2pCall, payload length:" << qstrPeerInfo.size();
+    emit sigP2pCall(qstrPeerInfo);
+}
+
+void CWebJsContext::clearCache()
+{
+    if (!accepts("clearCache"))
+        return;
+    qInfo() << "do nothing currently";
+}
+
+void CWebJsContext::webLog(QString logInfo)
+{
+    if (!accepts("webLog"))
+        return;
+    qInfo().noquote() << "webLog:" << logging::redactSecrets(cleanLogText(logInfo));
+}
+
+void CWebJsContext::oneKeyJoin(QString joinInfo)
+{
+    if (!accepts("oneKeyJoin"))
+        return;
+    qInfo() << "oneKeyJoin, payload length:" << joinInfo.size();
+    emit sigOneKeyJoin(joinInfo);
+}
+
+} // namespace kx_app::views

@@ -1,0 +1,144 @@
+#include "views/web/webwechatwrapperform.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "app/logging.h"
+#include "engine/kxsdkmanager.h"
+#include "helpers/appconfigutils.h"
+#include "helpers/userconfigutils.h"
+#include "models/loginmanager.h"
+#include "views/web/webjscontextwechat.h"
+#include "views/web/webpageenginecustomization.h"
+#include "views/web/weburls.h"
+
+namespace kx_app::views {
+
+CWebWechatWrapperForm::CWebWechatWrapperForm(QWidget *parent) : CBaseScaleDlg(parent)
+{
+    setObjectName(QStringLiteral("CWebWechatWrapperForm"));
+    resize(440, 610);
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pWebView = new QWebEngineView(this);
+    m_pWebView->setObjectName(QStringLiteral("webEngineView"));
+    m_pWebView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_pWebView->setEnabled(false);
+    m_pWebView->setContextMenuPolicy(Qt::NoContextMenu);
+    layout->addWidget(m_pWebView);
+    layout->addItem(new QSpacerItem(20, 26, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    auto *row = new QHBoxLayout;
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(0);
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_pBtCancel = new QPushButton(this);
+    m_pBtCancel->setObjectName(QStringLiteral("pBtCancel"));
+    m_pBtCancel->setFixedSize(104, 32);
+    m_pBtCancel->setText(tr("Cancel"));
+    row->addWidget(m_pBtCancel);
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addLayout(row);
+    layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+    setWindowModality(Qt::WindowModal);
+    clearDefaultButtons();
+
+    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
+    profile->setHttpCacheType(
+        static_cast<QWebEngineProfile::HttpCacheType>(helpers::CAppConfigUtils::getInstance()->getHttpCacheType()));
+    qInfo() << "httpCacheType changed to:" << profile->httpCacheType();
+
+    m_pPage = new CWebPageEngineCustomization(profile, m_pWebView);
+    // The authorisation may pass through the third party's own pages.
+    m_pPage->setRestrictNavigation(false);
+    m_pWebView->setPage(m_pPage);
+    m_pPage->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    m_pPage->setBackgroundColor(QColor(QStringLiteral("#333333")));
+
+    m_pJsContext = new CWebJsContextWechat(this);
+    m_pJsContext->setPageCheck([this] { return m_pPage && m_pPage->showsAllowedOrigin(); });
+    m_pChannel = new QWebChannel(m_pPage);
+    m_pChannel->registerObject(QStringLiteral("qtWebObj"), m_pJsContext);
+    m_pPage->setWebChannel(m_pChannel);
+    connect(m_pJsContext, &CWebJsContextWechat::signal_authInfo, this, &CWebWechatWrapperForm::slot_authInfo);
+    connect(m_pBtCancel, &QPushButton::clicked, this, &CWebWechatWrapperForm::on_pBtCancel_clicked);
+    connect(m_pPage, &QWebEnginePage::loadFinished, this, &CWebWechatWrapperForm::slot_loadFinished);
+
+    profile->clearHttpCache();
+    m_qstrAuthUrl = getWechatAuthUrl();
+    const QUrl url(m_qstrAuthUrl);
+    const QString origin = weburls::originOf(url);
+    m_pPage->setAllowedOrigins(origin.isEmpty() ? QStringList() : QStringList{origin});
+    if (m_qstrAuthUrl.isEmpty()) {
+        qWarning() << "no authorisation address, the page stays blank";
+        m_pPage->setUrl(QUrl(QStringLiteral("about:blank")));
+    } else {
+        m_pPage->load(url);
+    }
+}
+
+CWebWechatWrapperForm::~CWebWechatWrapperForm()
+{
+    // The page goes before its view.
+    disconnect(m_pPage, nullptr, this, nullptr);
+    delete m_pPage;
+    m_pPage = nullptr;
+    qInfo() << "done";
+}
+
+QString CWebWechatWrapperForm::getWechatAuthUrl()
+{
+    const int serviceType = models::CLoginManager::getInstance()->getServiceType();
+    const helpers::CUserConfigUtils *config = helpers::CUserConfigUtils::getInstance();
+    const QByteArray server = config->getServerAddress(serviceType).toUtf8();
+    const int port = config->getServerPort(serviceType);
+    const bool https = config->getUseHttps(serviceType);
+    models::CKXSdkManager::m_pInstance->enableSecure(https);
+    const std::string url = models::CKXSdkManager::m_pInstance->getThirdPartyAuthorizationUrl(
+        server.constData(), unsigned(qMax(0, port)), "wechat");
+    return QString::fromStdString(url);
+}
+
+void CWebWechatWrapperForm::on_pBtCancel_clicked()
+{
+    qInfo() << "cancel";
+    close();
+}
+
+void CWebWechatWrapperForm::slot_loadFinished() {}
+
+void CWebWechatWrapperForm::slot_authInfo(QString qstr)
+{
+    models::CLoginManager::getInstance()->setWechatAuthInfo(qstr);
+    close();
+}
+
+void CWebWechatWrapperForm::onScreenChanged()
+{
+    const double s = scale();
+    qInfo() << "scale:" << s;
+    setStyleSheet(QStringLiteral("background-color: #313131;"));
+    m_pBtCancel->setStyleSheet(QStringLiteral("color: #313131; font-size: %1px; background-color: #ffffff; "
+                                              "border: 1px solid rgba(67, 67, 67, 0.3); border-radius: 4px;")
+                                   .arg(int(s * 14)));
+    m_scaleHelper.rescale(s, this);
+    m_dragAreaHeight = int(s * 40);
+    m_pPage->setZoomFactor(s);
+}
+
+void CWebWechatWrapperForm::showEvent(QShowEvent *event)
+{
+    m_scaleHelper.init(width(), height(), this);
+    CBaseScaleDlg::showEvent(event);
+}
+
+} // namespace kx_app::views
