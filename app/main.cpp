@@ -57,6 +57,10 @@ int main(int argc, char *argv[])
         CStartupLog::append(QStringLiteral("Not support openGL, use default\n"));
     }
 
+    // The embedded web pages draw through a context shared between threads,
+    // which Qt can only set up before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
     // Application object. The single-instance application (shared-memory key
     // "32A285E4-8645-49F2-8744-8AE1B2CC931F") takes its place and sets up the
     // log files in its constructor; until then Qt's default message handler

@@ -18,6 +18,7 @@
 
 #include "app/linguist.h"
 #include "app/logging.h"
+#include "app/startup.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
@@ -113,6 +114,14 @@ CWebBrowserWrapperForm::~CWebBrowserWrapperForm()
 
 QWebEngineProfile *CWebBrowserWrapperForm::profile()
 {
+    // Whatever process reaches the web engine first (the program, a test, a
+    // benchmark), the engine's start flags are in place before it starts:
+    // as root Chromium refuses to run without "--no-sandbox".
+    static const bool flagsSet = [] {
+        setWebEngineFlags();
+        return true;
+    }();
+    Q_UNUSED(flagsSet);
     return QWebEngineProfile::defaultProfile();
 }
 
@@ -209,12 +218,13 @@ void CWebBrowserWrapperForm::ensureView()
 {
     if (m_pWebView)
         return;
+    QWebEngineProfile *engineProfile = profile();
     m_pWebView = new QWebEngineView(this);
     m_pWebView->setObjectName(QStringLiteral("m_pWebView"));
     m_pWebView->setContextMenuPolicy(Qt::NoContextMenu);
     m_pWebView->setGeometry(0, 0, width(), height());
     m_pWebView->hide();
-    qInfo() << "web view profile:" << profile()->storageName() << ", default profile:"
+    qInfo() << "web view profile:" << engineProfile->storageName() << ", default profile:"
             << QWebEngineProfile::defaultProfile()->storageName();
     m_pLoadingForm->raise();
     m_pLoadFailedForm->raise();

@@ -14,6 +14,7 @@
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 #include "models/loginmanager.h"
+#include "views/web/webbrowserwrapperform.h"
 #include "views/web/webjscontextwechat.h"
 #include "views/web/webpageenginecustomization.h"
 #include "views/web/weburls.h"
@@ -28,6 +29,7 @@ CWebWechatWrapperForm::CWebWechatWrapperForm(QWidget *parent) : CBaseScaleDlg(pa
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
+    QWebEngineProfile *profile = CWebBrowserWrapperForm::profile();
     m_pWebView = new QWebEngineView(this);
     m_pWebView->setObjectName(QStringLiteral("webEngineView"));
     m_pWebView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
@@ -52,7 +54,6 @@ CWebWechatWrapperForm::CWebWechatWrapperForm(QWidget *parent) : CBaseScaleDlg(pa
     setWindowModality(Qt::WindowModal);
     clearDefaultButtons();
 
-    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
     profile->setHttpCacheType(
         static_cast<QWebEngineProfile::HttpCacheType>(helpers::CAppConfigUtils::getInstance()->getHttpCacheType()));
     qInfo() << "httpCacheType changed to:" << profile->httpCacheType();
