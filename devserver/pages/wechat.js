@@ -7,7 +7,7 @@
     var qr = document.getElementById("qr");
     for (var i = 0; i < 100; ++i) {
       var d = document.createElement("div");
-      if (((i * 7919) % 13) < 6 || i < 3 || i % 10 === 0) d.className = "b";
+      if ((((i * 2654435761) >>> 0) % 7) < 3 || i % 10 === 0 || i < 10) d.className = "b";
       qr.appendChild(d);
     }
     var appid = new URLSearchParams(location.search).get("appid") || "kxsim";

@@ -492,19 +492,24 @@ void CWebBrowserWrapperForm::slotProxyAuthenticationRequired(const QUrl &request
 {
     qInfo().noquote() << "requestUrl:" << requestUrl.toString(QUrl::RemoveQuery | QUrl::RemoveFragment)
                       << ", proxyHost:" << proxyHost;
-    const helpers::CUserConfigUtils *config = helpers::CUserConfigUtils::getInstance();
-    const QString configured = config->getNetworkProxyHostName();
-    const QString application = QNetworkProxy::applicationProxy().hostName();
-    const bool known = !proxyHost.isEmpty()
-                       && (proxyHost.compare(configured, Qt::CaseInsensitive) == 0
-                           || proxyHost.compare(application, Qt::CaseInsensitive) == 0);
-    if (!known) {
+    if (!isConfiguredProxy(proxyHost)) {
         // The stored credentials belong to the configured proxy only.
         qWarning() << "proxy credentials withheld from a proxy that is not the configured one";
         return;
     }
+    const helpers::CUserConfigUtils *config = helpers::CUserConfigUtils::getInstance();
     authenticator->setUser(config->getNetworkProxyUser());
     authenticator->setPassword(config->getNetworkProxyPassword());
+}
+
+bool CWebBrowserWrapperForm::isConfiguredProxy(const QString &proxyHost)
+{
+    if (proxyHost.trimmed().isEmpty())
+        return false;
+    const QString configured = helpers::CUserConfigUtils::getInstance()->getNetworkProxyHostName().trimmed();
+    const QString application = QNetworkProxy::applicationProxy().hostName().trimmed();
+    return (!configured.isEmpty() && proxyHost.compare(configured, Qt::CaseInsensitive) == 0)
+           || (!application.isEmpty() && proxyHost.compare(application, Qt::CaseInsensitive) == 0);
 }
 
 void CWebBrowserWrapperForm::showEvent(QShowEvent *event)

@@ -95,6 +95,10 @@ public:
     // For tests: a shorter load timeout than kLoadTimeoutMs.
     void setLoadTimeout(int ms) { m_loadTimeoutMs = ms; }
 
+    // Whether a proxy asking for credentials is the one the user configured
+    // (or the application proxy set from it): only that one gets them.
+    static bool isConfiguredProxy(const QString &proxyHost);
+
     // The profile every embedded page shares.
     static QWebEngineProfile *profile();
 

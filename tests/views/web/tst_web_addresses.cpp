@@ -3,6 +3,7 @@
 // voting path, origins, and the bridge's own checks.
 
 #include <QDesktopServices>
+#include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -249,6 +250,24 @@ private slots:
         QDesktopServices::unsetUrlHandler("mailto");
         QDesktopServices::unsetUrlHandler("file");
         QDesktopServices::unsetUrlHandler("javascript");
+    }
+
+    void proxyCredentialsOnlyForTheConfiguredProxy()
+    {
+        kx_app::helpers::CUserConfigUtils *config = kx_app::helpers::CUserConfigUtils::getInstance();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        config->setNetworkProxyHostName(QString());
+        QVERIFY(!CWebBrowserWrapperForm::isConfiguredProxy("proxy.example"));
+        QVERIFY(!CWebBrowserWrapperForm::isConfiguredProxy(""));
+        config->setNetworkProxyHostName("Proxy.Example");
+        QVERIFY(CWebBrowserWrapperForm::isConfiguredProxy("proxy.example"));
+        QVERIFY(!CWebBrowserWrapperForm::isConfiguredProxy("evil.example"));
+        QVERIFY(!CWebBrowserWrapperForm::isConfiguredProxy(""));
+        // The local forwarder that stands in for a SOCKS5 proxy.
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 61000));
+        QVERIFY(CWebBrowserWrapperForm::isConfiguredProxy("127.0.0.1"));
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        config->setNetworkProxyHostName(QString());
     }
 
     void nonPositiveScaleIgnored()

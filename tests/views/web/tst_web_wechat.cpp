@@ -95,6 +95,21 @@ private slots:
         QVERIFY(journalOf("loginWithThirdParty").isEmpty());
     }
 
+    // A report that is not JSON still closes the dialog; nothing else happens.
+    void notJsonCloses()
+    {
+        QCOMPARE(m_server.cmd("http web wechat-delay -1"), QByteArray("ok"));
+        CLoginManager *login = CLoginManager::getInstance();
+        login->m_qstrWechatAppId.clear();
+        CWebWechatWrapperForm dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.slot_authInfo("not json");
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(login->m_qstrWechatAppId.isEmpty());
+        QCOMPARE(login->getLoginStatus(), enums::NotLogin);
+    }
+
     // The page reports the authorisation: the dialog closes and the sign-in starts.
     void authorisationSignsIn()
     {
