@@ -1,6 +1,7 @@
 #include "views/web/webbrowserwrapperform.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFrame>
@@ -95,6 +96,20 @@ CWebBrowserWrapperForm::CWebBrowserWrapperForm(int urlType, QWidget *parent)
     connect(m_pWebJsContext, &CWebJsContext::sigPageCreated, this, &CWebBrowserWrapperForm::slotOnPageCreated);
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CWebBrowserWrapperForm::slotOnLanguageChanged);
+    // Hosts that live as long as the process are destroyed after the
+    // application object; the web engine must not outlive it.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &CWebBrowserWrapperForm::slotOnAboutToQuit);
+}
+
+void CWebBrowserWrapperForm::slotOnAboutToQuit()
+{
+    qInfo() << "m_webBrowserUrlType:" << m_webBrowserUrlType;
+    m_pTimerTimeout->stop();
+    releaseCurrentPage();
+    delete m_pWebView;
+    m_pWebView = nullptr;
 }
 
 CWebBrowserWrapperForm::~CWebBrowserWrapperForm()

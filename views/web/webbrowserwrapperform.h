@@ -129,6 +129,7 @@ private slots:
     void slotOnTimerTimeout();
     void slotReload();
     void slotOnLanguageChanged();
+    void slotOnAboutToQuit();
     void slotProxyAuthenticationRequired(const QUrl &requestUrl, QAuthenticator *authenticator,
                                          const QString &proxyHost);
 

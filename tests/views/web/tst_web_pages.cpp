@@ -307,6 +307,18 @@ private slots:
         signIn("7.2.0");
     }
 
+    // At the end of the event loop the web engine's objects go, before the
+    // application object; the form itself may live on.
+    void engineGoesBeforeTheApplication()
+    {
+        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts);
+        QVERIFY(showLoaded(form));
+        emit QCoreApplication::instance()->aboutToQuit({});
+        QVERIFY(!form.hasPage());
+        QVERIFY(!form.webView());
+        QCOMPARE(form.viewState(), CWebBrowserWrapperForm::Idle);
+    }
+
     // The vote window: size, frameless, on top, close only reports.
     void voteWindow()
     {
