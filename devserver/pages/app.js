@@ -128,14 +128,25 @@
     } }));
   }
 
+  // Where "Schedule" leads (opened in the desktop's browser).
+  function schedule(main) {
+    main.appendChild(el("h2", { text: "Schedule a meeting" }));
+    main.appendChild(el("p", { "class": "muted", text: "The development server keeps no schedule; the meetings of the demo world are fixed." }));
+  }
+
   var pages = { conferences: conferences, contacts: contacts, confControl: attendees, sc: invite,
-                subconf: grouping, voting: voting };
+                subconf: grouping, voting: voting, schedule: schedule };
 
   function render() {
     parseRoute();
     var main = document.getElementById("content");
     main.textContent = "";
-    if (!route.params.get("token") && route.name !== "voting")
+    if (route.params.get("token") === "expired" && bridge) {
+      // What a server page does when the program's token no longer works.
+      bridge.tokenExpired();
+      return;
+    }
+    if (!route.params.get("token") && route.name !== "voting" && route.name !== "schedule")
       main.appendChild(el("div", { "class": "warning", text: "Signed out: no token in the address." }));
     var page = pages[route.name];
     if (!page) { main.appendChild(el("p", { text: "Unknown page: " + route.name })); return; }

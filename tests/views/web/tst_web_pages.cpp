@@ -249,6 +249,22 @@ private slots:
                  qPrintable(used.webPage()->url().toString()));
     }
 
+    // A page whose token no longer works asks the sign-in model for a new one.
+    void tokenExpiredReachesTheSignInModel()
+    {
+        CLoginManager *login = CLoginManager::getInstance();
+        login->m_loginStatus = enums::NotLogin;
+        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Conferences);
+        form.setFixedUrl(m_server.prefix() + "/webapp/#/conferences?token=expired");
+        form.setLoadTimeout(kLoadMs);
+        QTest::ignoreMessage(QtInfoMsg, "Can't update login token for not login.");
+        QVERIFY(showLoaded(form));
+        // The page reports itself created after asking: both came through the channel in order.
+        QTRY_VERIFY_WITH_TIMEOUT(runJs(form.webPage(), "document.readyState").toString() == "complete", 5000);
+        QTest::qWait(200);
+        login->m_loginStatus = enums::LoggedIn;
+    }
+
     // Cookies and disk cache follow the server version.
     void cacheRule()
     {
