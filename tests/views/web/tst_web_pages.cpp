@@ -257,11 +257,17 @@ private slots:
         CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Conferences);
         form.setFixedUrl(m_server.prefix() + "/webapp/#/conferences?token=expired");
         form.setLoadTimeout(kLoadMs);
-        QTest::ignoreMessage(QtInfoMsg, "Can't update login token for not login.");
+        static QAtomicInt asked;
+        static QtMessageHandler previous = nullptr;
+        asked = 0;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text == QLatin1String("Can't update login token for not login."))
+                asked = 1;
+            previous(type, context, text);
+        });
         QVERIFY(showLoaded(form));
-        // The page reports itself created after asking: both came through the channel in order.
-        QTRY_VERIFY_WITH_TIMEOUT(runJs(form.webPage(), "document.readyState").toString() == "complete", 5000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(asked.loadAcquire() == 1, kLoadMs);
+        qInstallMessageHandler(previous);
         login->m_loginStatus = enums::LoggedIn;
     }
 
