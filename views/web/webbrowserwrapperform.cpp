@@ -189,10 +189,10 @@ QString CWebBrowserWrapperForm::getUrl() const
     return url;
 }
 
-QStringList CWebBrowserWrapperForm::allowedOrigins() const
+QStringList CWebBrowserWrapperForm::allowedOrigins(const QString &url) const
 {
     QStringList origins;
-    const QString loaded = weburls::originOf(QUrl(getUrl()));
+    const QString loaded = weburls::originOf(QUrl(url));
     if (!loaded.isEmpty())
         origins << loaded;
     const QString server = weburls::originOf(QUrl(currentValues().webPrefix));
@@ -203,11 +203,11 @@ QStringList CWebBrowserWrapperForm::allowedOrigins() const
 
 CWebBrowserWrapperForm::ViewState CWebBrowserWrapperForm::viewState() const
 {
-    if (m_pWebView && m_pWebView->isVisibleTo(const_cast<CWebBrowserWrapperForm *>(this)))
+    if (m_pWebView && m_pWebView->isVisibleTo(this))
         return Shown;
-    if (m_pLoadingForm->isVisibleTo(const_cast<CWebBrowserWrapperForm *>(this)))
+    if (m_pLoadingForm->isVisibleTo(this))
         return Loading;
-    if (m_pLoadFailedForm->isVisibleTo(const_cast<CWebBrowserWrapperForm *>(this)))
+    if (m_pLoadFailedForm->isVisibleTo(this))
         return Failed;
     return Idle;
 }
@@ -334,7 +334,7 @@ void CWebBrowserWrapperForm::loadUrl()
     if (!m_pPage)
         return;
     const QString url = getUrl();
-    m_pPage->setAllowedOrigins(allowedOrigins());
+    m_pPage->setAllowedOrigins(allowedOrigins(url));
     const QUrl address(url);
     if (url.isEmpty() || !address.isValid() || address.isRelative()) {
         // Nothing that can load (no web prefix, no address): the failed layer

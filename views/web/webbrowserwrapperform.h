@@ -140,7 +140,8 @@ private:
     void loadSucceed();
     void loadTimeoutReached();
     void showLayer(ViewState state);
-    QStringList allowedOrigins() const;
+    // The origins the bridge serves for a page loaded from this address.
+    QStringList allowedOrigins(const QString &url) const;
 
     int m_webBrowserUrlType = Conferences;
     QString m_qstrUrl;
