@@ -1,0 +1,148 @@
+// The whiteboard's own drawing window under the test X server: mouse input
+// made with xdotool publishes what the same pointer calls publish, strokes
+// of both sites are drawn, Escape closes the window.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "wb_fixture.h"
+
+using namespace wbtest;
+
+namespace {
+
+bool haveDisplay()
+{
+    const char *d = getenv("DISPLAY");
+    return d && *d && std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+int run(const std::string &cmd)
+{
+    return std::system(cmd.c_str());
+}
+
+class WbWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!haveDisplay())
+            GTEST_SKIP() << "needs an X server and xdotool";
+        ASSERT_TRUE(server.start({}, 170));
+    }
+    void TearDown() override
+    {
+        if (a.wb)
+            a.wb->destroyWindow();
+        a.close();
+        b.close();
+        server.shutdown();
+    }
+    bool waitPubs(int n) { return server.cmd("wait pub " + std::to_string(n) + " 15000").rfind("ok", 0) == 0; }
+    std::string xdo(int handle) { return "xdotool mousemove --window " + std::to_string(handle) + " "; }
+
+    vymtest::DevServer server;
+    Site b;  // the other site, made first
+    Site a;  // made last: the window's input goes to it
+};
+
+} // namespace
+
+TEST_F(WbWindowTest, MouseInputInTheWindowPublishesWhatPointerCallsPublish)
+{
+    b.open(server.port, "grpWin", "Ben");
+    a.open(server.port, "grpWin", "Ann");
+    a.wb->setPenColor(0.0f, 0.0f, 1.0f, 1.0f);
+    a.wb->setLineWidth(3);
+    const int handle = a.wb->createWindow(640, 400);
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(a.engine()->width(), 640);
+
+    // A rectangle, a line and a pencil stroke, first through the calls, then
+    // through the mouse.
+    struct Stroke {
+        int shape;
+        std::vector<std::pair<int, int>> points;  // press, moves..., release at the last
+    } strokes[] = {
+        {4, {{100, 100}, {300, 200}}},
+        {7, {{50, 350}, {400, 300}}},
+        {8, {{420, 80}, {450, 120}, {480, 170}, {520, 200}, {560, 260}, {600, 330}}},
+    };
+    int pubs = 0;
+    std::vector<std::string> byCalls;
+    for (const Stroke &s : strokes) {
+        a.wb->setShapeType(s.shape);
+        a.wb->setMouseBegin(s.points[0].first, s.points[0].second);
+        for (size_t i = 1; i < s.points.size(); ++i)
+            a.wb->setMouseMove(s.points[i].first, s.points[i].second);
+        a.wb->setMouseEnd(s.points.back().first, s.points.back().second);
+        ASSERT_TRUE(waitPubs(++pubs));
+        byCalls.push_back(addObjectText(publishedContents(server).back()));
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        const Stroke &s = strokes[k];
+        a.wb->setShapeType(s.shape);
+        std::string cmd = xdo(handle) + std::to_string(s.points[0].first) + " " +
+                          std::to_string(s.points[0].second) + " mousedown 1";
+        for (size_t i = 1; i < s.points.size(); ++i)
+            cmd += " " + xdo(handle).substr(8) + std::to_string(s.points[i].first) + " " +
+                   std::to_string(s.points[i].second);
+        cmd += " sleep 0.1 mouseup 1";
+        ASSERT_EQ(run(cmd), 0) << cmd;
+        ASSERT_TRUE(waitPubs(++pubs)) << "no stroke from the mouse " << k;
+        EXPECT_EQ(addObjectText(publishedContents(server).back()), byCalls[k]) << k;
+    }
+    ASSERT_TRUE(eventually([&] { return b.visible() == 6; }));
+
+    // The other site draws too; the window shows everything.
+    b.wb->setPenColor(1.0f, 0.0f, 0.0f, 1.0f);
+    b.wb->setLineWidth(2);
+    b.wb->setShapeType(3);
+    b.wb->setMouseBegin(650, 300);
+    b.wb->setMouseMove(900, 450);
+    b.wb->setMouseEnd(900, 450);
+    b.wb->setShapeType(2);
+    b.wb->setMouseBegin(80, 40);
+    b.wb->setMouseMove(380, 480);
+    b.wb->setMouseEnd(380, 480);
+    ASSERT_TRUE(eventually([&] { return a.visible() == 8; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    const char *dir = getenv("VYM_SCREENSHOT_DIR");
+    const std::string folder = dir ? dir : ".";
+    mkdir(folder.c_str(), 0755);
+    const std::string png = folder + "/whiteboard_window.png";
+    std::remove(png.c_str());
+    if (std::system("command -v import >/dev/null 2>&1") == 0) {
+        EXPECT_EQ(run("import -window " + std::to_string(handle) + " " + png), 0);
+        struct stat st;
+        EXPECT_EQ(stat(png.c_str(), &st), 0);
+    }
+
+    // Escape closes the window; destroyWindow still ends it cleanly, and a
+    // new window opens afterwards.
+    ASSERT_EQ(run("xdotool key --window " + std::to_string(handle) + " Escape"), 0);
+    ASSERT_TRUE(eventually([&] {
+        return run("xdotool search --name '^Whiteboard$' >/dev/null 2>&1") != 0;
+    }, 5000));
+    a.wb->destroyWindow();
+    EXPECT_FALSE(a.engine()->historyComplete());
+    const int again = a.wb->createWindow(320, 200);
+    EXPECT_NE(again, 0);
+    EXPECT_EQ(a.wb->createWindow(320, 200), again);  // one window at a time
+    a.wb->destroyWindow();
+}
+
+TEST_F(WbWindowTest, DestroyingTheEngineClosesItsWindow)
+{
+    a.open(server.port, "grpWin2", "Ann");
+    const int handle = a.wb->createWindow(200, 120);
+    ASSERT_NE(handle, 0);
+    a.wb->unregisterEventCallBack(nullptr);
+    deleteEWBEngine(a.wb);
+    a.wb = nullptr;
+    EXPECT_TRUE(eventually([&] {
+        return run("xdotool search --name '^Whiteboard$' >/dev/null 2>&1") != 0;
+    }, 3000));
+}
