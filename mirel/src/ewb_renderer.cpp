@@ -304,11 +304,9 @@ void EWBRenderer::draw()
         glViewport(0, 0, m_width, m_height);
         m_viewportDirty = false;
     }
-    // A see-through board over the desktop where the framebuffer has alpha,
-    // a white one elsewhere.
-    GLint alphaBits = 0;
-    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-    if (alphaBits > 0)
+    // A see-through board over the desktop where a compositor blends the
+    // window, a white one elsewhere.
+    if (m_transparent)
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     else
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);

@@ -29,6 +29,8 @@ public:
     void setPenColor(float r, float g, float b, float a);
     void setLineWidth(int width);
     void setRenderList(const std::vector<EWBRenderShape> &list);
+    // Whether the window shows what lies below it (a compositor blends it).
+    void setTransparent(bool transparent) { m_transparent = transparent; }
     // One frame, on the window thread.
     void draw();
 
@@ -55,6 +57,7 @@ private:
     int m_height = 0;
     float m_ratio = 1.0f;
     bool m_viewportDirty = true;
+    bool m_transparent = false;
     int m_shape = 0;
     std::vector<float> m_vertices;
     bool m_active = false;

@@ -161,6 +161,7 @@ void EWBEngine::runWindow()
     EWBRenderer *renderer = new EWBRenderer;
     if (renderer->init()) {
         renderer->resize(m_width.load(), m_height.load());
+        renderer->setTransparent(glfwGetWindowAttrib(window, GLFW_TRANSPARENT_FRAMEBUFFER) == GLFW_TRUE);
         setRenderer(renderer);
     } else {
         em::engine::emLogWarning(kTag, "%s: the board cannot be drawn in this GL context", kFn);

@@ -1,6 +1,7 @@
 // The whiteboard engine end to end against the development server: what
 // goes out for strokes, undo and clear, what another site sees, and the
 // stored history replayed after a join.
+#include "peer_process.h"
 #include "wb_fixture.h"
 
 using namespace wbtest;
@@ -12,7 +13,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(server.start({}, 170)); }
     void TearDown() override
     {
-        b.close();
+        peer.stop();
         a.close();
         server.shutdown();
     }
@@ -20,7 +21,7 @@ protected:
 
     vymtest::DevServer server;
     Site a;
-    Site b;
+    Peer peer;  // the other site
 };
 
 } // namespace
@@ -88,59 +89,52 @@ TEST_F(WbServerTest, PencilStrokeUndoAndClearGoOutAsWhiteboardMessages)
 TEST_F(WbServerTest, TwoSitesSeeEachOthersStrokesAndAReceivedClearEmptiesTheBoard)
 {
     a.open(server.port, "grpPair", "Ann");
-    b.open(server.port, "grpPair", "Ben");
+    ASSERT_TRUE(peer.start());
+    ASSERT_EQ(peer.cmd("open " + std::to_string(server.port) + " grpPair Ben"), "ok");
     a.wb->setShapeType(4);
     a.wb->setPenColor(0, 0, 1, 1);
     a.wb->setMouseBegin(100, 100);
     a.wb->setMouseMove(300, 200);
     a.wb->setMouseEnd(300, 200);
-    ASSERT_TRUE(eventually([&] { return b.visible() == 1; }));
-    auto seen = b.wb->getWhiteBoardDataList();
-    EXPECT_EQ(seen[0].shape, 4);
-    EXPECT_EQ(seen[0].b, 255);
-    EXPECT_EQ(seen[0].points[0].x, 100);
-    EXPECT_EQ(seen[0].points[0].y, 100);
-    EXPECT_EQ(seen[0].points[1].x, 300);
-    EXPECT_EQ(seen[0].points[1].y, 200);
-    EXPECT_FALSE(b.strokes()[0].isFromMe);
+    ASSERT_EQ(peer.cmd("wait 1 15000"), "ok");
+    // shape r g b a points x0 y0 x1 y1
+    EXPECT_EQ(peer.cmd("entries"), "ok 4 0 0 255 255 2 100 100 300 200;");
 
-    b.wb->setShapeType(2);
-    b.wb->setMouseBegin(500, 250);
-    b.wb->setMouseMove(600, 300);
-    b.wb->setMouseEnd(600, 300);
+    ASSERT_EQ(peer.cmd("color 1 0 0 1"), "ok");
+    ASSERT_EQ(peer.cmd("draw 2 500 250 600 300"), "ok");
     ASSERT_TRUE(eventually([&] { return a.visible() == 2; }));
-    EXPECT_EQ(a.wb->getWhiteBoardDataList()[1].shape, 2);
+    auto seen = a.wb->getWhiteBoardDataList();
+    EXPECT_EQ(seen[1].shape, 2);
+    EXPECT_EQ(seen[1].r, 255);
+    // Content units are truncated both ways: 600 comes back as 599.
+    EXPECT_EQ(seen[1].points[1].x, 599);
+    EXPECT_FALSE(a.strokes()[1].isFromMe);
 
-    // A's undo reaches B.
+    // A's undo reaches the other site.
     ASSERT_TRUE(eventually([&] { return a.strokes()[0].seq != 0; }));
     EXPECT_TRUE(a.wb->undo(-1));
-    ASSERT_TRUE(eventually([&] { return b.visible() == 1; }));
-    EXPECT_EQ(b.wb->getWhiteBoardDataList()[0].shape, 2);
+    ASSERT_EQ(peer.cmd("wait 1 15000"), "ok");
+    EXPECT_EQ(peer.cmd("entries"), "ok 2 255 0 0 255 2 500 250 599 299;");
 
-    // B's clear empties A's board.
-    b.wb->clearCanvas();
+    // The other site's clear empties A's board.
+    ASSERT_EQ(peer.cmd("clear"), "ok");
     ASSERT_TRUE(eventually([&] { return a.strokes().empty(); }));
     EXPECT_EQ(a.visible(), 0u);
 }
 
 TEST_F(WbServerTest, ReceivedMessagesAreStoredAndReplayedInTimeOrderAfterAJoin)
 {
-    b.open(server.port, "grpHist", "Ben");
-    b.wb->setPenColor(0, 0, 0, 1);
+    ASSERT_TRUE(peer.start());
+    ASSERT_EQ(peer.cmd("open " + std::to_string(server.port) + " grpHist Ben"), "ok");
+    ASSERT_EQ(peer.cmd("color 0 0 0 1"), "ok");
     const int shapes[] = {7, 4, 2, 7};
-    for (int i = 0; i < 4; ++i) {
-        b.wb->setShapeType(shapes[i]);
-        b.wb->setMouseBegin(10 * i, 10);
-        b.wb->setMouseMove(100 + 10 * i, 200);
-        b.wb->setMouseEnd(100 + 10 * i, 200);
-    }
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(peer.cmd("draw " + std::to_string(shapes[i]) + " " + std::to_string(10 * i) + " 10 " +
+                           std::to_string(100 + 10 * i) + " 200"),
+                  "ok");
     ASSERT_TRUE(waitPubs(4));
-    ASSERT_TRUE(b.listener.waitFor([&] { return b.listener.acks.size() >= 4; }));
-    ASSERT_TRUE(eventually([&] { return b.strokes().size() == 4 && b.strokes()[1].seq != 0; }));
-    const int hidden = b.strokes()[1].seq;
-    EMWhiteBoardHide h;
-    h.seqList = {hidden};
-    b.engine()->dataHandler()->sendHideMsg(h);
+    // Takes back its latest stroke (the second line): a hide of its seq.
+    ASSERT_EQ(peer.cmd("undo -1"), "ok 1");
     ASSERT_TRUE(waitPubs(5));
 
     // A joins later: the history comes from the server, is kept in the
@@ -157,13 +151,15 @@ TEST_F(WbServerTest, ReceivedMessagesAreStoredAndReplayedInTimeOrderAfterAJoin)
     const char *tools[] = {"line", "rectangle_curve", "oval_curve", "line"};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(list[i].tool, tools[i]);
+        EXPECT_EQ(list[i].seq, rows[i].seq);
         EXPECT_EQ(list[i].local_seq, static_cast<int>(i));
-        EXPECT_EQ(list[i].isShow, list[i].seq != hidden);
+        EXPECT_EQ(list[i].isShow, i != 3);
         EXPECT_FALSE(list[i].isFromMe);
     }
     auto drawn = a.wb->getWhiteBoardDataList();
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[0].shape, 7);
-    EXPECT_EQ(drawn[1].shape, 2);
-    EXPECT_EQ(drawn[2].points[0].x, 30);
+    EXPECT_EQ(drawn[1].shape, 4);
+    EXPECT_EQ(drawn[2].shape, 2);
+    EXPECT_EQ(drawn[2].points[0].x, 20);
 }

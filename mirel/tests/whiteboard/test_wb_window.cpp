@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "peer_process.h"
 #include "wb_fixture.h"
 
 using namespace wbtest;
@@ -36,28 +37,31 @@ protected:
         if (a.wb)
             a.wb->destroyWindow();
         a.close();
-        b.close();
+        peer.stop();
         server.shutdown();
     }
     bool waitPubs(int n) { return server.cmd("wait pub " + std::to_string(n) + " 15000").rfind("ok", 0) == 0; }
     std::string xdo(int handle) { return "xdotool mousemove --window " + std::to_string(handle) + " "; }
 
     vymtest::DevServer server;
-    Site b;  // the other site, made first
-    Site a;  // made last: the window's input goes to it
+    Peer peer;  // the other site
+    Site a;
 };
 
 } // namespace
 
 TEST_F(WbWindowTest, MouseInputInTheWindowPublishesWhatPointerCallsPublish)
 {
-    b.open(server.port, "grpWin", "Ben");
+    ASSERT_TRUE(peer.start());
+    ASSERT_EQ(peer.cmd("open " + std::to_string(server.port) + " grpWin Ben"), "ok");
     a.open(server.port, "grpWin", "Ann");
     a.wb->setPenColor(0.0f, 0.0f, 1.0f, 1.0f);
     a.wb->setLineWidth(3);
     const int handle = a.wb->createWindow(640, 400);
     ASSERT_NE(handle, 0);
     EXPECT_EQ(a.engine()->width(), 640);
+    if (getenv("WB_DEBUG"))
+        run("echo handle " + std::to_string(handle) + "; xwininfo -root -tree | grep -i white");
 
     // A rectangle, a line and a pencil stroke, first through the calls, then
     // through the mouse.
@@ -93,19 +97,14 @@ TEST_F(WbWindowTest, MouseInputInTheWindowPublishesWhatPointerCallsPublish)
         ASSERT_TRUE(waitPubs(++pubs)) << "no stroke from the mouse " << k;
         EXPECT_EQ(addObjectText(publishedContents(server).back()), byCalls[k]) << k;
     }
-    ASSERT_TRUE(eventually([&] { return b.visible() == 6; }));
+    ASSERT_EQ(peer.cmd("wait 6 15000"), "ok");
 
     // The other site draws too; the window shows everything.
-    b.wb->setPenColor(1.0f, 0.0f, 0.0f, 1.0f);
-    b.wb->setLineWidth(2);
-    b.wb->setShapeType(3);
-    b.wb->setMouseBegin(650, 300);
-    b.wb->setMouseMove(900, 450);
-    b.wb->setMouseEnd(900, 450);
-    b.wb->setShapeType(2);
-    b.wb->setMouseBegin(80, 40);
-    b.wb->setMouseMove(380, 480);
-    b.wb->setMouseEnd(380, 480);
+    ASSERT_EQ(peer.cmd("color 1 0 0 1"), "ok");
+    ASSERT_EQ(peer.cmd("width 2"), "ok");
+    ASSERT_EQ(peer.cmd("draw 3 650 300 900 450"), "ok");
+    ASSERT_EQ(peer.cmd("color 0 0.6 0 1"), "ok");
+    ASSERT_EQ(peer.cmd("draw 2 80 40 380 480"), "ok");
     ASSERT_TRUE(eventually([&] { return a.visible() == 8; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
@@ -122,7 +121,8 @@ TEST_F(WbWindowTest, MouseInputInTheWindowPublishesWhatPointerCallsPublish)
 
     // Escape closes the window; destroyWindow still ends it cleanly, and a
     // new window opens afterwards.
-    ASSERT_EQ(run("xdotool key --window " + std::to_string(handle) + " Escape"), 0);
+    // The key goes where the pointer is (no window manager gives focus).
+    ASSERT_EQ(run(xdo(handle) + "10 10 key Escape"), 0);
     ASSERT_TRUE(eventually([&] {
         return run("xdotool search --name '^Whiteboard$' >/dev/null 2>&1") != 0;
     }, 5000));
