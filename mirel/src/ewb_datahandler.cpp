@@ -107,7 +107,9 @@ int EWBDataHandler::sendAddMsg(EMWhiteBoardAdd &stroke, bool *sent)
         m_early.erase(it);
         if (seq < 0) {
             // Refused: the others never got it, so it is not kept either.
-            return m_strokes.empty() ? 0 : m_strokes.back().local_seq + (stroke.seq_begin ? 1 : 0);
+            if (sent)
+                *sent = false;
+            return 0;
         }
         stroke.seq = seq;
         stroke.isFromMe = true;

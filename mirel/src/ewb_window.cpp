@@ -76,8 +76,11 @@ int EWBEngine::createWindow(int width, int height)
     }
     m_width.store(width);
     m_height.store(height);
-    if (!m_windowEvent)
-        m_windowEvent = em::engine::emEventCreate();
+    // A fresh event each time: one set late by an earlier window (after its
+    // wait had given up) must not answer for this one.
+    if (m_windowEvent)
+        em::engine::emHandleClose(m_windowEvent);
+    m_windowEvent = em::engine::emEventCreate();
     m_windowHandle.store(0);
     m_windowRunning.store(true);
     m_windowAlive.store(true);

@@ -436,6 +436,23 @@ TEST_F(WbEngineTest, AnAcknowledgementBeforeTheStrokeIsKeptStillGivesItsSeq)
     EXPECT_TRUE(list[0].isFromMe);
 }
 
+TEST_F(WbEngineTest, APublishRefusedBeforeTheStrokeIsKeptLeavesNoStrokeAndNoTimer)
+{
+    iface->intCanvas(1000, 500);
+    iface->setUndoType(3);
+    iface->setShapeType(7);
+    fake.afterSend = [&](const std::string &id) {
+        EMError e;
+        e.type = 7;
+        e.msgId = id;
+        handler->onEMError(e);
+    };
+    drawRect(0, 0, 10, 10);
+    fake.afterSend = nullptr;
+    EXPECT_TRUE(strokes().empty());
+    EXPECT_EQ(engine->timedCount(), 0u);
+}
+
 TEST_F(WbEngineTest, ReceivedContinuationSharingMyLocalNumberIsNotUndone)
 {
     iface->intCanvas(1000, 500);
