@@ -12,6 +12,7 @@
 #include "em_thread.h"
 #include "ewb_content.h"
 #include "ewb_datahandler.h"
+#include "ewb_renderer.h"
 #include "ewb_wbengine.h"
 #include "fake_engine.h"
 #include "mirel/mirel.h"
@@ -798,4 +799,54 @@ TEST(WbLifetime, DestructionUnregistersAndForgetsTheLastEngine)
     deleteEWBEngine(first);
     EXPECT_TRUE(fake.wbHandlers.empty());
     deleteEWBEngine(nullptr);
+}
+
+// ------------------------------------------------------------------ drawing window shapes
+
+TEST(WbRenderer, VerticesOfEachShape)
+{
+    struct Case {
+        int shape;
+        std::vector<float> points;
+        size_t vertices;
+    } cases[] = {
+        {1, {-0.5f, 0.5f, 0.5f, -0.5f}, 360},
+        {2, {-0.5f, 0.5f, 0.5f, -0.5f}, 360},
+        {3, {-0.5f, 0.5f, 0.5f, -0.5f}, 4},
+        {4, {-0.5f, 0.5f, 0.5f, -0.5f}, 4},
+        {5, {-0.5f, 0.5f, 0.5f, -0.5f}, 3},
+        {6, {-0.5f, 0.5f, 0.5f, -0.5f}, 3},
+        {7, {-0.5f, 0.5f, 0.5f, -0.5f}, 2},
+        {7, {-0.5f, 0.5f}, 0},        // a shape needs exactly two points
+        {8, {}, 0},                   // a pencil without points draws nothing
+        {8, {0.1f, 0.1f}, 101},       // padded to five points: one curve and the last point
+        {8, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6}, 200},  // two curves, nothing left over
+        {0, {0, 0, 1, 1}, 0},         // unknown shapes build nothing
+    };
+    for (const Case &c : cases) {
+        ew::EWBRenderShape s;
+        s.shape = c.shape;
+        s.points = c.points;
+        std::vector<float> out;
+        ew::EWBRenderer::buildVertices(s, out);
+        EXPECT_EQ(out.size() / 2, c.vertices) << c.shape << " with " << c.points.size() / 2 << " points";
+    }
+    // The rectangle's corners and the triangle's apex.
+    ew::EWBRenderShape r;
+    r.shape = 4;
+    r.points = {-0.5f, 0.5f, 0.5f, -0.5f};
+    std::vector<float> out;
+    ew::EWBRenderer::buildVertices(r, out);
+    EXPECT_EQ(out, (std::vector<float>{-0.5f, 0.5f, -0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f}));
+    r.shape = 6;
+    ew::EWBRenderer::buildVertices(r, out);
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+    EXPECT_FLOAT_EQ(out[1], 0.5f);
+    // A curve starts at its first point and passes its group's last one.
+    r.shape = 8;
+    r.points = {0, 0, 0.2f, 0.4f, 0.6f, 0.4f, 0.8f, 0.0f, 1.0f, 0.0f};
+    ew::EWBRenderer::buildVertices(r, out);
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+    EXPECT_FLOAT_EQ(out[1], 0.0f);
+    EXPECT_FLOAT_EQ(out[out.size() - 2], 1.0f);
 }
