@@ -530,6 +530,24 @@ TEST_F(WbEngineTest, TheTimerThreadErasesAStrokeAfterItsDelay)
     fake.afterSend = nullptr;
 }
 
+TEST_F(WbEngineTest, AStrokeDrawnWithTheShortestDelayStaysThreeSecondsThenGoes)
+{
+    iface->intCanvas(1000, 500);
+    iface->setShapeType(4);
+    fake.afterSend = [&](const std::string &id) { ack(id, 91); };
+    iface->setUndoType(1);
+    const auto drawn = std::chrono::steady_clock::now();
+    drawRect(10, 10, 60, 60);
+    fake.afterSend = nullptr;
+    while (strokes()[0].isShow && std::chrono::steady_clock::now() - drawn < std::chrono::seconds(8))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - drawn).count();
+    EXPECT_FALSE(strokes()[0].isShow);
+    EXPECT_GE(ms, 3000);
+    EXPECT_EQ(fake.sentCopy().back().content, "{\"op\": \"hide\", \"data\": [91]}");
+}
+
 // ------------------------------------------------------------------ received messages
 
 TEST_F(WbEngineTest, LiveMessagesWaitForTheHistory)
