@@ -235,7 +235,7 @@ void EWBRenderer::buildVertices(const EWBRenderShape &s, std::vector<float> &out
     // Smoothed: cubic Bezier segments through groups of four points, each
     // group starting at the last point of the one before; a short stroke is
     // padded with its last point, and points after the last whole group are
-    // joined by straight pieces so the line reaches its end.
+    // joined by straight segments so the line reaches its end.
     std::vector<float> pts(p.begin(), p.begin() + static_cast<long>(p.size() / 2 * 2));
     while (pts.size() < 10) {
         const float lx = pts[pts.size() - 2], ly = pts[pts.size() - 1];

@@ -13,8 +13,8 @@ namespace ew {
 
 namespace {
 
-// A pencil piece is sent once it holds this many points plus one.
-const size_t kPieceLimit = 256;
+// A pencil segment is sent once it holds this many points plus one.
+const size_t kSegmentLimit = 256;
 // Points one drawable entry holds.
 const size_t kEntryPoints = 512;
 // Looks at a stroke that waits for its server seq during one undo.
@@ -111,7 +111,7 @@ void EWBEngine::setMouseBegin(int x, int y)
     }
     m_begin[0] = m_current[0] = ewbNormX(x, w);
     m_begin[1] = m_current[1] = ewbNormY(y, h);
-    m_strokeStarts = m_points.size() <= kPieceLimit;
+    m_strokeStarts = m_points.size() <= kSegmentLimit;
     logMessage(m_strokeStarts ? "%s isMouseBegin true" : "%s isMouseBegin false", kFn);
     m_points.clear();
     m_active = true;
@@ -137,8 +137,8 @@ void EWBEngine::setMouseMove(int x, int y)
         m_points.emplace_back(nx, ny);
     m_current[0] = nx;
     m_current[1] = ny;
-    if (m_points.size() > kPieceLimit) {
-        // The piece goes out; the next one starts at the same point.
+    if (m_points.size() > kSegmentLimit) {
+        // The segment goes out; the next one starts at the same point.
         setMouseEnd(x, y);
         setMouseBegin(x, y);
     }
@@ -516,8 +516,8 @@ bool EWBEngine::undo(int localSeq)
     }
     logMessage("%s findLatestInde is : %d", kFn, target);
 
-    // Only own strokes are taken back: a piece received from another site can
-    // carry the same local number. A piece still waiting for its server seq is
+    // Only own strokes are taken back: a segment received from another site can
+    // carry the same local number. A segment still waiting for its server seq is
     // looked at again after a short sleep, without holding the stroke lock.
     EMWhiteBoardHide hide;
     int looks = 0;

@@ -217,7 +217,7 @@ TEST(WbContent, ReadingRules)
 
 // ------------------------------------------------------------------ drawing
 
-TEST_F(WbEngineTest, PencilStrokeOfSixHundredPointsGoesOutInThreePieces)
+TEST_F(WbEngineTest, PencilStrokeOfSixHundredPointsGoesOutInThreeSegments)
 {
     iface->intCanvas(1000, 500);
     iface->setShapeType(8);
@@ -231,30 +231,30 @@ TEST_F(WbEngineTest, PencilStrokeOfSixHundredPointsGoesOutInThreePieces)
     ASSERT_EQ(sent.size(), 3u);
     const size_t counts[] = {514, 514, 176};
     const bool begins[] = {true, false, false};
-    std::vector<EWBContent> pieces;
+    std::vector<EWBContent> segments;
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(sent[i].category, 1);
         EXPECT_EQ(sent[i].conversation, "grpW");
-        pieces.push_back(ew::ewbReadContent(sent[i].content));
-        ASSERT_TRUE(pieces[i].addValid);
-        EXPECT_EQ(pieces[i].add.tool, "pencil");
-        EXPECT_EQ(pieces[i].add.line_type, "solid");
-        EXPECT_EQ(static_cast<uint32_t>(pieces[i].add.color), 0x00008080u);
-        EXPECT_EQ(pieces[i].add.fill_color, pieces[i].add.color);
-        EXPECT_EQ(pieces[i].add.line_width, 4);
-        EXPECT_EQ(pieces[i].add.obj_data.size(), counts[i]);
-        EXPECT_EQ(pieces[i].add.seq_begin, begins[i]);
+        segments.push_back(ew::ewbReadContent(sent[i].content));
+        ASSERT_TRUE(segments[i].addValid);
+        EXPECT_EQ(segments[i].add.tool, "pencil");
+        EXPECT_EQ(segments[i].add.line_type, "solid");
+        EXPECT_EQ(static_cast<uint32_t>(segments[i].add.color), 0x00008080u);
+        EXPECT_EQ(segments[i].add.fill_color, segments[i].add.color);
+        EXPECT_EQ(segments[i].add.line_width, 4);
+        EXPECT_EQ(segments[i].add.obj_data.size(), counts[i]);
+        EXPECT_EQ(segments[i].add.seq_begin, begins[i]);
     }
-    // Each later piece begins with the last point of the one before.
+    // Each later segment begins with the last point of the one before.
     for (size_t i = 1; i < 3; ++i) {
-        const auto &prev = pieces[i - 1].add.obj_data;
-        const auto &cur = pieces[i].add.obj_data;
+        const auto &prev = segments[i - 1].add.obj_data;
+        const auto &cur = segments[i].add.obj_data;
         EXPECT_EQ(cur[0], prev[prev.size() - 2]);
         EXPECT_EQ(cur[1], prev[prev.size() - 1]);
     }
     // The first point is the press.
-    EXPECT_EQ(pieces[0].add.obj_data[0], ew::ewbToUnits(ew::ewbNormX(100, 1000)));
-    EXPECT_EQ(pieces[0].add.obj_data[1], ew::ewbToUnits(ew::ewbNormY(100, 500)));
+    EXPECT_EQ(segments[0].add.obj_data[0], ew::ewbToUnits(ew::ewbNormX(100, 1000)));
+    EXPECT_EQ(segments[0].add.obj_data[1], ew::ewbToUnits(ew::ewbNormY(100, 500)));
     // Kept at once, sharing one local number, not yet acknowledged.
     auto list = strokes();
     ASSERT_EQ(list.size(), 3u);
@@ -461,7 +461,7 @@ TEST_F(WbEngineTest, ReceivedContinuationSharingMyLocalNumberIsNotUndone)
     iface->setShapeType(7);
     drawRect(0, 0, 10, 10);  // mine: local 0
     ack("1", 10);
-    // Another site's continuation piece arrives next and takes local number 0 too.
+    // Another site's continuation segment arrives next and takes local number 0 too.
     receive(11, addOf("pencil", {1, 1, 2, 2}, false));
     auto list = strokes();
     ASSERT_EQ(list.size(), 2u);
@@ -504,7 +504,7 @@ TEST_F(WbEngineTest, TimedStrokesEraseThemselvesForEverybody)
     EXPECT_EQ(engine->timedCount(), 0u);
     EXPECT_FALSE(strokes()[0].isShow);
     EXPECT_EQ(fake.sentCopy().back().content, "{\"op\": \"hide\", \"data\": [31]}");
-    // Pieces that continue a stroke are not timed on their own.
+    // Segments that continue a stroke are not timed on their own.
     iface->setUndoType(2);
     iface->setShapeType(8);
     iface->setMouseBegin(0, 0);

@@ -42,7 +42,7 @@ TEST_F(WbServerTest, PencilStrokeUndoAndClearGoOutAsWhiteboardMessages)
     a.wb->setMouseEnd(points.back().first, points.back().second);
     ASSERT_TRUE(waitPubs(3));
 
-    // Pieces of 257, 257 and 88 points; every later one starts at the last
+    // Segments of 257, 257 and 88 points; every later one starts at the last
     // point of the one before.
     const size_t firsts[] = {0, 256, 512};
     const size_t sizes[] = {257, 257, 88};
