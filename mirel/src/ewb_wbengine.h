@@ -18,6 +18,9 @@ namespace ew {
 class EWBDataHandler;
 class EWBRenderer;
 
+// The drawing window's thread: runs the window of the engine given as arg.
+void wb_runloop(void *arg);
+
 // One stroke as the renderer draws it: points normalized, x and y alternating.
 struct EWBRenderShape {
     int shape = 0;
@@ -80,9 +83,6 @@ public:
             f(s_last);
     }
 
-    // Drawing-window thread only.
-    static void windowThreadEntry(void *arg);
-
 private:
     struct TimedStroke {
         int localSeq;
@@ -90,6 +90,7 @@ private:
         uint64_t start;
     };
 
+    friend void wb_runloop(void *arg);
     static std::recursive_mutex &lastLock();
     static EWBEngine *s_last;
 

@@ -84,7 +84,7 @@ int EWBEngine::createWindow(int width, int height)
     m_windowHandle.store(0);
     m_windowRunning.store(true);
     m_windowAlive.store(true);
-    if (em::engine::emThreadCreate(&m_windowThread, &EWBEngine::windowThreadEntry, this) != 0) {
+    if (em::engine::emThreadCreate(&m_windowThread, &wb_runloop, this) != 0) {
         m_windowThread = nullptr;
         m_windowAlive.store(false);
         m_windowRunning.store(false);
@@ -117,7 +117,7 @@ int EWBEngine::destroyWindow()
     return 0;
 }
 
-void EWBEngine::windowThreadEntry(void *arg)
+void wb_runloop(void *arg)
 {
     EWBEngine *self = static_cast<EWBEngine *>(arg);
     self->runWindow();
