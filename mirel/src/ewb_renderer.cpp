@@ -326,6 +326,21 @@ void EWBRenderer::draw()
             m_color[i] = i == 0 ? s.r : i == 1 ? s.g : i == 2 ? s.b : s.a;
         drawShape(s);
     }
+    // The stroke being drawn in this window shows before it is sent.
+    if (m_active && m_shape >= EWB_SHAPE_OVAL_FILL && m_shape <= EWB_SHAPE_PENCIL) {
+        EWBRenderShape live;
+        live.shape = m_shape;
+        live.r = m_penColor[0];
+        live.g = m_penColor[1];
+        live.b = m_penColor[2];
+        live.a = m_penColor[3];
+        live.lineWidth = m_lineWidth;
+        if (m_shape == EWB_SHAPE_PENCIL)
+            live.points = m_pencil;
+        else
+            live.points = {m_begin[0], m_begin[1], m_current[0], m_current[1]};
+        drawShape(live);
+    }
     m_changed = false;
 }
 

@@ -119,6 +119,19 @@ TEST_F(WbWindowTest, MouseInputInTheWindowPublishesWhatPointerCallsPublish)
         EXPECT_EQ(stat(png.c_str(), &st), 0);
     }
 
+    // A stroke shows while it is drawn, before the release sends it.
+    a.wb->setPenColor(1.0f, 0.5f, 0.0f, 1.0f);
+    a.wb->setShapeType(8);
+    ASSERT_EQ(run(xdo(handle) + "470 40 mousedown 1 " + xdo(handle).substr(8) + "520 60 " + xdo(handle).substr(8) +
+                  "560 30 " + xdo(handle).substr(8) + "610 70 sleep 0.3"),
+              0);
+    if (std::system("command -v import >/dev/null 2>&1") == 0) {
+        const std::string live = folder + "/whiteboard_window_drawing.png";
+        EXPECT_EQ(run("import -window " + std::to_string(handle) + " " + live), 0);
+    }
+    ASSERT_EQ(run("xdotool mouseup 1"), 0);
+    ASSERT_TRUE(waitPubs(++pubs));
+
     // Escape closes the window; destroyWindow still ends it cleanly, and a
     // new window opens afterwards.
     // The key goes where the pointer is (no window manager gives focus).
