@@ -5,10 +5,7 @@
 #include <new>
 
 #include "enginemanager.h"
-
-// The whiteboard engine is not part of this build yet: its create function
-// reports that no engine can be made (null), which every caller already
-// handles as an allocation failure.
+#include "ewb_wbengine.h"
 
 extern "C" {
 
@@ -43,15 +40,18 @@ MIREL_API void deleteEMEngineManager(em::engine::IEMEngine *engine)
 
 MIREL_API ew::IEWBEngine *createEWBEngine(em::engine::IEMEngine *engine, const char *groupId)
 {
-    (void)engine;
-    (void)groupId;
-    return nullptr;
+    try {
+        return new ew::EWBEngine(engine, groupId);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 MIREL_API void deleteEWBEngine(ew::IEWBEngine *engine)
 {
     if (!engine)
         return;
+    delete static_cast<ew::EWBEngine *>(engine);
 }
 
 } // extern "C"
