@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,6 +13,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/linguist.h"
 #include "app/networkproxymanager.h"
@@ -313,6 +316,26 @@ void CLoginDlg::setLogoIcon()
     m_pLogoBtn->setIcon(QIcon(file));
 }
 
+void CLoginDlg::fitHeaderTexts()
+{
+    // Long titles and notices (and longer translations) shrink until they fit
+    // the window's width instead of being cut.
+    const int available = frame->width() - int(54 * m_scale);
+    const auto fit = [available](QLabel *label, int designSize, int smallest, double scale) {
+        int size = std::max(1, int(designSize * scale));
+        const int lowest = std::max(1, int(smallest * scale));
+        QFont font = label->font();
+        for (; size > lowest; --size) {
+            font.setPixelSize(size);
+            if (QFontMetrics(font).horizontalAdvance(label->text()) <= available)
+                break;
+        }
+        label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(size));
+    };
+    fit(label_TitleOther, 24, 16, m_scale);
+    fit(label_TitleTips, 12, 9, m_scale);
+}
+
 void CLoginDlg::showTextHeader(const QString &title)
 {
     m_pWgtTitle->hide();
@@ -384,6 +407,7 @@ void CLoginDlg::applyTitles(enums::LoginProgress progress)
     default:
         break;
     }
+    fitHeaderTexts();
 }
 
 void CLoginDlg::onLoginProgressChanged(models::enums::LoginProgress loginProgress)
@@ -637,6 +661,7 @@ void CLoginDlg::onScreenChanged()
     setScaledStyle(QString::fromLatin1(kStyle));
     label_Titlebutton->setScale(m_scale);
     m_scaleHelper.rescale(m_scale, this);
+    fitHeaderTexts();
     m_dragAreaHeight = m_pWgtTitlebar->height() + int(10 * m_scale);
     setLogoIcon();
     m_pLogoBtn->setIconSize(QSize(int(320 * m_scale), int(36 * m_scale)));

@@ -101,6 +101,7 @@ private:
     // The header texts of a progress (also after a language change).
     void applyTitles(models::enums::LoginProgress progress);
     void showTextHeader(const QString &title);
+    void fitHeaderTexts();
 
     QFrame *frame = nullptr;
     QWidget *m_pWgtTitlebar = nullptr;

@@ -33,31 +33,46 @@ inline void type(const QString &text)
     QTest::qWait(150);
 }
 
-// Clicks the middle of the pixels of one colour on the screen (the blue link
-// of a page, which is the only text of that colour while the page's buttons
-// are disabled); false when none shows within the time.
+// Clicks the middle of a small patch of text in one colour on the screen
+// (the blue link of a page). Rows holding the colour form bands; a focused
+// field's frame makes wide bands, the link a short narrow one. False when
+// no such patch shows within the time.
 inline bool clickColour(QRgb colour, int timeoutMs = 8000)
 {
-    QRect box;
+    QRect target;
     const bool found = QTest::qWaitFor(
         [&] {
-            const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-            box = QRect();
-            for (int y = 0; y < image.height(); y += 1) {
+            const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+                QImage::Format_RGB32);
+            QRect band;
+            target = QRect();
+            auto closeBand = [&] {
+                if (band.isValid() && band.width() < 200 && band.height() >= 5 && band.height() < 40
+                    && !target.isValid())
+                    target = band;
+                band = QRect();
+            };
+            for (int y = 0; y < image.height(); ++y) {
                 const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                QRect row;
                 for (int x = 0; x < image.width(); ++x) {
                     const QRgb p = line[x];
                     if (qAbs(qRed(p) - qRed(colour)) < 12 && qAbs(qGreen(p) - qGreen(colour)) < 12
                         && qAbs(qBlue(p) - qBlue(colour)) < 12)
-                        box |= QRect(x, y, 1, 1);
+                        row |= QRect(x, y, 1, 1);
                 }
+                if (row.isValid())
+                    band |= row;
+                else
+                    closeBand();
             }
-            return box.isValid() && box.width() < 400 && box.height() < 60;
+            closeBand();
+            return target.isValid();
         },
         timeoutMs);
     if (!found)
         return false;
-    const QPoint c = box.center();
+    const QPoint c = target.center();
     xdotool({"mousemove", QString::number(c.x()), QString::number(c.y()), "click", "1"});
     QTest::qWait(400);
     return true;

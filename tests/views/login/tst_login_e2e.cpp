@@ -90,7 +90,10 @@ public:
     {
         signinroad::xdotool({"windowfocus", "--sync", waitForWindow(window)});
         signinroad::key("ctrl+q");
-        return m_process.waitForFinished(8000) && m_process.exitCode() == 0;
+        // The key's short wait may already have seen the end.
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(8000))
+            return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
     static void screenshot(const QString &name)
