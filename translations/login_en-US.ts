@@ -4,6 +4,22 @@
 <context>
     <name>kx_app::views::CChangePassWordDlg</name>
     <message>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>Your password has %1 days to expire. Please consider changing it as soon as possible.</source>
+        <translation>Your password has %1 days to expire. Please consider changing it as soon as possible.</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
         <source>PROD_NAME</source>
         <translation>Vymora</translation>
     </message>

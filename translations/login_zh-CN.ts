@@ -4,6 +4,22 @@
 <context>
     <name>kx_app::views::CChangePassWordDlg</name>
     <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Your password has %1 days to expire. Please consider changing it as soon as possible.</source>
+        <translation>您的密码将在 %1 天后过期，请尽快修改。</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
         <source>PROD_NAME</source>
         <translation>Vymora</translation>
     </message>

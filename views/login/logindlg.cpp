@@ -27,6 +27,7 @@
 #include "views/common/alertdlg.h"
 #include "views/common/clickedtitlebuttonlabel.h"
 #include "views/common/waitingdlg.h"
+#include "views/login/forms/changepassworddlg.h"
 #include "views/login/forms/loginadvancedsettingform.h"
 #include "views/login/forms/loginchangepasswordform.h"
 #include "views/login/forms/logininfoform.h"
@@ -533,6 +534,15 @@ void CLoginDlg::slotOnLoginStatusChanged(models::enums::LoginStatus loginStatus)
         }
         break;
     case enums::LoggedIn:
+        hideWaitingDlg();
+        // Over the home window, once the coordinator has shown it.
+        if (login->getUserInfo().daysBeforePasswordExpiration > 0) {
+            const int days = login->getUserInfo().daysBeforePasswordExpiration;
+            QTimer::singleShot(0, this, [days] {
+                CChangePassWordDlg::promptPasswordExpiry(CMainDlgManager::getInstance()->getActiveMainDlg(), days);
+            });
+        }
+        break;
     case enums::AnonymousLoggedIn:
         hideWaitingDlg();
         break;

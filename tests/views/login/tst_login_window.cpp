@@ -63,6 +63,9 @@ two_factor_code = 246810
 password = Pic@2024a
 second_factor = graphic
 two_factor_code = 7319
+[account.soon]
+password = Soon@2024a
+password_days_left = 5
 [account.expired]
 password = Old@2024a
 password_days_left = 0
@@ -153,6 +156,7 @@ private slots:
     void pictureSecondFactor();
     void forcedPasswordChange();
     void voluntaryPasswordChange();
+    void expiryNotice();
     void singleSignOnDomain();
     void anonymousJoinChecks();
     void wechatBinding();
@@ -513,6 +517,21 @@ void TestLoginWindow::voluntaryPasswordChange()
     }
     QVERIFY(!dlg.isVisible());
     QCOMPARE(model()->getPasswd(1), QString("demo2024new"));
+}
+
+void TestLoginWindow::expiryNotice()
+{
+    signOut();
+    model()->setLoginProgress(enums::EnterpriseLogin);
+    auto *info = window()->infoForm();
+    info->accountEdit()->setText("soon");
+    info->passwordEdit()->setText("Soon@2024a");
+    AlertAnswer answer("OK"); // "Change" would open the password window
+    info->loginButton()->click();
+    QTRY_COMPARE(model()->getLoginStatus(), enums::LoggedIn);
+    QTRY_COMPARE(answer.text(),
+                 QString("Your password has 5 days to expire. Please consider changing it as soon as possible."));
+    signOut();
 }
 
 void TestLoginWindow::singleSignOnDomain()

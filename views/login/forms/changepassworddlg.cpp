@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/linguist.h"
+#include "views/common/alertdlg.h"
 #include "views/login/forms/loginchangepasswordform.h"
 
 namespace kx_app::views {
@@ -77,6 +78,20 @@ CChangePassWordDlg::CChangePassWordDlg(QWidget *parent) : CBaseScaleDlg(parent)
             &CChangePassWordDlg::slotOnPasswordChanged);
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CChangePassWordDlg::slotOnLanguageChanged);
+}
+
+void CChangePassWordDlg::promptPasswordExpiry(QWidget *parent, int days)
+{
+    if (days <= 0)
+        return;
+    const auto answer = AlertDlg::showAlertWithButtonTexts(
+        parent, tr("Prompt"),
+        tr("Your password has %1 days to expire. Please consider changing it as soon as possible.").arg(days),
+        tr("Change"), tr("OK"), QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok);
+    if (answer != QDialogButtonBox::Ok)
+        return;
+    CChangePassWordDlg dlg(parent);
+    dlg.exec();
 }
 
 void CChangePassWordDlg::retranslateUi()
