@@ -159,6 +159,7 @@ private slots:
     void expiryNotice();
     void singleSignOnDomain();
     void anonymousJoinChecks();
+    void audioJoinThenVideoJoin();
     void wechatBinding();
     void screenshots_data();
     void screenshots();
@@ -593,6 +594,30 @@ void TestLoginWindow::anonymousJoinChecks()
     }
     QVERIFY(!CCallController::getInstance()->getAudioModeFlag());
     QCOMPARE(model()->getLoginStatus(), enums::NotLogin);
+}
+
+void TestLoginWindow::audioJoinThenVideoJoin()
+{
+    CCallController *call = CCallController::getInstance();
+    auto *join = window()->joinConfForm();
+    for (const bool audio : {true, false}) {
+        signOut();
+        model()->setLoginProgress(enums::EnterpriseOptions);
+        model()->setLoginProgress(enums::EnterpriseJoinConf);
+        QTRY_VERIFY(window()->isVisible());
+        kxsim_journal_clear();
+        join->confNumberCombo()->setEditText(" 1000001 ");
+        join->displayNameEdit()->setText("Guest Room");
+        (audio ? join->audioButton() : join->videoButton())->click();
+        // Only a join that goes ahead sets the mode; a video join clears it.
+        QCOMPARE(call->getAudioModeFlag(), audio);
+        QTRY_VERIFY(enginetest::operations().contains("joinConferenceWithLocation"));
+        QCOMPARE(CUserConfigUtils::getInstance()->getDisplayNameUtf8(), QString("Guest Room"));
+        QTRY_COMPARE(call->getCallStatus(), enums::Connected);
+        QVERIFY(call->leaveConf());
+        QTRY_VERIFY(call->getCallStatus() == enums::Idle || call->getCallStatus() == enums::Ended);
+        QTRY_VERIFY(model()->getLoginStatus() != enums::AnonymousLoggedIn);
+    }
 }
 
 void TestLoginWindow::wechatBinding()
