@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "../../engine/enginefixture.h"
+#include "app/linguist.h"
 #include "custom_controls/clearline.h"
 #include "custom_controls/clickedlabel.h"
 #include "custom_controls/hovercheckbox.h"
@@ -161,6 +162,7 @@ private slots:
     void anonymousJoinChecks();
     void audioJoinThenVideoJoin();
     void wechatBinding();
+    void languageSwitch();
     void screenshots_data();
     void screenshots();
 };
@@ -647,6 +649,35 @@ void TestLoginWindow::wechatBinding()
     QTRY_COMPARE(model()->getLoginStatus(), enums::LoggedIn);
     QCOMPARE(CUserConfigUtils::getInstance()->getUser(1), QString("demo"));
     signOut();
+}
+
+void TestLoginWindow::languageSwitch()
+{
+    using kx_app::models::CLinguist;
+    signOut();
+    model()->setLoginProgress(enums::EnterpriseOptions);
+    model()->setLoginProgress(enums::EnterpriseLogin);
+    auto *info = window()->infoForm();
+    if (info->getCurrentPageIndex() == 0)
+        window()->slotOnBtnTitleClicked();
+    info->cellphoneEdit()->setText("13800000000");
+    info->sendButton()->click();
+    CLinguist::getInstance()->changeLanguage(CLinguist::ZH_CN);
+    QCOMPARE(CLinguist::getInstance()->getLanguage(), CLinguist::ZH_CN);
+    QCOMPARE(window()->windowTitle(), QString("Vymora"));
+    QCOMPARE(window()->titleLabel()->text(), QString::fromUtf8("验证码登录"));
+    QCOMPARE(info->loginButton()->text(), QString::fromUtf8("登录"));
+    // The countdown keeps counting in the new language.
+    QVERIFY(info->sendButton()->text().endsWith(QString::fromUtf8("秒后重发")));
+    vymtest::saveScreenshot(window(), "login_account_code_chinese");
+    model()->setLoginProgress(enums::EnterpriseJoinConf);
+    QCOMPARE(window()->joinConfForm()->videoButton()->text(), QString::fromUtf8("视频入会"));
+    vymtest::saveScreenshot(window(), "login_join_chinese");
+    CLinguist::getInstance()->changeLanguage(CLinguist::EN_US);
+    QCOMPARE(window()->titleLabel()->text(), QString("Join a Meeting"));
+    model()->setLoginProgress(enums::EnterpriseLogin);
+    window()->slotOnBtnTitleClicked();
+    QCOMPARE(window()->titleLabel()->text(), QString("Password Login"));
 }
 
 void TestLoginWindow::screenshots_data()
