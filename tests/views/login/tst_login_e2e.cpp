@@ -31,6 +31,33 @@ public:
         }
     }
 
+    // The program from a folder of its own whose deployment file has these
+    // values replaced (the folder beside the program holds that file).
+    bool prepareOwnFolder(const QMap<QString, QString> &deployment)
+    {
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QString own = m_dir + "/program";
+        QDir().mkpath(own);
+        if (!QFile::copy(bin + "/TalveskVym", own + "/TalveskVym"))
+            return false;
+        QFile::setPermissions(own + "/TalveskVym", QFile::permissions(bin + "/TalveskVym"));
+        QFile::copy(bin + "/log4qt_win.properties", own + "/log4qt_win.properties");
+        QFile::link(bin + "/translations", own + "/translations");
+        QFile::link(bin + "/resources", own + "/resources");
+        QFile in(bin + "/app-config.ini");
+        QFile out(own + "/app-config.ini");
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            return false;
+        for (QByteArray line : in.readAll().split('\n')) {
+            const QString key = QString::fromUtf8(line).section('=', 0, 0);
+            if (deployment.contains(key))
+                line = (key + "=" + deployment.value(key)).toUtf8();
+            out.write(line + "\n");
+        }
+        m_program = own + "/TalveskVym";
+        return true;
+    }
+
     bool start()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -44,7 +71,8 @@ public:
         m_process.setWorkingDirectory(m_dir);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.setStandardOutputFile(m_dir + "/output.txt");
-        m_process.start(QCoreApplication::applicationDirPath() + "/TalveskVym", QStringList());
+        m_process.start(m_program.isEmpty() ? QCoreApplication::applicationDirPath() + "/TalveskVym" : m_program,
+                        QStringList());
         return m_process.waitForStarted(10000);
     }
 
@@ -104,6 +132,7 @@ public:
 
 private:
     QString m_dir;
+    QString m_program;
     QProcess m_process;
 };
 
@@ -117,6 +146,7 @@ private slots:
     void initTestCase();
     void demoAccountReachesHome();
     void guestJoinsByNumber();
+    void securityNoticeBeforeAutomaticSignIn();
 };
 
 void TestLoginRoads::initTestCase()
@@ -164,6 +194,24 @@ void TestLoginRoads::guestJoinsByNumber()
     // The meeting password is never logged.
     QVERIFY(!program.output().contains("*2468"));
     QVERIFY(program.quit("Vymora - Meeting"));
+}
+
+void TestLoginRoads::securityNoticeBeforeAutomaticSignIn()
+{
+    Program program("security_notice");
+    QVERIFY(program.prepareOwnFolder({{"ShowLoginWarning", "true"}}));
+    QVERIFY(program.start());
+    const QString notice = program.waitForWindow("Dialog");
+    QVERIFY2(!notice.isEmpty(), qPrintable(program.output().right(3000)));
+    Program::screenshot("login_e2e_7_security_notice");
+    // The start-up waits for the notice: no automatic sign-in yet.
+    QTest::qWait(500);
+    QVERIFY(!program.output().contains("CLoginManager::tryAutoLogin"));
+    signinroad::xdotool({"windowfocus", "--sync", notice});
+    signinroad::key("space"); // "I got it"
+    QTRY_VERIFY_WITH_TIMEOUT(program.output().contains("CLoginManager::tryAutoLogin"), 10000);
+    QVERIFY(program.output().contains("CSafeSecretPromptDlg::slotOnGotIt"));
+    QVERIFY(program.quit("Vymora"));
 }
 
 QTEST_MAIN(TestLoginRoads)
