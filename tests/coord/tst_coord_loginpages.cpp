@@ -194,6 +194,10 @@ void TestLoginPages::noticeWaitsForConfirm()
     });
     notice.exec();
     QVERIFY(!notice.isVisible());
+    // Escape acknowledges it too.
+    QTimer::singleShot(0, [&] { QTest::keyClick(&notice, Qt::Key_Escape); });
+    notice.exec();
+    QVERIFY(!notice.isVisible());
 }
 
 QTEST_MAIN(TestLoginPages)

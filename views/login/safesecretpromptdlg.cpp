@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,6 +39,15 @@ void CSafeSecretPromptDlg::showEvent(QShowEvent *event)
     m_scaleHelper.init(width(), height(), this);
     CBaseScaleDlg::showEvent(event);
     centerWindowOnScreen();
+}
+
+void CSafeSecretPromptDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        slotOnGotIt();
+        return;
+    }
+    CBaseScaleDlg::keyPressEvent(event);
 }
 
 void CSafeSecretPromptDlg::onScreenChanged()

@@ -25,6 +25,9 @@ private slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Escape acknowledges the notice like its button (the window base
+    // otherwise ignores Escape).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPushButton *m_pBtnGotIt = nullptr;
