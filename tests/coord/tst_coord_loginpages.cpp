@@ -153,6 +153,9 @@ void TestLoginPages::twoFactorHintAndPictures()
         const QString path = QString::fromLatin1(picture).section("url(", 1).section(')', 0, 0);
         QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
     }
+    // The customer edition's title picture and the notice picture at its design size.
+    QVERIFY(!QPixmap(":/resources/images/login/login_qel.png").isNull());
+    QCOMPARE(QPixmap(CSafeSecretPromptDlg::kPicture).size(), QSize(311, 439));
 
     // Without an engine no code arrives, but the waiting overlay is released.
     CLoginTwoFactorGraphicAuthenticationForm graphic;

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -343,6 +344,7 @@ void CLoginDlg::showTextHeader(const QString &title)
     widget_hLayout_oTitle->show();
     label_TitleOther->show();
     label_Titlebutton->hide();
+    label_TitleOther->setPixmap(QPixmap());
     label_TitleOther->setText(title);
 }
 
@@ -367,6 +369,10 @@ void CLoginDlg::applyTitles(enums::LoginProgress progress)
                                                                     : tr("Verification Login"));
         label_Titlebutton->setVisible(CAppConfigUtils::getInstance()->getEnableMessage4Login());
         widget_TitleTips->hide();
+        if (progress == enums::EnterpriseLogin && CAppConfigUtils::getInstance()->getSpecificToolbar4Qel()) {
+            // The customer edition shows its own picture instead of the title.
+            label_TitleOther->setPixmap(QPixmap(QStringLiteral(":/resources/images/login/login_qel.png")));
+        }
         break;
     case enums::EnterpriseJoinConf:
     case enums::CloudJoinConf:
