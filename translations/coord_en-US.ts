@@ -745,53 +745,6 @@
     </message>
 </context>
 <context>
-    <name>kx_app::views::CLoginDlg</name>
-    <message>
-        <source>Vymora - Sign in</source>
-        <translation>Vymora - Sign in</translation>
-    </message>
-    <message>
-        <source>Vymora</source>
-        <translation>Vymora</translation>
-    </message>
-    <message>
-        <source>Sign in</source>
-        <translation>Sign in</translation>
-    </message>
-    <message>
-        <source>Join meeting</source>
-        <translation>Join meeting</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>Server</source>
-        <translation>Server</translation>
-    </message>
-    <message>
-        <source>Account</source>
-        <translation>Account</translation>
-    </message>
-    <message>
-        <source>Password</source>
-        <translation>Password</translation>
-    </message>
-    <message>
-        <source>Meeting ID</source>
-        <translation>Meeting ID</translation>
-    </message>
-    <message>
-        <source>Display name</source>
-        <translation>Display name</translation>
-    </message>
-</context>
-<context>
     <name>kx_app::views::CJoinConfDisplayNameDlg</name>
     <message>
         <source>Join meeting</source>
@@ -891,13 +844,6 @@
     </message>
 </context>
 <context>
-    <name>kx_app::views::CSafeSecretPromptDlg</name>
-    <message>
-        <source>Confirm</source>
-        <translation>Confirm</translation>
-    </message>
-</context>
-<context>
     <name>kx_app::views::CChatDlg</name>
     <message>
         <source>Chat</source>
@@ -909,58 +855,6 @@
     <message>
         <source>Loading...</source>
         <translation>Loading...</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CLoginInfoForm</name>
-    <message>
-        <source>Get Code</source>
-        <translation>Get Code</translation>
-    </message>
-    <message>
-        <source>Sign in</source>
-        <translation>Sign in</translation>
-    </message>
-    <message>
-        <source>Server: </source>
-        <translation>Server: </translation>
-    </message>
-    <message>
-        <source>Go to modify</source>
-        <translation>Go to modify</translation>
-    </message>
-    <message>
-        <source>No Server Set up?</source>
-        <translation>No Server Set up?</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CLoginJoinConfForm</name>
-    <message>
-        <source>Server: </source>
-        <translation>Server: </translation>
-    </message>
-    <message>
-        <source>Go to modify</source>
-        <translation>Go to modify</translation>
-    </message>
-    <message>
-        <source>No Server Set up?</source>
-        <translation>No Server Set up?</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CLoginSSOForm</name>
-    <message>
-        <source>Back</source>
-        <translation>Back</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CLoginTwoFactorAuthenticationForm</name>
-    <message>
-        <source>Authentication Code will be sent to %1</source>
-        <translation>Authentication Code will be sent to %1</translation>
     </message>
 </context>
 <context>

@@ -745,53 +745,6 @@
     </message>
 </context>
 <context>
-    <name>kx_app::views::CLoginDlg</name>
-    <message>
-        <source>Vymora - Sign in</source>
-        <translation>Vymora - 登录</translation>
-    </message>
-    <message>
-        <source>Vymora</source>
-        <translation>Vymora</translation>
-    </message>
-    <message>
-        <source>Sign in</source>
-        <translation>登录</translation>
-    </message>
-    <message>
-        <source>Join meeting</source>
-        <translation>加入会议</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>设置</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
-    </message>
-    <message>
-        <source>Server</source>
-        <translation>服务器</translation>
-    </message>
-    <message>
-        <source>Account</source>
-        <translation>账号</translation>
-    </message>
-    <message>
-        <source>Password</source>
-        <translation>密码</translation>
-    </message>
-    <message>
-        <source>Meeting ID</source>
-        <translation>会议号</translation>
-    </message>
-    <message>
-        <source>Display name</source>
-        <translation>显示名称</translation>
-    </message>
-</context>
-<context>
     <name>kx_app::views::CJoinConfDisplayNameDlg</name>
     <message>
         <source>Join meeting</source>
@@ -891,13 +844,6 @@
     </message>
 </context>
 <context>
-    <name>kx_app::views::CSafeSecretPromptDlg</name>
-    <message>
-        <source>Confirm</source>
-        <translation>确认</translation>
-    </message>
-</context>
-<context>
     <name>kx_app::views::CChatDlg</name>
     <message>
         <source>Chat</source>
@@ -909,58 +855,6 @@
     <message>
         <source>Loading...</source>
         <translation>加载中...</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CLoginInfoForm</name>
-    <message>
-        <source>Get Code</source>
-        <translation>获取验证码</translation>
-    </message>
-    <message>
-        <source>Sign in</source>
-        <translation>登录</translation>
-    </message>
-    <message>
-        <source>Server: </source>
-        <translation>服务器：</translation>
-    </message>
-    <message>
-        <source>Go to modify</source>
-        <translation>去修改</translation>
-    </message>
-    <message>
-        <source>No Server Set up?</source>
-        <translation>未设置服务器？</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CLoginJoinConfForm</name>
-    <message>
-        <source>Server: </source>
-        <translation>服务器：</translation>
-    </message>
-    <message>
-        <source>Go to modify</source>
-        <translation>去修改</translation>
-    </message>
-    <message>
-        <source>No Server Set up?</source>
-        <translation>未设置服务器？</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CLoginSSOForm</name>
-    <message>
-        <source>Back</source>
-        <translation>返回</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CLoginTwoFactorAuthenticationForm</name>
-    <message>
-        <source>Authentication Code will be sent to %1</source>
-        <translation>验证码将发送至 %1</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "sim_ini.h"
 #include "sim_journal.h"
 #include "sim_web.h"
+#include "sim_signin.h"
 
 namespace kxsim {
 
@@ -28,13 +29,6 @@ std::string lower(std::string s)
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::string maskMobile(const std::string& m)
-{
-    if (m.size() < 7)
-        return "****";
-    return m.substr(0, 3) + "****" + m.substr(m.size() - 4);
 }
 
 // What kind of password text reached a sign-in operation, for the journal.
@@ -426,9 +420,10 @@ void SimEngine::signInWithPassword(const char* action, const std::string& server
         checkWrongPassword(*a, action, wrongCode);
         return;
     }
-    if (!a->mobile.empty()) {
+    std::vector<std::string> factorArgs;
+    if (const int factor = secondFactorCode(*a, factorArgs)) {
         m_twoFactor = PendingTwoFactor{true, lower(a->username), server};
-        loginFails(1, action, 1127, {a->username, maskMobile(a->mobile)}, 0);
+        loginFails(1, action, factor, factorArgs, 0);
         return;
     }
     loginSucceeds(*a, server, 0);
@@ -675,13 +670,12 @@ int SimEngine::getTwoFactorGraphicAuthCode(const char* verification_type, char* 
     KX_CHECK_INIT();
     if (!buffer || size == 0 || str(verification_type) != "graphic")
         return KX_ERR_INVALID_PARAMETER;
+    serverRoundTrip(latency());
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!m_twoFactor.active)
         return KX_ERR_FAILED;
     const Account* a = m_world.findAccount(m_twoFactor.username);
-    std::vector<uint8_t> pixels;
-    renderLabelBgra(pixels, 120, 40, a ? a->twoFactorCode : std::string("?"), 7);
-    const std::string text = base64Encode(bmpFile(pixels, 120, 40));
+    const std::string text = pictureCodePngBase64(a ? a->twoFactorCode : std::string("?"));
     if (text.size() + 1 > size)
         return KX_ERR_INVALID_PARAMETER;
     std::memcpy(buffer, text.c_str(), text.size() + 1);

@@ -133,6 +133,15 @@ World demoWorld()
     secure.userId = 1002;
     secure.callNumber = "9002";
     w.accounts["secure"] = secure;
+    Account picture;
+    picture.username = "picture";
+    picture.password = "Picture@2024";
+    picture.displayName = "Picture User";
+    picture.secondFactor = "graphic";
+    picture.twoFactorCode = "7319";
+    picture.userId = 1004;
+    picture.callNumber = "9004";
+    w.accounts["picture"] = picture;
 
     Account sso;
     sso.username = "sso.user";
@@ -290,6 +299,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
             a.displayName = s.value("display_name", a.username);
             a.mobile = s.value("mobile");
             a.twoFactorCode = s.value("two_factor_code", "000000");
+            a.secondFactor = lower(s.value("second_factor"));
             a.ssoDomain = lower(s.value("sso_domain"));
             a.email = s.value("email");
             a.org = s.value("org");

@@ -19,6 +19,7 @@ struct Account {
     std::string displayName;
     std::string mobile;          // set: sign-in needs a second factor sent to it
     std::string twoFactorCode;
+    std::string secondFactor;    // "graphic": a picture code instead of the SMS
     std::string ssoDomain;
     std::string email;
     std::string org;

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "../views/login/signinroad.h"
 #include "testsupport.h"
 
 namespace {
@@ -155,7 +156,7 @@ private:
 
 bool signIn(ProgramRun &run)
 {
-    const QString signInWindow = run.waitForWindow("Vymora - Sign in");
+    const QString signInWindow = run.waitForWindow("Vymora");
     if (signInWindow.isEmpty())
         return false;
     // Typing is only meaningful once the deferred start-up (engine, models) has run;
@@ -163,8 +164,8 @@ bool signIn(ProgramRun &run)
     if (!QTest::qWaitFor([&] { return run.output().contains("Output screens info:"); }, 20000))
         return false;
     ProgramRun::focus(signInWindow);
-    ProgramRun::type(kServer);
-    ProgramRun::key("Tab");
+    if (!signinroad::choosePrivateCloudAndServer(false, kServer))
+        return false;
     ProgramRun::type(kAccount);
     ProgramRun::key("Tab");
     ProgramRun::type(kPassword);
@@ -206,12 +207,12 @@ void TestMainRoad::mainRoad()
 {
     ProgramRun run("mainroad");
     QVERIFY(run.start());
-    QVERIFY(!run.waitForWindow("Vymora - Sign in").isEmpty());
+    QVERIFY(!run.waitForWindow("Vymora").isEmpty());
     QTest::qWait(500);
     ProgramRun::screenshot("coord_e2e_1_signin");
 
     QVERIFY2(signIn(run), qPrintable(run.output().right(3000)));
-    QVERIFY(!run.isShown("Vymora - Sign in"));
+    QVERIFY(!run.isShown("Vymora"));
     ProgramRun::screenshot("coord_e2e_2_home");
     QVERIFY(run.journalIndex("loginWithLocation") >= 0);
 
@@ -267,7 +268,7 @@ void TestMainRoad::secondInstanceHandsOver()
 void TestMainRoad::exitCleanly_data()
 {
     QTest::addColumn<QString>("from");
-    QTest::newRow("sign-in window") << "Vymora - Sign in";
+    QTest::newRow("sign-in window") << "Vymora";
     QTest::newRow("home window") << "Vymora - Home";
     QTest::newRow("running call") << "Vymora - Meeting";
 }
@@ -277,9 +278,9 @@ void TestMainRoad::exitCleanly()
     QFETCH(QString, from);
     ProgramRun run("exit_" + QString(QTest::currentDataTag()).replace(' ', '_'));
     QVERIFY(run.start());
-    QVERIFY(!run.waitForWindow("Vymora - Sign in").isEmpty());
+    QVERIFY(!run.waitForWindow("Vymora").isEmpty());
     QTest::qWait(500);
-    if (from != "Vymora - Sign in")
+    if (from != "Vymora")
         QVERIFY(signIn(run));
     if (from == "Vymora - Meeting") {
         QVERIFY(joinMeeting(run));
@@ -303,7 +304,7 @@ void TestMainRoad::exitCleanly()
     } else {
         QCOMPARE(leave, -1);
     }
-    if (from == "Vymora - Sign in") {
+    if (from == "Vymora") {
         QCOMPARE(logout, -1);
     } else {
         QVERIFY(logout >= 0);

@@ -15,7 +15,15 @@
 #include "testsupport.h"
 #include "views/home/homedlg.h"
 #include "views/home/myinfodlg.h"
-#include "views/login/loginpages.h"
+#include "custom_controls/clearline.h"
+#include "custom_controls/clickedlabel.h"
+#include "custom_controls/waitingbutton.h"
+#include "models/loginmanager.h"
+#include "views/login/forms/logininfoform.h"
+#include "views/login/forms/loginjoinconfform.h"
+#include "views/login/forms/loginoptionsform.h"
+#include "views/login/forms/logintwofactorauthenticationform.h"
+#include "views/login/forms/logintwofactorgraphicauthenticationform.h"
 #include "views/login/safesecretpromptdlg.h"
 
 using namespace kx_app::views;
@@ -66,91 +74,88 @@ void TestLoginPages::loginButtonFollowsShownForm()
     QFETCH(bool, enabled);
     CLoginInfoForm form;
     if (codeForm)
-        form.switchLoginForm();
-    QCOMPARE(form.currentFormIndex(), codeForm ? 1 : 0);
-    form.findChild<QLineEdit *>("m_pEditAccount")->setText(account);
-    form.findChild<QLineEdit *>("m_pEditPassword")->setText(password);
-    form.findChild<QLineEdit *>("m_pEditPhone")->setText(phone);
-    form.findChild<QLineEdit *>("m_pEditVerification")->setText(code);
-    form.updateLoginButton();
-    QCOMPARE(form.findChild<QPushButton *>("m_pBtnLogin")->isEnabled(), enabled);
-    QCOMPARE(form.getPasswordText(), password);
-    form.switchLoginForm();
-    QCOMPARE(form.currentFormIndex(), codeForm ? 0 : 1);
+        form.switchLoginMode();
+    QCOMPARE(form.getCurrentPageIndex(), codeForm ? 1 : 0);
+    form.accountEdit()->setText(account);
+    form.passwordEdit()->setText(password);
+    form.cellphoneEdit()->setText(phone);
+    form.verificationEdit()->setText(code);
+    QCOMPARE(form.loginButton()->isEnabled(), enabled);
+    QCOMPARE(form.getPassword(), password);
+    form.switchLoginMode();
+    QCOMPARE(form.getCurrentPageIndex(), codeForm ? 0 : 1);
 }
 
 void TestLoginPages::codeFieldAndButtonShareFocusColour()
 {
     CLoginInfoForm form;
-    form.switchLoginForm();
+    form.switchLoginMode();
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    auto *field = form.findChild<QLineEdit *>("m_pEditVerification");
-    auto *button = form.findChild<QPushButton *>("pBt_GetVerification");
-    QVERIFY(field && button);
-    form.findChild<QLineEdit *>("m_pEditPhone")->setFocus();
+    auto *field = form.verificationEdit();
+    auto *button = form.sendButton();
+    form.cellphoneEdit()->setFocus();
     QTRY_VERIFY(!field->styleSheet().contains("#4381ff"));
     QVERIFY(field->styleSheet().contains("border-left:1px solid #d9d9d9"));
-    QVERIFY(field->styleSheet().contains("border-right:none"));
+    QVERIFY(field->styleSheet().contains("border-right:0px"));
     QVERIFY(button->styleSheet().contains("border-right:1px solid #d9d9d9"));
-    QVERIFY(button->styleSheet().contains("border-left:none"));
+    QVERIFY(button->styleSheet().contains("border-left:0px"));
     QVERIFY(button->styleSheet().contains(":!enabled{color:#919191;}"));
     field->setFocus();
     QTRY_VERIFY(field->styleSheet().contains("border-left:1px solid #4381ff"));
     QVERIFY(button->styleSheet().contains("border-right:1px solid #4381ff"));
     vymtest::saveScreenshot(&form, "coord_login_code_form_focused");
-    // The style texts take the sizes where they belong.
-    const QString edit = CLoginInfoForm::verificationEditStyle(true, 15, 6, 12);
-    QVERIFY(edit.contains("font-size:15px") && edit.contains("border-top-left-radius:6px")
+    // Sizes follow the scale, truncated; a scale of 0 or less counts as 1.
+    const QString edit = CLoginInfoForm::verificationEditStyle(1.5, true);
+    QVERIFY(edit.contains("font-size:21px") && edit.contains("border-top-left-radius:3px")
             && edit.contains("border-top-right-radius:0px") && edit.contains("padding-left:12px"));
-    const QString btn = CLoginInfoForm::getVerificationButtonStyle(false, 15, 6);
-    QVERIFY(btn.contains("font-size:15px") && btn.contains("border-top-right-radius:6px")
+    const QString btn = CLoginInfoForm::verificationButtonStyle(0, false);
+    QVERIFY(btn.contains("font-size:14px") && btn.contains("border-top-right-radius:2px")
             && btn.contains("border-top-left-radius:0px") && btn.contains("padding-right:10px")
             && btn.contains("text-align:right") && !btn.contains('%'));
 }
 
 void TestLoginPages::serverLine_data()
 {
-    QTest::addColumn<bool>("privateCloud");
     QTest::addColumn<QString>("server");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("private, set") << true << "meet.example" << "Server: meet.example Go to modify";
-    QTest::newRow("private, none") << true << "" << "No Server Set up? Go to modify";
-    // The public cloud's address comes from the deployment.
-    const QString cloud = kx_app::helpers::CAppConfigUtils::getInstance()->cloudHost;
-    QTest::newRow("public") << false << ""
-                            << (cloud.isEmpty() ? QString("No Server Set up? Go to modify")
-                                                : "Server: " + cloud + " Go to modify");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("set") << "meet.example" << "Server: meet.example" << "Go to modify";
+    QTest::newRow("none") << "" << "No Server Set up?" << "Go to set";
 }
 
 void TestLoginPages::serverLine()
 {
-    QFETCH(bool, privateCloud);
     QFETCH(QString, server);
-    QFETCH(QString, line);
-    CUserConfigUtils::getInstance()->setServerAddress(privateCloud ? 1 : 2, server);
+    QFETCH(QString, value);
+    QFETCH(QString, link);
+    kx_app::models::CLoginManager::getInstance()->setServiceType(kx_app::models::enums::Enterprise);
+    CUserConfigUtils::getInstance()->setServerAddress(1, server);
     CLoginInfoForm info;
-    info.setPrivateCloudMode(privateCloud);
-    QCOMPARE(info.findChild<QLabel *>("m_pLblServer")->text(), line);
+    info.refreshServerAddress();
+    QCOMPARE(info.serverValueLabel()->text(), value);
+    QCOMPARE(info.serverSetLabel()->text(), link);
     CLoginJoinConfForm join;
-    join.setPrivateCloudMode(privateCloud);
-    QCOMPARE(join.findChild<QLabel *>("m_pLblServer")->text(), line);
+    join.refreshServerAddress();
+    QCOMPARE(join.serverValueLabel()->text(), value);
+    QCOMPARE(join.serverSetLabel()->text(), link);
 }
 
 void TestLoginPages::twoFactorHintAndPictures()
 {
     CLoginTwoFactorAuthenticationForm sms;
-    sms.setMobileNumbers("139****5678");
-    QCOMPARE(sms.hintText(), QString("Authentication Code will be sent to 139****5678"));
+    sms.setMobileNumbers("139****5678,138****1111");
+    QCOMPARE(sms.mobileNumberTip()->text(), QString("Authentication Code will be sent to 139****5678"));
+    QCOMPARE(sms.mobileIndex(), 1);
 
-    CLoginOptionsForm options;
-    options.updateShowPic(1);
-    QCOMPARE(options.shownPicture(), QString(CLoginOptionsForm::kPrivateCloudPicture));
-    options.updateShowPic(5);
-    QCOMPARE(options.shownPicture(), QString(CLoginOptionsForm::kPublicCloudPicture));
-    QVERIFY(!QPixmap(options.shownPicture()).isNull());
-    QVERIFY(!QPixmap(CLoginOptionsForm::kPrivateCloudPicture).isNull());
+    for (const char *picture : {CLoginOptionsForm::kPrivatePicture, CLoginOptionsForm::kPublicPicture}) {
+        const QString path = QString::fromLatin1(picture).section("url(", 1).section(')', 0, 0);
+        QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
+    }
+    // The customer edition's title picture and the notice picture at its design size.
+    QVERIFY(!QPixmap(":/resources/images/login/login_qel.png").isNull());
+    QCOMPARE(QPixmap(CSafeSecretPromptDlg::kPicture).size(), QSize(311, 439));
 
     // Without an engine no code arrives, but the waiting overlay is released.
     CLoginTwoFactorGraphicAuthenticationForm graphic;
@@ -158,8 +163,8 @@ void TestLoginPages::twoFactorHintAndPictures()
     QSignalSpy end(&graphic, &CLoginTwoFactorGraphicAuthenticationForm::sigEndGetGraphicCode);
     graphic.refreshVerifyCode();
     QCOMPARE(begin.count(), 1);
-    QCOMPARE(end.count(), 1);
-    QVERIFY(!graphic.hasCode());
+    QTRY_COMPARE(end.count(), 1);
+    QVERIFY(!graphic.pictureLabel()->pixmap() || graphic.pictureLabel()->pixmap()->isNull());
 }
 
 void TestLoginPages::profileDialogPlaceAndClose()
@@ -188,9 +193,14 @@ void TestLoginPages::noticeWaitsForConfirm()
     QTimer::singleShot(0, [&] {
         QVERIFY(notice.isVisible());
         vymtest::saveScreenshot(&notice, "coord_login_notice");
-        notice.findChild<QPushButton *>("m_pBtnConfirm")->click();
+        notice.gotItButton()->click();
     });
-    QCOMPARE(notice.exec(), int(QDialog::Accepted));
+    notice.exec();
+    QVERIFY(!notice.isVisible());
+    // Escape acknowledges it too.
+    QTimer::singleShot(0, [&] { QTest::keyClick(&notice, Qt::Key_Escape); });
+    notice.exec();
+    QVERIFY(!notice.isVisible());
 }
 
 QTEST_MAIN(TestLoginPages)

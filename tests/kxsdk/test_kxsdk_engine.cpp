@@ -196,7 +196,7 @@ TEST_F(EngineTest, TwoFactorCodeCompletesSignIn)
     EXPECT_EQ(engine->getTwoFactorAuthCode("cellphone", 0), 0);
     std::vector<char> picture(3145728, 0);
     EXPECT_EQ(engine->getTwoFactorGraphicAuthCode("graphic", picture.data(), static_cast<unsigned>(picture.size())), 0);
-    EXPECT_EQ(std::string(picture.data()).rfind("Qk", 0), 0u);  // Base64 of a "BM" picture
+    EXPECT_EQ(std::string(picture.data()).rfind("iVBORw0KGgo", 0), 0u);  // Base64 of a PNG file
     char tiny[8] = {};
     EXPECT_EQ(engine->getTwoFactorGraphicAuthCode("graphic", tiny, sizeof tiny), KX_ERR_INVALID_PARAMETER);
 

@@ -1,122 +1,626 @@
 #include "views/login/logindlg.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
-#include <QFormLayout>
+#include <QFontMetrics>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
-#include <QShortcut>
 #include <QScreen>
+#include <QShortcut>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "app/linguist.h"
 #include "app/networkproxymanager.h"
 #include "app/urljoinconfargsparser.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/resourceusagemonitor.h"
-#include "helpers/userconfigutils.h"
+#include "models/eloginmanager.h"
+#include "models/loginmanager.h"
 #include "views/chat/chatdlg.h"
+#include "views/common/alertdlg.h"
+#include "views/common/clickedtitlebuttonlabel.h"
 #include "views/common/waitingdlg.h"
+#include "views/login/forms/changepassworddlg.h"
+#include "views/login/forms/loginadvancedsettingform.h"
+#include "views/login/forms/loginchangepasswordform.h"
+#include "views/login/forms/logininfoform.h"
+#include "views/login/forms/loginjoinconfform.h"
+#include "views/login/forms/loginoptionsform.h"
+#include "views/login/forms/loginssoform.h"
+#include "views/login/forms/logintwofactorauthenticationform.h"
+#include "views/login/forms/logintwofactorgraphicauthenticationform.h"
+#include "views/login/forms/logintypeform.h"
+#include "views/login/forms/loginwechatbindform.h"
+#include "views/login/loginflow.h"
 #include "views/login/safesecretpromptdlg.h"
 #include "views/main/coordinatorservices.h"
 #include "views/main/maindlgmanager.h"
 #include "views/settings/containersettingsformwidget.h"
 #include "views/update/downloadthread.h"
 
-#include "models/eloginmanager.h"
-#include "models/loginmanager.h"
-
 namespace kx_app::views {
 
 using helpers::CAppConfigUtils;
-using helpers::CUserConfigUtils;
+using models::CLoginManager;
 using models::CUrlJoinConfArgsParser;
+namespace enums = models::enums;
+
+namespace {
+
+const char *const kStyle = ":/resources/qss/login/login-dlg.qss";
+
+loginflow::Deployment deployment()
+{
+    const CAppConfigUtils *app = CAppConfigUtils::getInstance();
+    loginflow::Deployment d;
+    d.type = app->getDeploymentType();
+    d.showDialingNumber = app->getShowDialingNumber();
+    d.specificToolbar = app->getSpecificToolbar4Qel();
+    return d;
+}
+
+// Keyboard users start typing where the page begins: its first field or button.
+void focusFirstInput(QWidget *page)
+{
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w))
+            continue;
+        if (w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+QPushButton *titleBarButton(QWidget *parent, const char *name)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFixedSize(28, 28);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
 
 CLoginDlg::CLoginDlg(QWidget *parent) : CBaseScaleDlg(parent)
 {
+    m_pLoginTypeForm = new CLoginTypeForm;
+    m_pLoginOptionsForm = new CLoginOptionsForm;
+    m_pLoginInfoForm = new CLoginInfoForm;
+    m_pLoginJoinConfForm = new CLoginJoinConfForm;
+    m_pLoginAdvancedSettingForm = new CLoginAdvancedSettingForm;
+    m_pLoginSSOForm = new CLoginSSOForm;
+    m_pLoginWechatBindForm = new CLoginWechatBindForm;
+    m_pLoginChangePassWordForm = new CLoginChangePassWordForm;
+    m_pLoginTwoFactorAuthenticationForm = new CLoginTwoFactorAuthenticationForm;
+    m_pLoginTwoFactorGraphicAuthenticationForm = new CLoginTwoFactorGraphicAuthenticationForm;
+    setupUi();
+    initWidgets();
+    initConnections();
+
+    const loginflow::Deployment d = deployment();
+    const int first = loginflow::firstProgress(d);
+    if (d.type == CAppConfigUtils::EnterpriseOnly) {
+        qInfo() << "set shown page to m_pLoginInfoForm";
+        onLoginProgressChanged(enums::EnterpriseOptions);
+        m_pLoginOptionsForm->updateShowPic(enums::EnterpriseOptions);
+    } else if (first == enums::CloudOptions) {
+        qInfo() << "set shown page to m_pLoginOptionsForm";
+        onLoginProgressChanged(enums::CloudOptions);
+        m_pLoginOptionsForm->updateShowPic(enums::CloudOptions);
+    } else if (first == enums::CloudLogin) {
+        qInfo() << "set shown page to m_pLoginInfoForm";
+        onLoginProgressChanged(enums::CloudLogin);
+    }
+}
+
+CLoginDlg::~CLoginDlg() = default;
+
+void CLoginDlg::setupUi()
+{
     setObjectName(QStringLiteral("CLoginDlg"));
-    setWindowTitle(tr("Vymora - Sign in"));
-    resize(480, 420);
+    resize(379, 671);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    auto *horizontalLayout_6 = new QHBoxLayout(this);
+    horizontalLayout_6->setContentsMargins(1, 1, 1, 1);
+    horizontalLayout_6->setSpacing(0);
+    frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setFixedSize(375, 667);
+    horizontalLayout_6->addWidget(frame);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
 
-    auto *title = new QLabel(tr("Vymora"), this);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 20pt; color: #4381ff;"));
+    m_pWgtTitlebar = new QWidget(frame);
+    m_pWgtTitlebar->setObjectName(QStringLiteral("m_pWgtTitlebar"));
+    m_pWgtTitlebar->setMinimumHeight(30);
+    m_pWgtTitlebar->setMaximumHeight(30);
+    auto *titlebarLayout = new QHBoxLayout(m_pWgtTitlebar);
+    titlebarLayout->setContentsMargins(0, 0, 1, 0);
+    titlebarLayout->setSpacing(0);
+    titlebarLayout->addStretch();
+    m_pBtnSetting = titleBarButton(m_pWgtTitlebar, "m_pBtnSetting");
+    m_pBtnMin = titleBarButton(m_pWgtTitlebar, "m_pBtnMin");
+    m_pBtnClose = titleBarButton(m_pWgtTitlebar, "m_pBtnClose");
+    titlebarLayout->addWidget(m_pBtnSetting);
+    titlebarLayout->addWidget(m_pBtnMin);
+    titlebarLayout->addWidget(m_pBtnClose);
+    frameLayout->addWidget(m_pWgtTitlebar);
 
-    m_pEditServer = new QLineEdit(this);
-    m_pEditServer->setObjectName(QStringLiteral("m_pEditServer"));
-    m_pEditServer->setText(CUserConfigUtils::getInstance()->getCurrentServerAddress());
-    m_pEditAccount = new QLineEdit(this);
-    m_pEditAccount->setObjectName(QStringLiteral("m_pEditAccount"));
-    m_pEditPassword = new QLineEdit(this);
-    m_pEditPassword->setObjectName(QStringLiteral("m_pEditPassword"));
-    m_pEditPassword->setEchoMode(QLineEdit::Password);
-    m_pBtnLogin = new QPushButton(tr("Sign in"), this);
-    m_pBtnLogin->setObjectName(QStringLiteral("m_pBtnLogin"));
-    m_pBtnLogin->setDefault(true);
+    auto *widget_hLayoutTitle = new QWidget(frame);
+    widget_hLayoutTitle->setObjectName(QStringLiteral("widget_hLayoutTitle"));
+    auto *titleLayout = new QVBoxLayout(widget_hLayoutTitle);
+    titleLayout->setContentsMargins(27, 0, 27, 0);
+    titleLayout->setSpacing(0);
+    auto *widget_Back = new QWidget(widget_hLayoutTitle);
+    widget_Back->setObjectName(QStringLiteral("widget_Back"));
+    widget_Back->setMinimumHeight(24);
+    widget_Back->setMaximumHeight(24);
+    auto *backLayout = new QHBoxLayout(widget_Back);
+    backLayout->setContentsMargins(0, 0, 0, 0);
+    m_pBtnBack = new QPushButton(widget_Back);
+    m_pBtnBack->setObjectName(QStringLiteral("m_pBtnBack"));
+    m_pBtnBack->setFixedSize(24, 24);
+    m_pBtnBack->setCursor(Qt::PointingHandCursor);
+    m_pBtnBack->setFocusPolicy(Qt::NoFocus);
+    backLayout->addWidget(m_pBtnBack);
+    backLayout->addStretch();
+    titleLayout->addWidget(widget_Back);
+    titleLayout->addSpacerItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed));
 
-    m_pEditMeeting = new QLineEdit(this);
-    m_pEditMeeting->setObjectName(QStringLiteral("m_pEditMeeting"));
-    m_pEditDisplayName = new QLineEdit(this);
-    m_pEditDisplayName->setObjectName(QStringLiteral("m_pEditDisplayName"));
-    m_pBtnJoin = new QPushButton(tr("Join meeting"), this);
-    m_pBtnJoin->setObjectName(QStringLiteral("m_pBtnJoin"));
+    widget_hLayout_oTitle = new QWidget(widget_hLayoutTitle);
+    widget_hLayout_oTitle->setObjectName(QStringLiteral("widget_hLayout_oTitle"));
+    widget_hLayout_oTitle->setMinimumHeight(55);
+    widget_hLayout_oTitle->setMaximumHeight(55);
+    auto *oTitleLayout = new QVBoxLayout(widget_hLayout_oTitle);
+    oTitleLayout->setContentsMargins(0, 0, 0, 0);
+    oTitleLayout->setSpacing(0);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(0);
+    label_TitleOther = new QLabel(widget_hLayout_oTitle);
+    label_TitleOther->setObjectName(QStringLiteral("label_TitleOther"));
+    label_TitleOther->setMinimumHeight(30);
+    label_TitleOther->setMaximumHeight(30);
+    titleRow->addWidget(label_TitleOther);
+    auto *widget_Titlebutton = new QWidget(widget_hLayout_oTitle);
+    widget_Titlebutton->setObjectName(QStringLiteral("widget_Titlebutton"));
+    auto *titleButtonLayout = new QHBoxLayout(widget_Titlebutton);
+    titleButtonLayout->setContentsMargins(0, 0, 0, 0);
+    titleButtonLayout->addStretch();
+    label_Titlebutton = new CClickedTitlebuttonLabel(widget_Titlebutton);
+    label_Titlebutton->setObjectName(QStringLiteral("label_Titlebutton"));
+    label_Titlebutton->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    titleButtonLayout->addWidget(label_Titlebutton, 0, Qt::AlignRight | Qt::AlignVCenter);
+    titleRow->addWidget(widget_Titlebutton);
+    oTitleLayout->addLayout(titleRow);
+    widget_TitleTips = new QWidget(widget_hLayout_oTitle);
+    widget_TitleTips->setObjectName(QStringLiteral("widget_TitleTips"));
+    widget_TitleTips->setMinimumHeight(25);
+    widget_TitleTips->setMaximumHeight(25);
+    auto *tipsLayout = new QHBoxLayout(widget_TitleTips);
+    tipsLayout->setContentsMargins(0, 0, 0, 0);
+    label_TitleTips = new QLabel(widget_TitleTips);
+    label_TitleTips->setObjectName(QStringLiteral("label_TitleTips"));
+    label_TitleTips->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    tipsLayout->addWidget(label_TitleTips);
+    oTitleLayout->addWidget(widget_TitleTips);
+    titleLayout->addWidget(widget_hLayout_oTitle);
+    titleLayout->addSpacerItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed));
 
-    m_pBtnSettings = new QPushButton(tr("Settings"), this);
-    m_pBtnSettings->setObjectName(QStringLiteral("m_pBtnSettings"));
-    m_pBtnClose = new QPushButton(tr("Close"), this);
-    m_pBtnClose->setObjectName(QStringLiteral("m_pBtnClose"));
+    m_pWgtTitle = new QWidget(widget_hLayoutTitle);
+    m_pWgtTitle->setObjectName(QStringLiteral("m_pWgtTitle"));
+    m_pWgtTitle->setMinimumHeight(50);
+    m_pWgtTitle->setMaximumHeight(50);
+    m_pLayoutTitle = new QHBoxLayout(m_pWgtTitle);
+    m_pLayoutTitle->setContentsMargins(0, 0, 0, 0);
+    titleLayout->addWidget(m_pWgtTitle);
+    frameLayout->addWidget(widget_hLayoutTitle);
 
-    auto *form = new QFormLayout;
-    form->addRow(tr("Server"), m_pEditServer);
-    form->addRow(tr("Account"), m_pEditAccount);
-    form->addRow(tr("Password"), m_pEditPassword);
-    form->addRow(QString(), m_pBtnLogin);
-    form->addRow(tr("Meeting ID"), m_pEditMeeting);
-    form->addRow(tr("Display name"), m_pEditDisplayName);
-    form->addRow(QString(), m_pBtnJoin);
+    auto *widget_StackedWgtContent = new QWidget(frame);
+    widget_StackedWgtContent->setObjectName(QStringLiteral("widget_StackedWgtContent"));
+    auto *verticalLayout_6 = new QVBoxLayout(widget_StackedWgtContent);
+    verticalLayout_6->setContentsMargins(27, 0, 27, 24);
+    verticalLayout_6->setSpacing(0);
+    m_pStackedWgtContent = new QStackedWidget(widget_StackedWgtContent);
+    m_pStackedWgtContent->setObjectName(QStringLiteral("m_pStackedWgtContent"));
+    verticalLayout_6->addWidget(m_pStackedWgtContent);
+    frameLayout->addWidget(widget_StackedWgtContent, 1);
+}
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_pBtnSettings);
-    buttons->addStretch();
-    buttons->addWidget(m_pBtnClose);
+void CLoginDlg::initWidgets()
+{
+    setWindowTitle(tr("PROD_NAME"));
+    m_pLogoBtn = new QPushButton(m_pWgtTitle);
+    m_pLogoBtn->setObjectName(QStringLiteral("m_pLogoBtn"));
+    m_pLogoBtn->setFixedSize(320, 36);
+    m_pLogoBtn->setIconSize(QSize(320, 36));
+    m_pLogoBtn->setAutoFillBackground(true);
+    m_pLogoBtn->setFocusPolicy(Qt::NoFocus);
+    setLogoIcon();
+    m_pTitleLbl = new QLabel(m_pWgtTitle);
+    m_pTitleLbl->setObjectName(QStringLiteral("m_pTitleLbl"));
+    m_pTitleLbl->setFixedSize(320, 36);
+    m_pTitleLbl->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    m_pLayoutTitle->addWidget(m_pLogoBtn, 0, Qt::AlignCenter);
+    m_pLayoutTitle->addWidget(m_pTitleLbl, 0, Qt::AlignCenter);
+    m_pTitleLbl->hide();
+    widget_hLayout_oTitle->hide();
+    m_pBtnBack->hide();
+    m_pBtnSetting->show();
+    for (QWidget *page : std::initializer_list<QWidget *>{
+             m_pLoginTypeForm, m_pLoginOptionsForm, m_pLoginInfoForm, m_pLoginJoinConfForm,
+             m_pLoginAdvancedSettingForm, m_pLoginSSOForm, m_pLoginWechatBindForm,
+             m_pLoginChangePassWordForm, m_pLoginTwoFactorAuthenticationForm,
+             m_pLoginTwoFactorGraphicAuthenticationForm})
+        m_pStackedWgtContent->addWidget(page);
+    label_Titlebutton->setTitleType(0);
+    label_TitleTips->setText(tr("Please set valid server settings"));
+}
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addLayout(form);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
-    // Typing order: server, account, password, then Return signs in.
-    setTabOrder(m_pEditServer, m_pEditAccount);
-    setTabOrder(m_pEditAccount, m_pEditPassword);
-    setTabOrder(m_pEditPassword, m_pBtnLogin);
-
-    connect(m_pBtnLogin, &QPushButton::clicked, this, &CLoginDlg::slotOnLogin);
-    connect(m_pBtnJoin, &QPushButton::clicked, this, &CLoginDlg::slotOnJoin);
-    connect(m_pEditMeeting, &QLineEdit::returnPressed, this, &CLoginDlg::slotOnJoin);
-    connect(m_pBtnSettings, &QPushButton::clicked, this, &CLoginDlg::slotOnSettings);
-    connect(m_pBtnClose, &QPushButton::clicked, this, &CLoginDlg::close);
+void CLoginDlg::initConnections()
+{
+    CLoginManager *login = CLoginManager::getInstance();
+    CMainDlgManager *coordinator = CMainDlgManager::getInstance();
+    connect(m_pBtnBack, &QPushButton::clicked, this, &CLoginDlg::slotOnBtnBackClicked);
+    connect(label_Titlebutton, &CClickedTitlebuttonLabel::signal_clicked, this, &CLoginDlg::slotOnBtnTitleClicked);
+    connect(m_pLoginSSOForm, &CLoginSSOForm::signalOnBtnBackClicked, this, &CLoginDlg::slotOnBtnBackClicked);
+    connect(login, &CLoginManager::loginProgressChanged, this, &CLoginDlg::onLoginProgressChanged);
+    connect(login, &CLoginManager::loginStatusChanged, this, &CLoginDlg::slotOnLoginStatusChanged);
+    connect(m_pBtnSetting, &QPushButton::clicked, this, &CLoginDlg::openSettings);
+    connect(m_pBtnMin, &QPushButton::clicked, this, [this] {
+        qInfo() << "minimize";
+        showMinimized();
+    });
+    connect(m_pBtnClose, &QPushButton::clicked, this, [this] {
+        qInfo() << "close dialog";
+        close();
+    });
+    connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
+            &CLoginDlg::slotOnLanguageChanged);
+    connect(coordinator, &CMainDlgManager::sigTwoFactorAuthentication, this,
+            &CLoginDlg::slotOnTwoFactorAuthentication);
+    connect(coordinator, &CMainDlgManager::sigTwoFactorGraphicAuthentication, this,
+            &CLoginDlg::slotOnTwoFactorGraphicAuthentication);
+    connect(m_pLoginTwoFactorAuthenticationForm, &CLoginTwoFactorAuthenticationForm::sigBeginLoginWithTwoFactorAuthCode,
+            this, &CLoginDlg::slotshowWaitingDlg);
+    connect(m_pLoginTwoFactorGraphicAuthenticationForm,
+            &CLoginTwoFactorGraphicAuthenticationForm::sigBeginLoginWithTwoFactorAuthCode, this,
+            &CLoginDlg::slotshowWaitingDlg);
+    connect(m_pLoginTwoFactorGraphicAuthenticationForm, &CLoginTwoFactorGraphicAuthenticationForm::sigBeginGetGraphicCode,
+            this, &CLoginDlg::slotshowWaitingDlg);
+    connect(m_pLoginTwoFactorGraphicAuthenticationForm, &CLoginTwoFactorGraphicAuthenticationForm::sigEndGetGraphicCode,
+            this, &CLoginDlg::slothideWaitingDlg);
+    connect(coordinator, &CMainDlgManager::sigTwoFactorAuthFailed, this, &CLoginDlg::slothideWaitingDlg);
+    connect(m_pLoginInfoForm, &CLoginInfoForm::signalShowWaitingDlg, this, &CLoginDlg::slotshowWaitingDlg);
+    connect(m_pLoginInfoForm, &CLoginInfoForm::signalHideWaitingDlg, this, &CLoginDlg::slothideWaitingDlg);
     // Ctrl+Q closes like the close button, which ends the program.
     connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
             &CLoginDlg::close);
 }
 
+void CLoginDlg::setLogoIcon()
+{
+    const bool chinese = models::CLinguist::getInstance()->getLanguage() == models::CLinguist::ZH_CN;
+    const QString file = QStringLiteral(":/resources/images/login/%1.svg")
+                             .arg(chinese ? QStringLiteral("logo_login") : QStringLiteral("logo_login_en"));
+    qInfo().noquote() << "Logo icon file:" << file;
+    m_pLogoBtn->setIcon(QIcon(file));
+}
+
+void CLoginDlg::fitHeaderTexts()
+{
+    // Long titles and notices (and longer translations) shrink until they fit
+    // the window's width instead of being cut.
+    const int available = frame->width() - int(54 * m_scale);
+    const auto fit = [available](QLabel *label, int designSize, int smallest, double scale) {
+        int size = std::max(1, int(designSize * scale));
+        const int lowest = std::max(1, int(smallest * scale));
+        QFont font = label->font();
+        for (; size > lowest; --size) {
+            font.setPixelSize(size);
+            if (QFontMetrics(font).horizontalAdvance(label->text()) <= available)
+                break;
+        }
+        label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(size));
+    };
+    fit(label_TitleOther, 24, 16, m_scale);
+    fit(label_TitleTips, 12, 9, m_scale);
+}
+
+void CLoginDlg::showTextHeader(const QString &title)
+{
+    m_pWgtTitle->hide();
+    widget_hLayout_oTitle->show();
+    label_TitleOther->show();
+    label_Titlebutton->hide();
+    label_TitleOther->setPixmap(QPixmap());
+    label_TitleOther->setText(title);
+}
+
+void CLoginDlg::applyTitles(enums::LoginProgress progress)
+{
+    switch (progress) {
+    case enums::SelectServiceType:
+        m_pWgtTitle->show();
+        m_pLogoBtn->show();
+        widget_hLayout_oTitle->hide();
+        break;
+    case enums::EnterpriseOptions:
+    case enums::CloudOptions:
+        m_pWgtTitle->hide();
+        widget_hLayout_oTitle->hide();
+        m_pLoginOptionsForm->setTitle(progress == enums::EnterpriseOptions ? tr("Private Cloud User")
+                                                                          : tr("Cloud User"));
+        break;
+    case enums::EnterpriseLogin:
+    case enums::CloudLogin:
+        showTextHeader(m_pLoginInfoForm->getCurrentPageIndex() == 0 ? tr("Password Login")
+                                                                    : tr("Verification Login"));
+        label_Titlebutton->setVisible(CAppConfigUtils::getInstance()->getEnableMessage4Login());
+        widget_TitleTips->hide();
+        if (progress == enums::EnterpriseLogin && CAppConfigUtils::getInstance()->getSpecificToolbar4Qel()) {
+            // The customer edition shows its own picture instead of the title.
+            label_TitleOther->setPixmap(QPixmap(QStringLiteral(":/resources/images/login/login_qel.png")));
+        }
+        break;
+    case enums::EnterpriseJoinConf:
+    case enums::CloudJoinConf:
+        showTextHeader(tr("Join a Meeting"));
+        widget_TitleTips->hide();
+        break;
+    case enums::EnterpriseSsoLogin:
+    case enums::CloudSsoLogin:
+        showTextHeader(tr("SSO Domain Name"));
+        widget_TitleTips->hide();
+        break;
+    case enums::AdvancedSettings:
+        showTextHeader(tr("Advanced Settings"));
+        widget_TitleTips->show();
+        label_TitleTips->setText(tr("Please set valid server settings"));
+        break;
+    case enums::WechatBind:
+        showTextHeader(tr("Bind Account"));
+        widget_TitleTips->hide();
+        break;
+    case enums::EnterpriseTwoFactorAuth:
+    case enums::CloudTwoFactorAuth:
+        showTextHeader(tr("Two-Factor Authentication"));
+        widget_TitleTips->show();
+        label_TitleTips->clear();
+        break;
+    case enums::EnterpriseChangePassword:
+    case enums::CloudChangePassword:
+        showTextHeader(tr("Update Password"));
+        widget_TitleTips->show();
+        label_TitleTips->setText(tr("For your account security, please change the password."));
+        break;
+    case enums::EnterpriseGraphicAuth:
+    case enums::CloudGraphicAuth:
+        showTextHeader(tr("Graphic Code Authentication"));
+        widget_TitleTips->show();
+        label_TitleTips->clear();
+        break;
+    default:
+        break;
+    }
+    fitHeaderTexts();
+}
+
+void CLoginDlg::onLoginProgressChanged(models::enums::LoginProgress loginProgress)
+{
+    qInfo() << "loginProgress:" << loginProgress;
+    qInfo() << "DeploymentType:" << CAppConfigUtils::getInstance()->getDeploymentType();
+    if (loginProgress == enums::ReservedPage)
+        return;
+    m_pBtnBack->setVisible(!loginflow::isBackButtonHidden(deployment(), loginProgress));
+    m_shownProgress = loginProgress;
+    applyTitles(loginProgress);
+
+    const enums::LoginProgress previous = CLoginManager::getInstance()->m_previousLoginProgress;
+    QWidget *page = nullptr;
+    switch (loginProgress) {
+    case enums::SelectServiceType:
+        page = m_pLoginTypeForm;
+        break;
+    case enums::EnterpriseOptions:
+    case enums::CloudOptions:
+        page = m_pLoginOptionsForm;
+        break;
+    case enums::EnterpriseLogin:
+    case enums::CloudLogin:
+        qInfo() << "previous login progress:" << previous;
+        m_pLoginInfoForm->setServerSettingVisible(loginProgress == enums::EnterpriseLogin);
+        if (previous == enums::EnterpriseSsoLogin || previous == enums::CloudSsoLogin) {
+            // the typed values stay
+        } else if (previous == enums::AdvancedSettings) {
+            m_pLoginInfoForm->refreshServerAddress();
+        } else {
+            m_pLoginInfoForm->refreshData();
+        }
+        m_pStackedWgtContent->setCurrentWidget(m_pLoginInfoForm);
+        m_pLoginInfoForm->updateLoginButtonState();
+        focusFirstInput(m_pLoginInfoForm);
+        return;
+    case enums::EnterpriseJoinConf:
+    case enums::CloudJoinConf:
+        m_pLoginJoinConfForm->setServerSettingVisible(loginProgress == enums::EnterpriseJoinConf);
+        if (previous == enums::AdvancedSettings)
+            m_pLoginJoinConfForm->refreshServerAddress();
+        page = m_pLoginJoinConfForm;
+        break;
+    case enums::EnterpriseSsoLogin:
+    case enums::CloudSsoLogin:
+        m_pLoginSSOForm->refreshDomain();
+        page = m_pLoginSSOForm;
+        break;
+    case enums::AdvancedSettings:
+        page = m_pLoginAdvancedSettingForm;
+        break;
+    case enums::WechatBind:
+        page = m_pLoginWechatBindForm;
+        break;
+    case enums::EnterpriseTwoFactorAuth:
+    case enums::CloudTwoFactorAuth:
+        page = m_pLoginTwoFactorAuthenticationForm;
+        break;
+    case enums::EnterpriseChangePassword:
+    case enums::CloudChangePassword:
+        m_pStackedWgtContent->setCurrentWidget(m_pLoginChangePassWordForm);
+        m_pLoginChangePassWordForm->updatePasswordTips();
+        m_pLoginChangePassWordForm->resetInput(m_pLoginInfoForm->getPassword());
+        focusFirstInput(m_pLoginChangePassWordForm);
+        return;
+    case enums::EnterpriseGraphicAuth:
+    case enums::CloudGraphicAuth:
+        page = m_pLoginTwoFactorGraphicAuthenticationForm;
+        break;
+    default:
+        return;
+    }
+    m_pStackedWgtContent->setCurrentWidget(page);
+    focusFirstInput(page);
+}
+
+void CLoginDlg::slotOnBtnBackClicked()
+{
+    CLoginManager *login = CLoginManager::getInstance();
+    const enums::LoginProgress progress = login->getLoginProgress();
+    qInfo() << "loginProgress:" << progress << ", PreviousLoginProgress:" << login->m_previousLoginProgress;
+    bool handled = false;
+    const enums::LoginProgress target =
+        loginflow::backTarget(deployment(), progress, login->m_previousLoginProgress, &handled);
+    if (handled) {
+        login->setLoginProgress(target);
+        return;
+    }
+    if (progress >= enums::EnterpriseTwoFactorAuth && progress <= enums::CloudGraphicAuth)
+        login->onLoggingInFailed(true);
+}
+
+void CLoginDlg::slotOnBtnTitleClicked()
+{
+    m_pLoginInfoForm->switchLoginMode();
+    const int index = m_pLoginInfoForm->getCurrentPageIndex();
+    label_Titlebutton->setTitleType(index);
+    if (m_shownProgress == enums::EnterpriseLogin || m_shownProgress == enums::CloudLogin)
+        label_TitleOther->setText(index == 0 ? tr("Password Login") : tr("Verification Login"));
+}
+
+void CLoginDlg::slotOnLoginStatusChanged(models::enums::LoginStatus loginStatus)
+{
+    qInfo() << "loginStatus:" << loginStatus;
+    CLoginManager *login = CLoginManager::getInstance();
+    switch (loginStatus) {
+    case enums::NotLogin:
+        if (login->m_previousLoginStatus == enums::LoggingIn) {
+            if (login->getUserInfo().daysBeforePasswordExpiration == 0) {
+                const auto answer = AlertDlg::showAlertWithOkText(
+                    this, tr("Prompt"), tr("Your password has expired, please change it."), true, tr("Change"));
+                if (answer == QDialogButtonBox::Ok) {
+                    const enums::LoginProgress progress = login->getLoginProgress();
+                    login->setLoginProgress(progress == enums::EnterpriseLogin
+                                                    || progress == enums::EnterpriseTwoFactorAuth
+                                                ? enums::EnterpriseChangePassword
+                                                : enums::CloudChangePassword);
+                }
+            }
+        } else if (login->m_previousLoginStatus == enums::LoggedIn) {
+            m_pLoginInfoForm->refreshPassword();
+        }
+        break;
+    case enums::LoggedIn:
+        hideWaitingDlg();
+        // Over the home window, once the coordinator has shown it.
+        if (login->getUserInfo().daysBeforePasswordExpiration > 0) {
+            const int days = login->getUserInfo().daysBeforePasswordExpiration;
+            QTimer::singleShot(0, this, [days] {
+                CChangePassWordDlg::promptPasswordExpiry(CMainDlgManager::getInstance()->getActiveMainDlg(), days);
+            });
+        }
+        break;
+    case enums::AnonymousLoggedIn:
+        hideWaitingDlg();
+        break;
+    default:
+        break;
+    }
+}
+
+void CLoginDlg::slotOnTwoFactorAuthentication(QString qstrMobileNumbers)
+{
+    qInfo().noquote() << "mobile numbers:" << qstrMobileNumbers;
+    CLoginManager *login = CLoginManager::getInstance();
+    if (login->getLoginProgress() == enums::EnterpriseLogin)
+        login->setLoginProgress(enums::EnterpriseTwoFactorAuth);
+    else if (login->getLoginProgress() == enums::CloudLogin)
+        login->setLoginProgress(enums::CloudTwoFactorAuth);
+    m_pLoginTwoFactorAuthenticationForm->setMobileNumbers(qstrMobileNumbers);
+    hideWaitingDlg();
+}
+
+void CLoginDlg::slotOnTwoFactorGraphicAuthentication()
+{
+    qInfo() << "slotOnTwoFactorGraphicAuthentication";
+    CLoginManager *login = CLoginManager::getInstance();
+    if (login->getLoginProgress() == enums::EnterpriseLogin)
+        login->setLoginProgress(enums::EnterpriseGraphicAuth);
+    else if (login->getLoginProgress() == enums::CloudLogin)
+        login->setLoginProgress(enums::CloudGraphicAuth);
+    hideWaitingDlg();
+    m_pLoginTwoFactorGraphicAuthenticationForm->refreshVerifyCode();
+}
+
+void CLoginDlg::slotOnLanguageChanged()
+{
+    setWindowTitle(tr("PROD_NAME"));
+    label_TitleTips->setText(tr("Please set valid server settings"));
+    applyTitles(m_shownProgress);
+    label_Titlebutton->retranslateUi();
+    setLogoIcon();
+}
+
 void CLoginDlg::showEvent(QShowEvent *event)
 {
     qInfo() << "m_bLoaded:" << m_bLoaded << ", windowState:" << windowState();
+    m_scaleHelper.init(width(), height(), this);
     CBaseScaleDlg::showEvent(event);
-    m_pEditServer->setFocus();
     if (m_startupDelayMs < 0)
         return;
     if (!m_bLoaded)
         QTimer::singleShot(10, this, &CLoginDlg::showWaitingDlg);
     if (isWaitingDlgVisible())
-        m_pWaitingDlg->move(pos());
+        m_pWaitingDlg->move(pos() + frame->pos());
     QTimer::singleShot(m_startupDelayMs, this, &CLoginDlg::slotOnTimerDelayHandle4WinShow);
+}
+
+void CLoginDlg::hideEvent(QHideEvent *event)
+{
+    qInfo() << "windowState:" << windowState();
+    CBaseScaleDlg::hideEvent(event);
+}
+
+void CLoginDlg::moveEvent(QMoveEvent *event)
+{
+    qInfo() << "CLoginDlg::moveEvent";
+    m_pLoginChangePassWordForm->updatePromptPosition();
+    CBaseScaleDlg::moveEvent(event);
+}
+
+void CLoginDlg::resizeEvent(QResizeEvent *event)
+{
+    qInfo() << "size:" << event->size();
+    CBaseScaleDlg::resizeEvent(event);
 }
 
 void CLoginDlg::showWaitingDlg()
@@ -127,8 +631,8 @@ void CLoginDlg::showWaitingDlg()
         m_pWaitingDlg->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
     }
     m_pWaitingDlg->show();
-    m_pWaitingDlg->move(pos());
-    m_pWaitingDlg->setFixedSize(size());
+    m_pWaitingDlg->move(pos() + frame->pos());
+    m_pWaitingDlg->setFixedSize(frame->size());
 }
 
 void CLoginDlg::hideWaitingDlg()
@@ -145,6 +649,7 @@ bool CLoginDlg::isWaitingDlgVisible() const
 
 void CLoginDlg::closeEvent(QCloseEvent *event)
 {
+    qInfo() << "CLoginDlg::closeEvent";
     // The coordinator ends the program; the window itself stays until then.
     event->ignore();
     emit sigClose();
@@ -153,6 +658,29 @@ void CLoginDlg::closeEvent(QCloseEvent *event)
 void CLoginDlg::reject()
 {
     close();
+}
+
+void CLoginDlg::onScreenChanged()
+{
+    qInfo() << "CLoginDlg::onScreenChanged";
+    setStyleSheet(QString());
+    m_pLoginTypeForm->updateScale(m_scale);
+    m_pLoginOptionsForm->updateScale(m_scale);
+    m_pLoginInfoForm->updateScale(m_scale);
+    m_pLoginJoinConfForm->updateScale(m_scale);
+    m_pLoginAdvancedSettingForm->setScale(m_scale);
+    m_pLoginSSOForm->updateScale(m_scale);
+    m_pLoginWechatBindForm->updateScale(m_scale);
+    m_pLoginChangePassWordForm->setScale(m_scale);
+    m_pLoginTwoFactorAuthenticationForm->updateScale(m_scale);
+    m_pLoginTwoFactorGraphicAuthenticationForm->updateScale(m_scale);
+    setScaledStyle(QString::fromLatin1(kStyle));
+    label_Titlebutton->setScale(m_scale);
+    m_scaleHelper.rescale(m_scale, this);
+    fitHeaderTexts();
+    m_dragAreaHeight = m_pWgtTitlebar->height() + int(10 * m_scale);
+    setLogoIcon();
+    m_pLogoBtn->setIconSize(QSize(int(320 * m_scale), int(36 * m_scale)));
 }
 
 void CLoginDlg::slotOnTimerDelayHandle4WinShow()
@@ -170,28 +698,22 @@ void CLoginDlg::slotOnTimerDelayHandle4WinShow()
     emit sigStartupHandled();
 }
 
-void CLoginDlg::onLoginProgressChanged(models::enums::LoginProgress loginProgress)
-{
-    qInfo() << "loginProgress:" << int(loginProgress);
-    qInfo() << "DeploymentType:" << CAppConfigUtils::getInstance()->getDeploymentType();
-}
-
 void CLoginDlg::runFirstStartup()
 {
     m_bLoaded = true;
     models::CNetworkProxyManager::getInstance()->updateProxy();
     CCoordinatorServices *services = defaultCoordinatorServices();
     services->initKXSdkManagerInstance();
-    onLoginProgressChanged(models::CLoginManager::getInstance()->getLoginProgress());
+    onLoginProgressChanged(CLoginManager::getInstance()->getLoginProgress());
     CMainDlgManager::getInstance()->initialize();
     models::CELoginManager::initialize();
     CChatDlg::getInstance()->initConnect();
 
     if (CAppConfigUtils::getInstance()->getShowLoginWarning()) {
-        // The rest of the start-up waits until the notice is confirmed.
+        // The rest of the start-up waits until the notice is closed.
         hideWaitingDlg();
-        auto *notice = new CSafeSecretPromptDlg(this);
-        notice->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        auto *notice = new CSafeSecretPromptDlg;
+        notice->setParent(this, Qt::Dialog | Qt::FramelessWindowHint);
         notice->setAttribute(Qt::WA_DeleteOnClose);
         notice->setWindowModality(Qt::WindowModal);
         notice->exec();
@@ -217,44 +739,7 @@ void CLoginDlg::runFirstStartup()
         qInfo() << screen->name() << screen->size();
 }
 
-void CLoginDlg::rememberServer(const QString &server)
-{
-    // What the server settings page does: without a service type the entered
-    // server is a private deployment.
-    CUserConfigUtils *config = CUserConfigUtils::getInstance();
-    const int serviceType = config->getServiceType() == 0 ? 1 : config->getServiceType();
-    if (serviceType == 1)
-        config->setServerAddress(1, server);
-    config->setServiceType(serviceType);
-    defaultCoordinatorServices()->setServiceType(serviceType);
-}
-
-void CLoginDlg::slotOnLogin()
-{
-    const QString server = m_pEditServer->text().trimmed();
-    const QString account = m_pEditAccount->text().trimmed();
-    qInfo().noquote() << "account:" << account << ", server:" << server;
-    if (server.isEmpty() || account.isEmpty() || m_pEditPassword->text().isEmpty())
-        return;
-    rememberServer(server);
-    defaultCoordinatorServices()->login(server, account, m_pEditPassword->text());
-}
-
-void CLoginDlg::slotOnJoin()
-{
-    const QString server = m_pEditServer->text().trimmed();
-    const QString number = m_pEditMeeting->text().trimmed();
-    qInfo().noquote() << "meeting:" << number << ", server:" << server;
-    if (server.isEmpty() || number.isEmpty())
-        return;
-    rememberServer(server);
-    if (!m_pEditDisplayName->text().trimmed().isEmpty())
-        CUserConfigUtils::getInstance()->setDisplayNameUtf8(m_pEditDisplayName->text().trimmed());
-    defaultCoordinatorServices()->anonymousJoinConference(false, server, 0, number, QString(), true,
-                                                          true, 1);
-}
-
-void CLoginDlg::slotOnSettings()
+void CLoginDlg::openSettings()
 {
     auto *settings = new CContainerSettingsFormWidget(this);
     settings->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

@@ -2,28 +2,70 @@
 
 #include "models/modeltypes.h"
 #include "views/common/basescaledlg.h"
+#include "views/common/widgetscalehelper.h"
 
+class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
+class QStackedWidget;
+class QHBoxLayout;
+class CClickedTitlebuttonLabel;
 
 namespace kx_app::views {
 
 class CWaitingDlg;
+class CLoginTypeForm;
+class CLoginOptionsForm;
+class CLoginInfoForm;
+class CLoginJoinConfForm;
+class CLoginAdvancedSettingForm;
+class CLoginSSOForm;
+class CLoginWechatBindForm;
+class CLoginChangePassWordForm;
+class CLoginTwoFactorAuthenticationForm;
+class CLoginTwoFactorGraphicAuthenticationForm;
 
-// The sign-in window in its plain form: server, account and password, an
-// anonymous join by meeting number, the settings button. It runs the program's
-// deferred start-up after its first show.
+// The frameless sign-in window: a title bar, a header and one page per
+// sign-in step, following the sign-in model's progress. It also runs the
+// program's deferred start-up after its first show.
 class CLoginDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
     explicit CLoginDlg(QWidget *parent = nullptr);
+    ~CLoginDlg() override;
 
     bool isLoaded() const { return m_bLoaded; }
     // The delay after each show (300 ms); below 0 the show handling is left to
     // the caller (tests of other windows).
     void setStartupDelayMs(int ms) { m_startupDelayMs = ms; }
+
+    void showWaitingDlg();
+    void hideWaitingDlg();
+    bool isWaitingDlgVisible() const;
+    void setLogoIcon();
+    void onScreenChanged() override;
+
+    // The pages and header parts, for the window's tests.
+    QStackedWidget *stackedPages() const { return m_pStackedWgtContent; }
+    CLoginTypeForm *typeForm() const { return m_pLoginTypeForm; }
+    CLoginOptionsForm *optionsForm() const { return m_pLoginOptionsForm; }
+    CLoginInfoForm *infoForm() const { return m_pLoginInfoForm; }
+    CLoginJoinConfForm *joinConfForm() const { return m_pLoginJoinConfForm; }
+    CLoginAdvancedSettingForm *advancedSettingForm() const { return m_pLoginAdvancedSettingForm; }
+    CLoginSSOForm *ssoForm() const { return m_pLoginSSOForm; }
+    CLoginWechatBindForm *wechatBindForm() const { return m_pLoginWechatBindForm; }
+    CLoginChangePassWordForm *changePasswordForm() const { return m_pLoginChangePassWordForm; }
+    CLoginTwoFactorAuthenticationForm *smsForm() const { return m_pLoginTwoFactorAuthenticationForm; }
+    CLoginTwoFactorGraphicAuthenticationForm *graphicForm() const
+    {
+        return m_pLoginTwoFactorGraphicAuthenticationForm;
+    }
+    QPushButton *backButton() const { return m_pBtnBack; }
+    QLabel *titleLabel() const { return label_TitleOther; }
+    QLabel *titleTipsLabel() const { return label_TitleTips; }
+    CClickedTitlebuttonLabel *titleButton() const { return label_Titlebutton; }
+    QWidget *logoRow() const { return m_pWgtTitle; }
 
 signals:
     void sigClose();
@@ -31,45 +73,70 @@ signals:
     void sigStartupHandled();
 
 public slots:
-    // The page of the sign-in progress; this form has one page for all of them
-    // and only notes the progress.
     void onLoginProgressChanged(kx_app::models::enums::LoginProgress loginProgress);
+    void slotOnLoginStatusChanged(kx_app::models::enums::LoginStatus loginStatus);
+    void slotOnBtnBackClicked();
+    void slotOnBtnTitleClicked();
+    void slotOnLanguageChanged();
     void slotOnTimerDelayHandle4WinShow();
     void slotshowWaitingDlg() { showWaitingDlg(); }
     void slothideWaitingDlg() { hideWaitingDlg(); }
+    void slotOnTwoFactorAuthentication(QString qstrMobileNumbers);
+    void slotOnTwoFactorGraphicAuthentication();
     void reject() override;
-
-private slots:
-    void slotOnLogin();
-    void slotOnJoin();
-    void slotOnSettings();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-public:
-    // The busy overlay over the window while the start-up or a sign-in runs.
-    void showWaitingDlg();
-    void hideWaitingDlg();
-    bool isWaitingDlgVisible() const;
-
 private:
+    void setupUi();
+    void initWidgets();
+    void initConnections();
     void runFirstStartup();
-    void rememberServer(const QString &server);
+    void openSettings();
+    // The header texts of a progress (also after a language change).
+    void applyTitles(models::enums::LoginProgress progress);
+    void showTextHeader(const QString &title);
+    void fitHeaderTexts();
 
-    QLineEdit *m_pEditServer = nullptr;
-    QLineEdit *m_pEditAccount = nullptr;
-    QLineEdit *m_pEditPassword = nullptr;
-    QPushButton *m_pBtnLogin = nullptr;
-    QLineEdit *m_pEditMeeting = nullptr;
-    QLineEdit *m_pEditDisplayName = nullptr;
-    QPushButton *m_pBtnJoin = nullptr;
-    QPushButton *m_pBtnSettings = nullptr;
+    QFrame *frame = nullptr;
+    QWidget *m_pWgtTitlebar = nullptr;
+    QPushButton *m_pBtnSetting = nullptr;
+    QPushButton *m_pBtnMin = nullptr;
     QPushButton *m_pBtnClose = nullptr;
+    QPushButton *m_pBtnBack = nullptr;
+    QWidget *widget_hLayout_oTitle = nullptr;
+    QLabel *label_TitleOther = nullptr;
+    CClickedTitlebuttonLabel *label_Titlebutton = nullptr;
+    QWidget *widget_TitleTips = nullptr;
+    QLabel *label_TitleTips = nullptr;
+    QWidget *m_pWgtTitle = nullptr;
+    QHBoxLayout *m_pLayoutTitle = nullptr;
+    QStackedWidget *m_pStackedWgtContent = nullptr;
+
+    QPushButton *m_pLogoBtn = nullptr;
+    QLabel *m_pTitleLbl = nullptr;
+    CLoginTypeForm *m_pLoginTypeForm = nullptr;
+    CLoginOptionsForm *m_pLoginOptionsForm = nullptr;
+    CLoginInfoForm *m_pLoginInfoForm = nullptr;
+    CLoginJoinConfForm *m_pLoginJoinConfForm = nullptr;
+    CLoginAdvancedSettingForm *m_pLoginAdvancedSettingForm = nullptr;
+    CLoginSSOForm *m_pLoginSSOForm = nullptr;
+    CLoginWechatBindForm *m_pLoginWechatBindForm = nullptr;
+    CLoginChangePassWordForm *m_pLoginChangePassWordForm = nullptr;
     bool m_bLoaded = false;
-    int m_startupDelayMs = 300;
+    CWidgetScaleHelper m_scaleHelper;
     CWaitingDlg *m_pWaitingDlg = nullptr;
+    CLoginTwoFactorAuthenticationForm *m_pLoginTwoFactorAuthenticationForm = nullptr;
+    CLoginTwoFactorGraphicAuthenticationForm *m_pLoginTwoFactorGraphicAuthenticationForm = nullptr;
+    int m_startupDelayMs = 300;
+    // The progress whose header is shown (the constructor may show one the
+    // model does not hold yet).
+    models::enums::LoginProgress m_shownProgress = models::enums::SelectServiceType;
 };
 
 } // namespace kx_app::views

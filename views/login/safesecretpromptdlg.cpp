@@ -1,31 +1,60 @@
 #include "views/login/safesecretpromptdlg.h"
 
-#include <QLabel>
-#include <QPixmap>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kx_app::views {
 
-const char *const CSafeSecretPromptDlg::kPicture = ":/resources/images/login/safe_secret_notice.svg";
+const char *const CSafeSecretPromptDlg::kPicture = ":/resources/images/login/safe-secret-prompt.png";
 
 CSafeSecretPromptDlg::CSafeSecretPromptDlg(QWidget *parent) : CBaseScaleDlg(parent)
 {
     setObjectName(QStringLiteral("CSafeSecretPromptDlg"));
-    m_pLblPicture = new QLabel(this);
-    m_pLblPicture->setObjectName(QStringLiteral("m_pLblPicture"));
-    m_pLblPicture->setAlignment(Qt::AlignCenter);
-    m_pLblPicture->setPixmap(QPixmap(QString::fromLatin1(kPicture)));
-    m_pBtnConfirm = new QPushButton(tr("Confirm"), this);
-    m_pBtnConfirm->setObjectName(QStringLiteral("m_pBtnConfirm"));
-    m_pBtnConfirm->setDefault(true);
+    setWindowTitle(QStringLiteral("Dialog"));
+    resize(311, 439);
+    auto *verticalLayout = new QVBoxLayout(this);
+    verticalLayout->addSpacerItem(new QSpacerItem(20, 291, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    auto *horizontalLayout = new QHBoxLayout;
+    m_pBtnGotIt = new QPushButton(tr("I got it"), this);
+    m_pBtnGotIt->setObjectName(QStringLiteral("m_pBtnGotIt"));
+    m_pBtnGotIt->setFixedSize(114, 36);
+    m_pBtnGotIt->setCursor(Qt::PointingHandCursor);
+    horizontalLayout->addWidget(m_pBtnGotIt);
+    verticalLayout->addLayout(horizontalLayout);
+    verticalLayout->addStretch();
+    connect(m_pBtnGotIt, &QPushButton::clicked, this, &CSafeSecretPromptDlg::slotOnGotIt);
+}
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(32, 32, 32, 24);
-    layout->addWidget(m_pLblPicture, 1);
-    layout->addWidget(m_pBtnConfirm, 0, Qt::AlignHCenter);
-    setStyleSheet(QStringLiteral("QDialog { background: #ffffff; border: 1px solid #c1c1c1; }"));
-    connect(m_pBtnConfirm, &QPushButton::clicked, this, &QDialog::accept);
+void CSafeSecretPromptDlg::slotOnGotIt()
+{
+    qInfo() << "CSafeSecretPromptDlg::slotOnGotIt";
+    close();
+}
+
+void CSafeSecretPromptDlg::showEvent(QShowEvent *event)
+{
+    m_scaleHelper.init(width(), height(), this);
+    CBaseScaleDlg::showEvent(event);
+    centerWindowOnScreen();
+}
+
+void CSafeSecretPromptDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        slotOnGotIt();
+        return;
+    }
+    CBaseScaleDlg::keyPressEvent(event);
+}
+
+void CSafeSecretPromptDlg::onScreenChanged()
+{
+    setStyleSheet(QString());
+    setScaledStyle(QStringLiteral(":/resources/qss/login/safe-secret-prompt-dlg.qss"));
+    m_scaleHelper.rescale(m_scale, this);
 }
 
 } // namespace kx_app::views

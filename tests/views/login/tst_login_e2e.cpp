@@ -1,0 +1,218 @@
+// The real program under the test's X server, driven by keyboard and mouse
+// through xdotool: the demo account signs in through the sign-in pages and
+// reaches the home window; a guest joins a meeting by its number.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "signinroad.h"
+#include "testsupport.h"
+
+namespace {
+
+const char *const kServer = "demo.vymora.test";
+
+class Program
+{
+public:
+    explicit Program(const QString &name) : m_dir(vymtest::testRoot() + "/" + name)
+    {
+        QDir(m_dir).removeRecursively();
+        QDir().mkpath(m_dir);
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // The program from a folder of its own whose deployment file has these
+    // values replaced (the folder beside the program holds that file).
+    bool prepareOwnFolder(const QMap<QString, QString> &deployment)
+    {
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QString own = m_dir + "/program";
+        QDir().mkpath(own);
+        if (!QFile::copy(bin + "/TalveskVym", own + "/TalveskVym"))
+            return false;
+        QFile::setPermissions(own + "/TalveskVym", QFile::permissions(bin + "/TalveskVym"));
+        QFile::copy(bin + "/log4qt_win.properties", own + "/log4qt_win.properties");
+        QFile::link(bin + "/translations", own + "/translations");
+        QFile::link(bin + "/resources", own + "/resources");
+        QFile in(bin + "/app-config.ini");
+        QFile out(own + "/app-config.ini");
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            return false;
+        for (QByteArray line : in.readAll().split('\n')) {
+            const QString key = QString::fromUtf8(line).section('=', 0, 0);
+            if (deployment.contains(key))
+                line = (key + "=" + deployment.value(key)).toUtf8();
+            out.write(line + "\n");
+        }
+        m_program = own + "/TalveskVym";
+        return true;
+    }
+
+    bool start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("appdata", m_dir + "/appdata");
+        env.insert("XDG_CONFIG_HOME", m_dir + "/config");
+        env.insert("XDG_DATA_HOME", m_dir + "/data");
+        env.insert("XDG_CACHE_HOME", m_dir + "/cache");
+        env.insert("KXSIM_JOURNAL", m_dir + "/journal.txt");
+        env.remove("QT_QPA_PLATFORM");
+        m_process.setProcessEnvironment(env);
+        m_process.setWorkingDirectory(m_dir);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(m_dir + "/output.txt");
+        m_process.start(m_program.isEmpty() ? QCoreApplication::applicationDirPath() + "/TalveskVym" : m_program,
+                        QStringList());
+        return m_process.waitForStarted(10000);
+    }
+
+    QString output() const
+    {
+        QFile f(m_dir + "/output.txt");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString journal() const
+    {
+        QFile f(m_dir + "/journal.txt");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QString waitForWindow(const QString &title, int timeoutMs = 20000)
+    {
+        QString id;
+        QTest::qWaitFor(
+            [&] {
+                id = signinroad::xdotool({"search", "--onlyvisible", "--name",
+                                          "^" + QRegularExpression::escape(title) + "$"})
+                         .section('\n', 0, 0);
+                return !id.isEmpty() || m_process.state() == QProcess::NotRunning;
+            },
+            timeoutMs);
+        return id;
+    }
+
+    // The sign-in window once the deferred start-up has run, focused.
+    bool signInWindowReady()
+    {
+        const QString id = waitForWindow("Vymora");
+        if (id.isEmpty())
+            return false;
+        if (!QTest::qWaitFor([&] { return output().contains("Output screens info:"); }, 20000))
+            return false;
+        QTest::qWait(300);
+        signinroad::xdotool({"windowfocus", "--sync", id});
+        return true;
+    }
+
+    bool quit(const QString &window)
+    {
+        signinroad::xdotool({"windowfocus", "--sync", waitForWindow(window)});
+        signinroad::key("ctrl+q");
+        // The key's short wait may already have seen the end.
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(8000))
+            return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+    static void screenshot(const QString &name)
+    {
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(vymtest::screenshotDir() + "/" + name + ".png");
+    }
+
+private:
+    QString m_dir;
+    QString m_program;
+    QProcess m_process;
+};
+
+} // namespace
+
+class TestLoginRoads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void demoAccountReachesHome();
+    void guestJoinsByNumber();
+    void securityNoticeBeforeAutomaticSignIn();
+};
+
+void TestLoginRoads::initTestCase()
+{
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        QSKIP("xdotool is needed to drive the program");
+}
+
+void TestLoginRoads::demoAccountReachesHome()
+{
+    Program program("demo_sign_in");
+    QVERIFY(program.start());
+    QVERIFY2(program.signInWindowReady(), qPrintable(program.output().right(3000)));
+    Program::screenshot("login_e2e_1_type_page");
+    QVERIFY2(signinroad::choosePrivateCloudAndServer(false, kServer), qPrintable(program.output().right(3000)));
+    Program::screenshot("login_e2e_2_account_page");
+    signinroad::type("demo");
+    signinroad::key("Tab");
+    signinroad::type("Demo@2024");
+    signinroad::key("Return");
+    QVERIFY2(!program.waitForWindow("Vymora - Home").isEmpty(), qPrintable(program.output().right(3000)));
+    Program::screenshot("login_e2e_3_home");
+    QVERIFY(program.journal().contains("loginWithLocation("));
+    // The password never reaches the log.
+    QVERIFY(!program.output().contains("Demo@2024"));
+    QVERIFY(program.quit("Vymora - Home"));
+}
+
+void TestLoginRoads::guestJoinsByNumber()
+{
+    Program program("guest_join");
+    QVERIFY(program.start());
+    QVERIFY2(program.signInWindowReady(), qPrintable(program.output().right(3000)));
+    QVERIFY2(signinroad::choosePrivateCloudAndServer(true, kServer), qPrintable(program.output().right(3000)));
+    Program::screenshot("login_e2e_4_join_page");
+    signinroad::type("1000002*2468"); // meeting number and its password
+    signinroad::key("Tab");
+    signinroad::type("Guest Room");
+    Program::screenshot("login_e2e_5_join_filled");
+    signinroad::key("Return");
+    QVERIFY2(!program.waitForWindow("Vymora - Meeting").isEmpty(), qPrintable(program.output().right(3000)));
+    Program::screenshot("login_e2e_6_in_meeting");
+    const QString journal = program.journal();
+    QVERIFY2(journal.contains("joinConferenceWithLocation("), qPrintable(journal.right(2000)));
+    // The meeting password is never logged.
+    QVERIFY(!program.output().contains("*2468"));
+    QVERIFY(program.quit("Vymora - Meeting"));
+}
+
+void TestLoginRoads::securityNoticeBeforeAutomaticSignIn()
+{
+    Program program("security_notice");
+    QVERIFY(program.prepareOwnFolder({{"ShowLoginWarning", "true"}}));
+    QVERIFY(program.start());
+    const QString notice = program.waitForWindow("Dialog");
+    QVERIFY2(!notice.isEmpty(), qPrintable(program.output().right(3000)));
+    Program::screenshot("login_e2e_7_security_notice");
+    // The start-up waits for the notice: no automatic sign-in yet.
+    QTest::qWait(500);
+    QVERIFY(!program.output().contains("CLoginManager::tryAutoLogin"));
+    signinroad::xdotool({"windowfocus", "--sync", notice});
+    signinroad::key("space"); // "I got it"
+    QTRY_VERIFY_WITH_TIMEOUT(program.output().contains("CLoginManager::tryAutoLogin"), 10000);
+    QVERIFY(program.output().contains("CSafeSecretPromptDlg::slotOnGotIt"));
+    QVERIFY(program.quit("Vymora"));
+}
+
+QTEST_MAIN(TestLoginRoads)
+#include "tst_login_e2e.moc"

@@ -1,0 +1,61 @@
+#include "views/login/forms/loginpromptbubble.h"
+
+#include <algorithm>
+
+namespace kx_app::views {
+
+CLoginPromptBubble::CLoginPromptBubble(QWidget *parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("CLoginPromptBubble"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignCenter);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+}
+
+void CLoginPromptBubble::setFontPixelSize(int size)
+{
+    setStyleSheet(QStringLiteral("#CLoginPromptBubble{color:#ffffff;background-color:rgba(0,0,0,180);"
+                                 "border-radius:4px;padding:8px 12px;font-size:%1px;}")
+                      .arg(std::max(1, size)));
+}
+
+void CLoginPromptBubble::showPrompt(const QString &text, int msec)
+{
+    setText(text);
+    setMaximumWidth(m_wrapWidth);
+    adjustSize();
+    m_timer.start(msec);
+    updatePosition();
+    show();
+    raise();
+}
+
+void CLoginPromptBubble::updatePosition()
+{
+    if (!m_attached)
+        return;
+    adjustSize();
+    const QPoint origin = m_attached->mapToGlobal(QPoint(0, 0));
+    const int x = origin.x() + (m_attached->width() - width()) / 2;
+    const int y = origin.y() + m_attached->height() * m_percent / 100;
+    move(x, y);
+}
+
+void CLoginPromptBubble::showIfActive()
+{
+    if (m_timer.isActive()) {
+        updatePosition();
+        show();
+    }
+}
+
+void CLoginPromptBubble::hideIfActive()
+{
+    if (m_timer.isActive())
+        hide();
+}
+
+} // namespace kx_app::views
