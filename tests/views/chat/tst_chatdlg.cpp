@@ -323,7 +323,10 @@ void TstChatDlg::screenshots()
     }
     // Merged: the window as the right-hand page of a host.
     QWidget host;
-    host.setStyleSheet("background:#1f2a33;");
+    QPalette pal = host.palette();
+    pal.setColor(QPalette::Window, QColor("#1f2a33"));
+    host.setPalette(pal);
+    host.setAutoFillBackground(true);
     auto *layout = new QHBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch();

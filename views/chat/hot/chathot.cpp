@@ -244,9 +244,10 @@ void CChatHot::paintEvent(QPaintEvent *)
         auto segment = [&](const QString &text) {
             if (text.isEmpty())
                 return;
-            const double bw = qMin<double>(fm.horizontalAdvance(text), boxCap);
-            p.drawText(QRectF(left, area.top(), bw, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       fm.elidedText(text, Qt::ElideRight, int(bw)));
+            const int advance = fm.horizontalAdvance(text);
+            const double bw = qMin<double>(advance, boxCap);
+            const QString shown = advance > boxCap ? fm.elidedText(text, Qt::ElideRight, int(bw)) : text;
+            p.drawText(QRectF(left, area.top(), bw + 1, area.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
             left += bw;
         };
         p.setPen(QColor(QStringLiteral("#ffae00")));

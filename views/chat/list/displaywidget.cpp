@@ -168,6 +168,9 @@ void CDisplayWidget::updateScale(double scale)
 
 void CDisplayWidget::relayout()
 {
+    // A list read at its newest row stays there when rows change height.
+    QScrollBar *bar = m_listWidget->verticalScrollBar();
+    const bool atBottom = bar->value() >= bar->maximum();
     const int w = qMax(1, m_listWidget->viewport()->width());
     for (int i = 0; i < m_listWidget->count(); ++i) {
         QListWidgetItem *item = m_listWidget->item(i);
@@ -178,6 +181,8 @@ void CDisplayWidget::relayout()
         item->setSizeHint(row->adjustSize(m_scale));
         m_listWidget->setItemWidget(item, row);
     }
+    if (atBottom)
+        m_listWidget->scrollToBottom();
 }
 
 void CDisplayWidget::resizeEvent(QResizeEvent *event)
