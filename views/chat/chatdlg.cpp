@@ -258,6 +258,9 @@ void CChatDlg::retranslateForm()
 void CChatDlg::initUI()
 {
     m_bInlayout = false;
+    m_receivedTimer = new QTimer(this);
+    m_receivedTimer->setSingleShot(true);
+    connect(m_receivedTimer, &QTimer::timeout, this, &CChatDlg::showReceivedMessages);
     setScaledStyle(QLatin1String(kChatQss));
     refreshButtonStyles();
     m_textEditInput->setFocus();
@@ -627,12 +630,41 @@ void CChatDlg::sloteventMessageReciveData(EMMessageBody &message)
     if (!joined())
         return;
     if (isVisible()) {
-        showLastMessage();
+        if (!m_receivedTimer->isActive())
+            m_receivedTimer->start(0);
         return;
     }
     const int n = CMirelManager::m_pInstance->getConversationUnreadMessageCount(elm()->m_groupId.c_str());
     emit signal_unreadMessageInfo(message.name, message.content, n);
     emit signal_hotMessageInfo(message);
+}
+
+void CChatDlg::showReceivedMessages()
+{
+    if (!joined() || !isVisible())
+        return;
+    CMirelManager *m = CMirelManager::m_pInstance;
+    const char *group = elm()->m_groupId.c_str();
+    const int total = m->getConversationMessageCount(group);
+    const int count = qMin(total - m_lastMessageNum, int(kReceivedPerPass));
+    if (count <= 0)
+        return;
+    const int start = m_lastMessageNum;
+    std::vector<EMMessageBody> *list = nullptr;
+    m->getConversationMessage(group, start + count, count, &list);
+    if (list) {
+        m_widgetDisplay->beginAppendBatch();
+        for (const EMMessageBody &b : *list) {
+            addMessage(b);
+            emit signal_hotMessageInfo(b);
+        }
+        m_widgetDisplay->endAppendBatch();
+        m->destroyVectorEMMessageBody(list);
+    }
+    // Positions, not numbers, decide what is still to read.
+    m_lastMessageNum = start + count;
+    if (m_lastMessageNum < total)
+        m_receivedTimer->start(0);
 }
 
 void CChatDlg::messageShow()
@@ -652,8 +684,10 @@ void CChatDlg::messageShow()
         if (page > 0)
             m->getConversationMessage(group, total, page, &list);
         if (list) {
+            m_widgetDisplay->beginAppendBatch();
             for (const EMMessageBody &b : *list)
                 addMessage(b);
+            m_widgetDisplay->endAppendBatch();
             m->destroyVectorEMMessageBody(list);
         }
         if (m_widgetDisplay->messageCount() < total)
@@ -676,8 +710,10 @@ void CChatDlg::messageShowUnread()
     std::vector<EMMessageBody> *list = nullptr;
     m->getConversationMessage(group, m_lastMessageNum, n, &list);
     if (list) {
+        m_widgetDisplay->beginAppendBatch();
         for (const EMMessageBody &b : *list)
             addMessage(b);
+        m_widgetDisplay->endAppendBatch();
         m->destroyVectorEMMessageBody(list);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QTimer>
 
 #include <string>
 
@@ -140,6 +141,7 @@ private:
     void sendText(const QString &text);
     void addMessage(const em::engine::EMMessageBody &message);
     void showLastMessage();
+    void showReceivedMessages();
     void messageShow();
     void messageShowUnread();
     void messageShowMore();
@@ -192,6 +194,10 @@ private:
     QString m_sendHoverStyle;
     QString m_mergeStyle;
     bool m_bConnected = false;
+    // Messages received while visible are shown on the next turn of the event
+    // loop, a page at a time, so that a burst never holds a frame back.
+    QTimer *m_receivedTimer = nullptr;
+    static constexpr int kReceivedPerPass = 5;
 };
 
 } // namespace views

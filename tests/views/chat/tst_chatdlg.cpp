@@ -142,20 +142,23 @@ void TstChatDlg::sendingStates()
             return nullptr;
         return list->rowAt(list->messageCount() - 1);
     };
-    // Acknowledged: the spinner goes.
-    CDisplayItemWidget *row = send("hello");
+    // No acknowledgement: the spinner, and after the wait the resend button.
+    QCOMPARE(m_server.cmd("fault pub noreply"), QByteArray("ok"));
+    CDisplayItemWidget *row = send("are you there");
     QVERIFY(row && row->isOwn());
     QCOMPARE(list->messages().last().status, 2);
     QVERIFY(row->isSending());
-    QTRY_VERIFY_WITH_TIMEOUT(!row->isSending(), 10000);
-    QVERIFY(!row->resendButton()->isVisibleTo(row));
-
-    // No acknowledgement: after the wait the resend button comes.
-    QCOMPARE(m_server.cmd("fault pub noreply"), QByteArray("ok"));
-    row = send("are you there");
-    QVERIFY(row && row->isSending());
+    QVERIFY(row->sendingLabel()->isVisibleTo(row));
     row->sendTimer()->setInterval(50);
     QTRY_VERIFY(row->resendButton()->isVisibleTo(row));
+
+    // Acknowledged: no spinner left (the server may answer before the row is read).
+    QCOMPARE(m_server.cmd("fault pub none"), QByteArray("ok"));
+    row = send("hello");
+    QVERIFY(row && row->isOwn());
+    QTRY_VERIFY_WITH_TIMEOUT(!row->isSending(), 10000);
+    QVERIFY(!row->resendButton()->isVisibleTo(row));
+    QVERIFY(!row->sendingLabel()->isVisibleTo(row));
 
     // Refused: the failed state.
     QCOMPARE(m_server.cmd("fault pub code 500"), QByteArray("ok"));

@@ -57,22 +57,52 @@ CDisplayItemWidget *CDisplayWidget::buildRow(QListWidgetItem *item, const CChatM
 
 void CDisplayWidget::appendMessage(const CChatMessageInfo &info)
 {
-    const bool shown = m_messages.isEmpty()
-                       || chatTimeLineShown(false, chatSecondsBetween(m_messages.last().time, info.time));
-    auto *item = new QListWidgetItem(m_listWidget);
-    CDisplayItemWidget *row = buildRow(item, info, shown);
-    if (m_pendingItems.contains(info.num) && info.num > 0 && !m_pendingItems.value(info.num)) {
-        // The outcome came before the row.
-        m_pendingItems.remove(info.num);
-    } else if (info.status == 2) {
-        row->showSending();
-        m_pendingItems.insert(info.num, item);
-    } else if (info.status == 3) {
-        row->showSendFailed();
-        m_pendingItems.insert(info.num, item);
+    if (m_bBatch) {
+        m_batch.append(info);
+        return;
     }
-    m_messages.append(info);
+    appendMessages({info});
+}
+
+void CDisplayWidget::appendMessages(const QVector<CChatMessageInfo> &infos)
+{
+    if (infos.isEmpty())
+        return;
+    // One insertion for all rows: the view lays itself out once, not once a row.
+    const int first = m_listWidget->count();
+    m_listWidget->insertItems(first, QStringList(QVector<QString>(infos.size()).toList()));
+    for (int i = 0; i < infos.size(); ++i) {
+        const CChatMessageInfo &info = infos.at(i);
+        const bool shown = m_messages.isEmpty()
+                           || chatTimeLineShown(false, chatSecondsBetween(m_messages.last().time, info.time));
+        QListWidgetItem *item = m_listWidget->item(first + i);
+        CDisplayItemWidget *row = buildRow(item, info, shown);
+        if (m_pendingItems.contains(info.num) && info.num > 0 && !m_pendingItems.value(info.num)) {
+            // The outcome came before the row.
+            m_pendingItems.remove(info.num);
+        } else if (info.status == 2) {
+            row->showSending();
+            m_pendingItems.insert(info.num, item);
+        } else if (info.status == 3) {
+            row->showSendFailed();
+            m_pendingItems.insert(info.num, item);
+        }
+        m_messages.append(info);
+    }
     m_listWidget->setCurrentRow(m_listWidget->count() - 1);
+}
+
+void CDisplayWidget::beginAppendBatch()
+{
+    m_bBatch = true;
+}
+
+void CDisplayWidget::endAppendBatch()
+{
+    m_bBatch = false;
+    const QVector<CChatMessageInfo> batch = m_batch;
+    m_batch.clear();
+    appendMessages(batch);
 }
 
 void CDisplayWidget::insertMessageAtTop(const CChatMessageInfo &info)

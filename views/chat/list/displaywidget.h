@@ -24,12 +24,16 @@ public:
     explicit CDisplayWidget(QWidget *parent = nullptr);
 
     void appendMessage(const CChatMessageInfo &info);
+    void appendMessages(const QVector<CChatMessageInfo> &infos);
     void insertMessageAtTop(const CChatMessageInfo &info);
     void addSeeMoreItem();
     void removeSeeMoreItem();
     int messageCount() const { return m_messages.size(); }
     void clearMessages();
     void updateScale(double scale);
+    // Several appends in a row: the list moves to its newest row once, at the end.
+    void beginAppendBatch();
+    void endAppendBatch();
 
     // For the chat window and tests.
     const QVector<CChatMessageInfo> &messages() const { return m_messages; }
@@ -62,6 +66,8 @@ private:
     int m_wheelCount = 0;
     bool m_bSeeMoreShown = false;
     double m_scale = 1.0;
+    bool m_bBatch = false;
+    QVector<CChatMessageInfo> m_batch;
 };
 
 } // namespace views
