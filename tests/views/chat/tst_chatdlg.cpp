@@ -69,6 +69,7 @@ private slots:
     void sendKeys_data();
     void sendKeys();
     void hostPermissionMenu();
+    void emojiOnlyInputSendsCharacter();
     void screenshots();
 
 private:
@@ -306,6 +307,37 @@ void TstChatDlg::hostPermissionMenu()
     QVERIFY(!chat()->child("frame_input")->isHidden());
     menu->allDisabled()->click();
     QVERIFY(!chat()->child("frame_input")->isHidden());
+    // The engine's report applies it.
+    kx::engine::KXConfChatOptions none;
+    none.range = 0;
+    chat()->sloteventInConfChatOptions(none);
+    QVERIFY(chat()->child("frame_input")->isHidden());
+    QVERIFY(!chat()->child("frame_No")->isHidden());
+    // Outside a hosted meeting the permission button stays hidden.
+    QVERIFY(chat()->child("pBt_control")->isHidden());
+    kx::engine::KXConfChatOptions all;
+    all.range = 1;
+    chat()->sloteventInConfChatOptions(all);
+}
+
+void TstChatDlg::emojiOnlyInputSendsCharacter()
+{
+    chat()->show();
+    chat()->on_pBt_emoji_clicked();
+    QVERIFY(chat()->emojiDlg());
+    QVERIFY(chat()->emojiDlg()->isVisible());
+    chat()->slot_addEmoji(14); // as the picker's choice does
+    QVERIFY(chat()->inputEdit()->toPlainText().trimmed().size() <= 1);
+    const int before = chat()->displayWidget()->messageCount();
+    chat()->on_pBt_send_clicked();
+    QCOMPARE(chat()->displayWidget()->messageCount(), before + 1);
+    QCOMPARE(chat()->displayWidget()->messages().last().content, CChatDlg::emojiTable().value(14));
+    QVERIFY(chat()->displayWidget()->rowAt(before)->bubble()->toHtml().contains("chat/emoji/14.png"));
+
+    // Spaces only are sent as spaces.
+    chat()->inputEdit()->setPlainText("   ");
+    chat()->on_pBt_send_clicked();
+    QCOMPARE(chat()->displayWidget()->messages().last().content, QString("   "));
 }
 
 void TstChatDlg::screenshots()

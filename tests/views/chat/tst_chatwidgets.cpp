@@ -415,6 +415,12 @@ void TstChatWidgets::inputHandsBackEmojiCharacters()
     QVERIFY(edit.toPlainText().trimmed().size() <= 1);
     QVERIFY(edit.toHtml().contains("img"));
     QCOMPARE(edit.getMessageText(), emoji(14));
+    // Text typed after a picture stays text.
+    edit.insertPlainText("abc");
+    QCOMPARE(edit.getMessageText(), emoji(14) + "abc");
+    edit.clear();
+    edit.insertPlainText("   ");
+    QCOMPARE(edit.getMessageText(), QString("   "));
     QCOMPARE(edit.contextMenu()->actions().size(), 3);
 }
 

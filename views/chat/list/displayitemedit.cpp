@@ -114,6 +114,8 @@ void CDisplayItemEdit::insertEmoji(int number)
     format.setWidth(side);
     format.setHeight(side);
     textCursor().insertImage(format);
+    // What is typed next is text, not another picture of the same emoji.
+    setCurrentCharFormat(QTextCharFormat());
     setFocus();
 }
 
@@ -128,12 +130,13 @@ QString CDisplayItemEdit::getMessageText() const
                 continue;
             const QTextCharFormat cf = f.charFormat();
             if (cf.isImageFormat()) {
-                // Only our own emoji pictures carry a number; other pictures send nothing.
-                if (!cf.hasProperty(kEmojiProperty))
-                    continue;
-                const QString e = table.value(cf.property(kEmojiProperty).toInt());
-                for (int i = 0; i < f.length(); ++i)
-                    out += e;
+                // Each picture is one object character: our emoji give their
+                // characters, other pictures nothing; anything else is text.
+                const QString e = cf.hasProperty(kEmojiProperty)
+                                      ? table.value(cf.property(kEmojiProperty).toInt())
+                                      : QString();
+                for (const QChar ch : f.text())
+                    out += ch == QChar::ObjectReplacementCharacter ? e : QString(ch);
             } else if (!f.text().isEmpty()) {
                 out += f.text();
             }
