@@ -187,8 +187,12 @@ void CChatDlg::buildForm()
     priv->addWidget(m_pBtSearch);
     control->addWidget(m_wigetPrivate);
     m_labelDes3 = label("label_des3", m_frameControl);
+    // Style sheets select these two by role: digits in a selector would confuse
+    // the scaling of its line.
+    m_labelDes3->setProperty("chatRole", QStringLiteral("privateMark"));
     control->addWidget(m_labelDes3);
     m_labelDes2 = label("label_des2", m_frameControl);
+    m_labelDes2->setProperty("chatRole", QStringLiteral("publicOnly"));
     control->addWidget(m_labelDes2);
     control->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_pBtEmoji = iconButton("pBt_emoji", 16, 16, m_frameControl);
