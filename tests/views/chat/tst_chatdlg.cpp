@@ -23,6 +23,10 @@
 #include "views/chat/list/displayitemwidget.h"
 #include "views/chat/list/displaywidget.h"
 #include "views/chat/menus/menusendpermissionswidget.h"
+#include "views/chat/target/searchnamedlg.h"
+#include <QCheckBox>
+#include <QStandardItemModel>
+#include <QSortFilterProxyModel>
 
 using namespace kx_app::models;
 using namespace kx_app::views;
@@ -63,6 +67,7 @@ private slots:
     void pagingThroughHistory();
     void sendingStates();
     void unreadWhileHiddenAndPeerMarkup();
+    void targetChooserListsMembers();
     void privateTargetFallsBackToAll();
     void chatRanges_data();
     void chatRanges();
@@ -213,6 +218,32 @@ void TstChatDlg::unreadWhileHiddenAndPeerMarkup()
     // Shown at once while visible.
     QVERIFY(m_server.cmd("send " + peerFrame(503, "now")).startsWith("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(chat()->displayWidget()->messageCount(), rows + 4, 10000);
+}
+
+void TstChatDlg::targetChooserListsMembers()
+{
+    chat()->show();
+    QSignalSpy changed(chat(), &CChatDlg::signal_changdeConversation);
+    chat()->on_pBt_search_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(chat()->searchDlg() && chat()->searchDlg()->isVisible(), 10000);
+    auto *dlg = qobject_cast<CSearchNameDlg *>(chat()->searchDlg());
+    QVERIFY(dlg);
+    QVERIFY(dlg->allBox()->isChecked());
+    // The local user is not offered (the store lists the members it knows online).
+    for (int i = 0; i < dlg->sourceModel()->rowCount(); ++i)
+        QVERIFY(dlg->sourceModel()->item(i)->data(Qt::UserRole).toString().toStdString() != elm()->m_emUserId);
+    // A member chosen becomes the private target.
+    dlg->addMember(kGroup, "Bob", "usrBob", "1002", 0);
+    const int bob = dlg->sourceModel()->rowCount() - 1;
+    QPointer<CSearchNameDlg> guard(dlg);
+    dlg->on_listView_pressed(dlg->filterModel()->mapFromSource(dlg->sourceModel()->index(bob, 0)));
+    QTRY_VERIFY(guard.isNull());
+    QVERIFY(!chat()->searchDlg());
+    QCOMPARE(chat()->targetId(), std::string("usrBob"));
+    QCOMPARE(chat()->messageType(), 1);
+    QVERIFY(!chat()->child("label_des3")->isHidden());
+    QCOMPARE(changed.last().at(1).toString(), QString("usrBob"));
+    chat()->slot_changdeConversation(QString(), QString());
 }
 
 void TstChatDlg::privateTargetFallsBackToAll()

@@ -3,6 +3,7 @@
 // option menus, the toolbar bubble and the floating chat bar.
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -91,6 +92,8 @@ private slots:
     void hotBarRowTexts();
     void hotBarStripModes_data();
     void hotBarStripModes();
+    void hotBarKeys_data();
+    void hotBarKeys();
     void hotBarGroupFoldsAndUnfolds();
     void screenshots();
 };
@@ -608,6 +611,39 @@ void TstChatWidgets::hotBarStripModes()
     QVERIFY(!bar.part("m_back")->isHidden());
     if (input && permission == 0)
         QCOMPARE(static_cast<QLabel *>(bar.part("m_des"))->text(), QString("No Chat"));
+}
+
+void TstChatWidgets::hotBarKeys_data()
+{
+    QTest::addColumn<bool>("ctrlMode");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("sent"); // the line is handed over and cleared
+    QTest::addColumn<bool>("swallowed");
+    QTest::newRow("enter mode, Return") << false << int(Qt::NoModifier) << true << true;
+    QTest::newRow("enter mode, Ctrl+Return") << false << int(Qt::ControlModifier) << false << true;
+    QTest::newRow("enter mode, Shift+Return") << false << int(Qt::ShiftModifier) << false << false;
+    QTest::newRow("ctrl mode, Return") << true << int(Qt::NoModifier) << false << true;
+    QTest::newRow("ctrl mode, Ctrl+Return") << true << int(Qt::ControlModifier) << true << true;
+}
+
+void TstChatWidgets::hotBarKeys()
+{
+    QFETCH(bool, ctrlMode);
+    QFETCH(int, modifiers);
+    QFETCH(bool, sent);
+    QFETCH(bool, swallowed);
+    CChatHot bar;
+    bar.slot_select_atlenterkey(ctrlMode);
+    auto *input = static_cast<QLineEdit *>(bar.part("m_input"));
+    input->setText("hi there");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+    press.ignore();
+    QCoreApplication::sendEvent(input, &press);
+    // Not joined: the chat refuses the text, but the line is handed over and cleared.
+    QCOMPARE(input->text().isEmpty(), sent);
+    if (swallowed)
+        QVERIFY(!sent || input->text().isEmpty());
+    QCOMPARE(static_cast<QLineEdit *>(bar.part("m_input"))->maxLength(), 18);
 }
 
 void TstChatWidgets::hotBarGroupFoldsAndUnfolds()
