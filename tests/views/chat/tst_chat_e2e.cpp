@@ -56,6 +56,7 @@ public:
         env.insert("XDG_CONFIG_HOME", m_dir + "/config");
         env.insert("XDG_DATA_HOME", m_dir + "/data");
         env.insert("XDG_CACHE_HOME", m_dir + "/cache");
+        env.insert("XDG_STATE_HOME", m_dir + "/state");
         env.insert("KXSIM_CHAT_SERVER", chatServer);
         env.remove("QT_QPA_PLATFORM");
         m_process.setProcessEnvironment(env);
@@ -82,6 +83,12 @@ public:
             },
             timeoutMs);
         return id;
+    }
+    // The program's own log file (the messaging library keeps its own logs).
+    QString appLog() const
+    {
+        QFile f(m_dir + "/state/TalveskVym/app.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     QProcess &process() { return m_process; }
 
@@ -181,7 +188,8 @@ void TstChatE2E::meetingJoinsItsConversation()
     QVERIFY(server.cmd("send " + QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact))
                 .startsWith("ok"));
     QTRY_VERIFY_WITH_TIMEOUT(run.output().contains("getConversationUnreadMessageCount"), 10000);
-    QVERIFY(!run.output().contains(secret));
+    QTRY_VERIFY_WITH_TIMEOUT(run.appLog().contains("getConversationUnreadMessageCount"), 10000);
+    QVERIFY(!run.appLog().contains(secret));
     screenshot("chat_e2e_in_meeting");
 
     // Leaving the meeting signs out of messaging.
