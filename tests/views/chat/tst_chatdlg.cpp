@@ -387,7 +387,7 @@ void TstChatDlg::screenshots()
         QCoreApplication::processEvents();
         QVERIFY(!vymtest::saveScreenshot(chat(), "chat-window-" + suffix).isEmpty());
     }
-    // Merged: the window as the right-hand page of a host.
+    // Merged: the window as the right-hand page of a host, at both scales.
     QWidget host;
     QPalette pal = host.palette();
     pal.setColor(QPalette::Window, QColor("#1f2a33"));
@@ -400,13 +400,16 @@ void TstChatDlg::screenshots()
     QVERIFY(CChatDlg::m_bInlayout);
     chat()->setParent(&host, Qt::Widget);
     layout->addWidget(chat());
-    chat()->updateQss(1.0);
-    chat()->setFixedSize(360, 600);
-    host.resize(900, 600);
     host.show();
     chat()->show();
-    QCoreApplication::processEvents();
-    QVERIFY(!vymtest::saveScreenshot(&host, "chat-window-merged-1x").isEmpty());
+    for (double scale : {1.0, 1.5}) {
+        const QString suffix = scale == 1.0 ? "1x" : "1_5x";
+        chat()->updateQss(scale);
+        chat()->setFixedSize(int(360 * scale), int(600 * scale));
+        host.resize(int(900 * scale), int(600 * scale));
+        QCoreApplication::processEvents();
+        QVERIFY(!vymtest::saveScreenshot(&host, "chat-window-merged-" + suffix).isEmpty());
+    }
     chat()->setOutLayout();
     layout->removeWidget(chat());
     chat()->setParent(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
