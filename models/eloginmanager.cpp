@@ -1,38 +1,300 @@
 #include "models/eloginmanager.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QtDebug>
+
+#include "engine/kxsdkmanager.h"
+#include "helpers/userconfigutils.h"
+#include "models/loginmanager.h"
+#include "models/mirelmanager.h"
 
 namespace kx_app {
 namespace models {
 
-CELoginManager *CELoginManager::s_pInstance = nullptr;
+using namespace em::engine;
 
 CELoginManager *CELoginManager::getInstance()
 {
-    if (!s_pInstance)
-        s_pInstance = new CELoginManager;
-    return s_pInstance;
+    // Lives until the process ends; the exit path releases the bridge, not this.
+    static CELoginManager *instance = new CELoginManager;
+    return instance;
+}
+
+CELoginManager::CELoginManager()
+{
+    m_joinRetryTimer.setSingleShot(true);
+    connect(&m_joinRetryTimer, &QTimer::timeout, this, &CELoginManager::slot_joinNewConversation);
 }
 
 void CELoginManager::initialize()
 {
     qInfo();
-    getInstance();
+    CELoginManager *self = getInstance();
+    qInfo() << "initMirelManagerInstance";
+    CMirelManager::initInstance();
+    CMirelManager *m = CMirelManager::m_pInstance;
+    const QString dataPath = helpers::CUserConfigUtils::getEmDataPath();
+    const QByteArray path = dataPath.toLocal8Bit();
+    helpers::CUserConfigUtils *cfg = helpers::CUserConfigUtils::getInstance();
+    const helpers::EngineFiles files = cfg ? cfg->messagingEngineFiles
+                                           : helpers::EngineFiles{QStringLiteral("talveskemrc"),
+                                                                  QStringLiteral("mirel"), 31457280u};
+    if (m) {
+        m->setLog(1, path.constData(), files.logFileName.toLocal8Bit().constData(), files.maxLogSize);
+        m->enableLog(true);
+        m->initialize(path.constData(), files.configFileName.toLocal8Bit().constData());
+    }
+    qInfo() << "done";
+    self->initConnect();
+}
+
+void CELoginManager::initConnect()
+{
+    if (m_bConnected || !CMirelManager::m_pInstance)
+        return;
+    m_bConnected = true;
+    CMirelManager *m = CMirelManager::m_pInstance;
+    using M = CMirelManager;
+    using E = CELoginManager;
+    connect(m, &M::eventEMError, this, &E::sloteventEMError);
+    connect(m, &M::eventLoginSucceed, this, &E::sloteventLoginSucceed);
+    connect(m, &M::eventRegister, this, &E::sloteventRegister);
+    connect(m, &M::eventMessageReciveData, this, &E::sloteventMessageReciveData);
+    connect(m, &M::eventAllMessagesReceived, this, &E::sloteventAllMessagesReceived);
+    connect(m, &M::eventMessageSendSucceed, this, &E::sloteventMessageSendSucceed);
+    connect(m, &M::eventGroupMemberInfo, this, &E::sloteventGroupMemberInfo);
+    connect(m, &M::eventConversationMemberUpdateSuccessed, this,
+            &E::sloteventConversationMemberUpdateSuccessed);
+    connect(m, &M::eventJoinConversationSucceed, this, &E::sloteventJoinConversationSucceed);
+    connect(m, &M::eventGroupMemberNameUpdated, this, &E::sloteventGroupMemberNameUpdated);
+    connect(m, &M::eventEWBError, this, &E::sloteventEWBError);
+    connect(m, &M::eventWBConnectionStatus, this, &E::sloteventWBConnectionStatus);
+    connect(m, &M::eventWBAllMessagesReceived, this, &E::sloteventWBAllMessagesReceived);
+    connect(m, &M::eventWBMessageSendSucceed, this, &E::sloteventWBMessageSendSucceed);
+    if (CKXSdkManager *kx = CKXSdkManager::m_pInstance)
+        connect(kx, &CKXSdkManager::eventNotifyChatInfo, this, &E::sloteventNotifyChatInfo);
+    else
+        qWarning() << "no video engine adapter: chat announcements are not followed";
 }
 
 void CELoginManager::releaseinstance()
 {
     qInfo();
-    delete s_pInstance;
-    s_pInstance = nullptr;
+    CELoginManager *self = getInstance();
+    self->stopJoinRetries();
+    self->m_bConnected = false;
+    CMirelManager::releaseInstance();
+}
+
+void CELoginManager::stopJoinRetries()
+{
+    m_joinRetryTimer.stop();
+    m_joinRetries = 0;
 }
 
 void CELoginManager::logout()
 {
-    qInfo() << "loggedIn:" << m_bLoggedIn << ", joined:" << m_bJoined;
-    m_bLoggedIn = false;
-    m_bJoined = false;
+    qInfo() << "loggedIn:" << m_bEMLoggedIn << ", joined:" << m_eConnectFlag;
+    stopJoinRetries();
+    if (CMirelManager::m_pInstance)
+        CMirelManager::m_pInstance->logout();
+    m_bEMLoggedIn = false;
+    m_eConnectFlag = false;
+    m_bWBAllMessagesReceived = false;
     emit sigLoggedOut();
+}
+
+void CELoginManager::changeEMDisplayName(std::string name)
+{
+    qInfo();
+    if (name == m_displayName)
+        return;
+    qInfo().noquote() << "new name:" << QString::fromStdString(name);
+    m_displayName = name;
+    if (CMirelManager::m_pInstance)
+        CMirelManager::m_pInstance->changeUserDisplayName(name);
+}
+
+bool CELoginManager::isSecureAddress(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
+    return url.scheme().compare(QLatin1String("wss"), Qt::CaseInsensitive) == 0;
+}
+
+void CELoginManager::sloteventNotifyChatInfo(kx::engine::KXChatGroupInfo chatInfo)
+{
+    qInfo() << "em login status: " << m_bEMLoggedIn;
+    if (m_bEMLoggedIn) {
+        if (!m_groupId.empty() && m_groupId == chatInfo.chat_grp_id)
+            return;
+        qInfo() << "another conversation: sign out first";
+        stopJoinRetries();
+        if (CMirelManager::m_pInstance)
+            CMirelManager::m_pInstance->logout();
+        m_bEMLoggedIn = false;
+    }
+    stopJoinRetries();
+    m_eConnectFlag = false;
+    m_bWBAllMessagesReceived = false;
+    m_chatAddr = QString::fromStdString(chatInfo.chat_addr);
+    m_groupId = chatInfo.chat_grp_id;
+    emit signaleventNotifyChatInfo(chatInfo);
+    signInToMessaging();
+}
+
+void CELoginManager::signInToMessaging()
+{
+    const QUrl url(m_chatAddr, QUrl::TolerantMode);
+    if (!url.isValid() || url.host().isEmpty() || m_groupId.empty()) {
+        qInfo() << "no valid chat address or group: messaging stays idle";
+        return;
+    }
+    CMirelManager *m = CMirelManager::m_pInstance;
+    if (!m)
+        return;
+    // The scheme decides, not the letters "wss" somewhere in a host or path.
+    if (isSecureAddress(m_chatAddr)) {
+        m->enableSecure(true);
+        const QString ca = QCoreApplication::applicationDirPath() + "/" + "rootca.pem";
+        m->setRootCA(ca.toLocal8Bit().constData());
+    } else {
+        m->enableSecure(false);
+    }
+    CLoginManager *login = CLoginManager::getInstance();
+    const kx::engine::KXUserInfo &user = login->getUserInfo();
+    const bool account = login->m_loginStatus == enums::LoggedIn;
+    m_externalInfo = std::to_string(account ? quint64(user.userId) : quint64(user.deviceId));
+    if (m_displayName.empty())
+        m_displayName = login->getDisplayName().toUtf8().toStdString();
+    const QByteArray host = url.host(QUrl::FullyDecoded).toUtf8();
+    const int port = url.port(-1);
+    if (user.featureSupport.tarnelGeneration == 2) {
+        m->anonymousLoginWithGroupID(host.constData(), port, m_displayName.c_str(),
+                                     m_externalInfo.c_str(), account ? 1 : 2, m_groupId.c_str());
+    } else {
+        m->anonymousLogin(host.constData(), port, m_displayName.c_str(), m_externalInfo.c_str());
+    }
+}
+
+void CELoginManager::sloteventLoginSucceed()
+{
+    qInfo();
+    m_bEMLoggedIn = true;
+    if (CMirelManager::m_pInstance)
+        CMirelManager::m_pInstance->joinNewConversation(m_groupId);
+    emit signaleventLoginSucceed();
+}
+
+void CELoginManager::sloteventJoinConversationSucceed(EMConversationInfo grpInfo)
+{
+    qInfo();
+    stopJoinRetries();
+    m_eConnectFlag = true;
+    if (CMirelManager *m = CMirelManager::m_pInstance) {
+        m_emUserId = m->getUserInfo().emuserId;
+        qInfo() << "create ew window";
+        m->createEWEngine(grpInfo.converSationId.c_str());
+    }
+    emit signaleventJoinConversationSucceed(grpInfo);
+}
+
+void CELoginManager::sloteventEMError(EMError err)
+{
+    qInfo() << "type:" << err.type;
+    if (err.type == 6) {
+        // A refused subscription is tried again, a bounded number of times with a
+        // growing pause, and only while still signed in.
+        if (!m_bEMLoggedIn) {
+            qInfo() << "not signed in: no join retry";
+        } else if (m_joinRetries >= kMaxJoinRetries) {
+            qWarning() << "join refused" << m_joinRetries << "times: no further retry";
+        } else if (!m_joinRetryTimer.isActive()) {
+            const int delay = kFirstJoinRetryMs << m_joinRetries;
+            ++m_joinRetries;
+            qInfo() << "join retry" << m_joinRetries << "in" << delay << "ms";
+            m_joinRetryTimer.start(delay);
+        }
+    }
+    emit signaleventEMError(err);
+}
+
+void CELoginManager::slot_joinNewConversation()
+{
+    qInfo();
+    if (!m_bEMLoggedIn || m_eConnectFlag)
+        return;
+    if (CMirelManager::m_pInstance)
+        CMirelManager::m_pInstance->joinNewConversation(m_groupId);
+}
+
+void CELoginManager::sloteventWBAllMessagesReceived(EMMessagesReceived r)
+{
+    qInfo();
+    m_bWBAllMessagesReceived = true;
+    emit signaleventWBAllMessagesReceived(r);
+}
+
+void CELoginManager::sloteventRegister(bool registered)
+{
+    qInfo() << registered;
+    emit signaleventRegister(registered);
+}
+
+void CELoginManager::sloteventMessageReciveData(EMMessageBody message)
+{
+    qInfo();
+    emit signaleventMessageReciveData(message);
+}
+
+void CELoginManager::sloteventAllMessagesReceived(EMMessagesReceived received)
+{
+    qInfo();
+    emit signaleventAllMessagesReceived(received);
+}
+
+void CELoginManager::sloteventMessageSendSucceed(EMMessageSendBlock block)
+{
+    qInfo();
+    emit signaleventMessageSendSucceed(block);
+}
+
+void CELoginManager::sloteventGroupMemberInfo(EMGroupMemberInfo member)
+{
+    qInfo();
+    emit signaleventGroupMemberInfo(member);
+}
+
+void CELoginManager::sloteventConversationMemberUpdateSuccessed()
+{
+    qInfo();
+    emit signaleventConversationMemberUpdateSuccessed();
+}
+
+void CELoginManager::sloteventGroupMemberNameUpdated(EMGroupMemberInfo member)
+{
+    qInfo();
+    emit signaleventGroupMemberNameUpdated(member);
+}
+
+void CELoginManager::sloteventEWBError(EMError err)
+{
+    qInfo();
+    emit signaleventEWBError(err);
+}
+
+void CELoginManager::sloteventWBConnectionStatus(ew::EWB_CONNECTION_STATUS status)
+{
+    qInfo();
+    emit signaleventWBConnectionStatus(status);
+}
+
+void CELoginManager::sloteventWBMessageSendSucceed(EMMessageSendBlock block)
+{
+    qInfo();
+    emit signaleventWBMessageSendSucceed(block);
 }
 
 } // namespace models

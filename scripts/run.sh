@@ -14,6 +14,8 @@ trap "exit 130" INT TERM
 if [ -x "$bin/vym-devserver" ]; then
   "$bin/vym-devserver" --demo &
   pids+=($!)
+  # Meetings of the simulated engine announce the demo server's chat.
+  export KXSIM_CHAT_SERVER=${KXSIM_CHAT_SERVER:-ws://127.0.0.1:17801}
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running the program under Xvfb"

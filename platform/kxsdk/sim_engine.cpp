@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "sim_chat.h"
 #include "sim_cipher.h"
 #include "sim_ini.h"
 #include "sim_journal.h"
@@ -1198,7 +1199,7 @@ void SimEngine::connectConference(const Meeting& meeting, bool host)
     if (!m_world.chatServer.empty()) {
         KXChatGroupInfo cg;
         cg.chat_addr = m_world.chatServer;
-        cg.chat_grp_id = "conf-" + m_call.number;
+        cg.chat_grp_id = simChatGroupId(m_call.number);
         post(0, [cg](IKXEventHandler* h) {
             KXChatGroupInfo c = cg;
             h->onNotifyChatInfo(c);

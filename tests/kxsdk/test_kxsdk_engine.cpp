@@ -276,7 +276,7 @@ TEST_F(EngineTest, JoinKnownMeetingConnects)
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(contains(rec.lines(), "onLayoutIndication sites=3 type=502 names=North,South,East"));
     EXPECT_TRUE(contains(rec.lines(), "onParticipant 4"));
-    EXPECT_TRUE(contains(rec.lines(), "onNotifyChatInfo addr=ws://127.0.0.1:7999 grp=conf-5550001"));
+    EXPECT_TRUE(contains(rec.lines(), "onNotifyChatInfo addr=ws://127.0.0.1:7999 grp=grpConf5550001"));
     EXPECT_TRUE(contains(rec.lines(), "onHosterInfo isHoster=false"));
     KXConferenceInfo ci;
     EXPECT_EQ(engine->getConferenceInfo(ci), 0);

@@ -1,25 +1,204 @@
 #pragma once
 
-#include <QWidget>
+#include <QMap>
+#include <QString>
+#include <QTimer>
 
-namespace kx_app::views {
+#include <string>
 
-// The meeting chat window, one for the process. This form only exists and
-// follows the messaging bridge; the chat itself arrives with the chat feature.
-class CChatDlg : public QWidget
+#include "engine/kxmetatypes.h"
+#include "models/mirelmetatypes.h"
+#include "views/chat/chatmessageinfo.h"
+#include "views/common/basescaledlg.h"
+#include "views/common/widgetscalehelper.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSpacerItem;
+class CDisplayItemEdit;
+
+namespace kx_app {
+namespace custom_controls {
+class CClickedLabel;
+}
+namespace views {
+
+class CChatTipsWidget;
+class CDisplayWidget;
+class CSearchNameDlg;
+
+// The meeting chat window, one for the process: the meeting conversation with
+// public and private messages, history paging, unread counts for the toolbar
+// while hidden, the host's chat permissions, and the choice of floating as its
+// own window or sitting merged in the in-call window. It talks to the messaging
+// library only through the bridge.
+class CChatDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
     // Created on the first call, without a parent.
     static CChatDlg *getInstance();
+    static const QMap<int, QString> &emojiTable();
 
-    // Connects the window to the messaging bridge; later calls do nothing.
+    // Connects the window to the messaging bridge and the video engine adapter;
+    // later calls do nothing.
     void initConnect();
     bool isConnected() const { return m_bConnected; }
 
+    void setInlayoutButtonEnabled(bool enabled);
+    void setOutLayout();
+    void emitInlayoutSignal(bool merged);
+    void updateQss(double scale);
+    void updateScaleAndCenter();
+    bool isChatHotShown() const { return m_bChatHotShown; }
+    void setChatHotShown(bool shown) { m_bChatHotShown = shown; }
+    QWidget *createEmojiDlg(double scale);
+    QWidget *createSearchDlg(double scale);
+    void sendHotMessage(QString text);
+    void fillMessageInfo(const em::engine::EMMessageBody &body, CChatMessageInfo &info) const;
+    void applyChatOptions(kx::engine::KXConfChatOptions options);
+    static int normaliseChatRange(int range);
+
+    // The window's parts, for the in-call window and tests.
+    CDisplayWidget *displayWidget() const { return m_widgetDisplay; }
+    CDisplayItemEdit *inputEdit() const { return m_textEditInput; }
+    QWidget *child(const char *objectName) const;
+    std::string targetId() const { return m_targetId; }
+    int messageType() const { return m_messageType; }
+    int lastMessageNum() const { return m_lastMessageNum; }
+    int enterSendFlag() const { return m_enterSendFlag; }
+    QWidget *emojiDlg() const { return m_emojiDlg; }
+    QWidget *searchDlg() const { return m_searchDlg; }
+    QWidget *sendSettingMenu() const { return m_sendSettingMenu; }
+    QWidget *permissionsMenu() const { return m_permissionsMenu; }
+    CChatTipsWidget *tipsWidget() const { return m_tipsWidget; }
+
+    static bool m_bInlayout;
+
+signals:
+    void closeWindow();
+    void signal_inlayout();
+    void signal_outlayout();
+    void signal_unreadMessageInfo(std::string username, std::string content, int unreadCount);
+    void signal_hotMessageInfo(em::engine::EMMessageBody message);
+    void signal_sendMessageStatus(int num, bool success);
+    void signal_setChatButtonVisible(bool visible);
+    void signal_ConfChatOptions(kx::engine::KXConfChatOptions options);
+    void signal_select_atlenterkey(bool ctrlEnter);
+    void signal_changdeConversation(QString strName, QString strEMUserId);
+
+public slots:
+    void on_pBt_close_clicked();
+    void on_pBt_emoji_clicked();
+    void on_pBt_send_clicked();
+    void on_pBt_setting_clicked();
+    void on_pBt_search_clicked();
+    void on_pBt_inlayout_clicked();
+    void on_pBt_control_clicked();
+    void slot_addEmoji(int index);
+    void slot_sendEmoji(int index);
+    void slot_changdeConversation(QString strName, QString strEMUserId);
+    void slot_messageShowMore();
+    void slot_clicked_enter();
+    void slot_clicked_altenter();
+    void slot_clicked_allallowed();
+    void slot_clicked_onlypublic();
+    void slot_clicked_alldisabled();
+    void sloteventEMError(em::engine::EMError &err);
+    void sloteventLoginSucceed();
+    void sloteventRegister(bool registered);
+    void sloteventMessageReciveData(em::engine::EMMessageBody &message);
+    void sloteventAllMessagesReceived(em::engine::EMMessagesReceived &messagesReceived);
+    void sloteventMessageSendSucceed(em::engine::EMMessageSendBlock &messageBlock);
+    void sloteventGroupMemberInfo(em::engine::EMGroupMemberInfo &memberInfo);
+    void sloteventConversationMemberUpdateSuccessed();
+    void sloteventJoinConversationSucceed(em::engine::EMConversationInfo &grpInfo);
+    void sloteventNotifyChatInfo(kx::engine::KXChatGroupInfo &chatInfo);
+    void sloteventInConfChatOptions(kx::engine::KXConfChatOptions options);
+    void sloteventGroupMemberNameUpdated(em::engine::EMGroupMemberInfo &memberInfo);
+    void slotOnLanguageChanged();
+    void onScreenChanged() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     CChatDlg();
+    ~CChatDlg() override;
+    void buildForm();
+    void initUI();
+    void retranslateForm();
+    void refreshButtonStyles();
+    bool joined(const char *where = nullptr) const;
+    void sendText(const QString &text);
+    void addMessage(const em::engine::EMMessageBody &message);
+    void showLastMessage();
+    void showReceivedMessages();
+    void messageShow();
+    void messageShowUnread();
+    void messageShowMore();
+    void initSearchDlg(CSearchNameDlg *dialog);
+    void preparePopup(QWidget *popup);
+    QPoint globalOf(QWidget *w) const;
+
+    // Form.
+    QFrame *m_frameTitle = nullptr;
+    QLabel *m_labelTitle = nullptr;
+    QPushButton *m_pBtInlayout = nullptr;
+    QPushButton *m_pBtClose = nullptr;
+    QFrame *m_frameTips = nullptr;
+    QLabel *m_labelImg = nullptr;
+    QLabel *m_labelTips = nullptr;
+    CDisplayWidget *m_widgetDisplay = nullptr;
+    QFrame *m_frameControl = nullptr;
+    QWidget *m_wigetPrivate = nullptr;
+    QLabel *m_labelDes = nullptr;
+    custom_controls::CClickedLabel *m_lineEdit = nullptr;
+    QPushButton *m_pBtSearch = nullptr;
+    QLabel *m_labelDes3 = nullptr;
+    QLabel *m_labelDes2 = nullptr;
+    QPushButton *m_pBtEmoji = nullptr;
+    QPushButton *m_pBtControl = nullptr;
+    QFrame *m_frameInput = nullptr;
+    CDisplayItemEdit *m_textEditInput = nullptr;
+    QFrame *m_frameNo = nullptr;
+    QLabel *m_labelNo = nullptr;
+    QFrame *m_frameSend = nullptr;
+    QPushButton *m_pBtSend = nullptr;
+    QPushButton *m_pBtSetting = nullptr;
+
+    QWidget *m_emojiDlg = nullptr;
+    QWidget *m_searchDlg = nullptr;
+    QWidget *m_sendSettingMenu = nullptr;
+    QWidget *m_permissionsMenu = nullptr;
+    CChatTipsWidget *m_tipsWidget = nullptr;
+    CWidgetScaleHelper m_scaleHelper;
+    bool m_bReloadMessages = false;
+    bool m_searchBtnPress = false;
+    std::string m_targetId;
+    qint32 m_messageType = 0;
+    qint32 m_lastMessageNum = 0;
+    qint32 m_enterSendFlag = 0;
+    bool m_bChatHotShown = false;
+    QString m_settingNormalStyle;
+    QString m_settingHoverStyle;
+    QString m_sendNormalStyle;
+    QString m_sendHoverStyle;
+    QString m_mergeStyle;
     bool m_bConnected = false;
+    // Messages received while visible are shown on the next turn of the event
+    // loop, a page at a time, so that a burst never holds a frame back.
+    QTimer *m_receivedTimer = nullptr;
+    static constexpr int kReceivedPerPass = 5;
 };
 
-} // namespace kx_app::views
+} // namespace views
+} // namespace kx_app

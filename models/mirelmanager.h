@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QObject>
+
+#include <string>
+#include <vector>
+
+#include "models/mirelmetatypes.h"
+
+namespace kx_app {
+namespace models {
+
+class CMirelEventObserver;
+class CEWBSdkEventObserver;
+
+// The program's only caller of the messaging library. It owns the messaging
+// engine for the process and, while a meeting conversation is joined, the
+// whiteboard engine; each wrapper logs its call, calls the library and logs
+// "done". The observers' signals are re-emitted here under the same names and
+// reach receivers on the GUI thread.
+class CMirelManager : public QObject
+{
+    Q_OBJECT
+public:
+    // Null before initInstance and after releaseInstance; callers check it.
+    static CMirelManager *m_pInstance;
+
+    static void initInstance();
+    static void releaseInstance();
+
+    // --- messaging --------------------------------------------------------
+    int initialize(const char *configPath, const char *configFileName);
+    void setLog(int level, const char *logPath, const char *logFileName, unsigned maxFileSize);
+    void enableLog(bool enable);
+    bool enableSecure(bool secure);
+    bool setRootCA(const char *rootCaPath);
+    int anonymousLogin(const char *host, int port, const char *displayName, const char *externalInfo);
+    int anonymousLoginWithGroupID(const char *host, int port, const char *displayName,
+                                  const char *externalInfo, int type, const char *topic);
+    em::engine::EMUserInfo getUserInfo();
+    void joinNewConversation(std::string conversationId);
+    void changeUserDisplayName(std::string displayName);
+    std::string sendMessage(int messageType, int category, std::string conversationId,
+                            std::string content);
+    int setPageLength(int length);
+    int getConversationMessage(const char *conversationId, int num, int length,
+                               std::vector<em::engine::EMMessageBody> **out);
+    void destroyVectorEMMessageBody(std::vector<em::engine::EMMessageBody> *list);
+    int getConversationMessageCount(const char *conversationId);
+    int getConversationUnreadMessageCount(const char *conversationId);
+    int getConversationMemberCount(const char *conversationId);
+    int getConversationMemberList(const char *conversationId,
+                                  std::vector<em::engine::EMGroupMemberInfo> &out);
+    int refreshConversationMemberList();
+
+    // --- whiteboard: silent no-ops while there is no whiteboard engine ---
+    void createEWEngine(const char *groupId);
+    void logout();
+    bool hasWhiteBoardEngine() const { return m_pEWEngine != nullptr; }
+    void setMouseBegin(int x, int y);
+    void setMouseMove(int x, int y);
+    void setMouseEnd(int x, int y);
+    int clearCanvas();
+    void resizeCanvas(int width, int height);
+    void setShapeType(int shape);
+    void setPenColor(float r, float g, float b, float a);
+    void setLineWidth(int width);
+    void setUndoType(int type);
+    bool undo(int localSeq);
+    std::vector<ew::EWBDrawData *> *getWhiteBoardDataListQt();
+    void releaseWhiteBoardDataListQt(std::vector<ew::EWBDrawData *> *list);
+
+signals:
+    void eventEMError(em::engine::EMError err);
+    void eventLoginSucceed();
+    void eventRegister(bool registered);
+    void eventMessageReciveData(em::engine::EMMessageBody message);
+    void eventAllMessagesReceived(em::engine::EMMessagesReceived received);
+    void eventMessageSendSucceed(em::engine::EMMessageSendBlock block);
+    void eventGroupMemberInfo(em::engine::EMGroupMemberInfo member);
+    void eventConversationMemberUpdateSuccessed();
+    void eventJoinConversationSucceed(em::engine::EMConversationInfo info);
+    void eventGroupMemberNameUpdated(em::engine::EMGroupMemberInfo member);
+    void eventEWBError(em::engine::EMError err);
+    void eventWBConnectionStatus(ew::EWB_CONNECTION_STATUS status);
+    void eventWBAllMessagesReceived(em::engine::EMMessagesReceived received);
+    void eventWBMessageSendSucceed(em::engine::EMMessageSendBlock block);
+
+private:
+    CMirelManager();
+    ~CMirelManager() override;
+    static void registerMetaTypes();
+    void createEMEngine();
+    void deleteEWEngine();
+
+    em::engine::IEMEngine *m_pEMEngine = nullptr;
+    ew::IEWBEngine *m_pEWEngine = nullptr;
+    CMirelEventObserver *m_pEMObserver = nullptr;
+    CEWBSdkEventObserver *m_pEWBObserver = nullptr;
+};
+
+} // namespace models
+} // namespace kx_app

@@ -1,0 +1,218 @@
+// The chat road of the real program under the test's X server: signed in with
+// the simulated engine's demo account and the engine pointed at a development
+// server, joining the demo meeting signs in to messaging and joins the
+// meeting's conversation; a peer's message arrives; leaving the meeting signs
+// out; quitting during a call ends cleanly. Driven with xdotool as a user would.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "../../models/chatfixture.h"
+#include "testsupport.h"
+
+namespace {
+
+const char *const kServer = "demo.vymora.test";
+const char *const kAccount = "demo";
+const char *const kPassword = "Demo@2024";
+const char *const kMeeting = "1000001";
+const char *const kGroup = "grpConf1000001";
+
+QString xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start("xdotool", args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class Program
+{
+public:
+    explicit Program(const QString &name) : m_dir(vymtest::testRoot() + "/" + name)
+    {
+        QDir(m_dir).removeRecursively();
+        QDir().mkpath(m_dir);
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool start(const QString &chatServer)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("appdata", m_dir + "/appdata");
+        env.insert("XDG_CONFIG_HOME", m_dir + "/config");
+        env.insert("XDG_DATA_HOME", m_dir + "/data");
+        env.insert("XDG_CACHE_HOME", m_dir + "/cache");
+        env.insert("XDG_STATE_HOME", m_dir + "/state");
+        env.insert("KXSIM_CHAT_SERVER", chatServer);
+        env.remove("QT_QPA_PLATFORM");
+        m_process.setProcessEnvironment(env);
+        m_process.setWorkingDirectory(m_dir);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(m_dir + "/output.txt");
+        m_process.start(QCoreApplication::applicationDirPath() + "/TalveskVym");
+        return m_process.waitForStarted(10000);
+    }
+    QString output() const
+    {
+        QFile f(m_dir + "/output.txt");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString waitForWindow(const QString &title, int timeoutMs = 20000)
+    {
+        QString id;
+        QTest::qWaitFor(
+            [&] {
+                id = xdotool({"search", "--onlyvisible", "--name",
+                              "^" + QRegularExpression::escape(title) + "$"})
+                         .section('\n', 0, 0);
+                return !id.isEmpty() || m_process.state() == QProcess::NotRunning;
+            },
+            timeoutMs);
+        return id;
+    }
+    // The program's own log file (the messaging library keeps its own logs).
+    QString appLog() const
+    {
+        QFile f(m_dir + "/state/TalveskVym/app.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QString m_dir;
+    QProcess m_process;
+};
+
+void focus(const QString &window)
+{
+    xdotool({"windowfocus", "--sync", window});
+}
+void type(const QString &text)
+{
+    xdotool({"type", "--delay", "15", text});
+}
+void key(const QString &k)
+{
+    xdotool({"key", k});
+}
+void screenshot(const QString &name)
+{
+    QTest::qWait(300);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(vymtest::screenshotDir() + "/" + name + ".png");
+}
+
+bool signInAndJoin(Program &run)
+{
+    const QString signIn = run.waitForWindow("Vymora - Sign in");
+    if (signIn.isEmpty())
+        return false;
+    if (!QTest::qWaitFor([&] { return run.output().contains("Output screens info:"); }, 20000))
+        return false;
+    focus(signIn);
+    type(kServer);
+    key("Tab");
+    type(kAccount);
+    key("Tab");
+    type(kPassword);
+    key("Return");
+    const QString home = run.waitForWindow("Vymora - Home");
+    if (home.isEmpty())
+        return false;
+    focus(home);
+    type(kMeeting);
+    key("Return");
+    return !run.waitForWindow("Vymora - Meeting").isEmpty();
+}
+
+} // namespace
+
+class TstChatE2E : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void meetingJoinsItsConversation();
+};
+
+void TstChatE2E::initTestCase()
+{
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        QSKIP("xdotool is needed to drive the program");
+}
+
+void TstChatE2E::meetingJoinsItsConversation()
+{
+    chattest::MessagingServer server;
+    QVERIFY(server.start());
+    Program run("chat_road");
+    QVERIFY(run.start(server.address()));
+    QVERIFY2(signInAndJoin(run), qPrintable(run.output().right(3000)));
+
+    // The announcement signs in (group-bound for the signed-in user) and subscribes.
+    QVERIFY(server.cmd("wait sub 1 15000").startsWith("ok"));
+    const QList<QJsonObject> acc = server.frames("acc");
+    QVERIFY(!acc.isEmpty());
+    QCOMPARE(acc.first().value("desc").toObject().value("public").toObject().value("fn").toString(),
+             QString("Demo User"));
+    auto subscribedTo = [&](const QString &topic) {
+        for (const QJsonObject &s : server.frames("sub"))
+            if (s.value("topic").toString() == topic)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(subscribedTo(kGroup), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.output().contains("sloteventJoinConversationSucceed"), 10000);
+    QVERIFY(run.output().contains("createEWBEngine gave no whiteboard engine")
+            || run.output().contains("m_pEWEngine p:"));
+
+    // A peer's message reaches the program: counted for the toolbar, its text kept out of the log.
+    const QString secret = "peer text stays out of the log";
+    QJsonObject content{{"type", "txt"}, {"data", secret}, {"data_version", 1}};
+    QJsonObject data{{"topic", kGroup}, {"from", "usrBob"}, {"seq", 900},
+                     {"ts", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                     {"content", QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact))}};
+    QVERIFY(server.cmd("send " + QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact))
+                .startsWith("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(run.output().contains("getConversationUnreadMessageCount"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.appLog().contains("getConversationUnreadMessageCount"), 10000);
+    QVERIFY(!run.appLog().contains(secret));
+    screenshot("chat_e2e_in_meeting");
+
+    // Leaving the meeting signs out of messaging.
+    focus(run.waitForWindow("Vymora - Meeting"));
+    key("Return");
+    QVERIFY(!run.waitForWindow("Vymora - Home").isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(run.output().contains("CELoginManager::logout"), 10000);
+
+    // Join again and quit during the call: a clean end.
+    const QString home = run.waitForWindow("Vymora - Home");
+    focus(home);
+    type(kMeeting);
+    key("Return");
+    QVERIFY(!run.waitForWindow("Vymora - Meeting").isEmpty());
+    QCOMPARE(server.cmd("clear"), QByteArray("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(subscribedTo(kGroup), 15000);
+    focus(run.waitForWindow("Vymora - Meeting"));
+    key("ctrl+q");
+    QVERIFY2(run.process().waitForFinished(10000), "the program did not end");
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+    QVERIFY(run.output().contains("CMirelManager::releaseInstance"));
+}
+
+QTEST_MAIN(TstChatE2E)
+#include "tst_chat_e2e.moc"

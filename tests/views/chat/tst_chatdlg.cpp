@@ -1,0 +1,421 @@
+// The chat window against the messaging bridge and the development server:
+// history paging, sending states, unread counts while hidden, peer markup shown
+// as text, the private target's fall-back, chat ranges, send keys and the host
+// menu; screenshots of the window on its own and merged.
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "../../models/chatfixture.h"
+#include "../../models/modelsfixture.h"
+#include "models/eloginmanager.h"
+#include "models/loginmanager.h"
+#include "models/mirelmanager.h"
+#include "testsupport.h"
+#include "views/chat/bubble/messagearrowwidget.h"
+#include "views/chat/chatdlg.h"
+#include "views/chat/hot/chathot.h"
+#include "views/chat/list/displayitemedit.h"
+#include "views/chat/list/displayitemwidget.h"
+#include "views/chat/list/displaywidget.h"
+#include "views/chat/menus/menusendpermissionswidget.h"
+#include "views/chat/target/searchnamedlg.h"
+#include <QCheckBox>
+#include <QStandardItemModel>
+#include <QSortFilterProxyModel>
+
+using namespace kx_app::models;
+using namespace kx_app::views;
+
+namespace {
+const char kGroup[] = "grpChatWindow";
+
+CChatDlg *chat()
+{
+    return CChatDlg::getInstance();
+}
+CELoginManager *elm()
+{
+    return CELoginManager::getInstance();
+}
+int stored()
+{
+    return CMirelManager::m_pInstance->getConversationMessageCount(kGroup);
+}
+QByteArray peerFrame(int seq, const QString &text)
+{
+    QJsonObject content{{"type", "txt"}, {"data", text}, {"data_version", 1}};
+    QJsonObject data{{"topic", kGroup},
+                     {"from", "usrBob"},
+                     {"ts", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                     {"seq", seq},
+                     {"content", QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact))}};
+    return QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact);
+}
+} // namespace
+
+class TstChatDlg : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pagingThroughHistory();
+    void sendingStates();
+    void unreadWhileHiddenAndPeerMarkup();
+    void targetChooserListsMembers();
+    void privateTargetFallsBackToAll();
+    void chatRanges_data();
+    void chatRanges();
+    void sendKeys_data();
+    void sendKeys();
+    void hostPermissionMenu();
+    void emojiOnlyInputSendsCharacter();
+    void screenshots();
+
+private:
+    chattest::MessagingServer m_server;
+};
+
+void TstChatDlg::initTestCase()
+{
+    modelstest::initStores("[Config]\nEnablePrivateChat=true\n");
+    // Every run starts from an empty message store.
+    const QString data = kx_app::helpers::CUserConfigUtils::getEmDataPath();
+    QFile::remove(data + "/im.db");
+    QVERIFY(m_server.start());
+    QCOMPARE(m_server.cmd(QByteArray("history ") + kGroup + " 25").left(2), QByteArray("ok"));
+    modelstest::writeWorld("[server]\nlatency_ms = 10\n");
+    CLoginManager *lm = CLoginManager::getInstance();
+    lm->initKXSdkManagerInstance();
+    lm->initialize();
+    lm->setDisplayName("Ann Example");
+    lm->m_loginStatus = enums::LoggedIn;
+    lm->m_userInfo.userId = 4242;
+    lm->m_userInfo.featureSupport.chatInConference = true;
+    lm->m_userInfo.featureSupport.tarnelGeneration = 2;
+    CELoginManager::initialize();
+    chat()->initConnect();
+    QSignalSpy button(chat(), &CChatDlg::signal_setChatButtonVisible);
+    elm()->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), kGroup));
+    QTRY_VERIFY_WITH_TIMEOUT(elm()->m_eConnectFlag, 10000);
+    QCOMPARE(button.last().first().toBool(), true);
+    QCOMPARE(chat()->targetId(), std::string(kGroup));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), 25, 10000);
+}
+
+void TstChatDlg::cleanupTestCase()
+{
+    chat()->hide();
+    elm()->logout();
+    CELoginManager::releaseinstance();
+}
+
+void TstChatDlg::pagingThroughHistory()
+{
+    chat()->show();
+    CDisplayWidget *list = chat()->displayWidget();
+    QCOMPARE(list->messageCount(), 10);
+    QCOMPARE(list->messages().first().num, 16);
+    QCOMPARE(list->messages().last().num, 25);
+    QVERIFY(list->isSeeMoreShown());
+    chat()->slot_messageShowMore();
+    QCOMPARE(list->messageCount(), 20);
+    QCOMPARE(list->messages().first().num, 6);
+    QVERIFY(list->isSeeMoreShown());
+    chat()->slot_messageShowMore();
+    QCOMPARE(list->messageCount(), 25);
+    QCOMPARE(list->messages().first().num, 1);
+    QVERIFY(!list->isSeeMoreShown());
+    chat()->slot_messageShowMore(); // nothing older
+    QCOMPARE(list->messageCount(), 25);
+    // Bob's rows stand on the left.
+    QCOMPARE(list->messages().first().direction, quint8(2));
+}
+
+void TstChatDlg::sendingStates()
+{
+    chat()->show();
+    CDisplayWidget *list = chat()->displayWidget();
+    auto send = [&](const QString &text) -> CDisplayItemWidget * {
+        chat()->inputEdit()->setPlainText(text);
+        chat()->on_pBt_send_clicked();
+        if (!chat()->inputEdit()->toPlainText().isEmpty())
+            return nullptr;
+        return list->rowAt(list->messageCount() - 1);
+    };
+    // No acknowledgement: the spinner, and after the wait the resend button.
+    QCOMPARE(m_server.cmd("fault pub noreply"), QByteArray("ok"));
+    CDisplayItemWidget *row = send("are you there");
+    QVERIFY(row && row->isOwn());
+    QCOMPARE(list->messages().last().status, 2);
+    QVERIFY(row->isSending());
+    QVERIFY(row->sendingLabel()->isVisibleTo(row));
+    row->sendTimer()->setInterval(50);
+    QTRY_VERIFY(row->resendButton()->isVisibleTo(row));
+
+    // Acknowledged: no spinner left (the server may answer before the row is read).
+    QCOMPARE(m_server.cmd("fault pub none"), QByteArray("ok"));
+    row = send("hello");
+    QVERIFY(row && row->isOwn());
+    QTRY_VERIFY_WITH_TIMEOUT(!row->isSending(), 10000);
+    QVERIFY(!row->resendButton()->isVisibleTo(row));
+    QVERIFY(!row->sendingLabel()->isVisibleTo(row));
+
+    // Refused: the failed state.
+    QCOMPARE(m_server.cmd("fault pub code 500"), QByteArray("ok"));
+    row = send("refused");
+    QVERIFY(row);
+    QTRY_VERIFY_WITH_TIMEOUT(!row->isSending() && row->resendButton()->isVisibleTo(row), 10000);
+    QCOMPARE(m_server.cmd("fault pub none"), QByteArray("ok"));
+
+    // An empty input sends nothing.
+    const int before = list->messageCount();
+    chat()->inputEdit()->clear();
+    chat()->on_pBt_send_clicked();
+    QCOMPARE(list->messageCount(), before);
+}
+
+void TstChatDlg::unreadWhileHiddenAndPeerMarkup()
+{
+    chat()->hide();
+    QSignalSpy unread(chat(), &CChatDlg::signal_unreadMessageInfo);
+    QSignalSpy hot(chat(), &CChatDlg::signal_hotMessageInfo);
+    const int rows = chat()->displayWidget()->messageCount();
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(m_server.cmd("send " + peerFrame(500 + i, "<b>x</b>")).startsWith("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(unread.count(), i + 1, 10000);
+    }
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(unread.at(i).at(2).toInt(), i + 1);
+        QCOMPARE(QString::fromStdString(unread.at(i).at(1).value<std::string>()), QString("<b>x</b>"));
+    }
+    QCOMPARE(hot.count(), 3);
+    QCOMPARE(chat()->displayWidget()->messageCount(), rows);
+
+    // The toolbar bubble and the floating bar show the markup as text.
+    CMessageArrowWidget bubble;
+    bubble.setMessage(QString::fromStdString(unread.last().at(0).value<std::string>()), "<b>x</b>");
+    QCOMPARE(bubble.textEdit()->toPlainText(), QString("<b>x</b>"));
+    CChatHot bar;
+    bar.slot_hotMessageInfo(hot.last().first().value<em::engine::EMMessageBody>());
+    QCOMPARE(bar.entries().size(), 1);
+    QCOMPARE(bar.entries().first().info.content, QString("<b>x</b>"));
+
+    unread.clear();
+    chat()->show();
+    QCOMPARE(chat()->displayWidget()->messageCount(), rows + 3);
+    QCOMPARE(unread.count(), 1);
+    QCOMPARE(unread.first().at(2).toInt(), 0);
+    CDisplayItemWidget *row = chat()->displayWidget()->rowAt(rows + 2);
+    QCOMPARE(row->bubble()->toPlainText(), QString("<b>x</b>"));
+    QCOMPARE(row->nameLabel()->textFormat(), Qt::PlainText);
+
+    // Shown at once while visible.
+    QVERIFY(m_server.cmd("send " + peerFrame(503, "now")).startsWith("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(chat()->displayWidget()->messageCount(), rows + 4, 10000);
+}
+
+void TstChatDlg::targetChooserListsMembers()
+{
+    chat()->show();
+    QSignalSpy changed(chat(), &CChatDlg::signal_changdeConversation);
+    chat()->on_pBt_search_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(chat()->searchDlg() && chat()->searchDlg()->isVisible(), 10000);
+    auto *dlg = qobject_cast<CSearchNameDlg *>(chat()->searchDlg());
+    QVERIFY(dlg);
+    QVERIFY(dlg->allBox()->isChecked());
+    // The local user is not offered (the store lists the members it knows online).
+    for (int i = 0; i < dlg->sourceModel()->rowCount(); ++i)
+        QVERIFY(dlg->sourceModel()->item(i)->data(Qt::UserRole).toString().toStdString() != elm()->m_emUserId);
+    // A member chosen becomes the private target.
+    dlg->addMember(kGroup, "Bob", "usrBob", "1002", 0);
+    const int bob = dlg->sourceModel()->rowCount() - 1;
+    QPointer<CSearchNameDlg> guard(dlg);
+    dlg->on_listView_pressed(dlg->filterModel()->mapFromSource(dlg->sourceModel()->index(bob, 0)));
+    QTRY_VERIFY(guard.isNull());
+    QVERIFY(!chat()->searchDlg());
+    QCOMPARE(chat()->targetId(), std::string("usrBob"));
+    QCOMPARE(chat()->messageType(), 1);
+    QVERIFY(!chat()->child("label_des3")->isHidden());
+    QCOMPARE(changed.last().at(1).toString(), QString("usrBob"));
+    chat()->slot_changdeConversation(QString(), QString());
+}
+
+void TstChatDlg::privateTargetFallsBackToAll()
+{
+    chat()->show();
+    QSignalSpy changed(chat(), &CChatDlg::signal_changdeConversation);
+    chat()->slot_changdeConversation("Ghost", "usrGhost");
+    QCOMPARE(chat()->targetId(), std::string("usrGhost"));
+    QCOMPARE(chat()->messageType(), 1);
+    QVERIFY(!chat()->child("label_des3")->isHidden());
+    QWidget *dlg = chat()->createSearchDlg(1.0);
+    QVERIFY(dlg);
+    QCOMPARE(chat()->targetId(), std::string(kGroup));
+    QCOMPARE(chat()->messageType(), 0);
+    QCOMPARE(changed.last(), QVariantList({QString(), QString()}));
+    QVERIFY(chat()->child("label_des3")->isHidden());
+    delete dlg;
+}
+
+void TstChatDlg::chatRanges_data()
+{
+    QTest::addColumn<int>("range");
+    // frame_send frame_input label_des2 pBt_emoji wiget_private frame_No
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no chat") << 0 << "000001";
+    QTest::newRow("public and private") << 1 << "110110";
+    QTest::newRow("public only") << 2 << "111100";
+    QTest::newRow("unknown as 1") << 7 << "110110";
+}
+
+void TstChatDlg::chatRanges()
+{
+    QFETCH(int, range);
+    QFETCH(QString, shown);
+    QSignalSpy applied(chat(), &CChatDlg::signal_ConfChatOptions);
+    kx::engine::KXConfChatOptions o;
+    o.range = range;
+    chat()->sloteventInConfChatOptions(o);
+    const char *names[] = {"frame_send", "frame_input", "label_des2", "pBt_emoji", "wiget_private", "frame_No"};
+    for (int i = 0; i < 6; ++i)
+        QVERIFY2(chat()->child(names[i])->isHidden() == (shown.at(i) == '0'), names[i]);
+    QCOMPARE(applied.count(), 1);
+    QCOMPARE(applied.first().first().value<kx::engine::KXConfChatOptions>().range, range == 7 ? 1 : range);
+}
+
+void TstChatDlg::sendKeys_data()
+{
+    QTest::addColumn<bool>("ctrlEnterSends");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("enter mode, Enter") << false << int(Qt::NoModifier) << true;
+    QTest::newRow("enter mode, Ctrl+Enter") << false << int(Qt::ControlModifier) << false;
+    QTest::newRow("enter mode, Shift+Enter") << false << int(Qt::ShiftModifier) << false;
+    QTest::newRow("ctrl mode, Enter") << true << int(Qt::NoModifier) << false;
+    QTest::newRow("ctrl mode, Ctrl+Enter") << true << int(Qt::ControlModifier) << true;
+}
+
+void TstChatDlg::sendKeys()
+{
+    QFETCH(bool, ctrlEnterSends);
+    QFETCH(int, modifiers);
+    QFETCH(bool, sent);
+    kx::engine::KXConfChatOptions o;
+    o.range = 1;
+    chat()->sloteventInConfChatOptions(o);
+    QSignalSpy key(chat(), &CChatDlg::signal_select_atlenterkey);
+    if (ctrlEnterSends)
+        chat()->slot_clicked_altenter();
+    else
+        chat()->slot_clicked_enter();
+    QCOMPARE(key.count(), 1);
+    QCOMPARE(chat()->enterSendFlag(), ctrlEnterSends ? 1 : 0);
+    chat()->show();
+    const int before = chat()->displayWidget()->messageCount();
+    chat()->inputEdit()->setPlainText("line");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::sendEvent(chat()->inputEdit(), &press);
+    QCOMPARE(chat()->displayWidget()->messageCount(), before + (sent ? 1 : 0));
+    if (!sent && modifiers != int(Qt::ShiftModifier))
+        QVERIFY(chat()->inputEdit()->toPlainText().contains("\n"));
+    chat()->inputEdit()->clear();
+}
+
+void TstChatDlg::hostPermissionMenu()
+{
+    chat()->show();
+    chat()->on_pBt_control_clicked();
+    auto *menu = qobject_cast<CMenuSendPermissionsWidget *>(chat()->permissionsMenu());
+    QVERIFY(menu);
+    QVERIFY(menu->isVisible());
+    // Outside a call the engine applies nothing: the window waits for its report.
+    QVERIFY(!chat()->child("frame_input")->isHidden());
+    menu->allDisabled()->click();
+    QVERIFY(!chat()->child("frame_input")->isHidden());
+    // The engine's report applies it.
+    kx::engine::KXConfChatOptions none;
+    none.range = 0;
+    chat()->sloteventInConfChatOptions(none);
+    QVERIFY(chat()->child("frame_input")->isHidden());
+    QVERIFY(!chat()->child("frame_No")->isHidden());
+    // Outside a hosted meeting the permission button stays hidden.
+    QVERIFY(chat()->child("pBt_control")->isHidden());
+    kx::engine::KXConfChatOptions all;
+    all.range = 1;
+    chat()->sloteventInConfChatOptions(all);
+}
+
+void TstChatDlg::emojiOnlyInputSendsCharacter()
+{
+    chat()->show();
+    chat()->on_pBt_emoji_clicked();
+    QVERIFY(chat()->emojiDlg());
+    QVERIFY(chat()->emojiDlg()->isVisible());
+    chat()->slot_addEmoji(14); // as the picker's choice does
+    QVERIFY(chat()->inputEdit()->toPlainText().trimmed().size() <= 1);
+    const int before = chat()->displayWidget()->messageCount();
+    chat()->on_pBt_send_clicked();
+    QCOMPARE(chat()->displayWidget()->messageCount(), before + 1);
+    QCOMPARE(chat()->displayWidget()->messages().last().content, CChatDlg::emojiTable().value(14));
+    QVERIFY(chat()->displayWidget()->rowAt(before)->bubble()->toHtml().contains("chat/emoji/14.png"));
+
+    // Spaces only are sent as spaces.
+    chat()->inputEdit()->setPlainText("   ");
+    chat()->on_pBt_send_clicked();
+    QCOMPARE(chat()->displayWidget()->messages().last().content, QString("   "));
+}
+
+void TstChatDlg::screenshots()
+{
+    kx::engine::KXConfChatOptions o;
+    o.range = 1;
+    chat()->sloteventInConfChatOptions(o);
+    chat()->slot_changdeConversation("Bob", "usrBob");
+    chat()->inputEdit()->setPlainText("Draft answer");
+    for (double scale : {1.0, 1.5}) {
+        const QString suffix = scale == 1.0 ? "1x" : "1_5x";
+        chat()->show();
+        chat()->updateQss(scale);
+        chat()->onScreenChanged();
+        chat()->resize(int(560 * scale), int(512 * scale));
+        QCoreApplication::processEvents();
+        QVERIFY(!vymtest::saveScreenshot(chat(), "chat-window-" + suffix).isEmpty());
+    }
+    // Merged: the window as the right-hand page of a host, at both scales.
+    QWidget host;
+    QPalette pal = host.palette();
+    pal.setColor(QPalette::Window, QColor("#1f2a33"));
+    host.setPalette(pal);
+    host.setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    chat()->on_pBt_inlayout_clicked();
+    QVERIFY(CChatDlg::m_bInlayout);
+    chat()->setParent(&host, Qt::Widget);
+    layout->addWidget(chat());
+    host.show();
+    chat()->show();
+    for (double scale : {1.0, 1.5}) {
+        const QString suffix = scale == 1.0 ? "1x" : "1_5x";
+        chat()->updateQss(scale);
+        chat()->setFixedSize(int(360 * scale), int(600 * scale));
+        host.resize(int(900 * scale), int(600 * scale));
+        QCoreApplication::processEvents();
+        QVERIFY(!vymtest::saveScreenshot(&host, "chat-window-merged-" + suffix).isEmpty());
+    }
+    chat()->setOutLayout();
+    layout->removeWidget(chat());
+    chat()->setParent(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    chat()->setMinimumSize(0, 0);
+    chat()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+QTEST_MAIN(TstChatDlg)
+#include "tst_chatdlg.moc"

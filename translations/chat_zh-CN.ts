@@ -1,0 +1,173 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CChatDlgClass</name>
+    <message>
+        <source>CChatDlg</source>
+        <translation>CChatDlg</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>聊天</translation>
+    </message>
+    <message>
+        <source>Network unavailable. Please check and try again.</source>
+        <translation>网络不可用，请检查后重试。</translation>
+    </message>
+    <message>
+        <source>Send to:</source>
+        <translation>发送给：</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>所有人</translation>
+    </message>
+    <message>
+        <source>(Private)</source>
+        <translation>（私聊）</translation>
+    </message>
+    <message>
+        <source>Publicly Only</source>
+        <translation>仅允许公开聊天</translation>
+    </message>
+    <message>
+        <source>Send message...</source>
+        <translation>发送消息...</translation>
+    </message>
+    <message>
+        <source>No Chat</source>
+        <translation>禁止聊天</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CChatDlg</name>
+    <message>
+        <source>Merge into main window</source>
+        <translation>合并到主窗口</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>所有人</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CDisplayWidget</name>
+    <message>
+        <source>See more messages</source>
+        <translation>查看更多消息</translation>
+    </message>
+</context>
+<context>
+    <name>CDisplayItemWidget</name>
+    <message>
+        <source> (Private)</source>
+        <translation>（私聊）</translation>
+    </message>
+    <message>
+        <source>Send to </source>
+        <translation>发送给 </translation>
+    </message>
+</context>
+<context>
+    <name>CDisplayItemEdit</name>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>剪切</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CSearchNameDlg</name>
+    <message>
+        <source>CSearchNameDlg</source>
+        <translation>CSearchNameDlg</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>所有人</translation>
+    </message>
+</context>
+<context>
+    <name>CSearchEdit</name>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+</context>
+<context>
+    <name>CEmojidlg</name>
+    <message>
+        <source>CEmojidlg</source>
+        <translation>CEmojidlg</translation>
+    </message>
+</context>
+<context>
+    <name>CMenuSendPermissionsWidget</name>
+    <message>
+        <source>Message permissions in the meeting</source>
+        <translation>会议中的消息权限</translation>
+    </message>
+    <message>
+        <source>Publicly and Privately</source>
+        <translation>允许公开和私聊</translation>
+    </message>
+    <message>
+        <source>Publicly Only</source>
+        <translation>仅允许公开聊天</translation>
+    </message>
+    <message>
+        <source>No Chat</source>
+        <translation>禁止聊天</translation>
+    </message>
+</context>
+<context>
+    <name>CMenuSendSettingWidget</name>
+    <message>
+        <source>Press Enter to send message</source>
+        <translation>按 Enter 发送消息</translation>
+    </message>
+    <message>
+        <source>Press Ctrl+Enter to send message</source>
+        <translation>按 Ctrl+Enter 发送消息</translation>
+    </message>
+</context>
+<context>
+    <name>CChatHot</name>
+    <message>
+        <source>Send message...</source>
+        <translation>发送消息...</translation>
+    </message>
+    <message>
+        <source>Publicly Only</source>
+        <translation>仅允许公开聊天</translation>
+    </message>
+    <message>
+        <source>No Chat</source>
+        <translation>禁止聊天</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>所有人</translation>
+    </message>
+    <message>
+        <source>You</source>
+        <translation>你</translation>
+    </message>
+    <message>
+        <source> (Private) </source>
+        <translation> （私聊） </translation>
+    </message>
+</context>
+</TS>

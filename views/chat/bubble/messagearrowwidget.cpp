@@ -1,0 +1,92 @@
+#include "views/chat/bubble/messagearrowwidget.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextEdit>
+#include <QtDebug>
+
+#include "helpers/generalutils.h"
+#include "views/chat/emoji/chatemoji.h"
+
+namespace kx_app {
+namespace views {
+
+CMessageArrowWidget::CMessageArrowWidget(QWidget *parent) : CBaseScaleWgt(parent)
+{
+    setParent(parent);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Dialog);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("m_label"));
+    // Sender names come from peers: never read as markup.
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_textedit = new QTextEdit(this);
+    m_textedit->setObjectName(QStringLiteral("m_textedit"));
+    m_textedit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_textedit->setLineWrapMode(QTextEdit::NoWrap);
+    m_textedit->setReadOnly(true);
+    m_textedit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textedit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *layout = new QHBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(12, 8, 12, m_arrowHeight + 8);
+    layout->addWidget(m_label);
+    layout->addWidget(m_textedit);
+    setFixedHeight(48);
+    m_label->setText(QStringLiteral("test user:"));
+    m_textedit->setPlainText(QStringLiteral("content..."));
+}
+
+void CMessageArrowWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(QStringLiteral("#ffffff")));
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, width(), height() - m_arrowHeight), m_radius, m_radius);
+    QPolygonF arrow;
+    arrow << QPointF(width() / 2 - m_arrowWidth / 2, height() - m_arrowHeight)
+          << QPointF(width() / 2, height())
+          << QPointF(width() / 2 + m_arrowWidth / 2, height() - m_arrowHeight);
+    path.addPolygon(arrow);
+    path.setFillRule(Qt::WindingFill);
+    p.drawPath(path);
+}
+
+void CMessageArrowWidget::setMessage(const QString &sender, const QString &content)
+{
+    const QString name = sender + QStringLiteral(": ");
+    m_label->setText(name);
+    int nameWidth = QFontMetrics(m_label->font()).horizontalAdvance(name);
+    int textWidth = QFontMetrics(m_textedit->font()).horizontalAdvance(content) + 8;
+    const double s = m_scale;
+    if (nameWidth > 200 * s)
+        nameWidth = int(200 * s);
+    if (textWidth > 256 * s - nameWidth)
+        textWidth = int(256 * s - nameWidth);
+    // Escaped first; only the emoji of the table become pictures.
+    m_textedit->setHtml(chatTextToHtml(content, chatEmojiTable()));
+    m_label->setMaximumWidth(nameWidth);
+    m_textedit->setMaximumWidth(textWidth);
+    adjustSize();
+}
+
+void CMessageArrowWidget::updateQss(double scale)
+{
+    qInfo() << "CMessageArrowWidget::updateQss" << __LINE__;
+    m_scale = scale > 0 ? scale : 1.0;
+    setStyleSheet(QString());
+    setScaledStyle(QStringLiteral(":/resources/qss/chat/message-arrow-widget.qss"));
+    const double s = m_scale;
+    layout()->setContentsMargins(int(12 * s), int(8 * s), int(12 * s), int((m_arrowHeight + 8) * s));
+    setFixedHeight(int(48 * s));
+    setMaximumWidth(int(280 * s));
+}
+
+} // namespace views
+} // namespace kx_app

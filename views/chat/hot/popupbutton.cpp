@@ -1,0 +1,48 @@
+#include "views/chat/hot/popupbutton.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStyleOption>
+
+CPopUpButton::CPopUpButton(QWidget *parent) : CBaseScaleWgt(parent)
+{
+    setParent(parent);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+    setObjectName(QStringLiteral("CPopUpButton"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_imgWidget = new QWidget(this);
+    m_imgWidget->setObjectName(QStringLiteral("imgWidget"));
+    layout->addWidget(m_imgWidget);
+    setFixedSize(32, 32);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("#CPopUpButton{background:rgba(0,0,0,0.6);border-radius:2px;}"
+                                 "#imgWidget{image:url(:/resources/images/chat/icon_shortcuts.svg);"
+                                 "background:transparent;}"));
+}
+
+void CPopUpButton::onScreenChanged()
+{
+    m_scaleHelper.rescale(m_scale, this);
+}
+
+void CPopUpButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    CBaseScaleWgt::mouseReleaseEvent(event);
+    emit signal_clicked();
+}
+
+void CPopUpButton::paintEvent(QPaintEvent *)
+{
+    QStyleOption opt;
+    opt.initFrom(this);
+    QPainter p(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, this);
+}
+
+void CPopUpButton::moveEvent(QMoveEvent *event)
+{
+    m_scaleHelper.init(32, 32, this);
+    CBaseScaleWgt::moveEvent(event);
+}

@@ -1,0 +1,313 @@
+#include "views/chat/list/displayitemwidget.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include "app/linguist.h"
+#include "views/chat/chatmessageinfo.h"
+#include "views/chat/emoji/chatemoji.h"
+#include "views/chat/list/displayitemedit.h"
+
+using kx_app::views::chatEmojiPicture;
+using kx_app::views::chatEmojiTable;
+
+namespace {
+QSpacerItem *spacer()
+{
+    return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+}
+
+// Labels fed with peer names never read them as markup.
+QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setStyleSheet(style);
+    return l;
+}
+} // namespace
+
+CDisplayItemWidget::CDisplayItemWidget(QWidget *parent) : QWidget(parent)
+{
+    connect(&m_sendTimer, &QTimer::timeout, this, &CDisplayItemWidget::onSendTimeout);
+}
+
+CDisplayItemWidget::~CDisplayItemWidget()
+{
+    m_sendTimer.stop();
+}
+
+void CDisplayItemWidget::setTime(const QString &time)
+{
+    const QDateTime utc = kx_app::views::parseChatTime(time);
+    m_time = utc.isValid() ? utc.toLocalTime() : QDateTime();
+    m_timeText = m_time.isValid() ? m_time.toString(QStringLiteral("hh:mm:ss")) : QString();
+}
+
+void CDisplayItemWidget::setContent(const QString &content)
+{
+    m_plainContent = content;
+    m_richContent = kx_app::views::chatTextToHtml(content, chatEmojiTable());
+}
+
+void CDisplayItemWidget::setConversationId(const QString &id)
+{
+    m_conversationId = id;
+    m_bPrivate = !id.startsWith(QLatin1String("grp"));
+}
+
+void CDisplayItemWidget::initUi()
+{
+    if (m_bubble)
+        return;
+    const bool own = m_direction == 1;
+    auto *row = new QVBoxLayout(this);
+    row->setContentsMargins(20, 10, 20, 10);
+    row->setSpacing(2);
+
+    m_timeLine = new QWidget(this);
+    auto *timeLayout = new QHBoxLayout(m_timeLine);
+    timeLayout->setContentsMargins(0, 0, 0, 0);
+    timeLayout->setSpacing(0);
+    m_timeLabel = plainLabel(m_timeText, QStringLiteral("color: #919191;"), m_timeLine);
+    timeLayout->addSpacerItem(spacer());
+    timeLayout->addWidget(m_timeLabel);
+    timeLayout->addSpacerItem(spacer());
+    row->addWidget(m_timeLine);
+
+    m_nameLine = new QWidget(this);
+    auto *nameLayout = new QHBoxLayout(m_nameLine);
+    nameLayout->setContentsMargins(0, 0, 0, 0);
+    nameLayout->setSpacing(0);
+    m_privateLabel = plainLabel(tr(" (Private)"), QStringLiteral("color: #ffae00;"), m_nameLine);
+    m_privateLabel->setVisible(m_bPrivate);
+    if (own) {
+        m_sendToLabel = plainLabel(tr("Send to "), QStringLiteral("color: #c1c1c1;"), m_nameLine);
+        m_sendToLabel->setVisible(m_bPrivate);
+        m_nameLabel = plainLabel(m_bPrivate ? m_receiverName : m_name, QStringLiteral("color: #919191;"),
+                                 m_nameLine);
+        nameLayout->addSpacerItem(spacer());
+        nameLayout->addWidget(m_sendToLabel);
+        nameLayout->addWidget(m_nameLabel);
+        nameLayout->addWidget(m_privateLabel);
+    } else {
+        m_nameLabel = plainLabel(m_name, QStringLiteral("color: #919191;"), m_nameLine);
+        nameLayout->addWidget(m_nameLabel);
+        nameLayout->addWidget(m_privateLabel);
+        nameLayout->addSpacerItem(spacer());
+    }
+    row->addWidget(m_nameLine);
+
+    auto *messageLayout = new QHBoxLayout;
+    messageLayout->setContentsMargins(0, 0, 0, 0);
+    messageLayout->setSpacing(10);
+    m_bubble = new CDisplayItemEdit(this);
+    m_bubble->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_bubble->setReadOnly(true);
+    m_bubble->removeEditActions();
+    // The text is a peer's: shown as plain text, emoji pictures put in afterwards.
+    m_bubble->setPlainText(m_plainContent);
+    replaceEmojiWithImages();
+    if (own) {
+        m_bubble->setStyleSheet(QStringLiteral(
+            "QTextEdit{color:white;border:none;border-top-left-radius:6px;border-bottom-left-radius:6px;"
+            "border-bottom-right-radius:6px;border-top-right-radius:0px;background:#80aaff;}"));
+        m_sendingLabel = new QLabel(this);
+        m_movie = new QMovie(QStringLiteral(":/resources/images/chat/loading.gif"), QByteArray(), this);
+        m_sendingLabel->setMovie(m_movie);
+        m_sendingLabel->setScaledContents(true);
+        m_sendingLabel->hide();
+        m_resendButton = new QPushButton(this);
+        m_resendButton->setObjectName(QStringLiteral("pBt_resend"));
+        m_resendButton->setIcon(QIcon(QStringLiteral(":/resources/images/chat/icon_send.png")));
+        m_resendButton->setFlat(true);
+        m_resendButton->setCursor(Qt::PointingHandCursor);
+        m_resendButton->hide();
+        connect(m_resendButton, &QPushButton::clicked, this, &CDisplayItemWidget::onResendClicked);
+        messageLayout->addSpacerItem(spacer());
+        messageLayout->addWidget(m_sendingLabel, 0, Qt::AlignCenter);
+        messageLayout->addWidget(m_resendButton, 0, Qt::AlignCenter);
+        messageLayout->addWidget(m_bubble);
+    } else {
+        m_bubble->setStyleSheet(QStringLiteral(
+            "QTextEdit{color:black;border:none;border-top-right-radius:6px;border-bottom-left-radius:6px;"
+            "border-bottom-right-radius:6px;border-top-left-radius:0px;background:#f3f3f3;}"));
+        messageLayout->addWidget(m_bubble);
+        messageLayout->addSpacerItem(spacer());
+    }
+    row->addLayout(messageLayout);
+    connect(kx_app::models::CLinguist::getInstance(), &kx_app::models::CLinguist::sigLanguageChanged,
+            this, &CDisplayItemWidget::slotOnLanguageChanged);
+}
+
+void CDisplayItemWidget::replaceEmojiWithImages()
+{
+    QTextDocument *doc = m_bubble->document();
+    const QMap<int, QString> &table = chatEmojiTable();
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        QTextCursor c = doc->find(it.value());
+        while (!c.isNull()) {
+            c.removeSelectedText();
+            QTextImageFormat f;
+            f.setName(chatEmojiPicture(it.key()));
+            const int side = qMax(1, int(18 * (m_scale > 0 ? m_scale : 1.0)));
+            f.setWidth(side);
+            f.setHeight(side);
+            c.insertImage(f);
+            c = doc->find(it.value(), c);
+        }
+    }
+    QTextCursor start(doc);
+    start.movePosition(QTextCursor::Start);
+    m_bubble->setTextCursor(start);
+}
+
+void CDisplayItemWidget::setTimeVisible(bool flag)
+{
+    if (!m_timeLine)
+        return;
+    m_bTimeShown = flag;
+    m_timeLine->setVisible(flag);
+}
+
+void CDisplayItemWidget::updateScale(double scale)
+{
+    if (scale == m_scale)
+        return;
+    const double s = scale > 0 ? scale : 1.0;
+    m_scale = s;
+    if (!m_bubble)
+        return;
+    QFont f = m_timeLabel->font();
+    f.setPixelSize(qMax(1, int(14 * s)));
+    for (QLabel *l : {m_timeLabel, m_nameLabel, m_privateLabel, m_sendToLabel})
+        if (l)
+            l->setFont(f);
+    m_timeLine->setFixedHeight(int(20 * s));
+    m_nameLine->setFixedHeight(int(20 * s));
+    if (m_sendingLabel)
+        m_sendingLabel->setFixedSize(int(20 * s), int(20 * s));
+    if (m_resendButton) {
+        m_resendButton->setFixedSize(int(20 * s), int(20 * s));
+        m_resendButton->setIconSize(QSize(int(16 * s), int(16 * s)));
+    }
+    QFont bf = m_bubble->font();
+    bf.setPixelSize(qMax(1, int(14 * s)));
+    m_bubble->setFont(bf);
+    m_bubble->updateScale(s);
+}
+
+int CDisplayItemWidget::calcRealwidth(CDisplayItemEdit *bubble) const
+{
+    const double s = m_scale > 0 ? m_scale : 1.0;
+    if (!bubble)
+        return int(30 * s);
+    const QStringList plain = m_plainContent.split(QLatin1Char('\n'));
+    const QStringList rich = m_richContent.split(QLatin1Char('\n'));
+    const QFontMetrics fm(bubble->font());
+    int widest = 0;
+    for (int i = 0; i < plain.size(); ++i) {
+        // Each emoji takes about one character's width more as a picture.
+        const QString &line = plain.at(i);
+        int images = 0;
+        for (const kx_app::views::ChatTextPiece &p : kx_app::views::splitChatText(line, chatEmojiTable()))
+            images += p.emoji >= 0 ? 1 : 0;
+        const int pieces = images + 1;
+        const int w = fm.horizontalAdvance(line);
+        const int width = int(6 * s * (pieces - 1) + int(30 * s + w));
+        widest = qMax(widest, width);
+        Q_UNUSED(rich)
+    }
+    return widest;
+}
+
+QSize CDisplayItemWidget::adjustSize(double scale)
+{
+    updateScale(scale);
+    const double s = m_scale;
+    CDisplayItemEdit *bubble = m_bubble;
+    const int maxWidth = width() * 3 / 4;
+    const int realWidth = calcRealwidth(bubble);
+    if (!bubble)
+        return size();
+    const int w = qMax(1, qMin(maxWidth, realWidth));
+    bubble->setFixedWidth(w);
+    QTextDocument *doc = bubble->document();
+    doc->setTextWidth(w);
+    doc->setDocumentMargin(10);
+    QTextOption opt = doc->defaultTextOption();
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc->setDefaultTextOption(opt);
+    const int h = qMax(int(doc->size().height() * 1.06), int(20 * s));
+    bubble->setFixedHeight(h);
+    int rowHeight = int(h + 20 * s + 22);
+    if (m_bTimeShown)
+        rowHeight = int(20 * s + 2 + rowHeight);
+    setFixedHeight(rowHeight);
+    return QSize(width(), rowHeight);
+}
+
+void CDisplayItemWidget::showSending()
+{
+    if (m_direction != 1 || !m_sendingLabel)
+        return;
+    m_sendingLabel->show();
+    m_movie->start();
+    m_resendButton->hide();
+    m_sendTimer.start(10000);
+    m_bSending = true;
+}
+
+void CDisplayItemWidget::onSendTimeout()
+{
+    if (m_direction != 1 || !m_bSending || !m_sendingLabel)
+        return;
+    m_movie->stop();
+    m_sendingLabel->hide();
+    m_resendButton->show();
+}
+
+void CDisplayItemWidget::onResendClicked()
+{
+    if (m_bSending)
+        showSending();
+}
+
+void CDisplayItemWidget::showSendFailed()
+{
+    if (m_direction != 1 || !m_sendingLabel)
+        return;
+    m_movie->stop();
+    m_sendingLabel->hide();
+    m_resendButton->show();
+    m_bSending = false;
+    m_sendTimer.stop();
+}
+
+void CDisplayItemWidget::showSendSucceeded()
+{
+    if (m_direction != 1 || !m_sendingLabel)
+        return;
+    m_movie->stop();
+    m_sendingLabel->hide();
+    m_resendButton->hide();
+    m_bSending = false;
+    m_sendTimer.stop();
+}
+
+void CDisplayItemWidget::slotOnLanguageChanged()
+{
+    if (m_privateLabel)
+        m_privateLabel->setText(tr(" (Private)"));
+    if (m_sendToLabel)
+        m_sendToLabel->setText(tr("Send to "));
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDateTime>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QMovie;
+class QPushButton;
+class CDisplayItemEdit;
+
+// One row of the chat message list: a centred time line, a name line and the
+// message bubble; own messages stand on the right with a sending indicator and a
+// resend button, the others' on the left.
+class CDisplayItemWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CDisplayItemWidget(QWidget *parent = nullptr);
+    ~CDisplayItemWidget() override;
+
+    void setName(const QString &name) { m_name = name; }
+    void setTime(const QString &time);
+    void setContent(const QString &content);
+    void setDirection(quint8 direction) { m_direction = direction; }
+    void setConversationId(const QString &id);
+    void setReceiverName(const QString &name) { m_receiverName = name; }
+    void initUi();
+    void setTimeVisible(bool flag);
+    QSize adjustSize(double scale);
+    void updateScale(double scale);
+    int calcRealwidth(CDisplayItemEdit *bubble) const;
+
+    void showSending();
+    void showSendFailed();
+    void showSendSucceeded();
+
+    // For tests and the list.
+    QString timeText() const { return m_timeText; }
+    QDateTime time() const { return m_time; }
+    QString richContent() const { return m_richContent; }
+    bool isPrivate() const { return m_bPrivate; }
+    bool isSending() const { return m_bSending; }
+    bool isOwn() const { return m_direction == 1; }
+    CDisplayItemEdit *bubble() const { return m_bubble; }
+    QLabel *sendingLabel() const { return m_sendingLabel; }
+    QPushButton *resendButton() const { return m_resendButton; }
+    QLabel *nameLabel() const { return m_nameLabel; }
+    QLabel *privateLabel() const { return m_privateLabel; }
+    QLabel *sendToLabel() const { return m_sendToLabel; }
+    QWidget *timeLine() const { return m_timeLine; }
+    QTimer *sendTimer() { return &m_sendTimer; }
+
+public slots:
+    void slotOnLanguageChanged();
+
+private:
+    void replaceEmojiWithImages();
+    void onSendTimeout();
+    void onResendClicked();
+
+    QString m_name;
+    QString m_timeText;
+    QString m_plainContent;
+    QString m_richContent;
+    quint8 m_direction = 2;
+    QString m_conversationId;
+    QString m_receiverName;
+    bool m_bPrivate = false;
+    double m_scale = 0;
+    bool m_bSending = false;
+    QTimer m_sendTimer;
+    QDateTime m_time;
+    bool m_bTimeShown = true;
+
+    QWidget *m_timeLine = nullptr;
+    QLabel *m_timeLabel = nullptr;
+    QWidget *m_nameLine = nullptr;
+    QLabel *m_sendToLabel = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_privateLabel = nullptr;
+    QLabel *m_sendingLabel = nullptr;
+    QMovie *m_movie = nullptr;
+    QPushButton *m_resendButton = nullptr;
+    CDisplayItemEdit *m_bubble = nullptr;
+};
