@@ -1,7 +1,6 @@
 #include "views/login/forms/logininfoform.h"
 
 #include <QDebug>
-#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -23,7 +22,7 @@
 #include "views/common/alertdlg.h"
 #include "views/common/modualdlgsmanager.h"
 #include "views/main/maindlgmanager.h"
-#include "views/web/webbrowserwrapperform.h"
+#include "views/web/webwechatwrapperform.h"
 
 namespace kx_app::views {
 
@@ -468,27 +467,12 @@ void CLoginInfoForm::slotOnBtnWechatClicked(Qt::MouseButton mouseButton)
     if (mouseButton != Qt::LeftButton)
         return;
     const int serviceType = CLoginManager::getInstance()->getServiceType();
-    CUserConfigUtils *config = CUserConfigUtils::getInstance();
-    const QByteArray server = config->getServerAddress(serviceType).toUtf8();
+    const QByteArray server = CUserConfigUtils::getInstance()->getServerAddress(serviceType).toUtf8();
     qInfo().noquote() << "server:" << server;
-    std::string url;
-    if (CKXSdkManager::m_pInstance) {
+    if (CKXSdkManager::m_pInstance)
         CKXSdkManager::m_pInstance->isThirdPartySupported(server.constData(), "wechat");
-        url = CKXSdkManager::m_pInstance->getThirdPartyAuthorizationUrl(
-            server.constData(), unsigned(config->getServerPort(serviceType)), "wechat");
-    }
-    // The WeChat authorisation page: the server's page in the embedded web
-    // view, run modally; it hands its result to the sign-in model itself.
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("CWebWechatDialog"));
-    dialog.setWindowTitle(tr("WeChat"));
-    dialog.setWindowModality(Qt::WindowModal);
-    auto *page = new CWebBrowserWrapperForm(CWebBrowserWrapperForm::ConfList, &dialog);
-    page->setFixedUrl(QString::fromStdString(url));
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    dialog.resize(int(600 * m_scale), int(600 * m_scale));
+    // The authorisation page hands its result to the sign-in model itself.
+    CWebWechatWrapperForm dialog(this);
     dialog.exec();
 }
 
