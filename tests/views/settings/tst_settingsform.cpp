@@ -6,6 +6,8 @@
 
 #include "../../engine/enginefixture.h"
 #include "../../widgets/alerthelpers.h"
+#include "app/networkproxymanager.h"
+#include "proxytestservers.h"
 #include "app/linguist.h"
 #include "custom_controls/imageshowwidget.h"
 #include "custom_controls/thumbnailcache.h"
@@ -32,7 +34,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -111,6 +115,7 @@ private slots:
     void background();
     void siteName();
     void proxy();
+    void proxyCarriesRequests();
     void languageChange();
     void screenshots_data();
     void screenshots();
@@ -126,9 +131,21 @@ void TestSettingsForm::initTestCase()
     QDir().mkpath(appFolder());
     QFile app(appFolder() + "/app-config.ini");
     QVERIFY(app.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    app.write("[Config]\nEnableVirtualBackground=true\nEnableSiteNameCustomization=true\n"
-              "RenderMode=qimage\nSpecificToolbar4Qel=true\nHideProxySetting=false\n");
+    // The forwarder's ports: a free range rather than the shared default.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const int portStart = probe.serverPort();
+    probe.close();
+    app.write(QString("[Config]\nEnableVirtualBackground=true\nEnableSiteNameCustomization=true\n"
+                      "RenderMode=qimage\nSpecificToolbar4Qel=true\nHideProxySetting=false\n"
+                      "PrivoxyPortStart=%1\nPrivoxyPortCount=10\n")
+                  .arg(portStart)
+                  .toUtf8());
     app.close();
+    QDir().mkpath(appFolder() + "/privoxy");
+    QFile::remove(appFolder() + "/privoxy/privoxy-config-template");
+    QFile::copy(QCoreApplication::applicationDirPath() + "/privoxy/privoxy-config-template",
+                appFolder() + "/privoxy/privoxy-config-template");
     CUserConfigUtils::initInstance(QFile::encodeName(appFolder() + "/TalveskVym").constData());
     QCOMPARE(kx_app::helpers::CAppConfigUtils::getInstance()->getEnableVirtualBackground(), true);
     QDir(CUserConfigUtils::getUserConfigPath() + "/virtual-bg").removeRecursively();
@@ -660,6 +677,44 @@ void TestSettingsForm::proxy()
              QFile::Permissions());
     QTest::mouseClick(button, Qt::LeftButton);
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+}
+
+// A proxy with a user name entered on the page carries the program's requests
+// through the local forwarder and the SOCKS5 server.
+void TestSettingsForm::proxyCarriesRequests()
+{
+    if (kx_app::models::CNetworkProxyManager::forwarderProgram().isEmpty())
+        QSKIP("privoxy is not installed");
+    settingstest::Socks5Server socks;
+    QVERIFY(socks.start());
+    settingstest::PageServer page;
+    QVERIFY(page.start());
+    CUserConfigUtils::getInstance()->setNetworkProxyType(2);
+    CSettingsForm *form = showForm(CSettingsForm::Proxy);
+    child<QLineEdit>(form, "lineEditIP")->setText("127.0.0.1");
+    child<QLineEdit>(form, "lineEditPort")->setText(QString::number(socks.port()));
+    child<QLineEdit>(form, "lineEditUsername")->setText("roadtester");
+    child<QLineEdit>(form, "lineEditPassword")->setText("Road-pw-7");
+    QTest::mouseClick(child<QPushButton>(form, "btnOpenproxy"), Qt::LeftButton);
+    QCOMPARE(child<QPushButton>(form, "btnOpenproxy")->text(), QStringLiteral("Activated"));
+    QVERIFY(kx_app::models::CNetworkProxyManager::getInstance()->isForwarderRunning());
+
+    // Qt never sends loopback addresses through a proxy: the page goes by a name
+    // only the SOCKS5 server knows.
+    QNetworkAccessManager nam;
+    QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(QString("http://page.test:%1/hello").arg(page.port()))));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->readAll(), QByteArray("hello through the proxy"));
+    QCOMPARE(socks.seenUser, QStringLiteral("roadtester"));
+    QCOMPARE(socks.seenPassword, QStringLiteral("Road-pw-7"));
+    reply->deleteLater();
+
+    // Switched off: the forwarder goes, requests go direct again.
+    QTest::mouseClick(child<QPushButton>(form, "btnOpenproxy"), Qt::LeftButton);
+    QVERIFY(!kx_app::models::CNetworkProxyManager::getInstance()->isForwarderRunning());
+    QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
 }
 
 void TestSettingsForm::languageChange()

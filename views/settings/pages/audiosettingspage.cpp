@@ -100,7 +100,7 @@ CAudioSettingsPage::CAudioSettingsPage(QWidget *parent) : QWidget(parent)
     panelLayout->addWidget(m_pLblAINoiseReduction);
 
     auto *column = new QVBoxLayout(m_pColumn);
-    column->setContentsMargins(40, 24, 40, 24);
+    column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->addLayout(grid);
     column->addWidget(panel);
@@ -153,7 +153,7 @@ void CAudioSettingsPage::updateScale(double scale)
         m_spacers[1]->setFixedSize(int(92 * m_scale), int(32 * m_scale));
     }
     if (auto *l = m_pColumn->layout()) {
-        const int h = int(40 * m_scale), v = int(24 * m_scale);
+        const int h = int(24 * m_scale), v = int(24 * m_scale);
         l->setContentsMargins(h, v, h, v);
     }
 }

@@ -61,10 +61,11 @@ CBackgroundSettingsPage::CBackgroundSettingsPage(QWidget *parent) : QWidget(pare
     scroll->setFrameShape(QFrame::NoFrame);
     // Tab moves between the options, not onto the page itself.
     scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pColumn = new QWidget;
     m_pColumn->setObjectName(QStringLiteral("betaWidget"));
     auto *column = new QVBoxLayout(m_pColumn);
-    column->setContentsMargins(40, 24, 40, 24);
+    column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
 
     auto *titleRow = new QHBoxLayout;
@@ -396,7 +397,7 @@ void CBackgroundSettingsPage::updateScale(double scale)
     m_pSliderBeautify->setScale(m_scale);
     m_pGrid->setSpacing(int(8 * m_scale));
     if (auto *l = m_pColumn->layout()) {
-        const int h = int(40 * m_scale), v = int(24 * m_scale);
+        const int h = int(24 * m_scale), v = int(24 * m_scale);
         l->setContentsMargins(h, v, h, v);
     }
     updateVirtualBackgroundLayout();

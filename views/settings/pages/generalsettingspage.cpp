@@ -54,34 +54,41 @@ CGeneralSettingsPage::CGeneralSettingsPage(bool siteNameCustomization, QWidget *
     scroll->setFrameShape(QFrame::NoFrame);
     // Tab moves between the options, not onto the page itself.
     scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pColumn = new QWidget;
     m_pColumn->setObjectName(QStringLiteral("generalWidget"));
     auto *column = new QVBoxLayout(m_pColumn);
-    column->setContentsMargins(40, 24, 40, 24);
+    column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
 
     m_pLblCallRate = new QLabel;
+    m_pLblCallRate->setFixedWidth(92);
     m_pLblCallRate->setObjectName(QStringLiteral("label_callrate"));
     m_pCmbBoxCallRate = new CComboBoxIgnoreScroll;
     m_pCmbBoxCallRate->setObjectName(QStringLiteral("m_pCmbBoxCallRate"));
     m_pCmbBoxCallRate->initListView();
+    m_pCmbBoxCallRate->setFixedHeight(32);
     for (const auto &rate : settings::callRateTable())
         m_pCmbBoxCallRate->addItem(rate.second, rate.first);
     column->addWidget(row(m_pColumn, "m_pWgtCallRatePanel", m_pLblCallRate, m_pCmbBoxCallRate));
 
     m_pLblLanguage = new QLabel;
+    m_pLblLanguage->setFixedWidth(92);
     m_pLblLanguage->setObjectName(QStringLiteral("label_language"));
     m_pCmbBoxLanguage = new CComboBoxIgnoreScroll;
     m_pCmbBoxLanguage->setObjectName(QStringLiteral("m_pCmbBoxLanguage"));
     m_pCmbBoxLanguage->initListView();
+    m_pCmbBoxLanguage->setFixedHeight(32);
     m_pCmbBoxLanguage->addItem(tr("Simplified-Chinese_Language"), int(CLinguist::ZH_CN));
     m_pCmbBoxLanguage->addItem(tr("English_Language"), int(CLinguist::EN_US));
     column->addWidget(row(m_pColumn, "m_pWgtLanguagePanel", m_pLblLanguage, m_pCmbBoxLanguage));
 
     m_pLblSnapshot = new QLabel;
+    m_pLblSnapshot->setFixedWidth(92);
     m_pLblSnapshot->setObjectName(QStringLiteral("label_snapshot"));
     m_pSnapshotPath = new QLineEdit;
     m_pSnapshotPath->setObjectName(QStringLiteral("m_pSnapshotPath"));
+    m_pSnapshotPath->setFixedHeight(32);
     m_pBtnChangeSnapshotPath = new QPushButton;
     m_pBtnChangeSnapshotPath->setObjectName(QStringLiteral("m_pBtnChangeSnapshotPath"));
     m_pBtnChangeSnapshotPath->setCursor(Qt::PointingHandCursor);
@@ -138,6 +145,7 @@ CGeneralSettingsPage::CGeneralSettingsPage(bool siteNameCustomization, QWidget *
     m_pCmbBoxDisableTime = new CComboBoxIgnoreScroll;
     m_pCmbBoxDisableTime->setObjectName(QStringLiteral("m_pCmbBoxDisableTime"));
     m_pCmbBoxDisableTime->initListView();
+    m_pCmbBoxDisableTime->setFixedHeight(32);
     m_pCmbBoxDisableTime->addItem(tr("DisableTime_undisable"), int(CLinguist::UNDISABLE));
     m_pCmbBoxDisableTime->addItem(tr("DisableTime_threeSeconds"), int(CLinguist::THREESECONDS));
     m_pCmbBoxDisableTime->addItem(tr("DisableTime_fiveSeconds"), int(CLinguist::FIVESECONDS));
@@ -244,14 +252,18 @@ void CGeneralSettingsPage::load()
 void CGeneralSettingsPage::updateScale(double scale)
 {
     m_scale = scale > 0 ? scale : 1.0;
-    for (auto *combo : {m_pCmbBoxCallRate, m_pCmbBoxLanguage, m_pCmbBoxDisableTime})
+    for (auto *combo : {m_pCmbBoxCallRate, m_pCmbBoxLanguage, m_pCmbBoxDisableTime}) {
         combo->setScale(m_scale);
+        combo->setFixedHeight(int(32 * m_scale));
+    }
+    for (auto *label : {m_pLblCallRate, m_pLblLanguage, m_pLblSnapshot})
+        label->setFixedWidth(int(92 * m_scale));
     m_pSliderSiteNameSize->setScale(m_scale);
     m_pSliderSiteNameSize->setFixedHeight(int(50 * m_scale));
     m_pBtnChangeSnapshotPath->setFixedSize(int(104 * m_scale), int(32 * m_scale));
     m_pSnapshotPath->setFixedHeight(int(32 * m_scale));
     if (auto *l = m_pColumn->layout()) {
-        const int h = int(40 * m_scale), v = int(24 * m_scale);
+        const int h = int(24 * m_scale), v = int(24 * m_scale);
         l->setContentsMargins(h, v, h, v);
         l->setSpacing(int(12 * m_scale));
     }

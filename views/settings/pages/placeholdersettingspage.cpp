@@ -15,7 +15,7 @@ CPlaceholderSettingsPage::CPlaceholderSettingsPage(const QString &objectName, QW
     m_pLblText->setProperty("hint", true);
     m_pLblText->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 24, 40, 24);
+    layout->setContentsMargins(24, 24, 24, 24);
     layout->addWidget(m_pLblTitle);
     layout->addWidget(m_pLblText);
     layout->addStretch();

@@ -96,7 +96,7 @@ CProxySettingsPage::CProxySettingsPage(QWidget *parent) : QWidget(parent)
     switchLayout->addWidget(m_pLblOpenproxy);
 
     auto *column = new QVBoxLayout(m_pColumn);
-    column->setContentsMargins(40, 24, 40, 24);
+    column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     column->addWidget(m_pLblTitle);
     column->addLayout(grid);
@@ -242,7 +242,7 @@ void CProxySettingsPage::updateScale(double scale)
     m_pBtnOpenproxy->setFixedSize(int(120 * s), int(30 * s));
     m_pLblTitle->setFixedHeight(int(30 * s));
     if (auto *l = m_pColumn->layout()) {
-        const int h = int(40 * s), v = int(24 * s);
+        const int h = int(24 * s), v = int(24 * s);
         l->setContentsMargins(h, v, h, v);
     }
     setPasswordStyle(false);

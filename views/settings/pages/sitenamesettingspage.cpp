@@ -74,7 +74,7 @@ CSiteNameSettingsPage::CSiteNameSettingsPage(QWidget *parent) : QWidget(parent)
     form->addRow(m_pLblColor, m_pCmbSiteColor);
     form->addRow(m_pLblTransparence, m_pSliderTransparence);
     auto *column = new QVBoxLayout(m_pColumn);
-    column->setContentsMargins(40, 24, 40, 24);
+    column->setContentsMargins(24, 24, 24, 24);
     column->addLayout(form);
     column->addStretch();
     auto *outer = new QVBoxLayout(this);
@@ -138,7 +138,7 @@ void CSiteNameSettingsPage::updateScale(double scale)
     for (auto *l : {m_pLblMode, m_pLblSize, m_pLblPosition, m_pLblColor, m_pLblTransparence})
         l->setFixedSize(int(130 * m_scale), int(32 * m_scale));
     if (auto *l = m_pColumn->layout()) {
-        const int h = int(40 * m_scale), v = int(24 * m_scale);
+        const int h = int(24 * m_scale), v = int(24 * m_scale);
         l->setContentsMargins(h, v, h, v);
     }
 }

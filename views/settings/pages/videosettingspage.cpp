@@ -41,10 +41,11 @@ CVideoSettingsPage::CVideoSettingsPage(int renderMode, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     // Tab moves between the options, not onto the page itself.
     scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pColumn = new QWidget;
     m_pColumn->setObjectName(QStringLiteral("videoWidget"));
     auto *column = new QVBoxLayout(m_pColumn);
-    column->setContentsMargins(40, 24, 40, 24);
+    column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
 
     auto *cameraRow = new QHBoxLayout;
@@ -210,7 +211,7 @@ void CVideoSettingsPage::updateScale(double scale)
     for (auto *r : {m_pRbAuto, m_pRbD3d, m_pRbGdi, m_pRb9, m_pRb16, m_pRb25})
         r->setFixedSize(int(130 * m_scale), int(30 * m_scale));
     if (auto *l = m_pColumn->layout()) {
-        const int h = int(40 * m_scale), v = int(24 * m_scale);
+        const int h = int(24 * m_scale), v = int(24 * m_scale);
         l->setContentsMargins(h, v, h, v);
         l->setSpacing(int(12 * m_scale));
     }
