@@ -725,6 +725,7 @@ void TestSettingsForm::languageChange()
     linguist->changeLanguage(kx_app::models::CLinguist::ZH_CN);
     QCOMPARE(form->entryText(CSettingsForm::General), QString::fromUtf8("常规"));
     QCOMPARE(child<QPushButton>(form, "btnOpenproxy")->text(), QString::fromUtf8("启用代理"));
+    form->updateScale(1.0);
     vymtest::saveScreenshot(form, "settings-general-zh-scale-1");
     linguist->changeLanguage(kx_app::models::CLinguist::EN_US);
     QCOMPARE(form->entryText(CSettingsForm::General), QStringLiteral("General"));
