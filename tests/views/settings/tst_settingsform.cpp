@@ -111,6 +111,7 @@ private slots:
     void callRateAndSnapshotFolder();
     void videoPage();
     void deviceHotPlug();
+    void cameraFallback();
     void audioPage();
     void background();
     void siteName();
@@ -421,6 +422,32 @@ void TestSettingsForm::deviceHotPlug()
     QCOMPARE(kxsim_inject("deviceRemoved", "type=0;name=Conference Puck"), 0);
     QCOMPARE(kxsim_inject("deviceAdded", "type=2;name=Simulated Camera"), 0);
     QVERIFY(enginetest::waitIdle());
+}
+
+// With every camera unplugged the list is empty; the first camera plugged in then
+// is not the engine's current one, so the page makes it current.
+void TestSettingsForm::cameraFallback()
+{
+    CSettingsForm *form = showForm(CSettingsForm::Video);
+    auto *camera = form->videoPage()->cameraCombo();
+    for (const auto &d : adapter()->getDevices(kx::engine::KX_DEVICE_CAMERA))
+        QCOMPARE(kxsim_inject("deviceRemoved", qPrintable(QString("type=2;id=%1").arg(d.id))), 0);
+    QTRY_COMPARE(camera->count(), 0);
+    QCOMPARE(camera->currentIndex(), -1);
+    // Choosing from the empty list changes nothing.
+    kxsim_journal_clear();
+    form->videoPage()->slt_cameraSelected(0);
+    QCOMPARE(journalOf("setDevice"), QStringList());
+
+    QCOMPARE(kxsim_inject("deviceAdded", "type=2;name=Simulated Camera"), 0);
+    QTRY_COMPARE(camera->count(), 1);
+    const unsigned id = camera->itemData(0).toUInt();
+    QCOMPARE(camera->currentIndex(), 0);
+    QCOMPARE(journalOf("setDevice"), QStringList({QString("setDevice(type=camera, id=%1)").arg(id)}));
+    QTRY_COMPARE(adapter()->getDevice(kx::engine::KX_DEVICE_CAMERA).id, id);
+    // The preview comes back with the camera.
+    const int seen = form->preview()->acceptedFrames();
+    QTRY_VERIFY_WITH_TIMEOUT(form->preview()->acceptedFrames() > seen, 5000);
 }
 
 void TestSettingsForm::audioPage()

@@ -92,6 +92,7 @@ void TestSettingsPlain::entries()
     // No annotation disable time without the specific toolbar.
     form.setCurrentPage(CSettingsForm::General);
     QVERIFY(!form.findChild<QWidget *>("m_pWgtDisableTime")->isVisibleTo(&form));
+    form.updateScale(1.0);
     vymtest::saveScreenshot(&form, "settings-general-plain-scale-1");
 }
 
