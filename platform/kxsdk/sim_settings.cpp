@@ -16,31 +16,26 @@ void addSettingsDevices(std::vector<KXDevice> (&devices)[3], unsigned (&current)
     const char* mode = std::getenv("KXSIM_DEVICES");
     if (!mode || std::strcmp(mode, "several") != 0)
         return;
-    const std::vector<std::string> extra[3] = {
-        {"System Default Microphone", "USB Headset Microphone"},
-        {"System Default Speaker", "HDMI Display Audio"},
-        {"Simulated Document Camera"},
+    // Desktop engines list the system default first; the built-in device stays current.
+    const char* defaults[3] = {"System Default Microphone", "System Default Speaker", nullptr};
+    const char* plugged[3] = {"USB Headset Microphone", "HDMI Display Audio", "Simulated Document Camera"};
+    auto make = [&nextId](int type, const char* name, const char* desc) {
+        KXDevice d;
+        d.id = nextId++;
+        d.type = static_cast<kx::engine::_KX_DEVICE_TYPE>(type);
+        d.name = name;
+        d.desc = desc;
+        return d;
     };
     for (int t = 0; t < 3; ++t) {
         std::vector<KXDevice> list;
-        // The system default comes first, as desktop engines list it.
-        for (const std::string& name : extra[t]) {
-            KXDevice d;
-            d.id = nextId++;
-            d.type = static_cast<kx::engine::_KX_DEVICE_TYPE>(t);
-            d.name = name;
-            d.desc = name.rfind("System Default", 0) == 0 ? "default" : "usb";
-            if (d.desc == "default")
-                list.insert(list.begin(), d);
-            else
-                list.push_back(d);
-        }
-        // The built-in device stays current and sits after the default.
-        const auto at = list.empty() || list.front().desc != "default" ? list.begin() : list.begin() + 1;
-        list.insert(at, devices[t].begin(), devices[t].end());
+        if (defaults[t])
+            list.push_back(make(t, defaults[t], "default"));
+        list.insert(list.end(), devices[t].begin(), devices[t].end());
+        list.push_back(make(t, plugged[t], "usb"));
         devices[t] = list;
-        (void)current;
     }
+    (void)current;  // unchanged: the built-in devices stay current
 }
 
 bool SimSettingsAccess::read(SimEngine& e, const std::string& name, std::string* value)

@@ -119,8 +119,11 @@ CSettingsForm::CSettingsForm(QWidget *parent)
     setStyleSheet(styleSheet() + QLatin1String(kComboRule));
     if (!m_bSiteNameCustomization)
         m_pLvSettingsEntrances->item(SiteName)->setHidden(true);
-    if (!m_bVirtualBackground)
+    if (!m_bVirtualBackground) {
         m_pLvSettingsEntrances->item(Background)->setHidden(true);
+        if (auto *caption = m_pBackground->findChild<QWidget *>(QStringLiteral("lblVirtualBackgrounds")))
+            caption->hide();
+    }
     retranslateItems();
     hookEngine();
 
