@@ -120,6 +120,8 @@ private slots:
     void languageChange();
     void screenshots_data();
     void screenshots();
+    // Last: the sign-in window, once shown, keeps writing its own options.
+    void openedFromSignIn();
 
 private:
     CSettingsForm *showForm(int page);
@@ -229,6 +231,31 @@ void TestSettingsForm::containerSizeAndClose()
     // Hiding stopped the meter and the engine's preview and meter.
     QVERIFY(!container.settingsForm()->audioPage()->isMeterRunning());
     QCOMPARE(journalOf("enableMicMeter").last(), QStringLiteral("enableMicMeter(enable=false)"));
+}
+
+// The sign-in window's settings button opens a container of its own each time,
+// window-modal, deleted when closed.
+void TestSettingsForm::openedFromSignIn()
+{
+    QWidget *signIn = CMainDlgManager::getLoginDlg();
+    QPushButton *button = nullptr;
+    for (auto *b : signIn->findChildren<QPushButton *>())
+        if (b->objectName().startsWith(QLatin1String("m_pBtnSetting")))
+            button = b;
+    if (!button)
+        QSKIP("the sign-in window has no settings button");
+    signIn->show();
+    QVERIFY(QTest::qWaitForWindowExposed(signIn));
+    button->click();
+    QPointer<CContainerSettingsFormWidget> container = signIn->findChild<CContainerSettingsFormWidget *>();
+    QVERIFY(container);
+    QTRY_VERIFY(container->isVisible());
+    QCOMPARE(container->windowModality(), Qt::WindowModal);
+    QCOMPARE(container->settingsForm()->currentPage(), int(CSettingsForm::General));
+    QVERIFY(container->settingsForm()->isVisible());
+    QTest::mouseClick(container->findChild<QPushButton *>("m_pBtnClose"), Qt::LeftButton);
+    QTRY_VERIFY(!container);
+    signIn->hide();
 }
 
 void TestSettingsForm::lifecycle_data()
