@@ -541,7 +541,7 @@ void TestSettingsForm::background()
         return out;
     };
     // None, Blur, then the pictures beside the program in name order.
-    const QStringList builtins = {"green-leaves.jpg", "night-gradient.jpg", "office-wall.jpg", "sky-hills.jpg",
+    const QStringList builtins = {"bookshelf.jpg", "night-gradient.jpg", "office-wall.jpg", "sky-hills.jpg",
                                   "sunset.jpg"};
     QCOMPARE(values(), QStringList({"", "blur"}) + builtins);
     QCOMPARE(page->selectedTile()->getImage(), QStringLiteral("blur"));
