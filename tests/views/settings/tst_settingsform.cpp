@@ -104,6 +104,7 @@ private slots:
 
     void navigation();
     void containerSizeAndClose();
+    void frameFeed();
     void lifecycle_data();
     void lifecycle();
     void generalOptions_data();
@@ -256,6 +257,66 @@ void TestSettingsForm::openedFromSignIn()
     QTest::mouseClick(container->findChild<QPushButton *>("m_pBtnClose"), Qt::LeftButton);
     QTRY_VERIFY(!container);
     signIn->hide();
+}
+
+// One delivery per frame however often a host connected the form, nothing once
+// the in-call host feeds the preview itself, and only local frames of a known
+// format.
+void TestSettingsForm::frameFeed()
+{
+    ScaledContainer container(1.0);
+    CSettingsForm *form = container.settingsForm();
+    // A host that connects the form too, as the home window does.
+    connect(CMainDlgManager::getInstance(), &CMainDlgManager::sigDeliverFrame, form,
+            &CSettingsForm::slotOnDeliverFrame);
+    container.setCurrentPage(CSettingsForm::Video);
+    container.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&container));
+    adapter()->enablePreview(false);
+    QVERIFY(enginetest::waitIdle());
+    QTest::qWait(100);
+
+    QByteArray pixels(64 * 36 * 4, char(0x40));
+    kx::engine::KXFrame frame;
+    frame.pix_fmt = kx::engine::KX_PIX_FMT_BGRA32;
+    frame.size.width = 64;
+    frame.size.height = 36;
+    frame.data = reinterpret_cast<unsigned char *>(pixels.data());
+    frame.data_size = pixels.size();
+    auto *preview = form->preview();
+    int accepted = preview->acceptedFrames();
+    emit CMainDlgManager::getInstance()->sigDeliverFrame(frame);
+    QCOMPARE(preview->acceptedFrames(), accepted + 1);
+    QCOMPARE(preview->image().size(), QSize(64, 36));
+
+    // Refused: a received stream, a short buffer, an unknown format.
+    kx::engine::KXFrame remote = frame;
+    remote.is_remote = true;
+    emit CMainDlgManager::getInstance()->sigDeliverFrame(remote);
+    kx::engine::KXFrame shortBuffer = frame;
+    shortBuffer.data_size = 100;
+    emit CMainDlgManager::getInstance()->sigDeliverFrame(shortBuffer);
+    kx::engine::KXFrame unknown = frame;
+    unknown.pix_fmt = static_cast<kx::engine::_KX_PIX_FMT>(99);
+    emit CMainDlgManager::getInstance()->sigDeliverFrame(unknown);
+    QCOMPARE(preview->acceptedFrames(), accepted + 1);
+    QCOMPARE(preview->refusedFrames(), 2);
+
+    // The in-call host takes the feed over and hands local pictures itself.
+    container.disconnectDeliverFrame();
+    container.hide();
+    container.show();
+    accepted = preview->acceptedFrames();
+    emit CMainDlgManager::getInstance()->sigDeliverFrame(frame);
+    QCOMPARE(preview->acceptedFrames(), accepted);
+    container.onReceiveFrame(kx::engine::KX_FRAME_KEY_PREVIEW, frame);
+    QCOMPARE(preview->acceptedFrames(), accepted + 1);
+    container.onReceiveFrame(7001, frame); // a remote site's cell is not the preview
+    QCOMPARE(preview->acceptedFrames(), accepted + 1);
+    QImage picture(32, 18, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    container.onReceiveImage(kx::engine::KX_FRAME_KEY_PREVIEW, picture);
+    QCOMPARE(preview->image().size(), QSize(32, 18));
 }
 
 void TestSettingsForm::lifecycle_data()
