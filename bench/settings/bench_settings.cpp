@@ -71,6 +71,21 @@ void BM_TilesFirstDecode(benchmark::State &state)
 }
 BENCHMARK(BM_TilesFirstDecode)->Unit(benchmark::kMillisecond);
 
+void BM_TilesPrefetch(benchmark::State &state)
+{
+    // Wall time until a background prefetch on the two worker threads is done;
+    // the GUI thread only queues the work.
+    QStringList paths;
+    for (const QString &f : QDir(photoFolder()).entryList(QDir::Files))
+        paths << photoFolder() + "/" + f;
+    for (auto _ : state) {
+        kx_app::custom_controls::CThumbnailCache::clear();
+        kx_app::custom_controls::CThumbnailCache::prefetch(paths, QSize(120, 72));
+        kx_app::custom_controls::CThumbnailCache::waitForPrefetch(60000);
+    }
+}
+BENCHMARK(BM_TilesPrefetch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_TilesFromCache(benchmark::State &state)
 {
     const QStringList files = QDir(photoFolder()).entryList(QDir::Files);

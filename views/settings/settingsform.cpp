@@ -326,6 +326,8 @@ void CSettingsForm::showEvent(QShowEvent *event)
         m_pSiteName->updateSiteNameValues();
     if (currentPage() == Background && m_pBackground->tiles().isEmpty())
         m_pBackground->updateVirtualBackgroundImages();
+    else if (m_bVirtualBackground)
+        m_pBackground->prefetchPictures();
 }
 
 void CSettingsForm::hideEvent(QHideEvent *event)

@@ -592,7 +592,12 @@ void TestSettingsForm::background()
     const QString user = CBackgroundSettingsPage::userFolder();
     QDir(user).removeRecursively();
     CUserConfigUtils::getInstance()->setVirtualBackground("blur");
+    kx_app::custom_controls::CThumbnailCache::clear();
     CSettingsForm *form = showForm(CSettingsForm::General);
+    // Shown on another page, the form has the pictures decoded in the background.
+    QVERIFY(kx_app::custom_controls::CThumbnailCache::waitForPrefetch(10000));
+    QTRY_VERIFY(kx_app::custom_controls::CThumbnailCache::count() >= 5);
+    const int prefetched = kx_app::custom_controls::CThumbnailCache::decodeCount();
     form->setCurrentPage(CSettingsForm::Background);
     CBackgroundSettingsPage *page = form->backgroundPage();
     auto values = [page] {
@@ -605,6 +610,8 @@ void TestSettingsForm::background()
     const QStringList builtins = {"bookshelf.jpg", "night-gradient.jpg", "office-wall.jpg", "sky-hills.jpg",
                                   "sunset.jpg"};
     QCOMPARE(values(), QStringList({"", "blur"}) + builtins);
+    // Entering the page decoded nothing on the GUI thread.
+    QCOMPARE(kx_app::custom_controls::CThumbnailCache::decodeCount(), prefetched);
     QCOMPARE(page->selectedTile()->getImage(), QStringLiteral("blur"));
     char buf[512] = {};
     QCOMPARE(kxsim_setting("virtualBackground", buf, sizeof buf), 0);
@@ -663,6 +670,7 @@ void TestSettingsForm::background()
     QVERIFY(!page->addButton()->isVisibleTo(page));
 
     // Re-entering decodes nothing again: the tiles come from the cache.
+    QVERIFY(kx_app::custom_controls::CThumbnailCache::waitForPrefetch(10000));
     const int decodes = kx_app::custom_controls::CThumbnailCache::decodeCount();
     form->setCurrentPage(CSettingsForm::General);
     form->setCurrentPage(CSettingsForm::Background);

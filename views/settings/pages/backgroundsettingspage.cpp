@@ -1,6 +1,7 @@
 #include "views/settings/pages/backgroundsettingspage.h"
 
 #include "custom_controls/imageshowwidget.h"
+#include "custom_controls/thumbnailcache.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
@@ -210,6 +211,18 @@ void CBackgroundSettingsPage::updateVirtualBackgroundImages()
     m_pBtnAdd->setText(tr("Image"));
     connect(m_pBtnAdd, &QToolButton::clicked, this, &CBackgroundSettingsPage::slotAddBackgroundImageClicked);
     placeAddButton();
+}
+
+void CBackgroundSettingsPage::prefetchPictures()
+{
+    if (!CAppConfigUtils::getInstance()->getEnableVirtualBackground())
+        return;
+    QStringList paths;
+    for (const QString &folder : {builtinFolder(), userFolder()})
+        for (const QString &name : files::sortedImageFiles(folder))
+            if (!name.contains(QLatin1String("blur")))
+                paths << folder + QLatin1Char('/') + name;
+    custom_controls::CThumbnailCache::prefetch(paths, tileSize());
 }
 
 void CBackgroundSettingsPage::addVirtualBackgroundItem(const QString &value, bool deletable)

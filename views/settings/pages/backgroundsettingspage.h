@@ -29,6 +29,9 @@ public:
 
     void updateVirtualBackgroundImages();
     void updateVirtualBackgroundLayout();
+    // Has the pictures of both folders decoded in the background, so that entering
+    // the page finds them ready.
+    void prefetchPictures();
     void updateScale(double scale);
     void retranslate();
 
