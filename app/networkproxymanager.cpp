@@ -222,6 +222,17 @@ void CNetworkProxyManager::setApplicationProxy(const QNetworkProxy &proxy, const
     qInfo().noquote() << "QNetworkProxy::setApplicationProxy:" << description;
 }
 
+std::function<QString()> &CNetworkProxyManager::passwordLookup()
+{
+    static std::function<QString()> lookup;
+    return lookup;
+}
+
+void CNetworkProxyManager::setPasswordLookup(std::function<QString()> lookup)
+{
+    passwordLookup() = std::move(lookup);
+}
+
 bool CNetworkProxyManager::updateProxy()
 {
     CUserConfigUtils *cfg = userConfig();
@@ -229,7 +240,9 @@ bool CNetworkProxyManager::updateProxy()
     const QString host = cfg->getNetworkProxyHostName();
     const quint32 port = cfg->getNetworkProxyPort();
     const QString user = cfg->getNetworkProxyUser();
-    const QString password = cfg->getNetworkProxyPassword();
+    QString password = cfg->getNetworkProxyPassword();
+    if (password.isEmpty() && passwordLookup())
+        password = passwordLookup()();
     qInfo().nospace() << "type:" << type << ", hostName:" << host << ", port:" << port << ", username:" << user;
 
     if (type == QNetworkProxy::Socks5Proxy && !user.isEmpty())

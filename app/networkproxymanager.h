@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QProcess;
 
 namespace kx_app::helpers {
@@ -27,6 +29,10 @@ public:
                                   helpers::CUserConfigUtils *userConfig = nullptr,
                                   QObject *parent = nullptr);
     ~CNetworkProxyManager() override;
+
+    // Where the password comes from when the settings file holds none (the
+    // desktop's secret store, registered by the layer that can reach it).
+    static void setPasswordLookup(std::function<QString()> lookup);
 
     // True when the requested proxy is in force.
     bool updateProxy();
@@ -58,6 +64,7 @@ public:
     static bool fitsForwardLine(const QString &host, const QString &user, const QString &password);
 
 private:
+    static std::function<QString()> &passwordLookup();
     helpers::CAppConfigUtils *appConfig() const;
     helpers::CUserConfigUtils *userConfig() const;
     void setApplicationProxy(const QNetworkProxy &proxy, const QString &description);

@@ -1,4 +1,5 @@
 #include "custom_controls/imageshowwidget.h"
+#include "custom_controls/thumbnailcache.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -94,13 +95,15 @@ void CImageShowWidget::setImage(const QString &name)
         lblImage->setPixmap(QPixmap());
         lblImage->setText(tr("Blur"));
     } else {
-        const QPixmap picture(name);
+        // A tile of fixed size is decoded at that size even before its layout ran.
+        const QSize target = (minimumSize() == maximumSize() && !minimumSize().isEmpty()) ? minimumSize()
+                                                                                         : lblImage->size();
+        const QImage picture = CThumbnailCache::thumbnail(name, target);
         lblImage->setScaledContents(true);
         if (picture.isNull())
             lblImage->clear();
         else
-            lblImage->setPixmap(picture.scaled(lblImage->size(), Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation));
+            lblImage->setPixmap(QPixmap::fromImage(picture));
     }
     imageName = name;
     restyle();

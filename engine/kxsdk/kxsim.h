@@ -42,4 +42,9 @@ KXSDK_API long long kxsim_delivered_frames(void);
 // Engines created and not yet deleted, and engines created in all.
 KXSDK_API int kxsim_live_engines(void);
 KXSDK_API int kxsim_created_engines(void);
+
+// One setting of the newest engine as text (noiseSuppression, virtualBackground,
+// preview, micMeter, hd, highFps, renderType, bandwidth, beautify, brightness,
+// audioFile, audioPlaying, mic, speaker, camera); 0 on success.
+KXSDK_API int kxsim_setting(const char* name, char* buf, int size);
 }

@@ -9,6 +9,7 @@
 #include "sim_engine.h"
 #include "sim_ini.h"
 #include "sim_journal.h"
+#include "sim_settings.h"
 
 namespace {
 
@@ -27,6 +28,14 @@ std::vector<kxsim::SimEngine*>& liveEngines()
 int g_created = 0;
 
 }  // namespace
+
+int kxsim::withNewestEngine(const std::function<int(SimEngine&)>& f)
+{
+    std::lock_guard<std::mutex> lock(registryMutex());
+    if (liveEngines().empty())
+        return kx::engine::KX_ERR_NOT_INITIALIZED;
+    return f(*liveEngines().back());
+}
 
 kx::engine::IKXEngine* createKXEngine()
 {

@@ -186,6 +186,7 @@ public:
                                               const char* thirdPartyName) override;
 
 private:
+    friend struct SimSettingsAccess;
     enum class Login { Out, In, Anonymous };
 
     struct Site {
@@ -342,6 +343,7 @@ private:
     int m_brightness = 0;
     int m_beautify = 0;
     bool m_aiModule = false;
+    std::string m_virtualBackground;
     std::string m_audioFile;
     bool m_audioPlaying = false;
     uint64_t m_audioGen = 0;

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "sim_settings.h"
 #include "sim_engine.h"
 #include "sim_ini.h"
 #include "sim_journal.h"
@@ -63,6 +64,7 @@ void SimEngine::initDevices()
         m_devices[t] = {d};
         m_currentDevice[t] = d.id;
     }
+    addSettingsDevices(m_devices, m_currentDevice, m_nextDeviceId);
 }
 
 std::vector<KXDevice>* SimEngine::devicesOf(int type)
@@ -380,6 +382,7 @@ int SimEngine::enableVirtualBackground(const char* imagePath)
     if (!imagePath)
         return KX_ERR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_virtualBackground = imagePath;
     if (!*imagePath)
         return KX_OK;  // switches the background off
     if (!m_aiModule)

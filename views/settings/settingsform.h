@@ -1,48 +1,130 @@
 #pragma once
 
-#include <QWidget>
+#include <QImage>
+#include <QPointer>
 
 #include "engine/kxmetatypes.h"
+#include "views/common/basescalewgt.h"
 
-class QLabel;
 class QLayoutItem;
+class QListWidget;
+class QTabWidget;
+class QVBoxLayout;
+class CSettingItemWidget;
+
+namespace kx_app::models {
+class CKXSdkManager;
+}
 
 namespace kx_app::views {
 
-// The settings page in its plain form: the local preview while visible.
-class CSettingsForm : public QWidget
+class CAudioSettingsPage;
+class CBackgroundSettingsPage;
+class CGeneralSettingsPage;
+class CPlaceholderSettingsPage;
+class CProxySettingsPage;
+class CSettingsPreviewWidget;
+class CSiteNameSettingsPage;
+class CVideoSettingsPage;
+
+// The settings form: a navigation column and nine pages. It starts and stops the
+// engine's camera preview and microphone meter as the user moves between pages,
+// shows and hides; every option acts at once (no apply button). Engine calls
+// made before the engine exists are refused by the adapter's stand-in; the
+// device events and the zero levels are hooked up once it exists.
+class CSettingsForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CSettingsForm(QWidget *parent = nullptr);
+    enum Page {
+        General = 0, Video = 1, Audio = 2, NetworkReport = 3, NetworkDetection = 4,
+        Proxy = 5, SiteName = 6, Background = 7, About = 8, PageCount = 9
+    };
 
+    explicit CSettingsForm(QWidget *parent = nullptr);
+    ~CSettingsForm() override;
+
+    void setCurrentPage(int index);
+    int currentPage() const;
+    void onReceiveFrame(int deviceId, kx::engine::KXFrame &frame);
+    void onReceiveImage(int deviceId, QImage image);
     void updateScale(double scale);
-    double scale() const { return m_scale; }
+    void onScreenChanged() override;
+    void onDeviceChanged(int deviceType);
+
+    // The container of the in-call window feeds the preview itself.
+    void detachFrameFeed();
+
+    // Whether a navigation entry is offered (a hidden entry's page stays reachable
+    // through setCurrentPage).
+    bool isEntryVisible(int index) const;
+    QString entryText(int index) const;
+
+    CGeneralSettingsPage *generalPage() const { return m_pGeneral; }
+    CVideoSettingsPage *videoPage() const { return m_pVideo; }
+    CAudioSettingsPage *audioPage() const { return m_pAudio; }
+    CProxySettingsPage *proxyPage() const { return m_pProxy; }
+    CSiteNameSettingsPage *siteNamePage() const { return m_pSiteName; }
+    CBackgroundSettingsPage *backgroundPage() const { return m_pBackground; }
+    CSettingsPreviewWidget *preview() const { return m_pPreview; }
+    int renderMode() const { return m_nRenderMode; }
 
 signals:
+    void signal_sitenamefontsize_changed();
     void signalAddWidget(QWidget *pWidget, QLayoutItem *pLayoutItem);
+    void signalSiteNameModeChange();
+    void signalSiteNameSizeChange();
+    void signalSiteNamePositionChange();
+    void signalSiteNameColorChange();
+    void signalSiteNameTransparentChange();
 
 public slots:
-    // Connected directly to the coordinator's frame relay: the frame's buffer is
-    // only valid during the call.
+    void slotOnLanguageChanged();
+    void slotOnDeviceAdded(kx::engine::KXDevice device);
+    void slotOnDeviceRemoved(kx::engine::KXDevice device);
+    // The frame's buffer is valid only during the call: it is converted at once.
     void slotOnDeliverFrame(kx::engine::KXFrame frame);
 
-private:
-    QLabel *m_pLblPreview = nullptr;
-    double m_scale = 1.0;
-};
+private slots:
+    void slt_settingspageChanged(int index);
 
-// The settings window shown from the sign-in window.
-class CContainerSettingsFormWidget : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit CContainerSettingsFormWidget(QWidget *parent = nullptr);
-
-    CSettingsForm *settingsForm() const { return m_pForm; }
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    CSettingsForm *m_pForm = nullptr;
+    void addNavigationItem(const QString &iconPath, const QString &text);
+    void retranslateItems();
+    void hookEngine();
+    void connectFrameFeed();
+    void movePreviewTo(QVBoxLayout *layout);
+    void startPage(int index);
+    static bool engineExists();
+
+    QListWidget *m_pLvSettingsEntrances = nullptr;
+    QTabWidget *m_pTwgtSettingsPages = nullptr;
+    QList<CSettingItemWidget *> m_entries;
+    CGeneralSettingsPage *m_pGeneral = nullptr;
+    CVideoSettingsPage *m_pVideo = nullptr;
+    CAudioSettingsPage *m_pAudio = nullptr;
+    CPlaceholderSettingsPage *m_pReport = nullptr;
+    CPlaceholderSettingsPage *m_pNetwork = nullptr;
+    CProxySettingsPage *m_pProxy = nullptr;
+    CSiteNameSettingsPage *m_pSiteName = nullptr;
+    CBackgroundSettingsPage *m_pBackground = nullptr;
+    CPlaceholderSettingsPage *m_pAbout = nullptr;
+    CSettingsPreviewWidget *m_pPreview = nullptr;
+    int m_lastSettingsIndex = 0;
+    int m_nRenderMode = 1;
+    bool m_bSiteNameCustomization = false;
+    bool m_bVirtualBackground = false;
+    bool m_bFrameFeedDetached = false;
+    double m_hostScale = 1.0;
+    QPointer<models::CKXSdkManager> m_pHookedEngine;
 };
 
 } // namespace kx_app::views
+
+#include "views/settings/containersettingsformwidget.h"
