@@ -111,9 +111,10 @@ void CLayoutTitlebarDlg::setNetworkQuality(int rating)
 {
     qInfo() << "iQualityRating:" << rating;
     // Compared before clamping, so repeated out-of-range ratings apply again.
-    if (rating == m_iQualityRating)
+    if (m_bHasRating && rating == m_iQualityRating)
         return;
     qInfo() << QStringLiteral("Network quality rating will changing from %1 to %2").arg(m_iQualityRating).arg(rating);
+    m_bHasRating = true;
     if (rating <= 0)
         qInfo() << "Network quality rating is less than 1 and set it to 1";
     m_iQualityRating = incallrules::qualityLevel(rating);
@@ -146,17 +147,19 @@ void CLayoutTitlebarDlg::setFullScreenButtonVisible(bool visible)
 void CLayoutTitlebarDlg::slotOnWinFullScreen()
 {
     clearHoverState(m_pBtnFullScreen);
-    emit signal_WinFullScreen();
+    // Swapped before the window hears of it, so that a window refusing full
+    // screen (no call) can put the full-screen button back.
     m_pBtnFullScreen->hide();
     m_pBtnFullScreen_Exit->show();
+    emit signal_WinFullScreen();
 }
 
 void CLayoutTitlebarDlg::slotOnWinFullScreenExit()
 {
     clearHoverState(m_pBtnFullScreen_Exit);
-    emit signal_WinFullScreenExit();
     m_pBtnFullScreen->show();
     m_pBtnFullScreen_Exit->hide();
+    emit signal_WinFullScreenExit();
 }
 
 void CLayoutTitlebarDlg::slot_Conference()

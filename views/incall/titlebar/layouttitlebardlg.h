@@ -63,7 +63,8 @@ private:
 
     CWidgetScaleHelper m_widgetScale;
     // No level is recorded before the first rating, so the first is always applied.
-    int m_iQualityRating = -1;
+    int m_iQualityRating = 0;
+    bool m_bHasRating = false;
     bool m_bScaleFromOwner = false;
 
     QWidget *m_pWgtTitleBar = nullptr;
