@@ -153,7 +153,7 @@ void CLayoutBackgroundDlg::retranslateUi()
     // language change instead of going blank).
     QString title = tr("PROD_NAME");
     if (title == QLatin1String("PROD_NAME"))
-        title = QStringLiteral("Vymora");
+        title = QStringLiteral("Vymora - Meeting");
     setWindowTitle(title);
 }
 

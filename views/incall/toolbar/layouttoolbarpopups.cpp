@@ -391,8 +391,14 @@ void CLayoutToolbarDlg::slotOnBtnHangupClicked()
                 Qt::UniqueConnection);
     }
     m_pHangupAlertDlg->setCloseButtonVisible(false);
+    m_pHangupAlertDlg->setWindowTitle(tr("Hang Up"));
     m_pHangupAlertDlg->show();
     m_pHangupAlertDlg->activateWindow();
+    // The first action takes the keyboard: Return confirms what the user just asked for.
+    if (auto *leave = m_pHangupAlertDlg->findChild<QPushButton *>(QStringLiteral("m_button1"))) {
+        leave->setDefault(true);
+        leave->setFocus();
+    }
 }
 
 void CLayoutToolbarDlg::slotOnLeaveConf()
