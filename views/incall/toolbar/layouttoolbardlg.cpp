@@ -11,6 +11,7 @@
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "views/common/alertdlg.h"
+#include "views/incall/annotation/layoutdrawingtoolbardlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/incallrules.h"
 #include "views/incall/toolbar/layouttoolbarbutton.h"
@@ -386,6 +387,10 @@ void CLayoutToolbarDlg::slotOnCallStatusChanged(models::enums::CallStatus status
         if (customer) {
             m_pBtnContentDrawing->setChecked(false);
             m_pBtnContentDrawing->hide();
+            if (m_pDrawingToolbarDlg) {
+                m_pDrawingToolbarDlg->hide();
+                m_pDrawingToolbarDlg->resetDrawingTools();
+            }
         }
         m_bAudioMode = false;
     }
@@ -531,8 +536,37 @@ void CLayoutToolbarDlg::slotOnBtnContentDrawingClicked()
 {
     const bool on = m_pBtnContentDrawing->isChecked();
     qInfo() << "isChecked:" << on;
+    // The annotation undo type follows DisableTime once the messaging bridge
+    // offers it; until then the whiteboard engine keeps its own.
     m_pBtnContentDrawing->setChecked(on);
     emit sigEnableContentDrawing(on);
+    if (on) {
+        if (!m_pDrawingToolbarDlg) {
+            m_pDrawingToolbarDlg = new CLayoutDrawingToolbarDlg(nullptr);
+            m_pDrawingToolbarDlg->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
+            m_pDrawingToolbarDlg->applyScale(m_scale);
+            connect(m_pDrawingToolbarDlg, &CLayoutDrawingToolbarDlg::sigPenMode, this, &CLayoutToolbarDlg::sigPenMode);
+            connect(m_pDrawingToolbarDlg, &CLayoutDrawingToolbarDlg::sigShapeMode, this,
+                    &CLayoutToolbarDlg::sigShapeMode);
+            connect(m_pDrawingToolbarDlg, &CLayoutDrawingToolbarDlg::sigErase, this, &CLayoutToolbarDlg::sigErase);
+            m_pDrawingToolbarDlg->resetDrawingTools();
+        }
+        m_pDrawingToolbarDlg->show();
+        placeDrawingToolbar();
+    } else if (m_pDrawingToolbarDlg) {
+        m_pDrawingToolbarDlg->hide();
+    }
+}
+
+CLayoutDrawingToolbarDlg *CLayoutToolbarDlg::drawingToolbar() const { return m_pDrawingToolbarDlg; }
+
+void CLayoutToolbarDlg::placeDrawingToolbar()
+{
+    if (!m_pDrawingToolbarDlg)
+        return;
+    const QRect bar = geometry();
+    m_pDrawingToolbarDlg->move(bar.x() + (bar.width() - m_pDrawingToolbarDlg->width()) / 2,
+                               bar.y() + m_pBtnContentDrawing->geometry().y() - m_pDrawingToolbarDlg->height() - 10);
 }
 
 void CLayoutToolbarDlg::slotOnContentStreamStatusChanged(models::structs::CContentStreamInfo info)
@@ -545,6 +579,8 @@ void CLayoutToolbarDlg::slotOnContentStreamStatusChanged(models::structs::CConte
     } else {
         m_pBtnContentDrawing->setChecked(false);
         m_pBtnContentDrawing->hide();
+        if (m_pDrawingToolbarDlg)
+            m_pDrawingToolbarDlg->hide();
     }
     updateInviteTipsPosition();
 }
@@ -605,6 +641,8 @@ void CLayoutToolbarDlg::showEvent(QShowEvent *event)
 
 void CLayoutToolbarDlg::moveEvent(QMoveEvent *event)
 {
+    if (m_pDrawingToolbarDlg && m_pDrawingToolbarDlg->isVisible())
+        placeDrawingToolbar();
     updateInviteTipsPosition();
     m_widgetScale.init(width(), height(), this);
     CBaseScaleDlg::moveEvent(event);

@@ -7,6 +7,7 @@
 #include "models/modeltypes.h"
 #include "views/common/basescaledlg.h"
 #include "views/common/widgetscalehelper.h"
+#include "views/incall/annotation/drawingtypes.h"
 #include "views/incall/layoutmodetype.h"
 #include "views/incall/toolbar/toolbarpopups.h"
 #include "views/share/selectsharecontent.h"
@@ -25,6 +26,7 @@ class CToolbarDeviceMenu;
 class CToolbarMoreMenu;
 class CToolbarNumberButton;
 class CToolbarVolumePopup;
+class CLayoutDrawingToolbarDlg;
 
 // The bar at the bottom of the meeting layout: microphone and camera with
 // their device menus, share, invite, management, layout, volume, "More" and
@@ -75,6 +77,7 @@ public:
     CToolbarMoreMenu *moreMenu() const { return m_pMoreMenu; }
     CToolbarVolumePopup *volumePopup() const { return m_pVolumeControl; }
     AlertDlg *hangupAlert() const { return m_pHangupAlertDlg; }
+    CLayoutDrawingToolbarDlg *drawingToolbar() const;
     bool isAudioMode() const { return m_bAudioMode; }
     bool showPictureItem() const { return m_bShowPicture; }
     bool chatItem() const { return m_bShowChatItem; }
@@ -97,6 +100,7 @@ signals:
     void sigShowToolBar();
     void sigEnableContentDrawing(bool isEnable);
     void sigPenMode(QColor color, double width);
+    void sigShapeMode(PW::ModelType modelType, PW::PLOYGONTYPE ploygonType);
     void sigErase();
 
 public slots:
@@ -174,6 +178,7 @@ private:
     void showSetting(bool audio);
     void showBackgroundSetting();
     void placeAbove(QWidget *popup, const QWidget *button, bool clampLeft);
+    void placeDrawingToolbar();
     bool isPointToPointCall() const;
 
     CWidgetScaleHelper m_widgetScale;
@@ -209,6 +214,7 @@ private:
     QPointer<CToolbarVolumePopup> m_pVolumeControl;
     QPointer<CSelectShareContent> m_pSelectShareContentForm;
     AlertDlg *m_pHangupAlertDlg = nullptr;
+    QPointer<CLayoutDrawingToolbarDlg> m_pDrawingToolbarDlg;
     CToolbarBubble *m_pMessageArrowWidget = nullptr;
     CToolbarBubble *m_pInviteTipsWidget = nullptr;
 };
