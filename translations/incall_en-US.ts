@@ -123,6 +123,13 @@
     </message>
 </context>
 <context>
+    <name>kx_app::views::CLayoutDrawingToolbarDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+</context>
+<context>
     <name>kx_app::views::CLayoutStatusDlg</name>
     <message>
         <source>%1 is speaking</source>

@@ -11,6 +11,8 @@
 #include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
 #include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/incall/toolbar/layouttoolbardlg.h"
+#include <QTranslator>
 
 using namespace kx_app::views;
 
@@ -39,6 +41,7 @@ private slots:
     void stripCancelClick();
     void stripSpeakerKeepsNameAfterLanguageChange();
     void stripPlainTextName();
+    void chineseTexts();
     void screenshots_data();
     void screenshots();
 };
@@ -303,6 +306,25 @@ void TstInCallBars::stripPlainTextName()
     auto *label = strip.findChild<QLabel *>("m_pLblSpeaker");
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(label->text(), QStringLiteral("<b>Eve</b> is speaking"));
+}
+
+void TstInCallBars::chineseTexts()
+{
+    QTranslator zh;
+    QVERIFY(zh.load(QCoreApplication::applicationDirPath() + "/translations/lang_zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    CLayoutStatusDlg strip;
+    strip.setRecordingVisible(true);
+    strip.setSpeakerName("Ann");
+    CLayoutToolbarDlg bar;
+    emit kx_app::models::CLinguist::getInstance()->sigLanguageChanged();
+    QCOMPARE(strip.findChild<QLabel *>("m_pLblRecordText")->text(), QStringLiteral("录制中"));
+    QCOMPARE(strip.speakerLine(), QStringLiteral("Ann 正在发言"));
+    QCOMPARE(bar.hangupButton()->text(), QStringLiteral("挂断"));
+    QCOMPARE(bar.micButton()->shownText(), QStringLiteral("解除静音"));
+    QCoreApplication::removeTranslator(&zh);
+    emit kx_app::models::CLinguist::getInstance()->sigLanguageChanged();
+    QCOMPARE(bar.hangupButton()->text(), QStringLiteral("Hang Up"));
 }
 
 void TstInCallBars::screenshots_data()
