@@ -194,7 +194,17 @@ void CToolbarMoreMenu::setMenuItems(bool showPic, bool requestSpeak, bool audioM
         m_pLayout->addWidget(b);
     };
     add(showPic, tr("Show PIP"), &CToolbarMoreMenu::signal_clicked_showPic);
-    add(requestSpeak, tr("Speech Request"), &CToolbarMoreMenu::signal_clicked_requestSpeak);
+    if (requestSpeak) {
+        // Asks the host to be unmuted first; the toolbar hears of it afterwards.
+        auto *b = new QPushButton(tr("Speech Request"), this);
+        b->setObjectName(QStringLiteral("moreItem"));
+        connect(b, &QPushButton::clicked, this, [this] {
+            CKXSdkManager::m_pInstance->requestRemoteUnmute(true);
+            QMetaObject::invokeMethod(this, "signal_clicked_requestSpeak", Qt::QueuedConnection);
+            hide();
+        });
+        m_pLayout->addWidget(b);
+    }
     add(audioMode, tr("Audio Mode"), &CToolbarMoreMenu::signal_clicked_showAudioMode);
     add(chat, m_iUnread > 0 ? tr("Chat") + QStringLiteral(" (%1)").arg(m_iUnread) : tr("Chat"),
         &CToolbarMoreMenu::signal_clicked_showMessage);
