@@ -589,6 +589,11 @@ void CLayoutBackgroundDlg::onScreenChanged()
     m_pLayoutManager->onParentMoved(x(), y());
     m_pLblConfNumber->updateScale(m_scale);
     m_pLayoutManager->updateScale(m_scale);
+    for (CCallOverlayBase *overlay : {static_cast<CCallOverlayBase *>(m_pCallWaitingWidget),
+                                      static_cast<CCallOverlayBase *>(m_pCallInviteWidget),
+                                      static_cast<CCallOverlayBase *>(m_pWaitingRoomWidget),
+                                      static_cast<CCallOverlayBase *>(m_pTransferWidget)})
+        overlay->updateScale(m_scale);
 }
 
 void CLayoutBackgroundDlg::closeEvent(QCloseEvent *event)

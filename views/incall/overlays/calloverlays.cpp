@@ -11,13 +11,7 @@ CCallOverlayBase::CCallOverlayBase(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CCallOverlay"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#CCallOverlay { background: #2a2a2a; }"
-                                 "QLabel#m_pLblTitle { color: #ffffff; font-size: 22px; }"
-                                 "QLabel#m_pLblDetail { color: #b8bbbe; font-size: 15px; }"
-                                 "QPushButton { min-width: 104px; min-height: 32px; border-radius: 2px;"
-                                 " color: #ffffff; font-size: 14px; }"
-                                 "QPushButton#m_pBtnHangUp { background: #ff2f44; }"
-                                 "QPushButton#m_pBtnAnswer { background: #22b35e; }"));
+    updateScale(1.0);
     m_pLblTitle = new QLabel(this);
     m_pLblTitle->setObjectName(QStringLiteral("m_pLblTitle"));
     m_pLblTitle->setAlignment(Qt::AlignCenter);
@@ -47,6 +41,20 @@ CCallOverlayBase::CCallOverlayBase(QWidget *parent) : QWidget(parent)
     l->addSpacing(32);
     l->addLayout(buttons);
     l->addStretch(4);
+}
+
+void CCallOverlayBase::updateScale(double scale)
+{
+    const double s = scale > 0 ? scale : 1.0;
+    auto px = [s](int v) { return QString::number(qMax(1, int(v * s))); };
+    setStyleSheet(QStringLiteral("QWidget#CCallOverlay { background: #2a2a2a; }"
+                                 "QLabel#m_pLblTitle { color: #ffffff; font-size: %1px; }"
+                                 "QLabel#m_pLblDetail { color: #b8bbbe; font-size: %2px; }"
+                                 "QPushButton { min-width: %3px; min-height: %4px; border-radius: 2px;"
+                                 " color: #ffffff; font-size: %5px; border: none; }"
+                                 "QPushButton#m_pBtnHangUp { background: #ff2f44; }"
+                                 "QPushButton#m_pBtnAnswer { background: #22b35e; }")
+                      .arg(px(22), px(15), px(104), px(32), px(14)));
 }
 
 QString CCallOverlayBase::titleText() const { return m_pLblTitle->text(); }

@@ -19,6 +19,7 @@ public:
     QString titleText() const;
     QString detailText() const;
     bool hangUpShown() const;
+    void updateScale(double scale);
 
 signals:
     void sigHangUp();
