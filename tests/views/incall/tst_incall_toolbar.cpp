@@ -34,6 +34,7 @@ private slots:
     void hangupPrompts_data();
     void hangupPrompts();
     void hangupLeaves();
+    void terminateOnlyWhileStillHost();
     void popupsAboveTheirButton();
     void moreMenuOrderAndUnreadDot();
     void volumePopupMapping();
@@ -212,13 +213,10 @@ void TstInCallToolbar::hangupPrompts()
     QFETCH(bool, host);
     QFETCH(int, callType);
     QFETCH(QStringList, buttons);
-    if (!host)
-        kxsim_force_result("isConferenceHoster", 0);
-    // The demo meeting is not hosted; hosting is simulated through the call type check only.
+    QCOMPARE(kxsim_inject("hosterInfo", host ? "host=true" : "host=false"), 0);
+    QVERIFY(kxsim_wait_idle(5000));
     const int savedType = cc()->m_callType;
     cc()->m_callType = callType;
-    if (host && !cc()->isConferenceHoster())
-        QSKIP("the simulated engine reports no host for this meeting");
     QTest::mouseClick(m_bar->hangupButton(), Qt::LeftButton);
     kx_app::views::AlertDlg *alert = m_bar->hangupAlert();
     QVERIFY(alert);
@@ -232,6 +230,29 @@ void TstInCallToolbar::hangupPrompts()
     QVERIFY(!m_bar->hangupAlert());
     QCOMPARE(cc()->m_callStatus, enums::Connected);
     cc()->m_callType = savedType;
+    QCOMPARE(kxsim_inject("hosterInfo", "host=false"), 0);
+    QVERIFY(kxsim_wait_idle(5000));
+}
+
+void TstInCallToolbar::terminateOnlyWhileStillHost()
+{
+    QCOMPARE(kxsim_inject("hosterInfo", "host=true"), 0);
+    QVERIFY(kxsim_wait_idle(5000));
+    QTest::mouseClick(m_bar->hangupButton(), Qt::LeftButton);
+    QVERIFY(m_bar->hangupAlert());
+    QCOMPARE(m_bar->hangupAlert()->findChild<QPushButton *>("m_button2")->text(), QStringLiteral("Terminate"));
+    // Hosting passes to someone else while the confirmation is open.
+    QCOMPARE(kxsim_inject("hosterInfo", "host=false"), 0);
+    QVERIFY(kxsim_wait_idle(5000));
+    const int terminates = journalCount("terminateConference");
+    const int leaves = journalCount("leaveConference");
+    m_bar->hangupAlert()->findChild<QPushButton *>("m_button2")->click();
+    QCOMPARE(journalCount("terminateConference"), terminates);
+    QCOMPARE(journalCount("leaveConference"), leaves + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(cc()->m_callStatus, enums::Ended, 10000);
+    cc()->joinConf("1000001", "Demo User", QString(), 0, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(cc()->m_callStatus, enums::Connected, 10000);
+    QVERIFY(kxsim_wait_idle(5000));
 }
 
 void TstInCallToolbar::hangupLeaves()

@@ -67,6 +67,8 @@ private slots:
     void fullScreenAndEsc();
     void escWithoutFullScreenIsConsumed();
     void maximiseRestore();
+    void dragWhileMaximisedRestores();
+    void minimiseHidesManager();
     void mergeChatWidens_data();
     void mergeChatWidens();
     void languageChangeKeepsTitle();
@@ -336,6 +338,40 @@ void TstInCallWindow::maximiseRestore()
     QCOMPARE(m_window->size(), before.size());
     QCOMPARE(m_window->pos(), before.topLeft());
     QVERIFY(m_window->maxButton()->isVisible());
+}
+
+void TstInCallWindow::dragWhileMaximisedRestores()
+{
+    const QRect before = m_window->geometry();
+    m_window->slotOnWinMax();
+    QVERIFY(m_window->isWinMaximized());
+    const QPoint inStrip(200, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, inStrip, m_window->mapToGlobal(inStrip), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window, &press);
+    const QPoint to = inStrip + QPoint(40, 30);
+    QMouseEvent move(QEvent::MouseMove, to, m_window->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(m_window, &move);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isWinMaximized(), 2000);
+    QCOMPARE(m_window->size(), before.size());
+    QMouseEvent release(QEvent::MouseButtonRelease, to, m_window->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(m_window, &release);
+    QVERIFY(m_window->maxButton()->isVisible());
+    m_window->move(before.topLeft());
+}
+
+void TstInCallWindow::minimiseHidesManager()
+{
+    setStatus(m_window, enums::Connected, enums::Joining);
+    QVERIFY(m_window->layoutManager()->widget()->isVisible());
+    m_window->minButton()->click();
+    QVERIFY(!m_window->layoutManager()->widget()->isVisible());
+    m_window->showNormal();
+    m_window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->isVisible(), 2000);
+    setStatus(m_window, enums::Idle);
 }
 
 void TstInCallWindow::mergeChatWidens_data()
