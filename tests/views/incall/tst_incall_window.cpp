@@ -72,6 +72,7 @@ private slots:
     void mergeChatWidens_data();
     void mergeChatWidens();
     void languageChangeKeepsTitle();
+    void cardReusedUntilItLosesActivation();
     void eventFilterRemembersNothingForOtherWindows();
     void screenshots_data();
     void screenshots();
@@ -408,6 +409,28 @@ void TstInCallWindow::mergeChatWidens()
     QCOMPARE(w.width(), start);
     w.slotOnChatWindowClose();
     QCOMPARE(kx_app::views::CChatDlg::getInstance()->parentWidget(), nullptr);
+}
+
+void TstInCallWindow::cardReusedUntilItLosesActivation()
+{
+    QVERIFY(QMetaObject::invokeMethod(m_window, "slotConferenceInfoClicked", Qt::DirectConnection,
+                                      Q_ARG(QPoint, QPoint(300, 200))));
+    QPointer<kx_app::views::CConferenceInfoCard> first = m_window->conferenceInfoCard();
+    QVERIFY(first);
+    QCOMPARE(first->pos(), QPoint(300 - 10, 200 + 40));
+    QVERIFY(QMetaObject::invokeMethod(m_window, "slotConferenceInfoClicked", Qt::DirectConnection,
+                                      Q_ARG(QPoint, QPoint(500, 100))));
+    QCOMPARE(m_window->conferenceInfoCard(), first.data());
+    QCOMPARE(first->pos(), QPoint(490, 140));
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(first, &deactivate);
+    QVERIFY(!m_window->conferenceInfoCard());
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(QMetaObject::invokeMethod(m_window, "slotConferenceInfoClicked", Qt::DirectConnection,
+                                      Q_ARG(QPoint, QPoint(300, 200))));
+    QVERIFY(m_window->conferenceInfoCard());
+    m_window->conferenceInfoCard()->close();
+    QTRY_VERIFY(!m_window->conferenceInfoCard());
 }
 
 void TstInCallWindow::languageChangeKeepsTitle()

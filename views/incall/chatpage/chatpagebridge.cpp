@@ -19,6 +19,16 @@ void reportMissing(const QByteArray &what)
     reported.insert(what);
     qInfo() << "chat window does not offer" << what;
 }
+// Whether the chat window offers a slot or invokable of this normalised
+// signature; asked first so that a missing one is reported once, quietly.
+bool offers(const char *signature)
+{
+    const QMetaObject *mo = CChatDlg::getInstance()->metaObject();
+    if (mo->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) >= 0)
+        return true;
+    reportMissing(signature);
+    return false;
+}
 } // namespace
 
 QWidget *CChatPageBridge::chatWindow() { return CChatDlg::getInstance(); }
@@ -55,17 +65,16 @@ bool CChatPageBridge::isMerged()
 
 void CChatPageBridge::setInlayoutButtonEnabled(bool enabled)
 {
-    if (!QMetaObject::invokeMethod(chatWindow(), "setInlayoutButtonEnabled", Qt::DirectConnection,
-                                   Q_ARG(bool, enabled)))
-        reportMissing("setInlayoutButtonEnabled");
+    if (offers("setInlayoutButtonEnabled(bool)"))
+        QMetaObject::invokeMethod(chatWindow(), "setInlayoutButtonEnabled", Qt::DirectConnection, Q_ARG(bool, enabled));
 }
 
 void CChatPageBridge::setOutLayout() { invoke("setOutLayout"); }
 
 void CChatPageBridge::updateQss(double scale)
 {
-    if (!QMetaObject::invokeMethod(chatWindow(), "updateQss", Qt::DirectConnection, Q_ARG(double, scale)))
-        reportMissing("updateQss");
+    if (offers("updateQss(double)"))
+        QMetaObject::invokeMethod(chatWindow(), "updateQss", Qt::DirectConnection, Q_ARG(double, scale));
 }
 
 void CChatPageBridge::close()
@@ -76,8 +85,8 @@ void CChatPageBridge::close()
 
 void CChatPageBridge::emitInlayoutSignal(bool in)
 {
-    if (!QMetaObject::invokeMethod(chatWindow(), "emitInlayoutSignal", Qt::DirectConnection, Q_ARG(bool, in)))
-        reportMissing("emitInlayoutSignal");
+    if (offers("emitInlayoutSignal(bool)"))
+        QMetaObject::invokeMethod(chatWindow(), "emitInlayoutSignal", Qt::DirectConnection, Q_ARG(bool, in));
 }
 
 void CChatPageBridge::updateScaleAndCenter() { invoke("updateScaleAndCenter"); }
