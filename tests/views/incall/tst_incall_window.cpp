@@ -12,6 +12,7 @@
 #include "views/chat/chatdlg.h"
 #include "views/incall/layout/incalllayoutmanager.h"
 #include "views/incall/overlays/calloverlays.h"
+#include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
 #include "views/incall/window/conferenceinfocard.h"
@@ -497,7 +498,22 @@ void TstInCallWindow::screenshots()
     w.activeTitlebar()->setNetworkQuality(4);
     w.activeTitlebar()->setEncryptionVisible(true);
     w.activeTitlebar()->setCallDuration("00:12:34");
+    kx_app::views::CLayoutStatusDlg *strip = w.layoutManager()->getStatusDlg();
+    strip->setRecordingVisible(true);
+    strip->setLiveVisible(true);
+    strip->setSpeakerName("Room Aurora");
+    strip->show();
+    strip->adjustSize();
     shot("3-connected");
+    strip->setRecordingVisible(false);
+    strip->setLiveVisible(false);
+    strip->setSpeakerName(QString());
+    strip->hide();
+    QVERIFY(QMetaObject::invokeMethod(&w, "slotConferenceInfoClicked", Qt::DirectConnection,
+                                      Q_ARG(QPoint, w.activeTitlebar()->conferenceButton()->mapToGlobal(QPoint(0, 0)))));
+    QVERIFY(w.conferenceInfoCard());
+    QVERIFY(!vymtest::saveScreenshot(w.conferenceInfoCard(), "incall-info-card-" + suffix).isEmpty());
+    w.conferenceInfoCard()->close();
     setStatus(&w, enums::OnHold, enums::Connected);
     shot("4-on-hold");
     cc()->m_qstrConfNumber = "2000002";

@@ -235,12 +235,16 @@ void CLayoutDrawingToolbarDlg::resetDrawingTools()
 void CLayoutDrawingToolbarDlg::applyScale(double scale)
 {
     m_bFirstShow = false;
-    m_scale = scale > 0 ? scale : 1.0;
+    m_bScaleFromOwner = true;
+    m_scale = m_dOwnerScale = scale > 0 ? scale : 1.0;
     onScreenChanged();
 }
 
 void CLayoutDrawingToolbarDlg::onScreenChanged()
 {
+    // Opened by the toolbar, the bar keeps the toolbar's scale.
+    if (m_bScaleFromOwner)
+        m_scale = m_dOwnerScale;
     const double s = m_scale;
     setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));

@@ -71,6 +71,8 @@ private:
     void chooseWidth(int index);
     void chooseShape(int index);
 
+    bool m_bScaleFromOwner = false;
+    double m_dOwnerScale = 1.0;
     int m_iColorIndex = 0;
     int m_iLineWidthIndex = 0;
     int m_iShapeIndex = 0;

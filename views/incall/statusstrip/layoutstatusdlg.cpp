@@ -171,12 +171,16 @@ void CLayoutStatusDlg::slotOnLanguageChanged()
 void CLayoutStatusDlg::applyScale(double scale)
 {
     m_bFirstShow = false;
-    m_scale = scale > 0 ? scale : 1.0;
+    m_bScaleFromOwner = true;
+    m_scale = m_dOwnerScale = scale > 0 ? scale : 1.0;
     onScreenChanged();
 }
 
 void CLayoutStatusDlg::onScreenChanged()
 {
+    // A strip placed by its manager keeps the manager's scale.
+    if (m_bScaleFromOwner)
+        m_scale = m_dOwnerScale;
     setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     adjustSize();

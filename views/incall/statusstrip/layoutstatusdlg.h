@@ -51,6 +51,8 @@ private:
     void retranslateUi();
     void refreshSpeakerLine();
 
+    bool m_bScaleFromOwner = false;
+    double m_dOwnerScale = 1.0;
     bool m_bRecording = false;
     bool m_bLive = false;
     bool m_bCancelPinnedVideo = false;

@@ -192,7 +192,7 @@ void CLayoutTitlebarDlg::applyScale(double scale)
 {
     m_bScaleFromOwner = true;
     m_bFirstShow = false;
-    m_scale = scale > 0 ? scale : 1.0;
+    m_scale = m_dOwnerScale = scale > 0 ? scale : 1.0;
     m_widgetScale.init(1233, 40, this);
     setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
@@ -203,8 +203,11 @@ void CLayoutTitlebarDlg::applyScale(double scale)
 void CLayoutTitlebarDlg::onScreenChanged()
 {
     qInfo() << "m_scale:" << m_scale;
-    if (m_bScaleFromOwner)
+    // A bar placed inside its manager keeps the manager's scale.
+    if (m_bScaleFromOwner) {
+        m_scale = m_dOwnerScale;
         return;
+    }
     setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     m_widgetScale.rescale(m_scale, this);

@@ -66,6 +66,7 @@ private:
     int m_iQualityRating = 0;
     bool m_bHasRating = false;
     bool m_bScaleFromOwner = false;
+    double m_dOwnerScale = 1.0;
 
     QWidget *m_pWgtTitleBar = nullptr;
     QWidget *m_pLeftWidget = nullptr;

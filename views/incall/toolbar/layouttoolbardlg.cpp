@@ -592,7 +592,7 @@ void CLayoutToolbarDlg::applyScale(double scale)
 {
     m_bScaleFromOwner = true;
     m_bFirstShow = false;
-    m_scale = scale > 0 ? scale : 1.0;
+    m_scale = m_dOwnerScale = scale > 0 ? scale : 1.0;
     m_widgetScale.init(1233, 64, this);
     setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
@@ -611,8 +611,11 @@ void CLayoutToolbarDlg::applyScale(double scale)
 void CLayoutToolbarDlg::onScreenChanged()
 {
     qInfo() << "m_scale:" << m_scale;
-    if (m_bScaleFromOwner)
+    // A bar placed inside its manager keeps the manager's scale.
+    if (m_bScaleFromOwner) {
+        m_scale = m_dOwnerScale;
         return;
+    }
     setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     m_widgetScale.rescale(m_scale, this);

@@ -193,6 +193,7 @@ private:
     bool m_bShowSubConf = false;
     bool m_bAudioMode = false;
     bool m_bScaleFromOwner = false;
+    double m_dOwnerScale = 1.0;
     bool m_bHostsChat = false;
 
     CLayoutToolBarButton *m_pBtnEnableMic = nullptr;
