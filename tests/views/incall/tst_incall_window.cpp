@@ -262,6 +262,7 @@ void TstInCallWindow::joinDemoMeeting()
     QVERIFY(m_window->conferenceInfoCard());
     QVERIFY(m_window->conferenceInfoCard()->fullText().contains("Meeting ID:1000001\r\n"));
     QCOMPARE(m_window->conferenceInfoCard()->nameText(), QStringLiteral("Demo meeting"));
+    QVERIFY(!vymtest::saveScreenshot(m_window->conferenceInfoCard(), "incall-info-card-demo-meeting").isEmpty());
     m_window->conferenceInfoCard()->close();
 
     QVERIFY(endCall());
@@ -509,11 +510,7 @@ void TstInCallWindow::screenshots()
     strip->setLiveVisible(false);
     strip->setSpeakerName(QString());
     strip->hide();
-    QVERIFY(QMetaObject::invokeMethod(&w, "slotConferenceInfoClicked", Qt::DirectConnection,
-                                      Q_ARG(QPoint, w.activeTitlebar()->conferenceButton()->mapToGlobal(QPoint(0, 0)))));
-    QVERIFY(w.conferenceInfoCard());
-    QVERIFY(!vymtest::saveScreenshot(w.conferenceInfoCard(), "incall-info-card-" + suffix).isEmpty());
-    w.conferenceInfoCard()->close();
+
     setStatus(&w, enums::OnHold, enums::Connected);
     shot("4-on-hold");
     cc()->m_qstrConfNumber = "2000002";
