@@ -16,12 +16,6 @@ namespace kx_app::views {
 using models::CCallController;
 using models::CKXSdkManager;
 
-CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window)
-{
-    qInfo() << "render mode:" << renderMode;
-    return new CLayoutPlainAreaDlg(window);
-}
-
 CLayoutPlainAreaDlg::CLayoutPlainAreaDlg(QWidget *window) : QWidget(window)
 {
     setObjectName(QStringLiteral("CLayoutPlainAreaDlg"));
