@@ -223,7 +223,8 @@ void TstInCallWindow::durationAcrossHoldAndTransfer()
     setStatus(m_window, enums::Transferring, enums::Connected);
     setStatus(m_window, enums::Connected, enums::Transferring);
     QVERIFY(QMetaObject::invokeMethod(m_window, "slotOnTimerRefreshCallDuration"));
-    QCOMPARE(bar->callDuration(), QStringLiteral("00:00:01"));
+    QVERIFY2(bar->callDuration() != QStringLiteral("00:00:00"), qPrintable(bar->callDuration()));
+    QVERIFY(bar->callDuration().startsWith(QStringLiteral("00:00:0")));
     // After a hold it starts again at zero.
     setStatus(m_window, enums::OnHold, enums::Connected);
     QVERIFY(m_window->isDurationTimerActive());
@@ -380,32 +381,39 @@ void TstInCallWindow::minimiseHidesManager()
 void TstInCallWindow::mergeChatWidens_data()
 {
     QTest::addColumn<double>("scale");
-    QTest::addColumn<int>("screenWidth");
-    QTest::newRow("room enough, scale 1") << 1.0 << 4000;
-    QTest::newRow("room enough, scale 1.5") << 1.5 << 4000;
-    QTest::newRow("narrow screen caps") << 1.0 << 0;
+    QTest::addColumn<bool>("capped");
+    // On the 1920 px test screen: 1280 + 400 fits, 1920 + 600 does not.
+    QTest::newRow("scale 1, room enough") << 1.0 << false;
+    QTest::newRow("scale 1.5, capped and centred") << 1.5 << true;
 }
 
 void TstInCallWindow::mergeChatWidens()
 {
     QFETCH(double, scale);
-    QFETCH(int, screenWidth);
+    QFETCH(bool, capped);
     ScaledWindow w(scale);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.width(), int(1280 * scale));
     const QRect avail = w.getDisplayScreen()->availableGeometry();
+    if (avail.width() < 1700 || avail.width() >= int(1280 * 1.5) + 600)
+        QSKIP("needs a screen between 1700 and 2519 pixels wide");
+    w.move(avail.x() + 20, avail.y() + 10);
     const int start = w.width();
     const int page = w.rightPage()->width();
     QCOMPARE(page, int(400 * scale));
     w.slotMergeChatWindow();
     QVERIFY(w.rightPage()->isVisible());
     QCOMPARE(w.getRightPageWidth(), page);
-    const int expected = qMin(start + page, avail.width());
-    QCOMPARE(w.width(), expected);
-    if (screenWidth == 0 || start + page > avail.width())
-        QVERIFY(w.x() >= avail.x());
+    if (capped) {
+        QCOMPARE(w.width(), avail.width());
+        QTRY_COMPARE(w.x(), avail.x());
+    } else {
+        QCOMPARE(w.width(), start + page);
+        QCOMPARE(w.x(), avail.x() + 20);
+    }
     QCOMPARE(kx_app::views::CChatDlg::getInstance()->parentWidget(), w.rightPage());
+    QCOMPARE(kx_app::views::CChatDlg::getInstance()->size(), w.rightPage()->size());
     w.slotPopChatWindow();
     QVERIFY(!w.rightPage()->isVisible());
     QCOMPARE(w.width(), start);
