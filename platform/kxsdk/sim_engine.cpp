@@ -1148,6 +1148,7 @@ KXConferenceInfo SimEngine::conferenceInfoLocked() const
     ci.sipAddress = "sip:" + m_call.number + "@" + host;
     ci.webLink = "https://" + host + "/web/" + m_call.number;
     ci.description = m_call.description;
+    applyInCallInfo(ci);
     return ci;
 }
 
@@ -1161,6 +1162,7 @@ void SimEngine::connectConference(const Meeting& meeting, bool host)
     m_call.sites.clear();
     for (const std::string& n : meeting.siteNames)
         m_call.sites.push_back(Site{n, m_nextSiteId++});
+    startInCall();
 
     KXCallInfo info;
     info.conference_number = m_call.number;
@@ -1563,6 +1565,8 @@ int SimEngine::inject(const std::string& event, const Args& args)
     if (m_released)
         return KX_ERR_NOT_INITIALIZED;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (const int rc = injectInCall(event, args); rc >= 0)
+        return rc;
     const int d = latency();
     if (event == "incomingCall") {
         if (m_call.active)

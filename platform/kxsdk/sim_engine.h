@@ -271,6 +271,15 @@ private:
     void endCall(const KXError& err, int delay);
     KXLayoutIndication layoutLocked() const;
     KXConferenceInfo conferenceInfoLocked() const;
+    // In-call indications (sim_incall.cpp).
+    struct InCallState {
+        std::map<std::string, std::string> infoOverrides;
+        int encrypted = -1;  // -1: as the world says
+    };
+    void applyInCallInfo(KXConferenceInfo& ci) const;
+    bool inCallEncrypted() const;
+    void startInCall();
+    int injectInCall(const std::string& event, const Args& args);
     int requireCall() const;
 
     int feedbackUpload(const char* op, std::vector<std::string> files, std::string contact,
@@ -297,6 +306,7 @@ private:
     World m_world;
     std::string m_logPath;
     bool m_secure = false;
+    InCallState m_inCall;
 
     // Sign-in state
     Login m_login = Login::Out;

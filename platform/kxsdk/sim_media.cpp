@@ -1060,7 +1060,7 @@ int SimEngine::getStats(KXStats& stats)
         }
         s.packetLossRate = loss(rng);
         s.packetsLost = static_cast<int64_t>(s.packetLossRate * 10);
-        s.encrypted = m_secure;
+        s.encrypted = inCallEncrypted();
         s.delay = del(rng);
         s.jitter = jit(rng);
         s.bandwidth = rate;

@@ -169,6 +169,13 @@ World demoWorld()
     addMeeting("1000001", "", "Demo meeting", 3, false);
     addMeeting("1000002", "2468", "Team review", 4, true);
     addMeeting("1000003", "", "All hands", 9, false);
+    // In-call indications of the demo meetings.
+    w.incall["1000001"].encrypted = w.incall["1000001"].hasEncrypted = true;
+    w.incall["1000001"].quality = 4.0f;
+    w.incall["1000002"].encrypted = w.incall["1000002"].hasEncrypted = true;
+    w.incall["1000002"].h323 = "h323:1000002@meet.talvesk.example";
+    w.incall["1000003"].recording = 1;
+    w.incall["1000003"].live = true;
 
     w.contacts["alice"] = {"alice", "Alice", true, 2001};
     w.contacts["bob"] = {"bob", "Bob", false, 2002};
@@ -340,6 +347,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
     }
     if (!ini.section("server"))
         readWebSettings(w, std::string(), std::string());
+    w.incall = inCallWorldFromIni(ini);
     return w;
 }
 

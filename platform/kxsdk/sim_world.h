@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/kxsdk/kxrecords.h"
+#include "sim_incall.h"
 
 namespace kxsim {
 
@@ -57,6 +58,7 @@ struct ContentSource {
 };
 
 struct World {
+    std::map<std::string, InCallMeeting> incall;  // in-call keys by meeting number
     bool builtIn = false;
     std::string source;  // file path or "built-in"
     std::vector<std::string> problems;

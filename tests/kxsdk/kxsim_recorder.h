@@ -160,7 +160,7 @@ public:
         m_cond.notify_all();
     }
 
-private:
+protected:
     void add(const std::string& line)
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -1,50 +1,159 @@
 #pragma once
 
-#include "views/common/basescaledlg.h"
+#include <QDateTime>
+#include <QPoint>
+#include <QRect>
 
-class QLabel;
+#include "engine/kxmetatypes.h"
+#include "models/modeltypes.h"
+#include "views/common/basescaledlg.h"
+#include "views/common/widgetscalehelper.h"
+
+#include <string>
+
 class QPushButton;
+class QTimer;
+class QVBoxLayout;
 
 namespace kx_app::views {
 
-// The in-call window in its plain form: the meeting number, how many frames
-// arrived, and the leave button.
+class CCallInviteOverlay;
+class CCallWaitingOverlay;
+class CCallWaitingRoomOverlay;
+class CConferenceInfoCard;
+class CConferenceTitleLabel;
+class CEventFilter;
+class CInCallLayoutManager;
+class CLayoutTitlebarDlg;
+
+// The meeting window: its own title strip (meeting label, minimise, maximise,
+// restore), the content area that the layout manager draws, and a right-hand
+// page into which the chat window can be merged. It owns the four call
+// overlays and switches them by call status, the call-duration clock, the
+// meeting-information card and the window states (full screen, emulated
+// maximise, restore, minimise). Created once by the window coordinator.
 class CLayoutBackgroundDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
     explicit CLayoutBackgroundDlg(QWidget *parent = nullptr);
+    ~CLayoutBackgroundDlg() override;
 
-    // The window's own maximise flag (set while it fills the screen by its own
-    // maximise, not by full screen).
+    // The window's own maximise flag (emulated maximise, not full screen).
     bool isWinMaximized() const { return m_bMaximized; }
-    // The screen-drawing widget of the active layout; none in this form.
-    QWidget *getScreenDrawingWidget() const { return nullptr; }
+    bool isWinFullScreen() const { return m_bFullScreen; }
+    // The active manager's screen-drawing widget (full-screen sharing board), or null.
+    QWidget *getScreenDrawingWidget() const;
+    int getRightPageWidth() const;
+    int getTitleBarHeight() const;
+
+    // For the event filter, the managers and tests.
+    CLayoutTitlebarDlg *activeTitlebar() const;
+    CInCallLayoutManager *layoutManager() const { return m_pLayoutManager; }
+    CCallWaitingOverlay *waitingOverlay() const { return m_pCallWaitingWidget; }
+    CCallInviteOverlay *inviteOverlay() const { return m_pCallInviteWidget; }
+    CCallWaitingRoomOverlay *holdOverlay() const { return m_pWaitingRoomWidget; }
+    CCallWaitingRoomOverlay *transferOverlay() const { return m_pTransferWidget; }
+    CConferenceTitleLabel *conferenceLabel() const { return m_pLblConfNumber; }
+    CConferenceInfoCard *conferenceInfoCard() const { return m_pConferenceInfoWidget; }
+    CEventFilter *eventFilterObject() const { return m_pEventFilter; }
+    QWidget *rightPage() const { return m_pWgtRightPage; }
+    QPushButton *minButton() const { return m_pBtnMin; }
+    QPushButton *maxButton() const { return m_pBtnMax; }
+    QPushButton *restoreButton() const { return m_pBtnRestore; }
+    QWidget *titleStrip() const { return m_pWgtTitleBar; }
+    bool isDurationTimerActive() const;
+    QRect normalGeometryBeforeMax() const { return m_rectNormalGeometry; }
+    int renderMode() const { return m_renderMode; }
+
+    bool m_bMaximized = false;
 
 signals:
     void sigClose();
 
 public slots:
-    void slotOnWinRestore();
+    void slotOnWinMin();
     void slotOnWinMax();
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void slotOnWinRestore();
+    void slotOnWinFullScreen();
+    void slotOnWinFullScreenExit();
+    void slotOnSwitchFullScreen();
+    void slotFullScreenButtonVisible(bool nflag);
+    void slotMergeChatWindow();
+    void slotPopChatWindow();
+    void slotOnChatWindowClose();
+    void onScreenChanged() override;
 
 private slots:
-    void slotOnLeave();
-    void slotOnFrame();
+    void slotOnCallStatusChanged(kx_app::models::enums::CallStatus status);
+    void slotOnJoinConferenceIndication(kx::engine::KXCallInfo info);
+    void slotOnWaitQueue(int n);
+    void slotConferenceInfo(kx::engine::KXConferenceInfo info);
+    void slotPeerImageUrl(std::string url);
+    void slotOnNetworkQualityClicked();
+    void slotConferenceInfoClicked(QPoint point);
+    void slotOnTimerRefreshCallDuration();
+    void slotOnLanguageChanged();
+    void slotOnCallWaitingWidgetHangUp();
+    void slotOnCallInviteAnswer();
+    void slotOncallInviteHangup();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QLabel *m_pLblTitle = nullptr;
-    QLabel *m_pLblFrames = nullptr;
-    QPushButton *m_pBtnLeave = nullptr;
-    QPushButton *m_pBtnClose = nullptr;
-    bool m_bMaximized = false;
-    QRect m_normalGeometry;
-    quint64 m_frames = 0;
+    void buildUi();
+    void retranslateUi();
+    void initWidgets();
+    void initConnections();
+    void setRightpageVisible(bool visible);
+    void addRightpageWidget();
+    void delRightpageWidget();
+    void updatePos4LayoutPeopleDlg();
+    void refreshWindowStateBtns();
+    void startCallDurationTimer();
+    void resetTitlebar();
+    void placeOverlay(QWidget *overlay);
+    void placeVisibleOverlays();
+    void placeManager();
+    void showManager();
+    void hideManager();
+    bool isConnected() const;
+    CEventFilter *eventFilterInstance();
+
+    QTimer *m_pCallDurationTimer = nullptr;
+    QDateTime m_callStartTime;
+    CInCallLayoutManager *m_pLayoutManager = nullptr;
+    CCallWaitingOverlay *m_pCallWaitingWidget = nullptr;
+    CCallInviteOverlay *m_pCallInviteWidget = nullptr;
+    CCallWaitingRoomOverlay *m_pWaitingRoomWidget = nullptr;
+    CCallWaitingRoomOverlay *m_pTransferWidget = nullptr;
+    QRect m_rectNormalGeometry;
+    bool m_bFullScreen = false;
+    CEventFilter *m_pEventFilter = nullptr;
+    int m_iNormalWidth = 0;
+    int m_iNormalHeight = 0;
+    kx::engine::KXConferenceInfo m_confInfo;
+    CConferenceInfoCard *m_pConferenceInfoWidget = nullptr;
+    int m_renderMode = 0;
+    CWidgetScaleHelper m_widgetScale;
+    bool m_bChatMerged = false;
+
+    QWidget *m_pWgtTitleBar = nullptr;
+    CConferenceTitleLabel *m_pLblConfNumber = nullptr;
+    QWidget *m_pRightWidget = nullptr;
+    QPushButton *m_pBtnMin = nullptr;
+    QPushButton *m_pBtnRestore = nullptr;
+    QPushButton *m_pBtnMax = nullptr;
+    QWidget *m_pContent = nullptr;
+    QWidget *m_pWgtRightPage = nullptr;
+    QVBoxLayout *m_pLayoutPage = nullptr;
 };
 
 } // namespace kx_app::views

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QColor>
+
+#include "views/common/basescaledlg.h"
+#include "views/incall/annotation/drawingtypes.h"
+
+class QMouseEvent;
+
+namespace kx_app::views {
+
+class CDrawingToolButton;
+
+// The floating bar for annotating received content: pen colour, line width
+// and tool (free line, circle, rectangle, eraser). It draws nothing; every
+// choice is a signal.
+class CLayoutDrawingToolbarDlg : public CBaseScaleDlg
+{
+    Q_OBJECT
+public:
+    explicit CLayoutDrawingToolbarDlg(QWidget *parent = nullptr);
+
+    void resetDrawingTools();
+    void applyScale(double scale);
+
+    int colorIndex() const { return m_iColorIndex; }
+    int lineWidthIndex() const { return m_iLineWidthIndex; }
+    int shapeIndex() const { return m_iShapeIndex; }
+    QWidget *colorPanel() const { return m_colorWidget; }
+    QWidget *toolPanel() const { return m_toolWidget; }
+    QWidget *linePanel() const { return m_lineWidget; }
+    QWidget *menuPanel() const { return m_menuWidget; }
+    CDrawingToolButton *button(const char *name) const;
+
+    static QColor penColor(int index);
+    static QString discColor(int index);
+    static double penWidth(int index);
+
+signals:
+    void sigMouseMove(QMouseEvent *event);
+    void sigPenMode(QColor color, double width);
+    void sigShapeMode(PW::ModelType modelType, PW::PLOYGONTYPE ploygonType);
+    void sigErase();
+
+public slots:
+    void onScreenChanged() override;
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void slotOnBtnLineWidthClicked();
+    void slotOnBtnPenClicked();
+    void slotOnBtnEraserClicked();
+    void slotOnBtnToolClicked();
+    void slotOnBtnFineClicked();
+    void slotOnBtnNormalClicked();
+    void slotOnBtnThickClicked();
+    void slotOnBtnBlackClicked();
+    void slotOnBtnRedClicked();
+    void slotOnBtnBlueClicked();
+    void slotOnBtnYellowClicked();
+    void slotOnBtnLineClicked();
+    void slotOnBtnRoundClicked();
+    void slotOnBtnRectClicked();
+
+private:
+    void togglePanel(QWidget *panel);
+    void chooseColor(int index);
+    void chooseWidth(int index);
+    void chooseShape(int index);
+
+    bool m_bScaleFromOwner = false;
+    double m_dOwnerScale = 1.0;
+    int m_iColorIndex = 0;
+    int m_iLineWidthIndex = 0;
+    int m_iShapeIndex = 0;
+    QWidget *w = nullptr;
+    QWidget *m_menuWidget = nullptr;
+    QWidget *m_colorWidget = nullptr;
+    QWidget *m_toolWidget = nullptr;
+    QWidget *m_lineWidget = nullptr;
+    CDrawingToolButton *m_lineBtn = nullptr;
+    CDrawingToolButton *m_penBtn = nullptr;
+    CDrawingToolButton *m_toolBtn = nullptr;
+    CDrawingToolButton *m_eraserBtn = nullptr;
+    CDrawingToolButton *m_black = nullptr;
+    CDrawingToolButton *m_red = nullptr;
+    CDrawingToolButton *m_blue = nullptr;
+    CDrawingToolButton *m_yellow = nullptr;
+    CDrawingToolButton *m_line = nullptr;
+    CDrawingToolButton *m_round = nullptr;
+    CDrawingToolButton *m_rect = nullptr;
+    CDrawingToolButton *m_fineLine = nullptr;
+    CDrawingToolButton *m_normalLine = nullptr;
+    CDrawingToolButton *m_thickLine = nullptr;
+};
+
+} // namespace kx_app::views

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QRect>
+
+class QObject;
+class QWidget;
+
+namespace kx_app::views {
+
+class CLayoutStatusDlg;
+class CLayoutTitlebarDlg;
+class CLayoutToolbarDlg;
+
+// What the in-call window asks of the layout manager that draws its video
+// area. The engine-drawn manager is a child widget placed at (2, T) inside the
+// window; the client-drawn manager is a tool window of its own kept at
+// (window x + 2, window y + T). Each manager owns its title bar, status strip
+// and toolbar. Its widget may emit sigFullScreenButtonVisible(bool) or
+// signalFullScreenButtonVisible(bool); the window connects whichever exists.
+class CInCallLayoutManager
+{
+public:
+    virtual ~CInCallLayoutManager() = default;
+
+    // The manager's widget (child widget or tool window).
+    virtual QWidget *widget() = 0;
+    // True: a child widget of the window; false: a separate tool window.
+    virtual bool isChildOfWindow() const = 0;
+
+    virtual CLayoutTitlebarDlg *getTitlebarDlg() = 0;
+    virtual CLayoutStatusDlg *getStatusDlg() = 0;
+    virtual CLayoutToolbarDlg *getToolbarDlg() = 0;
+
+    // The manager leaves n pixels for the window's title strip.
+    virtual void setParentTitleBarHeight(int n) = 0;
+    // The manager leaves n pixels at the right for the window's right page.
+    virtual void setParentRightMargin(int n) = 0;
+    // The manager fits itself to the window's geometry.
+    virtual void onParentResized(const QRect &windowGeometry) = 0;
+    // The window's screen position: floating windows follow, the toolbar timer restarts.
+    virtual void onParentMoved(int x, int y) = 0;
+    // The window was minimised: floating windows hide.
+    virtual void onParentMinimized() = 0;
+    virtual void initFloatingDlgPos() = 0;
+    // Customer-toolbar edition: re-place the toolbar and title bar.
+    virtual void updateFixedToolbarPos() = 0;
+    // The shared event filter goes on the manager and its top-level companions.
+    virtual void installEventFilter4Windows(QObject *filter) = 0;
+    virtual void showMediaStatisticsDlg() = 0;
+    virtual void updateScale(double scale) = 0;
+    // The full-screen sharing board, or null.
+    virtual QWidget *screenDrawingWidget() const = 0;
+};
+
+// The manager for a render mode (0 engine-drawn, 1 and 2 client-drawn), built
+// for the in-call window `window`. Defined by the layout feature.
+CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window);
+
+} // namespace kx_app::views

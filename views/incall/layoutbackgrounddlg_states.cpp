@@ -1,0 +1,222 @@
+// Window states of the in-call window (full screen, emulated maximise, restore,
+// minimise) and the window events that keep the manager and the overlays in step.
+#include "views/incall/layoutbackgrounddlg.h"
+
+#include <QCursor>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "models/callcontroller.h"
+#include "views/incall/chatpage/chatpagebridge.h"
+#include "views/incall/layout/incalllayoutmanager.h"
+#include "views/incall/overlays/calloverlays.h"
+#include "views/incall/titlebar/layouttitlebardlg.h"
+
+namespace kx_app::views {
+
+using models::CCallController;
+namespace enums = models::enums;
+
+void CLayoutBackgroundDlg::slotOnWinFullScreen()
+{
+    qInfo() << "slotOnWinFullScreen";
+    const int status = CCallController::getInstance()->getCallStatus();
+    if (status == enums::Idle || status == enums::Ended) {
+        // Refused before anything changes: the chat stays where it is and the
+        // title bar shows its full-screen button again.
+        qInfo() << "Can not full screen for invalid call status:" << status;
+        if (CLayoutTitlebarDlg *bar = activeTitlebar())
+            bar->setFullScreenButtonVisible(true);
+        return;
+    }
+    if (CChatPageBridge::isMerged() || m_bChatMerged)
+        CChatPageBridge::setOutLayout();
+    CChatPageBridge::setInlayoutButtonEnabled(false);
+    m_pLayoutManager->setParentTitleBarHeight(0);
+    m_bFullScreen = true;
+    showFullScreen();
+    m_pBtnMin->hide();
+    m_pBtnMax->hide();
+    m_pBtnRestore->hide();
+    m_pWgtTitleBar->hide();
+}
+
+void CLayoutBackgroundDlg::slotOnWinFullScreenExit()
+{
+    qInfo() << "slotOnWinFullScreenExit";
+    m_pLayoutManager->setParentTitleBarHeight(m_pWgtTitleBar->height());
+    m_bFullScreen = false;
+    showNormal();
+    m_pWgtTitleBar->show();
+    m_pBtnMin->show();
+    if (m_bMaximized) {
+        m_pBtnMax->hide();
+        m_pBtnRestore->show();
+    } else {
+        m_pBtnMax->show();
+        m_pBtnRestore->hide();
+        CChatPageBridge::setInlayoutButtonEnabled(true);
+    }
+}
+
+void CLayoutBackgroundDlg::slotFullScreenButtonVisible(bool nflag)
+{
+    if (!nflag && m_bFullScreen)
+        slotOnWinFullScreenExit();
+    if (CLayoutTitlebarDlg *bar = activeTitlebar())
+        bar->setFullScreenButtonVisible(nflag);
+}
+
+void CLayoutBackgroundDlg::slotOnSwitchFullScreen()
+{
+    qInfo() << "isFullScreen:" << isFullScreen();
+    CLayoutTitlebarDlg *bar = activeTitlebar();
+    if (!bar)
+        return;
+    if (!isFullScreen())
+        bar->slotOnWinFullScreen();
+    else
+        bar->slotOnWinFullScreenExit();
+}
+
+void CLayoutBackgroundDlg::slotOnWinMax()
+{
+    qInfo() << "slotOnWinMax";
+    if (CChatPageBridge::isMerged() || m_bChatMerged)
+        CChatPageBridge::setOutLayout();
+    CChatPageBridge::setInlayoutButtonEnabled(false);
+    m_bMaximized = true;
+    m_rectNormalGeometry = normalGeometry();
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = getDisplayScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        setFixedSize(avail.size());
+        move(avail.topLeft());
+    }
+    m_pBtnMax->hide();
+    m_pBtnRestore->show();
+}
+
+void CLayoutBackgroundDlg::slotOnWinRestore()
+{
+    qInfo() << "slotOnWinRestore";
+    m_bMaximized = false;
+    if (m_rectNormalGeometry.isValid()) {
+        setFixedSize(m_rectNormalGeometry.size());
+        move(m_rectNormalGeometry.topLeft());
+    }
+    m_pBtnMax->show();
+    m_pBtnRestore->hide();
+    CChatPageBridge::setInlayoutButtonEnabled(true);
+}
+
+void CLayoutBackgroundDlg::slotOnWinMin()
+{
+    QWidget *w = m_pLayoutManager->widget();
+    qInfo() << "manager visible:" << w->isVisible();
+    if (w->isVisible())
+        w->hide();
+    showMinimized();
+}
+
+void CLayoutBackgroundDlg::moveEvent(QMoveEvent *event)
+{
+    if (m_bMaximized && m_bDrag && m_bDragging) {
+        // Dragging the title strip of a maximised window restores it at once.
+        slotOnWinRestore();
+    }
+    if (isConnected()) {
+        QWidget *w = m_pLayoutManager->widget();
+        if (m_pLayoutManager->isChildOfWindow()) {
+            w->move(2, getTitleBarHeight());
+            m_pLayoutManager->updateFixedToolbarPos();
+            m_pLayoutManager->onParentMoved(x(), y());
+        } else {
+            w->move(x() + 2, y() + getTitleBarHeight());
+            m_pLayoutManager->onParentMoved(x(), y());
+            m_pLayoutManager->updateFixedToolbarPos();
+        }
+    }
+    placeVisibleOverlays();
+    m_widgetScale.init(1280, 760, this);
+    CBaseScaleDlg::moveEvent(event);
+}
+
+void CLayoutBackgroundDlg::resizeEvent(QResizeEvent *event)
+{
+    qInfo() << "size:" << size() << ", pos:" << pos();
+    if (isConnected()) {
+        m_pLayoutManager->setParentRightMargin(getRightPageWidth());
+        m_pLayoutManager->onParentResized(geometry());
+        m_pLayoutManager->onParentMoved(x(), y());
+    }
+    placeVisibleOverlays();
+    CBaseScaleDlg::resizeEvent(event);
+}
+
+void CLayoutBackgroundDlg::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        qInfo() << "Received WindowStateChange";
+        refreshWindowStateBtns();
+    }
+    CBaseScaleDlg::changeEvent(event);
+}
+
+void CLayoutBackgroundDlg::refreshWindowStateBtns()
+{
+    qInfo() << "windowState:" << windowState();
+    QWidget *w = m_pLayoutManager->widget();
+    if (windowState() & Qt::WindowMinimized) {
+        qInfo() << "Minimized and can not update m_pLayoutPeopleSettingDlg";
+        m_pLayoutManager->onParentMinimized();
+        return;
+    }
+    if (w->isHidden() && isConnected()) {
+        qInfo() << "m_pLayoutPeopleSettingDlg is invisible and show it";
+        w->show();
+    }
+    updatePos4LayoutPeopleDlg();
+}
+
+void CLayoutBackgroundDlg::showEvent(QShowEvent *event)
+{
+    qInfo() << "isVisible:" << isVisible() << ", size:" << size() << ", isFullScreen:" << m_bFullScreen
+            << ", windowState:" << windowState();
+    if (windowState() & Qt::WindowMinimized) {
+        qInfo() << "Minimized and can not show m_pLayoutPeopleSettingDlg";
+        m_pLayoutManager->widget()->hide();
+        m_pLayoutManager->onParentMinimized();
+        return;
+    }
+    CBaseScaleDlg::showEvent(event);
+    if (m_pLayoutManager->widget()->isHidden() && isConnected())
+        showManager();
+    // The clock runs again while a call is on (connected, on hold, transferring).
+    const int status = CCallController::getInstance()->getCallStatus();
+    if (m_pCallDurationTimer && m_callStartTime.isValid() && status >= enums::Connected
+        && status != enums::Ended) {
+        slotOnTimerRefreshCallDuration();
+        m_pCallDurationTimer->start();
+    }
+}
+
+void CLayoutBackgroundDlg::hideEvent(QHideEvent *event)
+{
+    qInfo() << "hideEvent";
+    m_pLayoutManager->widget()->hide();
+    if (m_pCallDurationTimer)
+        m_pCallDurationTimer->stop();
+    CBaseScaleDlg::hideEvent(event);
+    if (isVisible() && isMinimized()) {
+        qWarning() << "visible! should minimized";
+        showMinimized();
+    }
+}
+
+} // namespace kx_app::views

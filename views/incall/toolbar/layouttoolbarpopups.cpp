@@ -1,0 +1,492 @@
+// The popups, windows and the hang-up confirmation of the in-call toolbar.
+#include "views/incall/toolbar/layouttoolbardlg.h"
+
+#include <QCursor>
+#include <QDebug>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include "engine/kxsdkmanager.h"
+#include "models/callcontroller.h"
+#include "views/common/alertdlg.h"
+#include "views/incall/chatpage/chatpagebridge.h"
+#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/incall/toolbar/toolbarpopups.h"
+#include "views/share/selectsharecontent.h"
+
+namespace kx_app::views {
+
+using models::CCallController;
+using models::CKXSdkManager;
+
+QPoint CLayoutToolbarDlg::popupPosAbove(const QWidget *button, int popupHeight) const
+{
+    const QRect bar = geometry();
+    const QRect b = button->geometry();
+    return QPoint(bar.x() + b.x(), bar.y() + b.y() - popupHeight - 10);
+}
+
+void CLayoutToolbarDlg::placeAbove(QWidget *popup, const QWidget *button, bool clampLeft)
+{
+    QPoint pos = popupPosAbove(button, popup->height());
+    if (clampLeft && pos.x() < geometry().x())
+        pos.setX(geometry().x());
+    popup->move(pos);
+}
+
+bool CLayoutToolbarDlg::hasVisiblePopup() const
+{
+    auto shown = [](const QWidget *w) { return w && w->isVisible(); };
+    return shown(m_pAudioSelectMenu) || shown(m_pCamSelectMenu) || shown(m_pMoreMenu) || shown(m_pVolumeControl)
+           || shown(m_pSelectShareContentForm) || shown(m_pInviteTipsWidget);
+}
+
+// ---------------------------------------------------------------------------
+// Device menus
+
+void CLayoutToolbarDlg::slotOnBtnSelectMicClicked()
+{
+    qInfo() << "m_pAudioSelectMenu null:" << m_pAudioSelectMenu.isNull();
+    if (m_pAudioSelectMenu)
+        return;
+    m_pBtnSelectMicUp->blockSignals(true);
+    m_pAudioSelectMenu = new CToolbarDeviceMenu(CToolbarDeviceMenu::Audio, m_scale, nullptr);
+    m_pAudioSelectMenu->setParent(this, Qt::SplashScreen);
+    m_pAudioSelectMenu->installEventFilter(this);
+    m_pAudioSelectMenu->refreshDevices();
+    m_pAudioSelectMenu->show();
+    placeAbove(m_pAudioSelectMenu, m_pBtnSelectMicUp, true);
+    connect(m_pAudioSelectMenu, &CToolbarDeviceMenu::sigShowAudioSetting, this,
+            &CLayoutToolbarDlg::slotShowAudioSetting);
+    setShowPromptFlag(false);
+    m_pBtnSelectMicUp->blockSignals(false);
+    m_pAudioSelectMenu->activateWindow();
+}
+
+void CLayoutToolbarDlg::slotOnBtnSelectCameraClicked()
+{
+    qInfo() << "m_pCamSelectMenu null:" << m_pCamSelectMenu.isNull();
+    if (m_pCamSelectMenu)
+        return;
+    m_pBtnSelectCameraUp->blockSignals(true);
+    m_pCamSelectMenu = new CToolbarDeviceMenu(CToolbarDeviceMenu::Video, m_scale, nullptr);
+    m_pCamSelectMenu->setParent(this, Qt::SplashScreen);
+    m_pCamSelectMenu->installEventFilter(this);
+    m_pCamSelectMenu->refreshDevices();
+    m_pCamSelectMenu->show();
+    placeAbove(m_pCamSelectMenu, m_pBtnSelectCameraUp, false);
+    connect(m_pCamSelectMenu, &CToolbarDeviceMenu::sigShowVideoSetting, this,
+            &CLayoutToolbarDlg::slotShowVideoSetting);
+    connect(m_pCamSelectMenu, &CToolbarDeviceMenu::sigShowBackgroundSetting, this,
+            &CLayoutToolbarDlg::slotShowBackgroundSetting);
+    setShowPromptFlag(false);
+    m_pBtnSelectCameraUp->blockSignals(false);
+    m_pCamSelectMenu->activateWindow();
+}
+
+void CLayoutToolbarDlg::showSetting(bool audio) { emit sigShowSetting(audio); }
+void CLayoutToolbarDlg::showBackgroundSetting() { emit sigShowBackgroundSetting(); }
+
+void CLayoutToolbarDlg::slotShowAudioSetting()
+{
+    showSetting(true);
+    if (m_pAudioSelectMenu) {
+        m_pAudioSelectMenu->close();
+        m_pAudioSelectMenu->deleteLater();
+        m_pAudioSelectMenu = nullptr;
+    }
+}
+
+void CLayoutToolbarDlg::slotShowVideoSetting()
+{
+    showSetting(false);
+    if (m_pCamSelectMenu) {
+        m_pCamSelectMenu->close();
+        m_pCamSelectMenu->deleteLater();
+        m_pCamSelectMenu = nullptr;
+    }
+}
+
+void CLayoutToolbarDlg::slotShowBackgroundSetting()
+{
+    showBackgroundSetting();
+    if (m_pCamSelectMenu) {
+        m_pCamSelectMenu->close();
+        m_pCamSelectMenu->deleteLater();
+        m_pCamSelectMenu = nullptr;
+    }
+}
+
+void CLayoutToolbarDlg::slotOnDeviceAdded(kx::engine::KXDevice device)
+{
+    qInfo() << "type:" << device.type;
+    onDeviceChanged(device.type);
+}
+
+void CLayoutToolbarDlg::slotOnDeviceRemoved(kx::engine::KXDevice device)
+{
+    qInfo() << "type:" << device.type;
+    onDeviceChanged(device.type);
+}
+
+void CLayoutToolbarDlg::onDeviceChanged(int deviceType)
+{
+    qInfo() << "deviceType:" << deviceType;
+    if (deviceType == 0 || deviceType == 1) {
+        if (m_pAudioSelectMenu) {
+            qInfo() << "refresh audio menu";
+            m_pAudioSelectMenu->close();
+            m_pAudioSelectMenu->deleteLater();
+            m_pAudioSelectMenu = nullptr;
+            slotOnBtnSelectMicClicked();
+        } else {
+            qInfo() << "m_pAudioSelectMenu is nullptr";
+        }
+    } else if (deviceType == 2) {
+        if (m_pCamSelectMenu) {
+            qInfo() << "refresh camera menu";
+            m_pCamSelectMenu->close();
+            m_pCamSelectMenu->deleteLater();
+            m_pCamSelectMenu = nullptr;
+            slotOnBtnSelectCameraClicked();
+        } else {
+            qInfo() << "m_pCamSelectMenu is nullptr";
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Volume and More
+
+void CLayoutToolbarDlg::slotOnBtnVolumClicked()
+{
+    const kx::engine::KXVolume vol = CKXSdkManager::m_pInstance->getVolume(kx::engine::KX_DEVICE_SPEAKER);
+    // The engine's mute state replaces the button's own click toggle.
+    m_pBtnVolume->setChecked(vol.mute != 0);
+    if (m_pVolumeControl)
+        return;
+    m_pBtnVolume->blockSignals(true);
+    m_pVolumeControl = new CToolbarVolumePopup(m_scale, nullptr);
+    m_pVolumeControl->setParent(this, Qt::SplashScreen);
+    m_pVolumeControl->installEventFilter(this);
+    m_pVolumeControl->initVolume(vol.mute != 0, vol.volume);
+    m_pVolumeControl->show();
+    placeAbove(m_pVolumeControl, m_pBtnVolume, false);
+    setShowPromptFlag(false);
+    m_pBtnVolume->blockSignals(false);
+    m_pVolumeControl->activateWindow();
+}
+
+void CLayoutToolbarDlg::slotOnBtnMoreClicked()
+{
+    m_pBtnMore->blockSignals(true);
+    if (!m_pMoreMenu) {
+        m_pMoreMenu = new CToolbarMoreMenu(m_scale, nullptr);
+        m_pMoreMenu->setParent(this, Qt::SplashScreen);
+        m_pMoreMenu->installEventFilter(this);
+        connect(m_pMoreMenu, SIGNAL(signal_clicked_showPic()), this, SLOT(slotOnBtnShowPicture()));
+        connect(m_pMoreMenu, SIGNAL(signal_clicked_showAudioMode()), this, SLOT(slotOnBtnAudioModeClicked()));
+        connect(m_pMoreMenu, SIGNAL(signal_clicked_requestSpeak()), this, SLOT(slotOnBtnRequestSpeak()));
+        connect(m_pMoreMenu, SIGNAL(signal_clicked_showMessage()), this, SLOT(slotOnMessageClicked()));
+        connect(m_pMoreMenu, SIGNAL(signal_clicked_showSubConf()), this, SLOT(slotOnSubConfClicked()));
+        connect(m_pMoreMenu, SIGNAL(signal_clicked_changeDisplayName()), this, SLOT(slotOnBtnChangeDisPlayName()));
+        connect(m_pMoreMenu, SIGNAL(signal_clicked_showVote()), this, SLOT(slotOnShowVoteWidget()));
+    }
+    m_pMoreMenu->setUnreadMessageCount(m_iUnreadMessageCount);
+    m_pMoreMenu->setMenuItems(m_bShowPicture, m_bIsRemoteMuted, m_bShowAudioMode, m_bShowChatItem, m_bShowSubConf,
+                              m_bShowChangeDisplayName, !CCallController::getInstance()->m_qstrVoteId.isEmpty());
+    m_pMoreMenu->show();
+    placeAbove(m_pMoreMenu, m_pBtnMore, false);
+    setShowPromptFlag(false);
+    m_pBtnMore->blockSignals(false);
+    m_pMoreMenu->activateWindow();
+}
+
+void CLayoutToolbarDlg::slotOnBtnShowPicture()
+{
+    emit sigOnShowPicture();
+    updateShowPicture(false);
+}
+
+void CLayoutToolbarDlg::slotOnBtnAudioModeClicked()
+{
+    emit sigAudioMode();
+    setShowPromptFlag(true);
+}
+
+void CLayoutToolbarDlg::slotOnBtnRequestSpeak()
+{
+    emit sigrequestSpeakPrompt();
+    setShowPromptFlag(true);
+}
+
+void CLayoutToolbarDlg::slotOnMessageClicked() { openChatWindow(); }
+
+void CLayoutToolbarDlg::slotOnSubConfClicked() { openSubConfWindow(); }
+
+void CLayoutToolbarDlg::slotOnBtnChangeDisPlayName()
+{
+    emit sigChangeDisPlayName();
+    if (m_pMoreMenu) {
+        m_pMoreMenu->close();
+        setShowPromptFlag(true);
+        m_pMoreMenu->deleteLater();
+        m_pMoreMenu = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Share and the meeting windows
+
+void CLayoutToolbarDlg::slotOnShareClicked()
+{
+    if (CCallController::getInstance()->getContentStreamStatus() == 3) {
+        qInfo() << "Can not share for SendingContentStarted";
+        return;
+    }
+    kx::engine::KXContentSourceList *list = CKXSdkManager::m_pInstance->getContentSourceList();
+    if (!list)
+        return;
+    if (m_pSelectShareContentForm) {
+        qInfo() << "m_pSelectShareContentForm has been initiated";
+    } else {
+        m_pSelectShareContentForm = new CSelectShareContent(parentWidget());
+        m_pSelectShareContentForm->setWindowModality(Qt::WindowModal);
+        m_pSelectShareContentForm->installEventFilter(this);
+    }
+    m_pSelectShareContentForm->show();
+    CKXSdkManager::m_pInstance->releaseContentSourceList(list);
+}
+
+void CLayoutToolbarDlg::slotOnConfMngtClicked() { openManagerWindow(); }
+
+void CLayoutToolbarDlg::slotOnConfInviteClicked() { openInviteWindow(); }
+
+// The attendee, invite, grouping and vote windows host the server's web pages;
+// they belong to the meeting panels. Until those exist the requests are logged.
+void CLayoutToolbarDlg::openManagerWindow() { qInfo() << "management window not available"; }
+
+void CLayoutToolbarDlg::openInviteWindow() { qInfo() << "invite window not available"; }
+
+void CLayoutToolbarDlg::openSubConfWindow() { qInfo() << "grouping window not available"; }
+
+void CLayoutToolbarDlg::slotOnShowVoteWidget() { qInfo() << "vote window not available"; }
+
+void CLayoutToolbarDlg::slotOnVoteInvitation(QString)
+{
+    slotOnShowVoteWidget();
+    qInfo() << "done";
+}
+
+// ---------------------------------------------------------------------------
+// Chat window and bubbles
+
+void CLayoutToolbarDlg::hostChatWindow()
+{
+    QWidget *chat = CChatPageBridge::chatWindow();
+    if (chat->parentWidget() != this) {
+        if (QObject *old = chat->parent())
+            CChatPageBridge::disconnectSignal("closeWindow()", old, "slotOnChatWindowClose()");
+        chat->setParent(this, Qt::SplashScreen);
+        CChatPageBridge::connectSignal("closeWindow()", this, "slotOnChatWindowClose()");
+        m_bHostsChat = true;
+    }
+    chat->setFixedSize(560, 512);
+    chat->show();
+    CChatPageBridge::updateScaleAndCenter();
+}
+
+void CLayoutToolbarDlg::openChatWindow()
+{
+    qInfo() << "openChatWindow";
+    if (!CChatPageBridge::chatWindowVisible()) {
+        if (CChatPageBridge::isMerged())
+            CChatPageBridge::emitInlayoutSignal(true);
+        else
+            hostChatWindow();
+    }
+    qInfo() << "done";
+}
+
+void CLayoutToolbarDlg::popChatWindow()
+{
+    qInfo() << "popChatWindow";
+    if (CChatPageBridge::chatWindowVisible())
+        hostChatWindow();
+    qInfo() << "done";
+}
+
+void CLayoutToolbarDlg::slotPopChatWindow() { popChatWindow(); }
+
+void CLayoutToolbarDlg::slotOnChatWindowClose()
+{
+    CChatPageBridge::disconnectSignal("closeWindow()", this, "slotOnChatWindowClose()");
+    CChatPageBridge::chatWindow()->setParent(nullptr);
+    m_bHostsChat = false;
+    setShowPromptFlag(true);
+    if (parentWidget() && parentWidget()->isVisible())
+        parentWidget()->raise();
+}
+
+void CLayoutToolbarDlg::slot_unreadMessageInfo(std::string username, std::string content, int num)
+{
+    m_iUnreadMessageCount = num;
+    m_pBtnMore->setUnreadCount(num);
+    if (!username.empty() && !CChatPageBridge::isChatHotShown()) {
+        m_pMessageArrowWidget->setMessage(QString::fromStdString(username), QString::fromStdString(content));
+        emit sigShowToolBar();
+        if (isVisible()) {
+            const QRect bar = geometry();
+            const QRect more = m_pBtnMore->geometry();
+            m_pMessageArrowWidget->move(bar.x() + more.x() - (m_pMessageArrowWidget->width() - more.width()) / 2,
+                                        bar.y() + more.y() - m_pMessageArrowWidget->height());
+            m_pMessageArrowWidget->show();
+        }
+    } else {
+        m_pMessageArrowWidget->hide();
+    }
+}
+
+void CLayoutToolbarDlg::updateInviteTipsPosition()
+{
+    if (!m_pInviteTipsWidget)
+        return;
+    const QRect bar = geometry();
+    const QRect invite = m_pBtnInvite->geometry();
+    m_pInviteTipsWidget->move(bar.x() + invite.x() - (m_pInviteTipsWidget->width() - invite.width()) / 2,
+                              bar.y() + invite.y() - m_pInviteTipsWidget->height());
+}
+
+// ---------------------------------------------------------------------------
+// Hang-up confirmation
+
+void CLayoutToolbarDlg::slotOnBtnHangupClicked()
+{
+    if (!m_pHangupAlertDlg) {
+        m_pHangupAlertDlg = new AlertDlg(nullptr);
+        m_pHangupAlertDlg->setParent(this, Qt::SplashScreen);
+        connect(m_pHangupAlertDlg, &AlertDlg::sigClickButton3, this, &CLayoutToolbarDlg::slotOnCancelHangupAlert);
+        connect(m_pHangupAlertDlg, &AlertDlg::sigCloseWindow, this, &CLayoutToolbarDlg::slotOnCancelHangupAlert);
+    }
+    CCallController *call = CCallController::getInstance();
+    if (call->isConferenceHoster() && !isPointToPointCall()) {
+        m_pHangupAlertDlg->setButton1Text(tr("Leave"));
+        m_pHangupAlertDlg->setButton2Text(tr("Terminate"));
+        m_pHangupAlertDlg->setButton3Text(tr("Cancel"));
+        m_pHangupAlertDlg->setContentText(
+            tr("You are the meeting host. Please consider to designate another host before leaving the meeting."));
+        connect(m_pHangupAlertDlg, &AlertDlg::sigClickButton1, this, &CLayoutToolbarDlg::slotOnLeaveConf,
+                Qt::UniqueConnection);
+        connect(m_pHangupAlertDlg, &AlertDlg::sigClickButton2, this, &CLayoutToolbarDlg::slotOnTerminateConf,
+                Qt::UniqueConnection);
+    } else {
+        m_pHangupAlertDlg->setButton1Text(tr("Leave"));
+        m_pHangupAlertDlg->setButton2Text(tr("Cancel"));
+        m_pHangupAlertDlg->setContentText(tr("Are you sure to leave the meeting?"));
+        connect(m_pHangupAlertDlg, &AlertDlg::sigClickButton1, this, &CLayoutToolbarDlg::slotOnLeaveConf,
+                Qt::UniqueConnection);
+        connect(m_pHangupAlertDlg, &AlertDlg::sigClickButton2, this, &CLayoutToolbarDlg::slotOnCancelHangupAlert,
+                Qt::UniqueConnection);
+    }
+    m_pHangupAlertDlg->setCloseButtonVisible(false);
+    m_pHangupAlertDlg->setWindowTitle(tr("Hang Up"));
+    m_pHangupAlertDlg->show();
+    m_pHangupAlertDlg->activateWindow();
+    // The first action takes the keyboard: Return confirms what the user just asked for.
+    if (auto *leave = m_pHangupAlertDlg->findChild<QPushButton *>(QStringLiteral("m_button1"))) {
+        leave->setDefault(true);
+        leave->setFocus();
+    }
+}
+
+void CLayoutToolbarDlg::slotOnLeaveConf()
+{
+    if (CCallController::getInstance()->getContentStreamStatus() == 4)
+        CKXSdkManager::m_pInstance->stopContent();
+    CCallController::getInstance()->leaveConf();
+    destroyHangupAlertDlg();
+}
+
+void CLayoutToolbarDlg::slotOnTerminateConf()
+{
+    CCallController *call = CCallController::getInstance();
+    if (call->getContentStreamStatus() == 4)
+        CKXSdkManager::m_pInstance->stopContent();
+    // Hosting can pass to someone else while the confirmation is open.
+    if (call->isConferenceHoster())
+        call->terminateConference();
+    else
+        call->leaveConf();
+    destroyHangupAlertDlg();
+}
+
+void CLayoutToolbarDlg::slotOnCancelHangupAlert()
+{
+    show();
+    destroyHangupAlertDlg();
+}
+
+void CLayoutToolbarDlg::destroyHangupAlertDlg()
+{
+    if (!m_pHangupAlertDlg)
+        return;
+    AlertDlg *dlg = m_pHangupAlertDlg;
+    m_pHangupAlertDlg = nullptr;
+    disconnect(dlg, nullptr, this, nullptr);
+    dlg->hide();
+    // Deleted later: this runs inside the box's own button signal.
+    dlg->deleteLater();
+}
+
+// ---------------------------------------------------------------------------
+// Popup dismissal
+
+bool CLayoutToolbarDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    QWidget *popup = nullptr;
+    const char *name = nullptr;
+    if (watched == m_pAudioSelectMenu) {
+        popup = m_pAudioSelectMenu;
+        name = "m_pAudioSelectMenu closed";
+    } else if (watched == m_pCamSelectMenu) {
+        popup = m_pCamSelectMenu;
+        name = "m_pCamSelectMenu closed";
+    } else if (watched == m_pMoreMenu) {
+        popup = m_pMoreMenu;
+        name = "m_pMoreMenu closed";
+    } else if (watched == m_pVolumeControl) {
+        popup = m_pVolumeControl;
+        name = "m_pVolumeControl closed";
+    }
+    if (popup && event->type() == QEvent::WindowDeactivate) {
+        const QPoint local = popup->mapFromGlobal(QCursor::pos());
+        if (popup->rect().contains(local)) {
+            popup->activateWindow();
+            popup->raise();
+        } else {
+            popup->close();
+            setShowPromptFlag(true);
+            qInfo() << "Second menu closed:" << name;
+            if (popup == m_pAudioSelectMenu)
+                m_pAudioSelectMenu = nullptr;
+            else if (popup == m_pCamSelectMenu)
+                m_pCamSelectMenu = nullptr;
+            else if (popup == m_pMoreMenu)
+                m_pMoreMenu = nullptr;
+            else
+                m_pVolumeControl = nullptr;
+            if (!popup->testAttribute(Qt::WA_DeleteOnClose))
+                popup->deleteLater();
+        }
+        return true;
+    }
+    if (m_pSelectShareContentForm && watched == m_pSelectShareContentForm && event->type() == QEvent::Close) {
+        m_pSelectShareContentForm = nullptr;
+        return true;
+    }
+    return CBaseScaleDlg::eventFilter(watched, event);
+}
+
+} // namespace kx_app::views
