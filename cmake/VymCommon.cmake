@@ -146,7 +146,7 @@ endfunction()
 
 # vym_add_qt_test(name SOURCES s... [LIBS l...] [DISPLAY] [TIMEOUT n] [LABELS l...])
 # A Qt Test program. Without DISPLAY it runs on the offscreen platform; with
-# DISPLAY it uses the X server the test command starts (Xvfb).
+# DISPLAY on an X server of its own (tests/support/own-xserver.sh).
 function(vym_add_qt_test name)
   cmake_parse_arguments(T "DISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -155,7 +155,12 @@ function(vym_add_qt_test name)
   target_link_libraries(${name} PRIVATE vym_test_support vym_resources ${T_LIBS})
   target_compile_options(${name} PRIVATE ${VYM_WARNINGS})
   target_precompile_headers(${name} REUSE_FROM vym_test_support)
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_DISPLAY)
+    # Each window test gets an X server of its own (see own-xserver.sh).
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own-xserver.sh $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   vym_test_env(env ${name})
   if(NOT T_DISPLAY)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")

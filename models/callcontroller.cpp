@@ -39,9 +39,11 @@ CUserConfigUtils *userConfig()
     return CUserConfigUtils::getInstance();
 }
 
+// The engine-less stand-in while no adapter is live, so that windows asking
+// before the engine exists get "no" instead of a null pointer.
 CKXSdkManager *sdk()
 {
-    return CKXSdkManager::m_pInstance;
+    return CKXSdkManager::m_pInstance.operator->();
 }
 
 bool isRunningStatus(enums::CallStatus s)

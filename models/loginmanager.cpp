@@ -169,7 +169,7 @@ void CLoginManager::initSdk()
     qInfo();
     const QString app = appFolder();
     const bool firstRun = !userConfig()->isSdkConfigFileExisted();
-    CKXSdkManager *sdk = CKXSdkManager::m_pInstance;
+    CKXSdkManager *sdk = CKXSdkManager::m_pInstance.operator->();
 
     const QByteArray folder = CUserConfigUtils::getUserConfigPath().toLocal8Bit();
     const QByteArray cfgName = userConfig()->videoEngineFiles.configFileName.toLocal8Bit();

@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "../views/login/signinroad.h"
+#include "signinroad.h"
 #include "testsupport.h"
 
 namespace {
@@ -182,39 +182,11 @@ bool joinMeeting(ProgramRun &run)
     return !run.waitForWindow("Vymora - Meeting").isEmpty();
 }
 
-// Clicks the toolbar's "Hang Up" of the in-call window and confirms with
-// "Leave" (the confirmation's first button holds the keyboard focus).
 bool hangUpFromToolbar(ProgramRun &run)
 {
-    const QString meeting = run.waitForWindow("Vymora - Meeting");
-    if (meeting.isEmpty())
+    if (run.waitForWindow("Vymora - Meeting").isEmpty())
         return false;
-    // "X=.. Y=.. WIDTH=.. HEIGHT=.." of the window.
-    const QString geometry = ProgramRun::xdotool({"getwindowgeometry", "--shell", meeting});
-    QMap<QString, int> g;
-    for (const QString &line : geometry.split('\n')) {
-        const QStringList kv = line.split('=');
-        if (kv.size() == 2)
-            g[kv[0].trimmed()] = kv[1].toInt();
-    }
-    if (g.value("WIDTH") <= 0)
-        return false;
-    // The window is 1280 units wide at its scale; the toolbar ends the layout
-    // area, "Hang Up" (104 x 32) stands 32 units from its right end.
-    const double s = g.value("WIDTH") / 1280.0;
-    const int areaW = g.value("WIDTH") - 4;
-    const int areaH = g.value("HEIGHT") - int(40 * s) - 2;
-    const int x = g.value("X") + 2 + areaW - int(32 * s) - int(52 * s);
-    const int y = g.value("Y") + int(40 * s) + areaH - int(32 * s);
-    ProgramRun::xdotool({"mousemove", "--sync", QString::number(x), QString::number(y)});
-    ProgramRun::xdotool({"click", "1"});
-    const QString confirm = run.waitForWindow("Hang Up", 8000);
-    if (confirm.isEmpty())
-        return false;
-    ProgramRun::screenshot("coord_e2e_3b_hangup_confirm");
-    ProgramRun::focus(confirm);
-    ProgramRun::key("Return");
-    return true;
+    return signinroad::hangUpFromToolbar();
 }
 
 } // namespace

@@ -622,11 +622,13 @@ void CLayoutBackgroundDlg::slotMergeChatWindow()
     addRightpageWidget();
     setRightpageVisible(true);
     chat->setParent(m_pWgtRightPage, Qt::Widget);
-    chat->setFixedSize(m_pWgtRightPage->size());
     m_pLayoutPage->addWidget(chat);
+    // Shown first: the chat window's first show scales it to its own design
+    // size, which the page's size then replaces.
     chat->show();
-    m_bChatMerged = true;
     CChatPageBridge::updateQss(m_scale);
+    chat->setFixedSize(m_pWgtRightPage->size());
+    m_bChatMerged = true;
     qInfo() << "done";
 }
 

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "../../models/chatfixture.h"
+#include "signinroad.h"
 #include "testsupport.h"
 
 namespace {
@@ -117,18 +118,14 @@ void screenshot(const QString &name)
 
 bool signInAndJoin(Program &run)
 {
-    const QString signIn = run.waitForWindow("Vymora - Sign in");
+    const QString signIn = run.waitForWindow("Vymora");
     if (signIn.isEmpty())
         return false;
     if (!QTest::qWaitFor([&] { return run.output().contains("Output screens info:"); }, 20000))
         return false;
     focus(signIn);
-    type(kServer);
-    key("Tab");
-    type(kAccount);
-    key("Tab");
-    type(kPassword);
-    key("Return");
+    if (!signinroad::signInAccount(kServer, kAccount, kPassword))
+        return false;
     const QString home = run.waitForWindow("Vymora - Home");
     if (home.isEmpty())
         return false;
@@ -193,8 +190,8 @@ void TstChatE2E::meetingJoinsItsConversation()
     screenshot("chat_e2e_in_meeting");
 
     // Leaving the meeting signs out of messaging.
-    focus(run.waitForWindow("Vymora - Meeting"));
-    key("Return");
+    QVERIFY(!run.waitForWindow("Vymora - Meeting").isEmpty());
+    QVERIFY(signinroad::hangUpFromToolbar());
     QVERIFY(!run.waitForWindow("Vymora - Home").isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(run.output().contains("CELoginManager::logout"), 10000);
 

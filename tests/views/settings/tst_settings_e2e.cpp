@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "signinroad.h"
 #include "testsupport.h"
 
 namespace {
@@ -100,16 +101,11 @@ void TestSettingsRoad::changeSettingFromHome()
     m_process.start(QCoreApplication::applicationDirPath() + "/TalveskVym", QStringList());
     QVERIFY(m_process.waitForStarted(10000));
 
-    const QString signIn = waitForWindow("Vymora - Sign in");
+    const QString signIn = waitForWindow("Vymora");
     QVERIFY(!signIn.isEmpty());
     QVERIFY(QTest::qWaitFor([&] { return output().contains("Output screens info:"); }, 20000));
     xdotool({"windowfocus", "--sync", signIn});
-    xdotool({"type", "--delay", "15", "demo.vymora.test"});
-    key("Tab");
-    xdotool({"type", "--delay", "15", "demo"});
-    key("Tab");
-    xdotool({"type", "--delay", "15", "Demo@2024"});
-    key("Return");
+    QVERIFY2(signinroad::signInAccount("demo.vymora.test", "demo", "Demo@2024"), qPrintable(output().right(3000)));
     const QString home = waitForWindow("Vymora - Home");
     QVERIFY2(!home.isEmpty(), qPrintable(output().right(3000)));
     QTest::qWait(500);

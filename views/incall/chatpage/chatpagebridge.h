@@ -7,10 +7,8 @@ class QWidget;
 namespace kx_app::views {
 
 // Everything the in-call window and toolbar ask of the meeting chat window, in
-// one place. The chat window is its own feature and grows on its own: the
-// calls go by name through Qt's meta-object system, so an operation the chat
-// window does not offer yet is skipped (and logged once) instead of breaking
-// the build, and the merged page works as soon as the chat window offers it.
+// one place, so that the meeting window's files name the chat window nowhere
+// else.
 class CChatPageBridge
 {
 public:
@@ -33,9 +31,6 @@ public:
     // signal yet.
     static bool connectSignal(const char *signal, QObject *receiver, const char *slot);
     static bool disconnectSignal(const char *signal, QObject *receiver, const char *slot);
-
-private:
-    static bool invoke(const char *method, bool *result = nullptr);
 };
 
 } // namespace kx_app::views

@@ -1,13 +1,15 @@
 #pragma once
 
-// Driving the real sign-in window from outside, as a user does: keys and
+// Driving the real program's windows from outside, as a user does: keys and
 // mouse clicks through xdotool on the test's X server. Shared by the
 // end-to-end tests that start the program.
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QtTest>
 
@@ -93,6 +95,60 @@ inline bool choosePrivateCloudAndServer(bool join, const QString &server)
         return false;
     type(server);          // the server field has the focus
     key("Return");         // saved: back to the page
+    return true;
+}
+
+// The id of the first visible window titled exactly so, or empty.
+inline QString visibleWindow(const QString &title)
+{
+    return xdotool({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
+        .section('\n', 0, 0);
+}
+
+// The whole sign-in road of an account on a private deployment, from the
+// deployment choice of a freshly started program to the home window. Keys go
+// to the focused window: the caller focuses the sign-in window first.
+inline bool signInAccount(const QString &server, const QString &account, const QString &password)
+{
+    if (!choosePrivateCloudAndServer(false, server))
+        return false;
+    type(account);
+    key("Tab");
+    type(password);
+    key("Return");
+    return QTest::qWaitFor([] { return !visibleWindow("Vymora - Home").isEmpty(); }, 20000);
+}
+
+// Clicks the toolbar's "Hang Up" of the in-call window and confirms with
+// "Leave" (the confirmation's first button holds the keyboard focus).
+inline bool hangUpFromToolbar()
+{
+    const QString meeting = visibleWindow("Vymora - Meeting");
+    if (meeting.isEmpty())
+        return false;
+    // "X=.. Y=.. WIDTH=.. HEIGHT=.." of the window.
+    QMap<QString, int> g;
+    for (const QString &line : xdotool({"getwindowgeometry", "--shell", meeting}).split('\n')) {
+        const QStringList kv = line.split('=');
+        if (kv.size() == 2)
+            g[kv[0].trimmed()] = kv[1].toInt();
+    }
+    if (g.value("WIDTH") <= 0)
+        return false;
+    // The window is 1280 units wide at its scale; the toolbar ends the layout
+    // area, "Hang Up" (104 x 32) stands 32 units from its right end.
+    const double s = g.value("WIDTH") / 1280.0;
+    const int areaW = g.value("WIDTH") - 4;
+    const int areaH = g.value("HEIGHT") - int(40 * s) - 2;
+    const int x = g.value("X") + 2 + areaW - int(32 * s) - int(52 * s);
+    const int y = g.value("Y") + int(40 * s) + areaH - int(32 * s);
+    xdotool({"mousemove", "--sync", QString::number(x), QString::number(y)});
+    xdotool({"click", "1"});
+    QString confirm;
+    if (!QTest::qWaitFor([&] { return !(confirm = visibleWindow("Hang Up")).isEmpty(); }, 8000))
+        return false;
+    xdotool({"windowfocus", "--sync", confirm});
+    key("Return");
     return true;
 }
 
