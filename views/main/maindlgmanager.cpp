@@ -170,6 +170,14 @@ void CMainDlgManager::initialize()
 
     m_pServices->initializeLogin();
 
+    // The client-drawn layouts draw delivered frames: the engine is told once, now
+    // that it exists, which pixel format the render mode needs (I420 for the
+    // OpenGL renderer, BGRA32 for the image renderer).
+    if (sdk && m_renderMode == RenderOpenGL)
+        sdk->enableYUV420PVideoRender();
+    else if (sdk && m_renderMode == RenderImage)
+        sdk->enableBGRA32VideoRender();
+
     if (QObject *login = m_pServices->loginManager()) {
         connect(login, SIGNAL(loginStatusChanged(kx_app::models::enums::LoginStatus)), this,
                 SLOT(slotOnLoginStatusChanged(kx_app::models::enums::LoginStatus)));

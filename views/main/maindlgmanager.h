@@ -71,6 +71,13 @@ public:
     static bool isInCall(int callStatus);
 
     int heldFrameCount() const { return m_mapFrames.size(); }
+    // The newest frame held under a frame key (OpenGL render mode), or null. Valid
+    // until the next frame of that key arrives or the call ends (GUI thread).
+    const kx::engine::KXFrame *heldFrame(int key) const
+    {
+        auto it = m_mapFrames.constFind(key);
+        return it == m_mapFrames.cend() ? nullptr : &it.value();
+    }
     bool isReloginNeeded() const { return m_bReloginNeeded; }
     static QRect lastMainDlgGeometry();
 
