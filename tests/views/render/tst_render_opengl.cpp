@@ -1,0 +1,4 @@
+#include <QtTest>
+class TestRenderopengl : public QObject { Q_OBJECT };
+QTEST_MAIN(TestRenderopengl)
+#include "tst_render_opengl.moc"
