@@ -15,6 +15,9 @@
 namespace kx_app::helpers {
 class CScreenSaver;
 }
+namespace kx_app::models {
+class CKXSdkManager;
+}
 
 namespace kx_app::views {
 
@@ -67,6 +70,9 @@ public:
     // A frame's key in the held-frame map: 600 local preview, 601 received
     // content, else the sending device.
     static int frameKey(const kx::engine::KXFrame &frame);
+    // Tells the engine which frames the render mode draws: I420 for the OpenGL
+    // renderer, BGRA32 for the image renderer, none when the engine draws.
+    static void requestFrameFormat(models::CKXSdkManager *sdk, int renderMode);
     // "In a call": call status 1 to 7 or 9.
     static bool isInCall(int callStatus);
 
