@@ -270,6 +270,7 @@ void CLayoutOpenGLRenderDlg::paintGL(QOpenGLFunctions *gl)
     m_pProgram->setUniformValue(m_uniformU, 1);
     m_pProgram->setUniformValue(m_uniformV, 2);
 
+    const quint64 uploadsBefore = m_uploads;
     for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
         const int key = it.key();
         CellTextures &tex = m_mapTextures[key];
@@ -311,6 +312,10 @@ void CLayoutOpenGLRenderDlg::paintGL(QOpenGLFunctions *gl)
 
     if (claimOverlayRebuild())
         m_pCover->setOverlay(cells, styleSnapshot());
+    if (m_paintedSink) {
+        gl->glFinish();
+        m_paintedSink(static_cast<int>(m_uploads - uploadsBefore));
+    }
 }
 
 void CLayoutOpenGLRenderDlg::releaseTextures()

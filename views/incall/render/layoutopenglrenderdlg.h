@@ -66,6 +66,8 @@ public:
     quint64 uploadCount() const { return m_uploads; }
     CLayoutOpenGLSurface *surface() const { return m_pSurface; }
     CLayoutOpenGLRenderCoverDlg *cover() const { return m_pCover; }
+    // Measurement hook (benchmarks): after each paint, with the frames it uploaded.
+    void setPaintedSink(std::function<void(int uploads)> sink) { m_paintedSink = std::move(sink); }
     // Viewport (GL coordinates, rows from the bottom) for a frame in a cell.
     static QRect viewportFor(const QSize &frameSize, const QRectF &cell, int surfaceHeight);
 
@@ -112,6 +114,7 @@ private:
     QMap<int, int> m_mapDirty;
     QMap<int, CellTextures> m_mapTextures;
     FrameProvider m_frameProvider;
+    std::function<void(int)> m_paintedSink;
 };
 
 } // namespace kx_app::views

@@ -21,6 +21,16 @@ bool siteNameCustomised()
     return CAppConfigUtils::getInstance()->getEnableSiteNameCustomization();
 }
 
+// The user store exists once the program has a user folder; widgets made
+// before that (or without a program around them) keep the fixed style.
+CUserConfigUtils *userConfig()
+{
+    CUserConfigUtils *user = CUserConfigUtils::getInstance();
+    if (!user)
+        qWarning() << "no user configuration, site-name style unchanged";
+    return user;
+}
+
 } // namespace
 
 CLayoutSelfRenderDlg::CLayoutSelfRenderDlg(QWidget *parent)
@@ -198,7 +208,9 @@ void CLayoutSelfRenderDlg::parseSiteNameColor(const QString &text, QColor *textC
 void CLayoutSelfRenderDlg::initSiteNameStyle()
 {
     qInfo() << "initSiteNameStyle";
-    CUserConfigUtils *user = CUserConfigUtils::getInstance();
+    CUserConfigUtils *user = userConfig();
+    if (!user)
+        return;
     if (siteNameCustomised()) {
         m_siteNameDisplayMode = user->getSiteNameDisplayMode();
         onSiteNameDisplayModeChanged();
@@ -227,7 +239,10 @@ void CLayoutSelfRenderDlg::initSiteNameStyle()
 
 void CLayoutSelfRenderDlg::slotUpdateSiteNameColor()
 {
-    const QString text = CUserConfigUtils::getInstance()->getSiteNameColor();
+    CUserConfigUtils *user = userConfig();
+    if (!user)
+        return;
+    const QString text = user->getSiteNameColor();
     qInfo() << "site name colour:" << text.split(QLatin1Char('/'), Qt::KeepEmptyParts);
     parseSiteNameColor(text, &m_siteNameTextColor, &m_siteNameBackColor);
     m_siteNameBackColor.setAlpha(m_iBackgroundAlpha);
@@ -238,7 +253,10 @@ void CLayoutSelfRenderDlg::slotUpdateSiteNameColor()
 
 void CLayoutSelfRenderDlg::slotUpdateSiteNameTransparent()
 {
-    m_iBackgroundAlpha = alphaForTransparency(CUserConfigUtils::getInstance()->getSiteNameTransparent());
+    CUserConfigUtils *user = userConfig();
+    if (!user)
+        return;
+    m_iBackgroundAlpha = alphaForTransparency(user->getSiteNameTransparent());
     m_siteNameBackColor.setAlpha(m_iBackgroundAlpha);
     onSiteNameBackColorChanged();
     invalidateOverlay();
@@ -246,14 +264,19 @@ void CLayoutSelfRenderDlg::slotUpdateSiteNameTransparent()
 
 void CLayoutSelfRenderDlg::slotUpdateSiteNamePosition()
 {
-    m_siteNamePosition = CUserConfigUtils::getInstance()->getSiteNamePosition();
+    CUserConfigUtils *user = userConfig();
+    if (!user)
+        return;
+    m_siteNamePosition = user->getSiteNamePosition();
     onSiteNameDisplayPositionChanged();
     invalidateOverlay();
 }
 
 void CLayoutSelfRenderDlg::slotUpdateSiteNameDisplayMode()
 {
-    CUserConfigUtils *user = CUserConfigUtils::getInstance();
+    CUserConfigUtils *user = userConfig();
+    if (!user)
+        return;
     if (siteNameCustomised())
         m_siteNameDisplayMode = user->getSiteNameDisplayMode();
     else
@@ -264,7 +287,9 @@ void CLayoutSelfRenderDlg::slotUpdateSiteNameDisplayMode()
 
 void CLayoutSelfRenderDlg::slotUpdateSiteNameFontSize()
 {
-    CUserConfigUtils *user = CUserConfigUtils::getInstance();
+    CUserConfigUtils *user = userConfig();
+    if (!user)
+        return;
     if (siteNameCustomised()) {
         const int size = user->getSiteNameSize();
         if (size != m_siteNameFont.pointSize()) {
