@@ -165,14 +165,18 @@ void TestRenderDemo::demoMeeting_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("format");
-    QTest::newRow("image renderer") << 1 << "13";
-    QTest::newRow("opengl renderer") << 2 << "1";
+    QTest::addColumn<double>("scale");
+    QTest::newRow("image renderer") << 1 << "13" << 1.0;
+    QTest::newRow("image renderer at 1.5") << 1 << "13" << 1.5;
+    QTest::newRow("opengl renderer") << 2 << "1" << 1.0;
+    QTest::newRow("opengl renderer at 1.5") << 2 << "1" << 1.5;
 }
 
 void TestRenderDemo::demoMeeting()
 {
     QFETCH(int, mode);
     QFETCH(QString, format);
+    QFETCH(double, scale);
     CKXSdkManager *sdk = CKXSdkManager::m_pInstance;
     kxsim_journal_clear();
     CMainDlgManager::requestFrameFormat(sdk, mode);
@@ -194,7 +198,10 @@ void TestRenderDemo::demoMeeting()
     }
     auto conn = QObject::connect(sdk, &CKXSdkManager::eventDeliverFrame, &keeper,
                                  [&keeper](KXFrame f) { keeper.onFrame(f); });
-    manager->setFixedSize(1120, 630);
+    manager->setFixedSize(int(1120 * scale), int(630 * scale));
+    manager->updateScale(scale);
+    manager->renderWidget()->applyScale(scale);
+    manager->floatingDlg()->applyScale(scale);
     manager->move(40, 40);
     manager->show();
     QVERIFY(QTest::qWaitForWindowExposed(manager.get()));
@@ -207,7 +214,12 @@ void TestRenderDemo::demoMeeting()
     QVERIFY(!cells.isEmpty());
     for (auto it = cells.cbegin(); it != cells.cend(); ++it)
         QVERIFY(!it.value().siteName.isEmpty());
-    manager->floatingDlg()->move(manager->x() + manager->width() - 280, manager->y() + 20);
+    // The windows took the Xvfb screen's scale when they appeared; a screen of
+    // the larger scale is simulated by applying it again.
+    manager->renderWidget()->applyScale(scale);
+    manager->floatingDlg()->applyScale(scale);
+    manager->floatingDlg()->move(manager->x() + manager->width() - manager->floatingDlg()->width() - 20,
+                                 manager->y() + 20);
     manager->floatingDlg()->raise();
     QTest::qWait(400);
 
@@ -219,7 +231,7 @@ void TestRenderDemo::demoMeeting()
     const QImage second = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     QVERIFY(first != second);
     const QString name = mode == 2 ? "render_demo_meeting_opengl" : "render_demo_meeting_image";
-    QVERIFY(second.save(vymtest::screenshotDir() + "/" + name + "_1.png"));
+    QVERIFY(second.save(vymtest::screenshotDir() + "/" + name + (scale > 1 ? "_1.5.png" : "_1.png")));
 
     QObject::disconnect(conn);
     endCall();

@@ -73,6 +73,7 @@ private slots:
     void idleWithoutFrames();
     void overlayLayers();
     void widgetWiderThanLayout();
+    void cellOfAnotherSiteWaitsForItsPicture();
     void frameConversion();
 
     void floatingSizes_data();
@@ -447,6 +448,28 @@ void TestRenderWidgets::widgetWiderThanLayout()
     QVERIFY(near(shown.pixel(795, 100), kBackground, 0));
     QVERIFY(near(shown.pixel(400, 100), QColor(10, 100, 200)));
     r->clearAllData();
+}
+
+void TestRenderWidgets::cellOfAnotherSiteWaitsForItsPicture()
+{
+    CLayoutQImageRenderDlg r;
+    r.resize(200, 100);
+    QMap<int, CVideoInfo> map;
+    map.insert(0, cell(0, 7001, QRectF(0, 0, 200, 100)));
+    r.setIndexToVideoInfoMap(map);
+    r.setLayoutSize(200, 100);
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    r.onReceiveImage(0, picture);
+    QTRY_VERIFY(near(r.composedPicture().pixel(100, 50), Qt::green));
+    // The engine now lists another device at index 0.
+    map.insert(0, cell(0, 7005, QRectF(0, 0, 200, 100)));
+    r.setIndexToVideoInfoMap(map);
+    QTRY_VERIFY(near(r.composedPicture().pixel(100, 50), kBackground, 0));
+    picture.fill(Qt::red);
+    r.onReceiveImage(0, picture);
+    QTRY_VERIFY(near(r.composedPicture().pixel(100, 50), Qt::red));
+    r.clearAllData();
 }
 
 void TestRenderWidgets::frameConversion()

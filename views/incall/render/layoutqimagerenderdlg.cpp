@@ -58,6 +58,7 @@ void CLayoutQImageRenderDlg::onReceiveImage(int index, QImage image)
             image.format() != QImage::Format_ARGB32_Premultiplied)
             image = image.convertToFormat(QImage::Format_RGB32);
         Picture &p = m_mapPictures[index];
+        p.deviceId = m_mapIndexToVideoInfo.value(index).deviceId;
         p.image = std::move(image);
         p.receivedNs = steadyNs();
         p.serial = ++m_pictureSerial;
@@ -167,6 +168,10 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style)
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
         auto cell = cells.constFind(it.key());
         if (cell == cells.cend() || it.value().image.isNull())
+            continue;
+        // A cell that now shows another site stays empty until that site's first
+        // picture, rather than showing the previous site's.
+        if (cell.value().deviceId != it.value().deviceId)
             continue;
         const QRect target = framepicture::fitIntoCell(it.value().image.size(), cell.value().rect);
         framepicture::scaleInto(it.value().image, picture, target);

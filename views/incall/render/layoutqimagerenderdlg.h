@@ -56,6 +56,7 @@ private:
     struct Picture
     {
         QImage image;
+        qint64 deviceId = -1;  // of the cell when the picture came
         qint64 receivedNs = 0;
         quint64 serial = 0;
     };
