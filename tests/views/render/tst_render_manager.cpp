@@ -64,6 +64,8 @@ struct FakeCompanions : CLayoutCompanions
     QString speakerName = "unset";
     QList<int> modes;
     bool pinned = false;
+    QList<bool> moreMode;
+    void updateMoreModeVisibility(bool muted) override { moreMode << muted; }
     QWidget *toolbar() override { return &bar; }
     QWidget *titleBar() override { return &title; }
     void onLayoutModeChanged(int mode) override { modes << mode; }
@@ -353,6 +355,12 @@ void TestRenderManager::speakerAndSites()
     m_dlg->slotOnLayoutSiteIndication(site);
     QCOMPARE(m_dlg->renderWidget()->waterMarkText(), QString("Ana L."));
     QVERIFY(!m_dlg->renderWidget()->waterMarkEnabled());
+    // The host mutes the local site: the toolbar learns it once.
+    QVERIFY(m_dlg->isLocalRemoteMuted());
+    m_dlg->slotOnLayoutSiteIndication(site);
+    QCOMPARE(m_companions->moreMode, QList<bool>{true});
+    m_dlg->slotOnCallStatusChanged(8);
+    QCOMPARE(m_companions->moreMode, (QList<bool>{true, false}));
 }
 
 void TestRenderManager::framesFollowTheTable()

@@ -227,6 +227,28 @@ void CLayoutManageDlg::installEventFilter4Windows(QObject *filter)
         toolbar->installEventFilter(filter);
 }
 
+void CLayoutManageDlg::updateFixedToolbarPos()
+{
+    if (m_pServices->specificToolbar4Qel())
+        placeToolbarAndTitleBar();
+}
+
+void CLayoutManageDlg::setIsLocalRemoteMuted(bool muted)
+{
+    qInfo() << "bIsLocalRemoteMuted:" << muted << ", m_bIsLocalRemoteMuted:" << m_bIsLocalRemoteMuted;
+    if (muted == m_bIsLocalRemoteMuted)
+        return;
+    m_bIsLocalRemoteMuted = muted;
+    if (m_pCompanions)
+        m_pCompanions->updateMoreModeVisibility(muted);
+}
+
+void CLayoutManageDlg::setSelectScreenIndex(int index)
+{
+    qInfo() << "index:" << index;
+    m_iSelectScreenIndex = index;
+}
+
 void CLayoutManageDlg::setSeparateContentSink(IFrameSink *sink)
 {
     m_router.setSink(CClientFrameRouter::SeparateContent, sink);
@@ -399,6 +421,8 @@ void CLayoutManageDlg::slotOnLayoutSiteIndication(KXSite site)
     qInfo() << "is_local:" << site.is_local << ", device_id:" << site.device_id << ", mic_muted:" << site.mic_muted
             << ", remote_muted:" << site.remote_muted << ", name:" << name;
     if (site.is_local) {
+        if (site.remote_muted != m_bIsLocalRemoteMuted)
+            setIsLocalRemoteMuted(site.remote_muted);
         // The watermark text follows the local name even while the watermark is off.
         m_pRenderWidget->setWaterMarkText(name);
         m_pRenderWidget->setCellName(kx::engine::KX_FRAME_KEY_PREVIEW, name);
@@ -890,6 +914,7 @@ void CLayoutManageDlg::resetForCallEnd()
     m_layoutIndication.clear();
     m_router.setLayoutIndication(m_layoutIndication);
     m_bFloatingPlaced = false;
+    setIsLocalRemoteMuted(false);
     showPageInfoCtrls(false);
 }
 

@@ -45,6 +45,8 @@ public:
     // The status strip's speaker name ("" hides it) and pinned-video item.
     virtual void setSpeakerName(const QString &name) {}
     virtual void setPinnedVideo(bool pinned) {}
+    // The toolbar offers "Speech Request" while the host has muted the user.
+    virtual void updateMoreModeVisibility(bool localRemoteMuted) {}
 };
 
 } // namespace clientlayout
@@ -70,6 +72,13 @@ public:
     void onParentMinimized();
     void updateScale(double scale);
     void installEventFilter4Windows(QObject *filter);
+    void updateFixedToolbarPos();
+    QWidget *getTitlebarDlg() const { return m_pCompanions ? m_pCompanions->titleBar() : nullptr; }
+    // The sharing overlay or whiteboard window of the mode; none of them is
+    // built here yet, so there is none.
+    QWidget *getScreenDrawingWidget() const { return nullptr; }
+    void setIsLocalRemoteMuted(bool muted);
+    void setSelectScreenIndex(int index);
 
     void setLayout(int page, int layoutMode);
     void setLayout(int page, int kxLayoutMode, int maxLayoutType);
@@ -93,6 +102,8 @@ public:
     int layoutMode() const { return m_layoutMode; }
     int presetLayoutMode() const { return m_presetLayoutMode; }
     bool hasPinnedVideo() const { return m_bHasPinnedVideo; }
+    bool isLocalRemoteMuted() const { return m_bIsLocalRemoteMuted; }
+    int selectedScreenIndex() const { return m_iSelectScreenIndex; }
     bool isPinPending() const { return m_bPendingPinnedVideo; }
     const kx::engine::KXLayoutIndication &layoutIndication() const { return m_layoutIndication; }
     clientlayout::CLayoutArea layoutArea() const { return m_area; }
@@ -181,6 +192,8 @@ private:
     bool m_bFloatingPlaced = false;
     bool m_bMouseDown = false;
     int m_iLastCallStatus = 0;
+    bool m_bIsLocalRemoteMuted = false;
+    int m_iSelectScreenIndex = 0;
 
     clientlayout::CLayoutArea m_area;
     int m_iParentX = 0;
