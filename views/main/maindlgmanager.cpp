@@ -141,6 +141,16 @@ int CMainDlgManager::frameKey(const kx::engine::KXFrame &frame)
     return kx::engine::kxFrameKey(frame);
 }
 
+void CMainDlgManager::requestFrameFormat(models::CKXSdkManager *sdk, int renderMode)
+{
+    if (!sdk)
+        return;
+    if (renderMode == RenderOpenGL)
+        sdk->enableYUV420PVideoRender();
+    else if (renderMode == RenderImage)
+        sdk->enableBGRA32VideoRender();
+}
+
 bool CMainDlgManager::isInCall(int callStatus)
 {
     return (callStatus >= Joining && callStatus <= Transferring) || callStatus == WaitingForPeer;
@@ -169,6 +179,11 @@ void CMainDlgManager::initialize()
         connect(sdk, &models::CKXSdkManager::eventError, this, &CMainDlgManager::slotOnError);
 
     m_pServices->initializeLogin();
+
+    // The client-drawn layouts draw delivered frames: the engine is told once, now
+    // that it exists, which pixel format the render mode needs (I420 for the
+    // OpenGL renderer, BGRA32 for the image renderer).
+    requestFrameFormat(sdk, m_renderMode);
 
     if (QObject *login = m_pServices->loginManager()) {
         connect(login, SIGNAL(loginStatusChanged(kx_app::models::enums::LoginStatus)), this,

@@ -15,6 +15,9 @@
 namespace kx_app::helpers {
 class CScreenSaver;
 }
+namespace kx_app::models {
+class CKXSdkManager;
+}
 
 namespace kx_app::views {
 
@@ -67,10 +70,20 @@ public:
     // A frame's key in the held-frame map: 600 local preview, 601 received
     // content, else the sending device.
     static int frameKey(const kx::engine::KXFrame &frame);
+    // Tells the engine which frames the render mode draws: I420 for the OpenGL
+    // renderer, BGRA32 for the image renderer, none when the engine draws.
+    static void requestFrameFormat(models::CKXSdkManager *sdk, int renderMode);
     // "In a call": call status 1 to 7 or 9.
     static bool isInCall(int callStatus);
 
     int heldFrameCount() const { return m_mapFrames.size(); }
+    // The newest frame held under a frame key (OpenGL render mode), or null. Valid
+    // until the next frame of that key arrives or the call ends (GUI thread).
+    const kx::engine::KXFrame *heldFrame(int key) const
+    {
+        auto it = m_mapFrames.constFind(key);
+        return it == m_mapFrames.cend() ? nullptr : &it.value();
+    }
     bool isReloginNeeded() const { return m_bReloginNeeded; }
     static QRect lastMainDlgGeometry();
 

@@ -1,0 +1,477 @@
+// The client-drawn layout manager against recorded services: modes chosen from
+// engine indications, cells handed to the render widget and the floating strip,
+// engine requests, pinning, pages, frames and the end of a call.
+#include <QtTest>
+
+#include "renderfixture.h"
+#include "testsupport.h"
+#include "views/incall/clientlayout/clientlayoutservices.h"
+#include "views/incall/clientlayout/layoutmanagedlg.h"
+#include "views/incall/render/layoutfloatingdisplaydlg.h"
+#include "views/incall/render/layoutqimagerenderdlg.h"
+
+using namespace kx_app::views;
+using namespace kx_app::views::clientlayout;
+using kx::engine::KXLayoutIndication;
+
+Q_DECLARE_METATYPE(QMouseEvent *)
+
+namespace {
+
+struct FakeServices : CClientLayoutServices
+{
+    int status = 5;
+    int type = 0;
+    int content = 0;
+    bool balance = false;
+    bool separate = false;
+    bool showLocal = true;
+    bool camera = true;
+    int maxGallery = 9;
+    kx::engine::KXPageInfo pages;
+    QList<kx::engine::KXLayoutRequest> layoutRequests;
+    QList<kx::engine::KXPageSetting> pageSettings;
+    QList<int> pageRequests;
+
+    int callStatus() const override { return status; }
+    int callType() const override { return type; }
+    int contentStreamStatus() const override { return content; }
+    QString contentSenderName() const override { return "Room Aurora"; }
+    bool audioModeFlag() const override { return false; }
+    bool canShowReceivedWhiteboard() const override { return true; }
+    QString displayName() const override { return "Ana Lindqvist"; }
+    void setLayout(const kx::engine::KXLayoutRequest &r) override { layoutRequests << r; }
+    void setPage(int page) override { pageRequests << page; }
+    void setPageSetting(const kx::engine::KXPageSetting &s) override { pageSettings << s; }
+    bool getPageInfo(kx::engine::KXPageInfo &info) override
+    {
+        info = pages;
+        return true;
+    }
+    int renderMode() const override { return 1; }
+    bool balanceMode() const override { return balance; }
+    bool separateContentWindow() const override { return separate; }
+    bool showLocalWindow() const override { return showLocal; }
+    bool cameraEnabled() const override { return camera; }
+    int maxGalleryParticipants() const override { return maxGallery; }
+    bool specificToolbar4Qel() const override { return false; }
+};
+
+struct FakeCompanions : CLayoutCompanions
+{
+    QWidget bar;
+    QWidget title;
+    QString speakerName = "unset";
+    QList<int> modes;
+    bool pinned = false;
+    QList<bool> moreMode;
+    void updateMoreModeVisibility(bool muted) override { moreMode << muted; }
+    QWidget *toolbar() override { return &bar; }
+    QWidget *titleBar() override { return &title; }
+    void onLayoutModeChanged(int mode) override { modes << mode; }
+    void setSpeakerName(const QString &name) override { speakerName = name; }
+    void setPinnedVideo(bool p) override { pinned = p; }
+};
+
+KXLayoutIndication indication(int sites, int kxMode, int settingMode, int speaker = -1)
+{
+    KXLayoutIndication ind;
+    ind.mode = kxMode;
+    ind.setting_mode = settingMode;
+    ind.sites_size = static_cast<unsigned>(sites);
+    ind.speaker_index = speaker;
+    ind.speaker_name = "Room 0";
+    for (int i = 0; i < sites; ++i) {
+        ind.sites[i].device_id = 7001 + i;
+        ind.sites[i].name = "Room " + std::to_string(i);
+    }
+    return ind;
+}
+
+} // namespace
+
+class TestRenderManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void modeFromIndication_data();
+    void modeFromIndication();
+    void cellsReachTheRenderer();
+    void newSpeakerFillsTheStrip();
+    void contentModes_data();
+    void contentModes();
+    void userModeRequests_data();
+    void userModeRequests();
+    void lockedLayoutAllowsContentOnly();
+    void pinByDoubleClick();
+    void speakerAndSites();
+    void framesFollowTheTable();
+    void pagesAndToolbar();
+    void parentGeometry();
+    void callEndResets();
+    void ignoredWhileP2pRings();
+
+private:
+    FakeServices *m_services = nullptr;
+    FakeCompanions *m_companions = nullptr;
+    CLayoutManageDlg *m_dlg = nullptr;
+};
+
+void TestRenderManager::initTestCase()
+{
+    rendertest::initUserConfig();
+    qRegisterMetaType<QMouseEvent *>("QMouseEvent*");
+}
+
+void TestRenderManager::init()
+{
+    m_services = new FakeServices;
+    m_companions = new FakeCompanions;
+    m_dlg = new CLayoutManageDlg(nullptr, m_services);
+    m_dlg->setCompanions(m_companions);
+    m_dlg->setFixedSize(1600, 900);
+    m_dlg->slotOnCallStatusChanged(1);
+    m_dlg->slotOnCallStatusChanged(5);
+}
+
+void TestRenderManager::cleanup()
+{
+    delete m_dlg;
+    delete m_companions;
+    delete m_services;
+}
+
+void TestRenderManager::modeFromIndication_data()
+{
+    QTest::addColumn<int>("kxMode");
+    QTest::addColumn<int>("settingMode");
+    QTest::addColumn<bool>("balance");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("engine gallery") << 1 << 0 << false << 0;
+    QTest::newRow("engine new speaker") << 0 << 2 << false << 2;
+    QTest::newRow("engine speaker") << 0 << 0 << false << 1;
+    QTest::newRow("unknown setting keeps the mode") << 0 << 7 << false << 0;
+    QTest::newRow("balance turns new speaker into speaker") << 0 << 2 << true << 1;
+}
+
+void TestRenderManager::modeFromIndication()
+{
+    QFETCH(int, kxMode);
+    QFETCH(int, settingMode);
+    QFETCH(bool, balance);
+    QFETCH(int, mode);
+    m_services->balance = balance;
+    m_dlg->slotOnCallStatusChanged(1);  // flags are read at call start
+    m_dlg->slotOnLayoutIndication(indication(3, kxMode, settingMode));
+    QCOMPARE(m_dlg->layoutMode(), mode);
+    QCOMPARE(m_companions->modes.last(), mode);
+    QCOMPARE(m_dlg->floatingDlg()->findChild<QWidget *>("LblPageInfo") != nullptr, true);
+}
+
+void TestRenderManager::cellsReachTheRenderer()
+{
+    m_dlg->setFixedSize(1920, 1000);
+    auto ind = indication(2, 1, 0);
+    ind.sites[1].mic_muted = true;
+    m_dlg->slotOnLayoutIndication(ind);
+    const auto cells = m_dlg->renderWidget()->videoInfoMap();
+    QCOMPARE(cells.size(), 2);
+    // 1777 x 1000 area at x 71; two cells of 888 x 499 centred vertically.
+    QCOMPARE(cells.value(0).rect, QRectF(71, 250, 888, 499));
+    QCOMPARE(cells.value(1).rect, QRectF(71 + 888, 250, 888, 499));
+    QCOMPARE(cells.value(1).deviceId, qint64(7002));
+    QCOMPARE(cells.value(1).siteName, QString("Room 1"));
+    QVERIFY(cells.value(1).isMuted);
+    QCOMPARE(m_dlg->renderWidget()->layoutSize(), QSize(1920, 1000));
+    QCOMPARE(m_dlg->layoutArea().width, 1777);
+    QVERIFY(m_dlg->floatingDlg()->sites().isEmpty());
+}
+
+void TestRenderManager::newSpeakerFillsTheStrip()
+{
+    m_dlg->slotOnLayoutIndication(indication(7, 0, 2));
+    QCOMPARE(m_dlg->layoutMode(), 2);
+    const auto cells = m_dlg->renderWidget()->videoInfoMap();
+    QCOMPARE(cells.keys(), QList<int>{0});
+    QCOMPARE(cells.value(0).rect, QRectF(0, 0, 1600, 900));
+    QCOMPARE(m_dlg->floatingDlg()->sites().keys(), (QList<int>{1, 2, 3, 4}));
+    // The strip's own cells: the local camera on top, then the sites.
+    const auto strip = m_dlg->floatingDlg()->getRenderWidget()->videoInfoMap();
+    QCOMPARE(strip.keys(), (QList<int>{1, 2, 3, 4, 600}));
+    QCOMPARE(strip.value(600).siteName, QString("Ana Lindqvist"));
+}
+
+void TestRenderManager::contentModes_data()
+{
+    QTest::addColumn<int>("before");  // engine setting mode: 0 speaker, 2 new speaker
+    QTest::addColumn<bool>("balance");
+    QTest::addColumn<bool>("separate");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("speaker -> preferred content") << 0 << false << false << 3;
+    QTest::newRow("new speaker -> content only") << 2 << false << false << 4;
+    QTest::newRow("balance -> mode 10") << 0 << true << false << 10;
+    QTest::newRow("separate window keeps people") << 0 << false << true << 1;
+}
+
+void TestRenderManager::contentModes()
+{
+    QFETCH(int, before);
+    QFETCH(bool, balance);
+    QFETCH(bool, separate);
+    QFETCH(int, mode);
+    m_services->balance = balance;
+    m_services->separate = separate;
+    m_dlg->slotOnCallStatusChanged(1);
+    m_dlg->slotOnCallStatusChanged(5);
+    m_dlg->slotOnLayoutIndication(indication(2, 0, before));
+    m_services->content = 1;
+    m_dlg->slotOnLayoutIndication(indication(2, 0, before));
+    QCOMPARE(m_dlg->layoutMode(), mode);
+    const auto cells = m_dlg->renderWidget()->videoInfoMap();
+    if (mode == 3) {
+        QCOMPARE(cells.value(601).siteName, QString("Room Aurora"));
+        QVERIFY(cells.contains(600));
+        QVERIFY(m_dlg->floatingDlg()->isHidden());
+    }
+    if (mode == 10)
+        QCOMPARE(cells.size(), 2);
+}
+
+void TestRenderManager::userModeRequests_data()
+{
+    QTest::addColumn<int>("maxGallery");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("kxMode");      // -1: nothing sent
+    QTest::addColumn<int>("maxType");
+    QTest::addColumn<int>("modeAfter");
+    QTest::newRow("gallery of 9") << 9 << 0 << 1 << 901 << 1;
+    QTest::newRow("gallery of 16") << 16 << 0 << 1 << 1601 << 1;
+    QTest::newRow("gallery of 25") << 25 << 0 << 1 << 2501 << 1;
+    QTest::newRow("new speaker") << 9 << 2 << 2 << 502 << 1;
+    QTest::newRow("same mode only logs") << 9 << 1 << -1 << 0 << 1;
+    QTest::newRow("preferred content is local") << 9 << 3 << -1 << 0 << 3;
+    QTest::newRow("balance mode is local") << 9 << 10 << -1 << 0 << 10;
+}
+
+void TestRenderManager::userModeRequests()
+{
+    QFETCH(int, maxGallery);
+    QFETCH(int, request);
+    QFETCH(int, kxMode);
+    QFETCH(int, maxType);
+    QFETCH(int, modeAfter);
+    m_services->maxGallery = maxGallery;
+    m_dlg->slotOnLayoutIndication(indication(3, 0, 0));
+    QCOMPARE(m_dlg->layoutMode(), 1);
+    m_dlg->slotChangeLayoutMode(request);
+    if (kxMode < 0) {
+        QVERIFY(m_services->layoutRequests.isEmpty());
+    } else {
+        QCOMPARE(m_services->layoutRequests.size(), 1);
+        QCOMPARE(m_services->layoutRequests[0].mode, kxMode);
+        QCOMPARE(m_services->layoutRequests[0].max_type, maxType);
+        QCOMPARE(m_services->layoutRequests[0].page, 0);
+    }
+    QCOMPARE(m_dlg->layoutMode(), modeAfter);
+}
+
+void TestRenderManager::lockedLayoutAllowsContentOnly()
+{
+    auto ind = indication(3, 0, 0);
+    ind.mode_settable = false;
+    m_dlg->slotOnLayoutIndication(ind);
+    m_dlg->slotChangeLayoutMode(0);
+    QVERIFY(m_services->layoutRequests.isEmpty());
+    m_dlg->slotChangeLayoutMode(3);
+    QCOMPARE(m_dlg->layoutMode(), 3);
+}
+
+void TestRenderManager::pinByDoubleClick()
+{
+    m_dlg->slotOnLayoutIndication(indication(4, 1, 0));
+    QCOMPARE(m_dlg->layoutMode(), 0);
+    // Local and content cells carry no device: nothing happens.
+    m_dlg->slotMouseDoubleClick(nullptr, -1);
+    QVERIFY(m_services->layoutRequests.isEmpty());
+    // A 64-bit device id survives the trip to the engine.
+    const qint64 device = Q_INT64_C(0x100000002);
+    m_dlg->slotMouseDoubleClick(nullptr, device);
+    QVERIFY(m_dlg->isPinPending());
+    QCOMPARE(m_services->layoutRequests.size(), 1);
+    QCOMPARE(m_services->layoutRequests[0].mode, 2);
+    // The pin is applied by the next indication in the new speaker layout.
+    m_dlg->slotOnLayoutIndication(indication(4, 0, 2));
+    QVERIFY(m_dlg->hasPinnedVideo());
+    QVERIFY(!m_dlg->isPinPending());
+    QCOMPARE(m_services->pageSettings.size(), 1);
+    QCOMPARE(m_services->pageSettings[0].max_type, 502);
+    QCOMPARE(m_services->pageSettings[0].device_ids[0], device);
+    QVERIFY(m_companions->pinned);
+    // Locked: mode requests are refused.
+    m_dlg->slotChangeLayoutMode(0);
+    QCOMPARE(m_services->layoutRequests.size(), 1);
+    m_dlg->slotOnCancelPinnedVideoClicked();
+    QVERIFY(!m_dlg->hasPinnedVideo());
+    QCOMPARE(m_services->pageSettings.last().device_ids[0], 0);
+    QCOMPARE(m_services->pageSettings.last().max_type, 0);
+    // In the new speaker layout a double click pins at once.
+    m_dlg->slotMouseDoubleClick(nullptr, 7003);
+    QVERIFY(m_dlg->hasPinnedVideo());
+    QCOMPARE(m_services->pageSettings.last().device_ids[0], 7003);
+}
+
+void TestRenderManager::speakerAndSites()
+{
+    m_dlg->slotOnLayoutIndication(indication(3, 1, 0, 1));
+    QCOMPARE(m_dlg->renderWidget()->speakerIndex(), 1);
+    QCOMPARE(m_companions->speakerName, QString());
+    kx::engine::KXLayoutSpeakerIndication speaker;
+    speaker.speaker_index = 3;  // not below the site count: only the status strip
+    speaker.speaker_name = "Far away";
+    m_dlg->slotOnLayoutSpeakerIndication(speaker);
+    QCOMPARE(m_dlg->renderWidget()->speakerIndex(), 1);
+    QCOMPARE(m_companions->speakerName, QString());
+    speaker.speaker_index = -1;
+    m_dlg->slotOnLayoutSpeakerIndication(speaker);
+    QCOMPARE(m_dlg->renderWidget()->speakerIndex(), -1);
+    QCOMPARE(m_companions->speakerName, QString("Far away is speaking"));
+
+    kx::engine::KXSite site;
+    site.device_id = 7002;
+    site.name = "Renamed";
+    site.remote_muted = true;
+    m_dlg->slotOnLayoutSiteIndication(site);
+    QCOMPARE(m_dlg->renderWidget()->videoInfoMap().value(1).siteName, QString("Renamed"));
+    QVERIFY(m_dlg->renderWidget()->videoInfoMap().value(1).isMuted);
+    QCOMPARE(QString::fromStdString(m_dlg->layoutIndication().sites[1].name), QString("Renamed"));
+    // Renaming the local site sets the watermark text even while it is off.
+    site.is_local = true;
+    site.device_id = 1;
+    site.name = "Ana L.";
+    m_dlg->slotOnLayoutSiteIndication(site);
+    QCOMPARE(m_dlg->renderWidget()->waterMarkText(), QString("Ana L."));
+    QVERIFY(!m_dlg->renderWidget()->waterMarkEnabled());
+    // The host mutes the local site: the toolbar learns it once.
+    QVERIFY(m_dlg->isLocalRemoteMuted());
+    m_dlg->slotOnLayoutSiteIndication(site);
+    QCOMPARE(m_companions->moreMode, QList<bool>{true});
+    m_dlg->slotOnCallStatusChanged(8);
+    QCOMPARE(m_companions->moreMode, (QList<bool>{true, false}));
+}
+
+void TestRenderManager::framesFollowTheTable()
+{
+    m_dlg->slotOnLayoutIndication(indication(3, 1, 0));
+    auto site = rendertest::bgraFrameOf(rendertest::demoPicture("Room 1", Qt::blue), true, 7002);
+    auto local = rendertest::bgraFrameOf(rendertest::demoPicture("Me", Qt::red), false);
+    m_dlg->slotOnDeliverFrame(site.frame);
+    m_dlg->slotOnDeliverFrame(local.frame);
+    auto *main = static_cast<CLayoutQImageRenderDlg *>(m_dlg->renderWidget());
+    QTRY_VERIFY(main->compositionCount() > 0);
+    const QRectF cell1 = main->videoInfoMap().value(1).rect;
+    QTRY_VERIFY(rendertest::maxChannelError(main->composedPicture().pixel(cell1.center().toPoint() + QPoint(0, -40)),
+                                            QColor(Qt::blue)) <= 2);
+    // The local picture went to the strip only.
+    auto *strip = static_cast<CLayoutQImageRenderDlg *>(m_dlg->floatingDlg()->getRenderWidget());
+    QTRY_VERIFY(strip->compositionCount() > 0);
+    const quint64 dropped = m_dlg->router().droppedCount();
+    m_services->status = 6;  // on hold
+    m_dlg->slotOnDeliverFrame(site.frame);
+    QCOMPARE(m_dlg->router().droppedCount(), dropped + 1);
+}
+
+void TestRenderManager::pagesAndToolbar()
+{
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    m_dlg->slotOnLayoutIndication(indication(9, 1, 0));
+    kx::engine::KXPageInfo info;
+    info.current_page = 1;
+    info.pages_number = 2;
+    // Showing the manager showed the toolbar; once it hides, no page controls.
+    QVERIFY(m_companions->bar.isVisible());
+    m_dlg->slotTimerHideToolbar();
+    QVERIFY(!m_companions->bar.isVisible());
+    m_dlg->slotOnPageInfo(info);
+    QVERIFY(!m_dlg->pageInfoDisplay()->isVisible());
+    // A pointer move shows the toolbar, then the page controls.
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    m_dlg->slotMouseMove(&move);
+    QVERIFY(m_companions->bar.isVisible());
+    QVERIFY(m_dlg->pageInfoDisplay()->isVisible());
+    QVERIFY(!m_dlg->previousPageWidget()->isVisible());
+    QVERIFY(m_dlg->nextPageWidget()->isVisible());
+    m_dlg->slotPreviousPageClicked();
+    QVERIFY(m_services->pageRequests.isEmpty());
+    m_dlg->slotNextPageClicked();
+    QCOMPARE(m_services->pageRequests, QList<int>{2});
+    // A press while the toolbar shows hides it with the page controls.
+    m_dlg->slotMousePress(&move);
+    m_dlg->slotMouseRelease(&move);
+    QVERIFY(!m_companions->bar.isVisible());
+    QVERIFY(!m_dlg->pageInfoDisplay()->isVisible());
+    // Modes without paging never show the controls.
+    m_dlg->slotMousePress(&move);
+    m_dlg->slotMouseRelease(&move);
+    m_dlg->slotOnLayoutIndication(indication(9, 0, 2));
+    m_dlg->slotOnPageInfo(info);
+    QVERIFY(!m_dlg->pageInfoDisplay()->isVisible());
+    // A point-to-point call never shows them either.
+    m_services->type = 1;
+    m_dlg->slotOnLayoutIndication(indication(9, 1, 0));
+    m_dlg->slotOnPageInfo(info);
+    QVERIFY(!m_dlg->pageInfoDisplay()->isVisible());
+    m_dlg->updateScale(1.5);
+    QCOMPARE(m_dlg->pageInfoDisplay()->size(), QSize(120, 45));
+    QCOMPARE(m_dlg->nextPageWidget()->size(), QSize(60, 60));
+}
+
+void TestRenderManager::parentGeometry()
+{
+    m_dlg->setMinimumSize(0, 0);
+    m_dlg->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_dlg->setParentTitleBarHeight(40);
+    m_dlg->setParentRightMargin(300);
+    m_dlg->onParentResized(QRect(100, 100, 1904, 942));
+    QCOMPARE(m_dlg->size(), QSize(1600, 900));
+    m_dlg->onParentMoved(100, 100);
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    m_dlg->slotMouseMove(&move);
+    QCOMPARE(m_companions->bar.pos(), QPoint(100, 100 + 40 + 900 - m_companions->bar.height()));
+    QCOMPARE(m_companions->title.pos(), QPoint(100, 140));
+    QCOMPARE(m_companions->bar.width(), 1604);
+}
+
+void TestRenderManager::callEndResets()
+{
+    m_dlg->slotOnLayoutIndication(indication(3, 1, 0, 0));
+    m_dlg->renderWidget()->setWaterMarkEnabled(true);
+    m_dlg->slotOnCallStatusChanged(8);
+    QVERIFY(m_dlg->renderWidget()->videoInfoMap().isEmpty());
+    QVERIFY(!m_dlg->renderWidget()->waterMarkEnabled());
+    QCOMPARE(m_dlg->layoutIndication().sites_size, 0u);
+    QVERIFY(m_dlg->floatingDlg()->isHidden());
+    // Redrawing with no sites keeps the (empty) cells.
+    KXLayoutIndication none;
+    m_dlg->redrawLayout(0, none);
+    QVERIFY(m_dlg->renderWidget()->videoInfoMap().isEmpty());
+}
+
+void TestRenderManager::ignoredWhileP2pRings()
+{
+    m_services->status = 2;
+    m_dlg->slotOnCallStatusChanged(2);
+    m_dlg->slotOnLayoutIndication(indication(2, 0, 2));
+    QCOMPARE(m_dlg->layoutIndication().sites_size, 2u);  // stored
+    QVERIFY(m_dlg->renderWidget()->videoInfoMap().isEmpty());  // not drawn
+    QCOMPARE(m_dlg->layoutMode(), 0);
+}
+
+QTEST_MAIN(TestRenderManager)
+#include "tst_render_manager.moc"

@@ -1,0 +1,80 @@
+#include "views/incall/clientlayout/clientlayoutservices.h"
+
+#include "engine/kxsdkmanager.h"
+#include "helpers/appconfigutils.h"
+#include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
+#include "models/loginmanager.h"
+#include "views/main/maindlgmanager.h"
+
+namespace kx_app::views::clientlayout {
+
+namespace {
+
+using helpers::CAppConfigUtils;
+using helpers::CUserConfigUtils;
+using models::CCallController;
+using models::CKXSdkManager;
+
+class CProgramServices : public CClientLayoutServices
+{
+public:
+    QObject *sdkManager() override { return static_cast<CKXSdkManager *>(CKXSdkManager::m_pInstance); }
+    QObject *callController() override { return CCallController::getInstance(); }
+    QObject *frameSource() override { return CMainDlgManager::getInstance(); }
+
+    int callStatus() const override { return CCallController::getInstance()->getCallStatus(); }
+    int callType() const override { return CCallController::getInstance()->getCallType(); }
+    int contentStreamStatus() const override { return CCallController::getInstance()->getContentStreamStatus(); }
+    QString contentSenderName() const override
+    {
+        return QString::fromStdString(CCallController::getInstance()->m_contentStreamInfo.senderName);
+    }
+    bool audioModeFlag() const override
+    {
+        CCallController *call = CCallController::getInstance();
+        return call->getAudioModeFlag() || call->m_callInfo.isAudioOnly;
+    }
+    bool canShowReceivedWhiteboard() const override
+    {
+        CCallController *call = CCallController::getInstance();
+        return !call->getAcsJsonWebToken().isEmpty() || (call->getContentSupportedMode() & 2) != 0;
+    }
+
+    QString displayName() const override { return QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName()); }
+    void setLayout(const kx::engine::KXLayoutRequest &request) override { CKXSdkManager::m_pInstance->setLayout(request); }
+    void setPage(int page) override { CKXSdkManager::m_pInstance->setPage(page); }
+    void setPageSetting(const kx::engine::KXPageSetting &setting) override
+    {
+        CKXSdkManager::m_pInstance->setPageSetting(setting);
+    }
+    bool getPageInfo(kx::engine::KXPageInfo &info) override { return CKXSdkManager::m_pInstance->getPageInfo(info); }
+
+    int renderMode() const override { return CAppConfigUtils::getInstance()->getRenderMode(); }
+    bool balanceMode() const override { return CAppConfigUtils::getInstance()->getBalanceMode4PeoplePlusContent(); }
+    bool separateContentWindow() const override
+    {
+        return CUserConfigUtils::getInstance() && CUserConfigUtils::getInstance()->getOpenNewWinInContentStream();
+    }
+    bool showLocalWindow() const override { return CAppConfigUtils::getInstance()->getShowLocalWindow(); }
+    bool cameraEnabled() const override
+    {
+        return models::CLoginManager::getInstance()->getUserInfo().featureSupport.cameraEnabled;
+    }
+    int maxGalleryParticipants() const override
+    {
+        return CUserConfigUtils::getInstance() ? CUserConfigUtils::getInstance()->getMaxDisplayedParticipantsInGalleryMode()
+                                               : 9;
+    }
+    bool specificToolbar4Qel() const override { return CAppConfigUtils::getInstance()->getSpecificToolbar4Qel(); }
+};
+
+} // namespace
+
+CClientLayoutServices *defaultClientLayoutServices()
+{
+    static CProgramServices services;
+    return &services;
+}
+
+} // namespace kx_app::views::clientlayout

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/kxsdk/kxrecords.h"
+
+class QObject;
+
+namespace kx_app::views::clientlayout {
+
+// What the client-drawn layout manager asks of the call model, the engine
+// adapter and the configuration. The program uses the process-wide objects
+// (defaultClientLayoutServices); tests hand in their own.
+class CClientLayoutServices
+{
+public:
+    virtual ~CClientLayoutServices() = default;
+
+    // Signal sources connected by the manager (may be null).
+    virtual QObject *sdkManager() { return nullptr; }
+    virtual QObject *callController() { return nullptr; }
+    virtual QObject *frameSource() { return nullptr; }
+
+    // Call model (statuses of enums::CallStatus).
+    virtual int callStatus() const = 0;
+    virtual int callType() const = 0;
+    virtual int contentStreamStatus() const = 0;
+    virtual QString contentSenderName() const = 0;
+    virtual bool audioModeFlag() const = 0;
+    virtual bool canShowReceivedWhiteboard() const = 0;  // an ACS token or whiteboard capability
+
+    // Engine adapter.
+    virtual QString displayName() const = 0;
+    virtual void setLayout(const kx::engine::KXLayoutRequest &request) = 0;
+    virtual void setPage(int page) = 0;
+    virtual void setPageSetting(const kx::engine::KXPageSetting &setting) = 0;
+    virtual bool getPageInfo(kx::engine::KXPageInfo &info) = 0;
+
+    // Settings, read when they are needed.
+    virtual int renderMode() const = 0;
+    virtual bool balanceMode() const = 0;
+    virtual bool separateContentWindow() const = 0;
+    virtual bool showLocalWindow() const = 0;
+    virtual bool cameraEnabled() const = 0;
+    virtual int maxGalleryParticipants() const = 0;
+    virtual bool specificToolbar4Qel() const = 0;
+};
+
+// The services of the running program (process-wide, never deleted).
+CClientLayoutServices *defaultClientLayoutServices();
+
+} // namespace kx_app::views::clientlayout

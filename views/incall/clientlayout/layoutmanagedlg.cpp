@@ -1,0 +1,1109 @@
+#include "views/incall/clientlayout/layoutmanagedlg.h"
+
+#include <QDebug>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "engine/kxsdkmanager.h"
+#include "models/callcontroller.h"
+#include "views/incall/clientlayout/clientlayoutservices.h"
+#include "views/incall/render/layoutfloatingdisplaydlg.h"
+#include "views/incall/render/layoutopenglrenderdlg.h"
+#include "views/incall/render/layoutqimagerenderdlg.h"
+#include "views/main/maindlgmanager.h"
+
+namespace kx_app::views {
+
+using namespace clientlayout;
+using kx::engine::KXFrame;
+using kx::engine::KXLayoutIndication;
+using kx::engine::KXSite;
+
+namespace {
+
+constexpr int kConnected = 5;
+constexpr int kWaitingForPeer = 9;
+constexpr int kHideToolbarMs = 10000;
+const char *kStyleSheet = ":/resources/qss/layout-manage-dlg.qss";
+
+bool showsVideo(int callStatus)
+{
+    return callStatus == kConnected || callStatus == kWaitingForPeer;
+}
+
+bool hasPaging(int mode)
+{
+    return mode == GalleryMode || mode == TraditionalSpeakerMode || mode == PreferredContentMode ||
+           mode == PreferredWhiteboardMode;
+}
+
+int sitesOf(const KXLayoutIndication &ind)
+{
+    return static_cast<int>(std::min<unsigned>(ind.sites_size, kx::engine::KX_MAX_LAYOUT_SITES));
+}
+
+class CRendererSink : public IFrameSink
+{
+public:
+    explicit CRendererSink(CLayoutSelfRenderDlg *r) : m_r(r) {}
+    void onReceiveFrame(int key, KXFrame &frame) override { m_r->onReceiveFrame(key, frame); }
+    void onReceiveImage(int key, const QImage &image) override { m_r->onReceiveImage(key, image); }
+
+private:
+    CLayoutSelfRenderDlg *m_r;
+};
+
+class CFloatingSink : public IFrameSink
+{
+public:
+    explicit CFloatingSink(CLayoutFloatingDisplayDlg *f) : m_f(f) {}
+    void onReceiveFrame(int key, KXFrame &frame) override { m_f->onReceiveFrame(key, frame); }
+    void onReceiveImage(int key, const QImage &image) override { m_f->onReceiveImage(key, image); }
+
+private:
+    CLayoutFloatingDisplayDlg *m_f;
+};
+
+} // namespace
+
+CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *services)
+    : CBaseScaleDlg(parent), m_pServices(services ? services : defaultClientLayoutServices())
+{
+    setupUi();
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    setScaledStyle(kStyleSheet);
+    m_bCenterOnFirstShow = false;
+
+    m_renderMode = m_pServices->renderMode();
+    if (m_renderMode == 2)
+        m_pRenderWidget = new CLayoutOpenGLRenderDlg(m_pFrame);
+    else
+        m_pRenderWidget = new CLayoutQImageRenderDlg(this);
+    m_pVerticalLayoutFrame->addWidget(m_pRenderWidget);
+    m_pRenderWidget->setMouseTracking(true);
+    m_pRenderWidget->setShowLocalBorder(true);
+
+    m_pHideToolbarTimer = new QTimer(this);
+    m_pHideToolbarTimer->setInterval(kHideToolbarMs);
+    connect(m_pHideToolbarTimer, &QTimer::timeout, this, &CLayoutManageDlg::slotTimerHideToolbar);
+
+    m_pFloatingDlg = new CLayoutFloatingDisplayDlg(nullptr, m_renderMode);
+    m_pFloatingDlg->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
+    m_pFloatingDlg->hide();
+    initPageCtrls();
+
+    m_pMainSink = new CRendererSink(m_pRenderWidget);
+    m_pFloatingSink = new CFloatingSink(m_pFloatingDlg);
+    m_router.setSink(CClientFrameRouter::Main, m_pMainSink);
+    m_router.setSink(CClientFrameRouter::Floating, m_pFloatingSink);
+
+    for (QObject *source : {static_cast<QObject *>(m_pRenderWidget), static_cast<QObject *>(m_pFloatingDlg)}) {
+        connect(source, SIGNAL(signalMouseMove(QMouseEvent *)), this, SLOT(slotMouseMove(QMouseEvent *)));
+        connect(source, SIGNAL(signalMousePress(QMouseEvent *)), this, SLOT(slotMousePress(QMouseEvent *)));
+        connect(source, SIGNAL(signalMouseRelease(QMouseEvent *)), this, SLOT(slotMouseRelease(QMouseEvent *)));
+        connect(source, SIGNAL(signalMouseDoubleClick(QMouseEvent *, qint64)), this,
+                SLOT(slotMouseDoubleClick(QMouseEvent *, qint64)));
+    }
+
+    if (auto *sdk = qobject_cast<models::CKXSdkManager *>(m_pServices->sdkManager())) {
+        using M = models::CKXSdkManager;
+        connect(sdk, &M::eventLayoutIndication, this, &CLayoutManageDlg::slotOnLayoutIndication);
+        connect(sdk, &M::eventPageInfo, this, &CLayoutManageDlg::slotOnPageInfo);
+        connect(sdk, &M::eventLayoutSiteIndication, this, &CLayoutManageDlg::slotOnLayoutSiteIndication);
+        connect(sdk, &M::eventLayoutSpeakerIndication, this, &CLayoutManageDlg::slotOnLayoutSpeakerIndication);
+        connect(sdk, &M::eventPeopleWatermarkOptions, this, &CLayoutManageDlg::slotOnPeopleWatermarkOptions);
+    }
+    if (auto *call = qobject_cast<models::CCallController *>(m_pServices->callController())) {
+        using C = models::CCallController;
+        connect(call, &C::sigCallStatusChanged, this,
+                [this](models::enums::CallStatus status) { slotOnCallStatusChanged(status); });
+        connect(call, &C::sigCallPeerConnected, this, &CLayoutManageDlg::slotCallPeerConnected);
+        connect(call, &C::sigContentSenderNameChanged, this, &CLayoutManageDlg::slotOnContentSenderNameChanged);
+        connect(call, &C::sigContentStreamStatusChanged, this, [this](models::structs::CContentStreamInfo) {
+            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+            if (m_pServices->callStatus() == kConnected)
+                redrawLayout(m_layoutMode, m_layoutIndication);
+        });
+    }
+    if (auto *coordinator = qobject_cast<CMainDlgManager *>(m_pServices->frameSource()))
+        connect(coordinator, &CMainDlgManager::sigDeliverFrame, this, &CLayoutManageDlg::slotOnDeliverFrame);
+}
+
+CLayoutManageDlg::~CLayoutManageDlg()
+{
+    qInfo() << "CLayoutManageDlg::~CLayoutManageDlg";
+    m_router.setSink(CClientFrameRouter::Main, nullptr);
+    m_router.setSink(CClientFrameRouter::Floating, nullptr);
+    delete m_pFloatingDlg;
+    m_pFloatingDlg = nullptr;
+    delete m_pMainSink;
+    delete m_pFloatingSink;
+    qInfo() << "done";
+}
+
+void CLayoutManageDlg::setupUi()
+{
+    setObjectName(QStringLiteral("CLayoutManageDlg"));
+    resize(953, 488);
+    setWindowTitle(QStringLiteral("Dialog"));
+    auto *h = new QHBoxLayout(this);
+    h->setObjectName(QStringLiteral("horizontalLayout"));
+    h->setSpacing(0);
+    h->setContentsMargins(0, 0, 0, 0);
+    m_pFrame = new QFrame(this);
+    m_pFrame->setObjectName(QStringLiteral("frame"));
+    m_pFrame->setFrameShape(QFrame::NoFrame);
+    m_pFrame->setFrameShadow(QFrame::Raised);
+    m_pVerticalLayoutFrame = new QVBoxLayout(m_pFrame);
+    m_pVerticalLayoutFrame->setObjectName(QStringLiteral("verticalLayout_frame"));
+    m_pVerticalLayoutFrame->setSpacing(0);
+    m_pVerticalLayoutFrame->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(m_pFrame);
+}
+
+void CLayoutManageDlg::initPageCtrls()
+{
+    QWidget *owner = floatingOwner();
+    auto makePage = [this, owner](const char *wgtName, const char *btnName, QPushButton **button) {
+        auto *w = new QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint);
+        w->setObjectName(QString::fromLatin1(wgtName));
+        w->setAttribute(Qt::WA_TranslucentBackground);
+        w->setFixedSize(40, 40);
+        auto *b = new QPushButton(w);
+        b->setObjectName(QString::fromLatin1(btnName));
+        b->setFixedSize(40, 40);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(styleSheet());
+        *button = b;
+        w->hide();
+        return w;
+    };
+    m_pWgtPreviousPage = makePage("m_pWgtPreviousPage", "m_pBtnPreviousPage", &m_pBtnPreviousPage);
+    m_pWgtNextPage = makePage("m_pWgtNextPage", "m_pBtnNextPage", &m_pBtnNextPage);
+    m_pWgtPageInfoDisplay = new QWidget(this, Qt::SplashScreen | Qt::FramelessWindowHint);
+    m_pWgtPageInfoDisplay->setObjectName(QStringLiteral("m_pWgtPageInfoDisplay"));
+    m_pWgtPageInfoDisplay->setAttribute(Qt::WA_TranslucentBackground);
+    m_pWgtPageInfoDisplay->setFixedSize(80, 30);
+    m_pLblPageInfoDisplay = new QLabel(m_pWgtPageInfoDisplay);
+    m_pLblPageInfoDisplay->setObjectName(QStringLiteral("m_pLblPageInfoDisplay"));
+    m_pLblPageInfoDisplay->setAlignment(Qt::AlignCenter);
+    m_pLblPageInfoDisplay->setGeometry(0, 0, 80, 30);
+    m_pLblPageInfoDisplay->setStyleSheet(styleSheet());
+    m_pWgtPageInfoDisplay->hide();
+    connect(m_pBtnPreviousPage, &QPushButton::clicked, this, &CLayoutManageDlg::slotPreviousPageClicked);
+    connect(m_pBtnNextPage, &QPushButton::clicked, this, &CLayoutManageDlg::slotNextPageClicked);
+}
+
+void CLayoutManageDlg::setCompanions(CLayoutCompanions *companions)
+{
+    m_pCompanions = companions;
+    QWidget *owner = floatingOwner();
+    for (QWidget *w : {m_pWgtPreviousPage, m_pWgtNextPage})
+        w->setParent(owner, Qt::SplashScreen | Qt::FramelessWindowHint);
+    if (m_pCompanions)
+        m_pCompanions->onLayoutModeChanged(m_layoutMode);
+}
+
+QWidget *CLayoutManageDlg::floatingOwner() const
+{
+    QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    return toolbar ? toolbar : const_cast<CLayoutManageDlg *>(this);
+}
+
+void CLayoutManageDlg::installEventFilter4Windows(QObject *filter)
+{
+    m_pEventFilter = filter;
+    if (!filter)
+        return;
+    installEventFilter(filter);
+    m_pFloatingDlg->installEventFilter(filter);
+    if (QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr)
+        toolbar->installEventFilter(filter);
+}
+
+void CLayoutManageDlg::updateFixedToolbarPos()
+{
+    if (m_pServices->specificToolbar4Qel())
+        placeToolbarAndTitleBar();
+}
+
+void CLayoutManageDlg::setIsLocalRemoteMuted(bool muted)
+{
+    qInfo() << "bIsLocalRemoteMuted:" << muted << ", m_bIsLocalRemoteMuted:" << m_bIsLocalRemoteMuted;
+    if (muted == m_bIsLocalRemoteMuted)
+        return;
+    m_bIsLocalRemoteMuted = muted;
+    if (m_pCompanions)
+        m_pCompanions->updateMoreModeVisibility(muted);
+}
+
+void CLayoutManageDlg::setSelectScreenIndex(int index)
+{
+    qInfo() << "index:" << index;
+    m_iSelectScreenIndex = index;
+}
+
+void CLayoutManageDlg::setSeparateContentSink(IFrameSink *sink)
+{
+    m_router.setSink(CClientFrameRouter::SeparateContent, sink);
+}
+
+void CLayoutManageDlg::setSettingsPreviewSink(IFrameSink *sink)
+{
+    m_router.setSink(CClientFrameRouter::SettingsPreview, sink);
+}
+
+void CLayoutManageDlg::setSettingsPreviewOpen(bool open)
+{
+    m_bSettingsPreviewOpen = open;
+}
+
+// --------------------------------------------------------------------------
+// Mode state
+// --------------------------------------------------------------------------
+
+void CLayoutManageDlg::engineLayoutFor(int layoutMode, int maxGalleryParticipants, int *kxLayoutMode,
+                                       int *maxLayoutType)
+{
+    if (layoutMode == NewSpeakerMode) {
+        *kxLayoutMode = 2;
+        *maxLayoutType = 502;
+    } else if (layoutMode == GalleryMode) {
+        *kxLayoutMode = 1;
+        *maxLayoutType = maxGalleryParticipants == 16 ? 1601 : (maxGalleryParticipants == 25 ? 2501 : 901);
+    } else {
+        *kxLayoutMode = 0;
+        *maxLayoutType = 1202;
+    }
+}
+
+void CLayoutManageDlg::setLayoutModeValue(int mode)
+{
+    m_layoutMode = mode;
+    m_pFloatingDlg->setLayoutMode(mode);
+    if (m_pCompanions)
+        m_pCompanions->onLayoutModeChanged(mode);
+}
+
+void CLayoutManageDlg::setPresetLayoutMode(int layoutMode)
+{
+    if (layoutMode != GalleryMode && layoutMode != TraditionalSpeakerMode && layoutMode != NewSpeakerMode) {
+        qInfo() << "Can not set m_presetLayoutMode for invalid layoutMode" << layoutMode;
+        return;
+    }
+    qInfo() << "m_presetLayoutMode:" << m_presetLayoutMode << ", layoutMode:" << layoutMode;
+    m_presetLayoutMode = layoutMode;
+}
+
+void CLayoutManageDlg::setLayout(int page, int layoutMode)
+{
+    int kxMode = 0;
+    int maxType = 0;
+    engineLayoutFor(layoutMode, m_pServices->maxGalleryParticipants(), &kxMode, &maxType);
+    setLayout(page, kxMode, maxType);
+}
+
+void CLayoutManageDlg::setLayout(int page, int kxLayoutMode, int maxLayoutType)
+{
+    qInfo() << "page:" << page << ", kxLayoutMode:" << kxLayoutMode << ", maxLayoutType:" << maxLayoutType;
+    kx::engine::KXLayoutRequest request;
+    request.mode = kxLayoutMode;
+    request.max_type = maxLayoutType;
+    request.page = page;
+    m_pServices->setLayout(request);
+}
+
+void CLayoutManageDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutSettingMode)
+{
+    qInfo() << "kxLayoutMode:" << kxLayoutMode << ", kxLayoutSettingMode:" << kxLayoutSettingMode
+            << ", m_layoutMode:" << m_layoutMode;
+    if (m_layoutMode == AudioOnlyMode) {
+        qInfo() << "do not updateUiLayoutMode for audio only mode";
+        return;
+    }
+    const int cs = m_pServices->contentStreamStatus();
+    const int mode = m_layoutMode;
+    if (cs == 1 && m_bBalanceMode4PeoplePlusContent) {
+        if (mode != PreferredContentMode && mode != ContentOnlyMode && mode != BalancePeoplePlusContentMode)
+            setLayoutModeValue(BalancePeoplePlusContentMode);
+    } else if (cs == 1 && !m_bSeperateWindow4RemoteContent) {
+        if (mode != PreferredContentMode && mode != ContentOnlyMode)
+            setLayoutModeValue(mode == NewSpeakerMode ? ContentOnlyMode : PreferredContentMode);
+    } else if (cs == 2 && !m_bSeperateWindow4RemoteContent && m_pServices->canShowReceivedWhiteboard()) {
+        if (mode != PreferredWhiteboardMode && mode != WhiteboardOnlyMode)
+            setLayoutModeValue(mode == NewSpeakerMode ? WhiteboardOnlyMode : PreferredWhiteboardMode);
+    } else {
+        if (cs == 2)
+            qInfo() << "m_layoutMode:" << m_layoutMode;
+        if (kxLayoutMode == 1)
+            setLayoutModeValue(GalleryMode);
+        else if (kxLayoutSettingMode == 2)
+            setLayoutModeValue(NewSpeakerMode);
+        else if (kxLayoutSettingMode == 0)
+            setLayoutModeValue(TraditionalSpeakerMode);
+        if (m_bBalanceMode4PeoplePlusContent && m_layoutMode == NewSpeakerMode)
+            setLayoutModeValue(TraditionalSpeakerMode);
+    }
+    qInfo() << "m_layoutMode is set to:" << m_layoutMode;
+}
+
+// --------------------------------------------------------------------------
+// Engine indications
+// --------------------------------------------------------------------------
+
+void CLayoutManageDlg::slotOnLayoutIndication(KXLayoutIndication layoutIndication)
+{
+    qInfo() << "sites_size:" << layoutIndication.sites_size;
+    const int status = m_pServices->callStatus();
+    const bool hotLine = m_pServices->callType() == 2 && status != kConnected;
+    const bool p2pOutgoing = status == 2;
+    if (hotLine || p2pOutgoing) {
+        qInfo() << "do not handle layout indication, is HotLine:" << hotLine << ", is P2pOutgoing:" << p2pOutgoing;
+        m_layoutIndication = layoutIndication;
+        m_router.setLayoutIndication(m_layoutIndication);
+        qInfo() << "m_layoutIndication.sites_size:" << m_layoutIndication.sites_size;
+        return;
+    }
+    for (int i = 0; i < sitesOf(layoutIndication); ++i) {
+        const KXSite &s = layoutIndication.sites[i];
+        qInfo() << "site" << i << ", device_id:" << s.device_id << ", name:" << QString::fromStdString(s.name)
+                << ", mic_muted:" << s.mic_muted << ", remote_muted:" << s.remote_muted;
+    }
+    updateUiLayoutMode(layoutIndication.mode, layoutIndication.setting_mode);
+    m_iSpeakerIndex = layoutIndication.speaker_index;
+    m_router.setLayoutIndication(layoutIndication);
+    redrawLayout(m_layoutMode, layoutIndication);
+    if (m_bPendingPinnedVideo && m_layoutMode == NewSpeakerMode) {
+        setHasPinnedVideo(true, m_pinnedDeviceId);
+        m_bPendingPinnedVideo = false;
+    }
+    onDisableLayoutChanged(!layoutIndication.mode_settable);
+    onSpeakerChanged(layoutIndication.speaker_name, layoutIndication.speaker_index);
+    m_layoutIndication = layoutIndication;
+    qInfo() << "sites:" << m_layoutIndication.sites_size << "done";
+}
+
+void CLayoutManageDlg::slotOnLayoutSpeakerIndication(kx::engine::KXLayoutSpeakerIndication speaker)
+{
+    qInfo() << "speaker_name:" << QString::fromStdString(speaker.speaker_name) << ", speaker_index"
+            << speaker.speaker_index;
+    m_iSpeakerIndex = speaker.speaker_index;
+    if (speaker.speaker_index < sitesOf(m_layoutIndication)) {
+        m_pRenderWidget->setSpeakerIndex(speaker.speaker_index);
+        m_pFloatingDlg->setSpeakerIndex(speaker.speaker_index);
+    }
+    onSpeakerChanged(speaker.speaker_name, speaker.speaker_index);
+}
+
+void CLayoutManageDlg::onSpeakerChanged(const std::string &name, int index)
+{
+    if (!m_pCompanions)
+        return;
+    if (index >= 0) {
+        qInfo() << "Do not show speaker name in video mode for speaker with speaker border is in the layout, "
+                   "spaker_index is:"
+                << index;
+        m_pCompanions->setSpeakerName(QString());
+    } else {
+        m_pCompanions->setSpeakerName(tr("%1 is speaking").arg(QString::fromStdString(name)));
+    }
+}
+
+void CLayoutManageDlg::slotOnLayoutSiteIndication(KXSite site)
+{
+    const QString name = QString::fromStdString(site.name);
+    qInfo() << "is_local:" << site.is_local << ", device_id:" << site.device_id << ", mic_muted:" << site.mic_muted
+            << ", remote_muted:" << site.remote_muted << ", name:" << name;
+    if (site.is_local) {
+        if (site.remote_muted != m_bIsLocalRemoteMuted)
+            setIsLocalRemoteMuted(site.remote_muted);
+        // The watermark text follows the local name even while the watermark is off.
+        m_pRenderWidget->setWaterMarkText(name);
+        m_pRenderWidget->setCellName(kx::engine::KX_FRAME_KEY_PREVIEW, name);
+        m_pFloatingDlg->setLocalName(name);
+    }
+    for (int i = 0; i < sitesOf(m_layoutIndication); ++i) {
+        if (m_layoutIndication.sites[i].device_id == site.device_id)
+            m_layoutIndication.sites[i] = site;
+    }
+    m_router.setLayoutIndication(m_layoutIndication);
+    const bool muted = site.mic_muted || site.remote_muted;
+    m_pRenderWidget->updateSiteInfoByDeviceId(static_cast<qint64>(site.device_id), site.name, muted);
+    m_pFloatingDlg->updateSiteInfoByDeviceId(static_cast<qint64>(site.device_id), site.name, muted);
+    qInfo() << "done";
+}
+
+void CLayoutManageDlg::slotOnContentSenderNameChanged(QString qstrSenderName)
+{
+    qInfo() << "sender name:" << qstrSenderName;
+    m_pRenderWidget->setCellName(kx::engine::KX_FRAME_KEY_CONTENT, qstrSenderName);
+}
+
+void CLayoutManageDlg::slotIsLocalMicEnabled(bool isLocalMicEnabled)
+{
+    qInfo() << "isLocalMicEnabled:" << isLocalMicEnabled;
+    m_bIsLocalMicMuted = !isLocalMicEnabled;
+    m_pFloatingDlg->setLocalMuted(m_bIsLocalMicMuted);
+    if (m_layoutMode == PreferredContentMode || m_layoutMode == PreferredWhiteboardMode)
+        m_pRenderWidget->setCellMuted(kx::engine::KX_FRAME_KEY_PREVIEW, m_bIsLocalMicMuted);
+}
+
+void CLayoutManageDlg::slotOnPeopleWatermarkOptions(kx::engine::KXWatermarkOptions options)
+{
+    qInfo() << "enable:" << options.enable;
+    if (!options.enable)
+        return;
+    m_pRenderWidget->setWaterMarkEnabled(true);
+    m_pRenderWidget->setWaterMarkText(m_pServices->displayName());
+}
+
+// --------------------------------------------------------------------------
+// User choices
+// --------------------------------------------------------------------------
+
+void CLayoutManageDlg::slotChangeLayoutMode(int layoutMode)
+{
+    qInfo() << "layoutMode:" << layoutMode << ", m_layoutMode" << m_layoutMode;
+    if (m_bDisableLayoutChanged && layoutMode != PreferredContentMode && layoutMode != ContentOnlyMode) {
+        qInfo() << "Disabled change layout";
+        return;
+    }
+    if (layoutMode == m_layoutMode) {
+        qInfo() << "m_layoutMode already is:" << m_layoutMode;
+        return;
+    }
+    if (m_bHasPinnedVideo) {
+        qInfo() << "Has pinned video";
+        return;
+    }
+    switch (layoutMode) {
+    case PreferredContentMode:
+    case ContentOnlyMode:
+    case PreferredWhiteboardMode:
+    case WhiteboardOnlyMode:
+    case BalancePeoplePlusContentMode:
+        setLayoutModeValue(layoutMode);
+        redrawLayout(m_layoutMode, m_layoutIndication);
+        break;
+    case GalleryMode:
+    case TraditionalSpeakerMode:
+    case NewSpeakerMode:
+        // The engine's next layout indication brings the new mode.
+        setLayout(0, layoutMode);
+        break;
+    default:
+        break;
+    }
+}
+
+void CLayoutManageDlg::slotMouseDoubleClick(QMouseEvent *, qint64 nDeviceId)
+{
+    if (nDeviceId < 0)
+        return;
+    if (m_layoutMode == GalleryMode || m_layoutMode == TraditionalSpeakerMode) {
+        m_pinnedDeviceId = nDeviceId;
+        m_bPendingPinnedVideo = true;
+        slotChangeLayoutMode(NewSpeakerMode);
+    } else if (m_layoutMode == NewSpeakerMode) {
+        setHasPinnedVideo(true, nDeviceId);
+    }
+}
+
+void CLayoutManageDlg::setHasPinnedVideo(bool pinned, qint64 deviceId)
+{
+    qInfo() << "bHasPinnedVideo:" << pinned;
+    kx::engine::KXPageSetting setting;
+    if (pinned && deviceId >= 0) {
+        int kxMode = 0;
+        int maxType = 0;
+        engineLayoutFor(m_layoutMode, m_pServices->maxGalleryParticipants(), &kxMode, &maxType);
+        setting.max_type = maxType;
+        setting.device_ids[0] = deviceId;
+        qInfo() << "pinned video device id:" << deviceId;
+    }
+    m_pServices->setPageSetting(setting);
+    m_bHasPinnedVideo = pinned;
+    if (m_pCompanions)
+        m_pCompanions->setPinnedVideo(pinned);
+}
+
+void CLayoutManageDlg::slotOnCancelPinnedVideoClicked()
+{
+    qInfo() << "slotOnCancelPinnedVideoClicked";
+    setHasPinnedVideo(false, -1);
+}
+
+void CLayoutManageDlg::onDisableLayoutChanged(bool disabled)
+{
+    qInfo() << "disabled:" << disabled;
+    m_bDisableLayoutChanged = disabled;
+    if (disabled) {
+        if (m_bHasPinnedVideo)
+            setHasPinnedVideo(false, -1);
+        showPageInfoCtrls(false);
+        return;
+    }
+    QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    if (toolbar && toolbar->isVisible()) {
+        m_pServices->getPageInfo(m_pageInfo);
+        if (m_pageInfo.pages_number > 1)
+            showPageInfoCtrls(true);
+    }
+}
+
+// --------------------------------------------------------------------------
+// Pages
+// --------------------------------------------------------------------------
+
+void CLayoutManageDlg::slotOnPageInfo(kx::engine::KXPageInfo info)
+{
+    qInfo() << "current_page:" << info.current_page << ", pages_number:" << info.pages_number;
+    m_pageInfo = info;
+    const int type = m_pServices->callType();
+    if (type == 1 || type == 2) {
+        qInfo() << "do not show page info for p2p calling or queue";
+        showPageInfoCtrls(false);
+        return;
+    }
+    m_pLblPageInfoDisplay->setText(QStringLiteral("%1/%2").arg(info.current_page).arg(info.pages_number));
+    if (hasPaging(m_layoutMode) && info.pages_number > 1)
+        showPageInfoCtrls(true);
+    QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    if (!toolbar || !toolbar->isVisible()) {
+        m_pWgtPreviousPage->hide();
+        m_pWgtNextPage->hide();
+    }
+}
+
+void CLayoutManageDlg::showPageInfoCtrls(bool show)
+{
+    if (!show) {
+        if (m_pWgtPageInfoDisplay->isVisible() || m_pWgtPreviousPage->isVisible() || m_pWgtNextPage->isVisible()) {
+            m_pWgtPreviousPage->hide();
+            m_pWgtNextPage->hide();
+            m_pWgtPageInfoDisplay->hide();
+        }
+        return;
+    }
+    QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    if (!isVisible() || isMinimized() || m_bDisableLayoutChanged || !hasPaging(m_layoutMode) ||
+        m_pageInfo.pages_number < 2 || !toolbar || !toolbar->isVisible())
+        return;
+    m_pWgtPreviousPage->setVisible(m_pageInfo.current_page > 1);
+    m_pWgtNextPage->setVisible(m_pageInfo.current_page < m_pageInfo.pages_number);
+    m_pWgtPageInfoDisplay->show();
+
+    const int px = m_iParentX;
+    const int py = m_iParentY;
+    const int th = m_iParentTitleBarHeight;
+    const int wh = m_pWgtPreviousPage->height();
+    const int toolbarTop = toolbar->y();
+    int y;
+    if (m_layoutMode == PreferredContentMode || m_layoutMode == PreferredWhiteboardMode) {
+        y = m_area.contentHeight + py + th + (m_area.peopleHeight - toolbar->height() - wh) / 2;
+        if (y + wh > toolbarTop)
+            y = toolbarTop - 20 - wh;
+    } else {
+        y = py + th + (height() - wh) / 2;
+    }
+    m_pWgtPreviousPage->move(px + 20, y);
+    m_pWgtNextPage->move(px + width() - m_pWgtNextPage->width() - 20, y);
+    m_pWgtPageInfoDisplay->move(px + (width() - m_pWgtPageInfoDisplay->width()) / 2,
+                                toolbarTop - m_pWgtPageInfoDisplay->height() - 5);
+    m_pWgtPreviousPage->raise();
+    m_pWgtNextPage->raise();
+    m_pWgtPageInfoDisplay->raise();
+}
+
+void CLayoutManageDlg::slotPreviousPageClicked()
+{
+    activateWindow();
+    if (m_pageInfo.current_page > 1) {
+        m_pServices->setPage(m_pageInfo.current_page - 1);
+        return;
+    }
+    qInfo() << "can not go to previous page for current_page:" << m_pageInfo.current_page << ", pages_number"
+            << m_pageInfo.pages_number;
+}
+
+void CLayoutManageDlg::slotNextPageClicked()
+{
+    activateWindow();
+    if (m_pageInfo.current_page < m_pageInfo.pages_number) {
+        m_pServices->setPage(m_pageInfo.current_page + 1);
+        return;
+    }
+    qInfo() << "can not go to next page for current_page:" << m_pageInfo.current_page << ", pages_number"
+            << m_pageInfo.pages_number;
+}
+
+// --------------------------------------------------------------------------
+// Drawing
+// --------------------------------------------------------------------------
+
+void CLayoutManageDlg::calculateLayoutSize(int layoutMode)
+{
+    m_area = clientlayout::calculateLayoutSize(layoutMode, width(), height());
+    qInfo() << "m_nLayoutWidth:" << m_area.width << ", m_nLayoutHeight:" << m_area.height
+            << ", m_iLayoutRelativeX:" << m_area.relativeX << ", m_iLayoutRelativeY:" << m_area.relativeY;
+    // The cells carry the area's offset inside the manager, so the image renderer
+    // composes the whole drawing area: pointer positions and cells then agree.
+    m_pRenderWidget->setLayoutSize(width(), height());
+}
+
+void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIndication)
+{
+    qInfo() << "layoutMode:" << layoutMode << ", sites_size:" << layoutIndication.sites_size;
+    if (layoutIndication.sites_size == 0) {
+        qWarning() << "Can not draw layout for sites_size is 0";
+        return;
+    }
+    if (layoutMode != AudioOnlyMode)
+        calculateLayoutSize(layoutMode);
+    const CLayoutArea area = m_area;
+    const bool balanceContent = m_bBalanceMode4PeoplePlusContent && m_pServices->contentStreamStatus() == 1;
+    const CLayoutPlan plan = planLayout(layoutMode, area, layoutIndication, balanceContent);
+
+    const bool unpins = layoutMode != NewSpeakerMode && layoutMode != LocalContentMode &&
+                        layoutMode != LocalWhiteboardMode && layoutMode != AudioOnlyMode;
+    if (unpins && m_bHasPinnedVideo)
+        setHasPinnedVideo(false, -1);
+
+    if (plan.setsCells) {
+        QMap<int, CVideoInfo> cells;
+        for (auto it = plan.cells.cbegin(); it != plan.cells.cend(); ++it) {
+            CVideoInfo info;
+            info.index = it.key();
+            info.rect = it.value();
+            if (it.key() == kLocalKey) {
+                info.siteName = m_pServices->displayName();
+                info.isMuted = m_bIsLocalMicMuted;
+            } else if (it.key() == kContentKey) {
+                info.siteName = m_pServices->contentSenderName();
+            } else {
+                const KXSite &s = layoutIndication.sites[it.key()];
+                info.deviceId = static_cast<qint64>(s.device_id);
+                info.siteName = QString::fromStdString(s.name);
+                info.isMuted = s.mic_muted || s.remote_muted;
+            }
+            cells.insert(it.key(), info);
+        }
+        m_pRenderWidget->setIndexToVideoInfoMap(cells);
+    }
+
+    QMap<int, KXSite> floating;
+    for (int i : plan.floatingSites)
+        floating.insert(i, layoutIndication.sites[i]);
+    switch (layoutMode) {
+    case GalleryMode:
+    case TraditionalSpeakerMode:
+    case BalancePeoplePlusContentMode:
+        m_pFloatingDlg->clearSites();
+        m_pFloatingDlg->redrawCells();
+        setFloatingParent(floatingOwner());
+        break;
+    case NewSpeakerMode:
+        m_pFloatingDlg->setSites(floating);
+        m_pFloatingDlg->redrawCells();
+        setFloatingParent(floatingOwner());
+        break;
+    case PreferredContentMode:
+    case PreferredWhiteboardMode:
+    case AudioOnlyMode:
+        m_pFloatingDlg->clearSites();
+        m_pFloatingDlg->hide();
+        break;
+    case ContentOnlyMode:
+    case WhiteboardOnlyMode:
+        setFloatingParent(floatingOwner());
+        m_pFloatingDlg->setSites(floating);
+        m_pFloatingDlg->redrawCells();
+        break;
+    case LocalContentMode:
+    case LocalWhiteboardMode:
+        setFloatingParent(nullptr);
+        m_pFloatingDlg->setSites(floating);
+        m_pFloatingDlg->redrawCells();
+        break;
+    default:
+        break;
+    }
+
+    m_pRenderWidget->setSpeakerIndex(m_iSpeakerIndex);
+    m_pFloatingDlg->setSpeakerIndex(m_iSpeakerIndex);
+
+    if (hasPaging(m_layoutMode) && m_pageInfo.pages_number > 1)
+        showPageInfoCtrls(true);
+    else if (m_pWgtPageInfoDisplay->isVisible())
+        showPageInfoCtrls(false);
+    if (m_pCompanions) {
+        const bool strip = m_layoutMode != PreferredContentMode && m_layoutMode != PreferredWhiteboardMode;
+        m_pCompanions->updateShowPicture(strip && m_pFloatingDlg->getHideFlag());
+    }
+}
+
+void CLayoutManageDlg::drawFloatingPeopleLayout(KXLayoutIndication &layoutIndication)
+{
+    QMap<int, KXSite> sites;
+    const int m = std::min(sitesOf(layoutIndication), kFloatingSitesMax);
+    for (int i = 0; i < m; ++i) {
+        if (!layoutIndication.sites[i].is_local)
+            sites.insert(i, layoutIndication.sites[i]);
+    }
+    m_pFloatingDlg->setSites(sites);
+    m_pFloatingDlg->redrawCells();
+}
+
+bool CLayoutManageDlg::parentVisibleAndNotMinimized() const
+{
+    const QWidget *p = parentWidget();
+    return p && p->isVisible() && !p->isMinimized();
+}
+
+void CLayoutManageDlg::setFloatingParent(QWidget *parent)
+{
+    if (!parent) {
+        if (isVisible())
+            hide();
+    } else if (!isVisible() && parentVisibleAndNotMinimized()) {
+        show();
+    }
+    if (m_pFloatingDlg->parentWidget() != parent) {
+        const bool visible = m_pFloatingDlg->isVisible();
+        if (!parent) {
+            qInfo() << "set m_pFloatingCellsDlg Top Window";
+            m_pFloatingDlg->setParent(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+            m_pFloatingDlg->setTopWindow();
+        } else {
+            qInfo() << "set m_pFloatingCellsDlg Non Top Window";
+            m_pFloatingDlg->setNonTopWindow();
+            m_pFloatingDlg->setParent(parent, Qt::SplashScreen | Qt::FramelessWindowHint);
+        }
+        if (m_pEventFilter)
+            m_pFloatingDlg->installEventFilter(m_pEventFilter);
+        if (visible)
+            m_pFloatingDlg->show();
+    }
+    const int status = m_pServices->callStatus();
+    const int type = m_pServices->callType();
+    if ((type == 1 || type == 2) && status != kConnected) {
+        qInfo() << "hide m_pFloatingCellsDlg for call not connected and call type:" << type;
+        m_pFloatingDlg->hide();
+        return;
+    }
+    QWidget *p = m_pFloatingDlg->parentWidget();
+    if (p && !p->isVisible() && status != kConnected) {
+        qInfo() << "Do not show m_pFloatingDlg for parent hide";
+        m_pFloatingDlg->hide();
+    } else if (m_pFloatingDlg->getHideFlag()) {
+        qInfo() << "not show m_pFloatingDlg for hide";
+        m_pFloatingDlg->hide();
+    } else {
+        qInfo() << "show m_pFloatingDlg";
+        m_pFloatingDlg->show();
+    }
+}
+
+void CLayoutManageDlg::initFloatingDlgPos()
+{
+    const QPoint centre = mapToGlobal(rect().center());
+    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
+    int x = static_cast<int>(topLeft.x() + width() - 1.5 * m_pFloatingDlg->width());
+    int y = topLeft.y() + 50;
+    qInfo() << "this position" << topLeft << "Prepare to set floating dialog to:" << x << y;
+    QScreen *screen = QGuiApplication::screenAt(centre);
+    if (!screen) {
+        qWarning() << "pScreen is null. the pos is not valid.";
+        return;
+    }
+    const QRect g = screen->geometry();
+    qInfo() << "Current screen geometry:" << g;
+    if (x < g.left() || x > g.right() - m_pFloatingDlg->width())
+        x = static_cast<int>(g.right() - 1.5 * m_pFloatingDlg->width());
+    if (y < g.top() || y > g.bottom() - m_pFloatingDlg->height())
+        y = g.top() + 50;
+    qInfo() << "set m_pFloatingCellsDlg position:" << x << y;
+    m_pFloatingDlg->move(x, y);
+    m_bFloatingPlaced = true;
+}
+
+// --------------------------------------------------------------------------
+// Frames
+// --------------------------------------------------------------------------
+
+void CLayoutManageDlg::updateRouterState()
+{
+    CClientFrameRouter::State &s = m_router.state();
+    s.callStatus = m_pServices->callStatus();
+    s.layoutMode = m_layoutMode;
+    s.balanceMode = m_bBalanceMode4PeoplePlusContent;
+    s.separateContentWindow = m_bSeperateWindow4RemoteContent;
+    s.settingsPreview = m_bSettingsPreviewOpen;
+    s.openGL = m_renderMode == 2;
+}
+
+void CLayoutManageDlg::slotOnDeliverFrame(KXFrame &frame)
+{
+    updateRouterState();
+    m_router.route(frame);
+}
+
+// --------------------------------------------------------------------------
+// Call status
+// --------------------------------------------------------------------------
+
+void CLayoutManageDlg::slotOnCallStatusChanged(int callStatus)
+{
+    const int previous = m_iLastCallStatus;
+    qInfo() << "callStatus:" << callStatus;
+    if (callStatus >= 1 && callStatus <= 4) {
+        m_bBalanceMode4PeoplePlusContent = m_pServices->balanceMode();
+        m_bSeperateWindow4RemoteContent = m_pServices->separateContentWindow();
+        qInfo() << "m_bBalanceMode4PeoplePlusContent:" << m_bBalanceMode4PeoplePlusContent
+                << ", m_bSeperateWindow4RemoteContent:" << m_bSeperateWindow4RemoteContent;
+    }
+    if (callStatus == 2) {
+        emit signalFullScreenButtonVisible(false);
+        m_pFloatingDlg->hide();
+    }
+    if (showsVideo(callStatus)) {
+        m_pRenderWidget->initSiteNameStyle();
+        m_pFloatingDlg->setShowLocalCell(true);
+        m_pFloatingDlg->initSiteNameStyle();
+        m_pFloatingDlg->setLocalName(m_pServices->displayName());
+        if (!m_bFloatingPlaced)
+            initFloatingDlgPos();
+        if (!m_pServices->showLocalWindow() || !m_pServices->cameraEnabled())
+            m_pFloatingDlg->slotOnHideWin();
+    }
+    if (callStatus == 8) {
+        if (m_pCompanions)
+            m_pCompanions->updateShowPicture(false);
+        if (m_layoutIndication.sites_size != 0) {
+            qInfo() << "m_layoutIndication.sites_size is not 0, clear m_layoutIndication, m_layoutIndication.sites_size:"
+                    << m_layoutIndication.sites_size;
+            m_layoutIndication.clear();
+            m_router.setLayoutIndication(m_layoutIndication);
+        }
+    }
+    if (callStatus != kConnected && callStatus != 6 && callStatus != kWaitingForPeer)
+        m_pageInfo.clear();
+    if (previous == kConnected && callStatus != kConnected) {
+        qInfo() << "Reset the value to initial status for call status changed from Connected to " << callStatus;
+        resetForCallEnd();
+    }
+    m_iLastCallStatus = callStatus;
+    qInfo() << "done";
+}
+
+void CLayoutManageDlg::resetForCallEnd()
+{
+    m_pFloatingDlg->clearAllData();
+    m_pFloatingDlg->hide();
+    slotTimerHideToolbar();
+    m_pRenderWidget->clearAllData();
+    if (m_bHasPinnedVideo)
+        setHasPinnedVideo(false, -1);
+    m_bPendingPinnedVideo = false;
+    m_layoutIndication.clear();
+    m_router.setLayoutIndication(m_layoutIndication);
+    m_bFloatingPlaced = false;
+    setIsLocalRemoteMuted(false);
+    showPageInfoCtrls(false);
+}
+
+void CLayoutManageDlg::slotCallPeerConnected()
+{
+    redrawLayout(m_layoutMode, m_layoutIndication);
+}
+
+// --------------------------------------------------------------------------
+// Companions and the in-call window
+// --------------------------------------------------------------------------
+
+void CLayoutManageDlg::onParentMoved(int x, int y)
+{
+    m_iParentX = x;
+    m_iParentY = y;
+    relocateWidgets();
+    slotTimerHideToolbar();
+}
+
+void CLayoutManageDlg::onParentResized(QRect rect)
+{
+    qInfo() << "rectParentGeometry:" << rect;
+    setFixedSize(qMax(1, rect.width() - 4 - m_iParentRightMargin), qMax(1, rect.height() - 2 - m_iParentTitleBarHeight));
+}
+
+void CLayoutManageDlg::onParentMinimized()
+{
+    m_pFloatingDlg->hide();
+}
+
+void CLayoutManageDlg::placeToolbarAndTitleBar()
+{
+    if (!m_pCompanions)
+        return;
+    const int px = m_iParentX;
+    const int py = m_iParentY;
+    const int th = m_iParentTitleBarHeight;
+    if (QWidget *toolbar = m_pCompanions->toolbar()) {
+        toolbar->setFixedSize(width() + 4, toolbar->height());
+        toolbar->move(px, py + th + height() - toolbar->height());
+    }
+    if (QWidget *title = m_pCompanions->titleBar()) {
+        title->setFixedSize(width() + 4, title->height());
+        title->move(px, py + th);
+    }
+    if (QWidget *status = m_pCompanions->statusStrip()) {
+        const QWidget *title = m_pCompanions->titleBar();
+        const int k = title && title->isVisible() ? 48 : 8;
+        status->move(static_cast<int>(px + 32 * scale()), static_cast<int>(py + th + k * scale()));
+    }
+}
+
+void CLayoutManageDlg::relocateWidgets()
+{
+    QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    if (toolbar && toolbar->isVisible())
+        placeToolbarAndTitleBar();
+    if (m_pWgtPageInfoDisplay->isVisible())
+        showPageInfoCtrls(true);
+}
+
+void CLayoutManageDlg::showToolbar()
+{
+    if (!isVisible() || isMinimized()) {
+        qInfo() << "Can not show toolbar for isVisible:" << isVisible() << ", isMinimized:" << isMinimized();
+        return;
+    }
+    if (m_pServices->callStatus() != kConnected) {
+        qInfo() << "Can not show toolbar for not Connected";
+        return;
+    }
+    QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    if (toolbar && !toolbar->isVisible()) {
+        qInfo() << "show toolbar, m_pToolbarDlg->parent:" << toolbar->parent();
+        toolbar->show();
+        if (QWidget *title = m_pCompanions->titleBar())
+            title->show();
+        placeToolbarAndTitleBar();
+        if (QWidget *title = m_pCompanions->titleBar())
+            title->raise();
+        toolbar->raise();
+        if (QWidget *status = m_pCompanions->statusStrip(); status && status->isVisible())
+            status->raise();
+    }
+    m_pHideToolbarTimer->start();
+}
+
+void CLayoutManageDlg::slotTimerHideToolbar()
+{
+    QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    if (!toolbar || !toolbar->isVisible() || m_pCompanions->popupVisible() || m_pServices->specificToolbar4Qel())
+        return;
+    m_pHideToolbarTimer->stop();
+    toolbar->hide();
+    showPageInfoCtrls(false);
+    if (QWidget *title = m_pCompanions->titleBar())
+        title->hide();
+}
+
+void CLayoutManageDlg::slotMouseMove(QMouseEvent *)
+{
+    if (!m_bMouseDown)
+        showToolbar();
+    showPageInfoCtrls(true);
+}
+
+void CLayoutManageDlg::slotMousePress(QMouseEvent *)
+{
+    m_bMouseDown = true;
+    QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    if (toolbar && toolbar->isVisible()) {
+        slotTimerHideToolbar();
+    } else {
+        showToolbar();
+        showPageInfoCtrls(true);
+    }
+}
+
+void CLayoutManageDlg::slotMouseRelease(QMouseEvent *)
+{
+    m_bMouseDown = false;
+}
+
+void CLayoutManageDlg::showEvent(QShowEvent *event)
+{
+    const QWidget *p = parentWidget();
+    if (p && p->isMinimized()) {
+        qInfo() << "parent is minimized and hide";
+        hide();
+        return;
+    }
+    if (m_pServices->specificToolbar4Qel() && m_pCompanions) {
+        if (QWidget *toolbar = m_pCompanions->toolbar())
+            toolbar->show();
+        if (QWidget *title = m_pCompanions->titleBar())
+            title->show();
+        placeToolbarAndTitleBar();
+    }
+    CBaseScaleDlg::showEvent(event);
+    if (showsVideo(m_pServices->callStatus()) && m_layoutMode != LocalContentMode &&
+        m_layoutMode != LocalWhiteboardMode)
+        redrawLayout(m_layoutMode, m_layoutIndication);
+    showToolbar();
+}
+
+void CLayoutManageDlg::hideEvent(QHideEvent *event)
+{
+    qInfo() << "hideEvent";
+    if (m_pCompanions) {
+        if (QWidget *toolbar = m_pCompanions->toolbar())
+            toolbar->hide();
+        if (QWidget *title = m_pCompanions->titleBar())
+            title->hide();
+    }
+    if (m_pFloatingDlg->isVisible()) {
+        qInfo() << "hide m_pFloatingDlg";
+        m_pFloatingDlg->hide();
+    }
+    m_pWgtPreviousPage->hide();
+    m_pWgtNextPage->hide();
+    m_pWgtPageInfoDisplay->hide();
+    CBaseScaleDlg::hideEvent(event);
+}
+
+void CLayoutManageDlg::resizeEvent(QResizeEvent *event)
+{
+    CBaseScaleDlg::resizeEvent(event);
+    if (showsVideo(m_pServices->callStatus()))
+        redrawLayout(m_layoutMode, m_layoutIndication);
+    QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    if (toolbar && toolbar->isVisible())
+        placeToolbarAndTitleBar();
+}
+
+void CLayoutManageDlg::updateScale(double scale)
+{
+    setStyleSheet(QString());
+    m_scale = scale > 0 ? scale : 1.0;
+    setScaledStyle(kStyleSheet);
+    const int page = static_cast<int>(40 * m_scale);
+    m_pWgtPageInfoDisplay->setFixedSize(static_cast<int>(80 * m_scale), static_cast<int>(30 * m_scale));
+    m_pLblPageInfoDisplay->setGeometry(0, 0, m_pWgtPageInfoDisplay->width(), m_pWgtPageInfoDisplay->height());
+    for (QWidget *w : {m_pWgtPreviousPage, m_pWgtNextPage, static_cast<QWidget *>(m_pBtnPreviousPage),
+                       static_cast<QWidget *>(m_pBtnNextPage)})
+        w->setFixedSize(page, page);
+    m_pBtnPreviousPage->setStyleSheet(styleSheet());
+    m_pBtnNextPage->setStyleSheet(styleSheet());
+    m_pLblPageInfoDisplay->setStyleSheet(styleSheet());
+}
+
+} // namespace kx_app::views

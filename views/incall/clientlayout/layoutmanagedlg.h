@@ -1,0 +1,209 @@
+#pragma once
+
+#include <QImage>
+#include <QMap>
+#include <QPointer>
+#include <QRect>
+
+#include "engine/kxsdk/kxrecords.h"
+#include "views/common/basescaledlg.h"
+#include "views/incall/clientlayout/clientframerouter.h"
+#include "views/incall/clientlayout/clientlayoutgeometry.h"
+
+class QFrame;
+class QLabel;
+class QMouseEvent;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+
+namespace kx_app::views {
+
+class CLayoutFloatingDisplayDlg;
+class CLayoutSelfRenderDlg;
+
+namespace clientlayout {
+
+class CClientLayoutServices;
+
+// The bars the in-call window provides over the video (toolbar, title bar,
+// status strip), as far as the client-drawn manager needs them. Every hook is
+// optional; without companions the manager draws video and pages only.
+class CLayoutCompanions
+{
+public:
+    virtual ~CLayoutCompanions() = default;
+    virtual QWidget *toolbar() { return nullptr; }
+    virtual QWidget *titleBar() { return nullptr; }
+    virtual QWidget *statusStrip() { return nullptr; }
+    // The toolbar redraws its layout button.
+    virtual void onLayoutModeChanged(int mode) {}
+    // The toolbar offers to show the floating strip again.
+    virtual void updateShowPicture(bool show) {}
+    // One of the toolbar's pop-up panels is open (the toolbar then stays).
+    virtual bool popupVisible() const { return false; }
+    // The status strip's speaker name ("" hides it) and pinned-video item.
+    virtual void setSpeakerName(const QString &name) {}
+    virtual void setPinnedVideo(bool pinned) {}
+    // The toolbar offers "Speech Request" while the host has muted the user.
+    virtual void updateMoreModeVisibility(bool localRemoteMuted) {}
+};
+
+} // namespace clientlayout
+
+// Layout manager of the client-drawn video: for every layout indication and mode
+// it computes the cells of a 16:9 area, hands them to its render widget, moves
+// the people that do not fit into the floating strip, routes every delivered
+// frame to the surface that shows it, and keeps its top-level companions (bars,
+// page controls, floating strip) glued to the in-call window.
+class CLayoutManageDlg : public CBaseScaleDlg
+{
+    Q_OBJECT
+public:
+    explicit CLayoutManageDlg(QWidget *parent = nullptr, clientlayout::CClientLayoutServices *services = nullptr);
+    ~CLayoutManageDlg() override;
+
+    // Called by the in-call window.
+    void setCompanions(clientlayout::CLayoutCompanions *companions);
+    void setParentTitleBarHeight(int height) { m_iParentTitleBarHeight = height; }
+    void setParentRightMargin(int width) { m_iParentRightMargin = width; }
+    void onParentMoved(int x, int y);
+    void onParentResized(QRect rect);
+    void onParentMinimized();
+    void updateScale(double scale);
+    void installEventFilter4Windows(QObject *filter);
+    void updateFixedToolbarPos();
+    QWidget *getTitlebarDlg() const { return m_pCompanions ? m_pCompanions->titleBar() : nullptr; }
+    // The sharing overlay or whiteboard window of the mode; none of them is
+    // built here yet, so there is none.
+    QWidget *getScreenDrawingWidget() const { return nullptr; }
+    void setIsLocalRemoteMuted(bool muted);
+    void setSelectScreenIndex(int index);
+
+    void setLayout(int page, int layoutMode);
+    void setLayout(int page, int kxLayoutMode, int maxLayoutType);
+    void setPresetLayoutMode(int layoutMode);
+    void redrawLayout(int layoutMode, kx::engine::KXLayoutIndication &layoutIndication);
+    void calculateLayoutSize(int layoutMode);
+    void drawFloatingPeopleLayout(kx::engine::KXLayoutIndication &layoutIndication);
+    void setFloatingParent(QWidget *parent);
+    void initFloatingDlgPos();
+    void showPageInfoCtrls(bool show);
+    void updateUiLayoutMode(int kxLayoutMode, int kxLayoutSettingMode);
+    void setHasPinnedVideo(bool pinned, qint64 deviceId);
+
+    // Other surfaces the router feeds (the separate content window and the
+    // settings preview belong to other windows); null removes them.
+    void setSeparateContentSink(clientlayout::IFrameSink *sink);
+    void setSettingsPreviewSink(clientlayout::IFrameSink *sink);
+    void setSettingsPreviewOpen(bool open);
+
+    // Read access for the in-call window and tests.
+    int layoutMode() const { return m_layoutMode; }
+    int presetLayoutMode() const { return m_presetLayoutMode; }
+    bool hasPinnedVideo() const { return m_bHasPinnedVideo; }
+    bool isLocalRemoteMuted() const { return m_bIsLocalRemoteMuted; }
+    int selectedScreenIndex() const { return m_iSelectScreenIndex; }
+    bool isPinPending() const { return m_bPendingPinnedVideo; }
+    const kx::engine::KXLayoutIndication &layoutIndication() const { return m_layoutIndication; }
+    clientlayout::CLayoutArea layoutArea() const { return m_area; }
+    CLayoutSelfRenderDlg *renderWidget() const { return m_pRenderWidget; }
+    CLayoutFloatingDisplayDlg *floatingDlg() const { return m_pFloatingDlg; }
+    QWidget *previousPageWidget() const { return m_pWgtPreviousPage; }
+    QWidget *nextPageWidget() const { return m_pWgtNextPage; }
+    QWidget *pageInfoDisplay() const { return m_pWgtPageInfoDisplay; }
+    const clientlayout::CClientFrameRouter &router() const { return m_router; }
+
+    static void engineLayoutFor(int layoutMode, int maxGalleryParticipants, int *kxLayoutMode, int *maxLayoutType);
+
+signals:
+    void signalFullScreenButtonVisible(bool nflag);
+
+public slots:
+    void slotOnLayoutIndication(kx::engine::KXLayoutIndication layoutIndication);
+    void slotOnLayoutSpeakerIndication(kx::engine::KXLayoutSpeakerIndication speaker);
+    void slotOnLayoutSiteIndication(kx::engine::KXSite site);
+    void slotOnCallStatusChanged(int callStatus);
+    void slotCallPeerConnected();
+    void slotChangeLayoutMode(int layoutMode);
+    void slotOnPageInfo(kx::engine::KXPageInfo info);
+    void slotPreviousPageClicked();
+    void slotNextPageClicked();
+    void slotOnContentSenderNameChanged(QString qstrSenderName);
+    void slotIsLocalMicEnabled(bool isLocalMicEnabled);
+    void slotOnPeopleWatermarkOptions(kx::engine::KXWatermarkOptions options);
+    void slotOnCancelPinnedVideoClicked();
+    void slotMouseMove(QMouseEvent *event);
+    void slotMousePress(QMouseEvent *event);
+    void slotMouseRelease(QMouseEvent *event);
+    void slotMouseDoubleClick(QMouseEvent *event, qint64 nDeviceId);
+    void slotTimerHideToolbar();
+    void slotOnDeliverFrame(kx::engine::KXFrame &frame);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setupUi();
+    void initPageCtrls();
+    void setLayoutModeValue(int mode);
+    void onDisableLayoutChanged(bool disabled);
+    void onSpeakerChanged(const std::string &name, int index);
+    void showToolbar();
+    void placeToolbarAndTitleBar();
+    void relocateWidgets();
+    void updateRouterState();
+    bool parentVisibleAndNotMinimized() const;
+    QWidget *floatingOwner() const;
+    void resetForCallEnd();
+
+    clientlayout::CClientLayoutServices *m_pServices = nullptr;
+    clientlayout::CLayoutCompanions *m_pCompanions = nullptr;
+    int m_renderMode = 1;
+
+    QFrame *m_pFrame = nullptr;
+    QVBoxLayout *m_pVerticalLayoutFrame = nullptr;
+    CLayoutSelfRenderDlg *m_pRenderWidget = nullptr;
+    CLayoutFloatingDisplayDlg *m_pFloatingDlg = nullptr;
+    QWidget *m_pWgtPreviousPage = nullptr;
+    QPushButton *m_pBtnPreviousPage = nullptr;
+    QWidget *m_pWgtNextPage = nullptr;
+    QPushButton *m_pBtnNextPage = nullptr;
+    QWidget *m_pWgtPageInfoDisplay = nullptr;
+    QLabel *m_pLblPageInfoDisplay = nullptr;
+    QTimer *m_pHideToolbarTimer = nullptr;
+    QPointer<QObject> m_pEventFilter;
+
+    int m_layoutMode = clientlayout::GalleryMode;
+    int m_presetLayoutMode = clientlayout::GalleryMode;
+    kx::engine::KXLayoutIndication m_layoutIndication;
+    int m_iSpeakerIndex = -1;
+    kx::engine::KXPageInfo m_pageInfo;
+    bool m_bHasPinnedVideo = false;
+    bool m_bPendingPinnedVideo = false;
+    qint64 m_pinnedDeviceId = -1;
+    bool m_bDisableLayoutChanged = false;
+    bool m_bBalanceMode4PeoplePlusContent = false;
+    bool m_bSeperateWindow4RemoteContent = false;
+    bool m_bIsLocalMicMuted = false;
+    bool m_bSettingsPreviewOpen = false;
+    bool m_bFloatingPlaced = false;
+    bool m_bMouseDown = false;
+    int m_iLastCallStatus = 0;
+    bool m_bIsLocalRemoteMuted = false;
+    int m_iSelectScreenIndex = 0;
+
+    clientlayout::CLayoutArea m_area;
+    int m_iParentX = 0;
+    int m_iParentY = 0;
+    int m_iParentTitleBarHeight = 0;
+    int m_iParentRightMargin = 0;
+
+    clientlayout::CClientFrameRouter m_router;
+    clientlayout::IFrameSink *m_pMainSink = nullptr;
+    clientlayout::IFrameSink *m_pFloatingSink = nullptr;
+};
+
+} // namespace kx_app::views

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QImage>
+#include <QMap>
+#include <QMutex>
+#include <QVector>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "views/incall/render/layoutselfrenderdlg.h"
+
+namespace kx_app::views {
+
+// Render widget for BGRA32 pictures: keeps the newest picture per cell and
+// composes all cells with the overlay into one layout-sized picture on a drawing
+// thread of its own; the paint handler only scales that picture into the widget.
+//
+// The drawing thread is deliberately not one of Qt's global pool: Qt's own image
+// code waits on that pool, and a loop parked there could stall the GUI thread.
+// It sleeps while nothing changes, so a call without video costs nothing.
+class CLayoutQImageRenderDlg : public CLayoutSelfRenderDlg
+{
+    Q_OBJECT
+public:
+    explicit CLayoutQImageRenderDlg(QWidget *parent = nullptr);
+    ~CLayoutQImageRenderDlg() override;
+
+    void clearAllData() override;
+    void onReceiveImage(int index, QImage image) override;
+
+    // For owners and tests.
+    bool isRunning() const { return m_running.load(); }
+    QImage composedPicture() const;
+    quint64 compositionCount() const { return m_compositions.load(); }
+    // Blocks until the drawing thread has ended (after clearAllData).
+    void waitForLoopEnd();
+
+    // Measurement hook (benchmarks): called on the GUI thread, at each paint, with
+    // the steady-clock time in ns at which each newly shown picture was received.
+    void setPaintedSink(std::function<void(const QVector<qint64> &receivedNs)> sink)
+    {
+        m_paintedSink = std::move(sink);
+    }
+
+    static constexpr int kFramePauseMs = 33;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void onOverlayChanged() override;
+
+private:
+    struct Picture
+    {
+        QImage image;
+        qint64 deviceId = -1;  // of the cell when the picture came
+        qint64 receivedNs = 0;
+        quint64 serial = 0;
+    };
+
+    void startLoop();
+    void stopLoop();
+    void drawingLoop();
+    void composeOnce(const CRenderStyle &style);
+    void rebuildOverlay(const QMap<int, CVideoInfo> &cells, const CRenderStyle &style);
+    void postRepaint();
+
+    QMap<int, Picture> m_mapPictures;      // guarded by the base's render mutex
+    quint64 m_pictureSerial = 0;           // guarded by the base's render mutex
+    mutable QMutex m_displayMutex;
+    QImage m_composedPicture;              // guarded by m_displayMutex
+    QVector<qint64> m_composedReceivedNs;  // guarded by m_displayMutex
+    QImage m_overlayPicture;               // drawing thread only
+    QMap<int, quint64> m_drawnSerials;     // drawing thread only
+    QImage m_scaledForPaint;               // GUI thread only
+
+    std::atomic<bool> m_running{false};
+    std::atomic<quint64> m_compositions{0};
+    std::thread m_thread;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+    bool m_bDirty = false;                 // guarded by m_wakeMutex
+    CRenderStyle m_style;                  // guarded by m_wakeMutex
+    std::function<void(const QVector<qint64> &)> m_paintedSink;
+};
+
+} // namespace kx_app::views
