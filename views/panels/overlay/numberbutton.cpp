@@ -21,6 +21,11 @@ public:
     explicit BadgeLayer(CNumberButton *button) : QWidget(button), m_button(button)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Style sheets of the toolbar must not paint a background over the button.
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("background: transparent;"));
     }
     QString count;
 
