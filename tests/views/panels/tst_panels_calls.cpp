@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTranslator>
 
 using namespace kx_app::views;
 using kx_app::models::CCallController;
@@ -35,6 +36,7 @@ private slots:
     void waitingTexts();
     void waitingRoomTransfer();
     void audioModeOverlay();
+    void chineseTexts();
     void screenshots_data();
     void screenshots();
 
@@ -263,6 +265,34 @@ void TstPanelsCalls::audioModeOverlay()
     w.setWaterMark(false, "Tester");
     w.grab();
     QVERIFY(!w.paintedWaterMark());
+}
+
+void TstPanelsCalls::chineseTexts()
+{
+    const QString bin = qEnvironmentVariable("VYM_BIN_DIR", QCoreApplication::applicationDirPath());
+    QTranslator zh;
+    QVERIFY(zh.load(bin + "/translations/lang_zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    CallWaitingRoomWidget room;
+    room.setTransferConfNumber("1000002");
+    CallWaitingWidget waiting;
+    waiting.onSetPeopleNumber("3");
+    CAudioModeWidget audio;
+    CallInviteWidget invite;
+    invite.setInviteInfo(true, "Alice", "");
+    const QString transfer = room.textLabel()->text();
+    const QString queue = waiting.peopleNumberLabel()->text();
+    const QString exitText = audio.exitButton()->text();
+    const QString inviteText = invite.inviteInfoLabel()->text();
+    room.setTransferConfNumber(QString());
+    emit CLinguist::getInstance()->sigLanguageChanged();
+    const QString lobby = room.textLabel()->text();
+    QCoreApplication::removeTranslator(&zh);
+    QCOMPARE(transfer, QString::fromUtf8("您即将转入会议 1000002。"));
+    QCOMPARE(queue, QString::fromUtf8("等待中…第 3 位"));
+    QCOMPARE(exitText, QString::fromUtf8("切换到视频"));
+    QCOMPARE(inviteText, QString::fromUtf8("邀请您通话"));
+    QCOMPARE(lobby, QString::fromUtf8("请稍候，主持人即将允许您入会。"));
 }
 
 void TstPanelsCalls::screenshots_data()
