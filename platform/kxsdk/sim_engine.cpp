@@ -1180,6 +1180,8 @@ void SimEngine::connectConference(const Meeting& meeting, bool host)
     const int participants = static_cast<int>(m_call.sites.size()) + 1;
     const KXConfChatOptions chat = m_chatOptions;
 
+    for (PanelEvent& ev : panelEventsBeforeConnect(meeting.panels))
+        post(0, std::move(ev));
     post(0, [info](IKXEventHandler* h) {
         KXCallInfo i = info;
         h->onCallConnected(i);
@@ -1220,6 +1222,8 @@ void SimEngine::connectConference(const Meeting& meeting, bool host)
             h->onWhiteBoardIndication(w);
         });
     }
+    for (PanelEvent& ev : panelEventsAfterConnect(meeting.panels))
+        post(0, std::move(ev));
 }
 
 int SimEngine::joinConference(const char* conference_name, int name_type, const char* display_name,
@@ -1590,6 +1594,9 @@ int SimEngine::inject(const std::string& event, const Args& args)
             KXCallInfo c = info;
             h->onJoinConferenceIndication(c);
         });
+        const std::string picture = in.p2p ? peerPictureUrl(m_world.builtIn, get("picture")) : std::string();
+        if (!picture.empty())
+            post(d, [picture](IKXEventHandler* h) { h->onPeerImageUrl(picture.c_str()); });
         return KX_OK;
     }
     if (event == "incomingCancel") {

@@ -1,11 +1,97 @@
 #include "sim_panels.h"
 
+#include "sim_ini.h"
+#include "sim_web.h"
+
 #include <algorithm>
 #include <random>
 
 namespace kxsim {
 
 using namespace kx::engine;
+
+namespace {
+
+int toInt(const std::string& text, int def)
+{
+    try {
+        size_t used = 0;
+        const int v = std::stoi(text, &used);
+        return used == text.size() ? v : def;
+    } catch (...) {
+        return def;
+    }
+}
+
+bool toBool(const std::string& text, bool def)
+{
+    if (text == "1" || text == "true" || text == "yes" || text == "on")
+        return true;
+    if (text == "0" || text == "false" || text == "no" || text == "off")
+        return false;
+    return def;
+}
+
+} // namespace
+
+MeetingPanels readMeetingPanels(const IniSection& s)
+{
+    MeetingPanels p;
+    p.caption = s.has("caption");
+    if (p.caption) {
+        KXMessageOverlay& o = p.overlay;
+        o.enable = true;
+        o.content = s.value("caption");
+        o.displayRepetitions = toInt(s.value("caption_repetitions"), 3);
+        o.displaySpeed = toInt(s.value("caption_speed"), 2);
+        o.verticalBorder = toInt(s.value("caption_vertical"), 90);
+        o.transparency = toInt(s.value("caption_transparency"), 30);
+        o.fontSize = toInt(s.value("caption_font_size"), 18);
+        o.foregroundColor = s.value("caption_foreground", "#ffffff");
+        o.backgroundColor = s.value("caption_background", "#4381ff");
+    }
+    p.waitQueue = std::min(toInt(s.value("wait_queue"), -1), 50);
+    p.recordingState = toInt(s.value("recording"), -1);
+    p.live = toBool(s.value("live"), false);
+    return p;
+}
+
+std::vector<PanelEvent> panelEventsBeforeConnect(const MeetingPanels& p)
+{
+    std::vector<PanelEvent> out;
+    for (int n = p.waitQueue; n >= 0; --n)
+        out.push_back([n](IKXEventHandler* h) { h->onWaitQueue(n); });
+    return out;
+}
+
+std::vector<PanelEvent> panelEventsAfterConnect(const MeetingPanels& p)
+{
+    std::vector<PanelEvent> out;
+    if (p.recordingState >= 0) {
+        KXRecordingInfo ri;
+        ri.state = p.recordingState;
+        ri.live = p.live;
+        out.push_back([ri](IKXEventHandler* h) {
+            KXRecordingInfo r = ri;
+            h->onRecordingIndication(r);
+        });
+    }
+    if (p.caption) {
+        const KXMessageOverlay mo = p.overlay;
+        out.push_back([mo](IKXEventHandler* h) {
+            KXMessageOverlay m = mo;
+            h->onMessageOverlay(m);
+        });
+    }
+    return out;
+}
+
+std::string peerPictureUrl(bool demoWorld, const std::string& given)
+{
+    if (!given.empty())
+        return given;
+    return demoWorld ? std::string(kDemoWebServer) + "/files/peer.jpg" : std::string();
+}
 
 void appendPanelStats(KXStats& stats, const PanelStatsState& st)
 {

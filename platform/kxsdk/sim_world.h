@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/kxsdk/kxrecords.h"
+#include "sim_panels.h"
 
 namespace kxsim {
 
@@ -39,6 +40,7 @@ struct Meeting {
     std::vector<std::string> siteNames;  // remote sites
     bool host = false;
     bool audioOnly = false;
+    MeetingPanels panels;
 };
 
 struct Contact {
