@@ -210,14 +210,16 @@ void TstPanelsPrompts::inviteTip()
     QVERIFY(!tip.isVisible());
     QVERIFY(!tip.hideTimer()->isActive());
 
+    // Precise, so that the remaining time reads as it runs.
+    tip.hideTimer()->setTimerType(Qt::PreciseTimer);
     tip.showTips(true);
     QVERIFY(tip.isVisible());
     QVERIFY(tip.isWanted());
     QVERIFY(tip.hideTimer()->isActive());
     // A second request keeps the first deadline.
-    QTest::qWait(60);
+    QTest::qWait(100);
     const int left = tip.hideTimer()->remainingTime();
-    QVERIFY(left < 5000);
+    QVERIFY2(left >= 0 && left < 4950, qPrintable(QString::number(left)));
     tip.showTips(true);
     QVERIFY(tip.hideTimer()->remainingTime() <= left);
     // Hidden with the toolbar and shown again while still wanted.

@@ -1,5 +1,6 @@
 #include "views/panels/overlay/numberbutton.h"
 
+#include "app/linguist.h"
 #include "views/panels/panelpalette.h"
 
 #include <QEvent>
@@ -77,6 +78,8 @@ CNumberButton::CNumberButton(QWidget *parent) : QWidget(parent)
     m_badge = new BadgeLayer(this);
     updateScale(1.0);
     updateText();
+    connect(kx_app::models::CLinguist::getInstance(), &kx_app::models::CLinguist::sigLanguageChanged, this,
+            &CNumberButton::updateText);
 }
 
 QString CNumberButton::labelText(const QString &manage, const QString &participants)
