@@ -31,6 +31,8 @@ private slots:
     void captionOpacityAndPosition_data();
     void captionOpacityAndPosition();
     void captionTimerOnlyWhileVisible();
+    void promptBubbleSize_data();
+    void promptBubbleSize();
     void promptBubble();
     void promptWordWrapAndHiddenOwner();
     void participantsButton_data();
@@ -190,6 +192,33 @@ void TstPanelsOverlay::captionTimerOnlyWhileVisible()
     QVERIFY(!w.timer()->isActive());
     w.showIfActive();
     QVERIFY(w.timer()->isActive());
+}
+
+void TstPanelsOverlay::promptBubbleSize_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("extraWidth");
+    QTest::addColumn<int>("height");
+    QTest::newRow("1") << 1.0 << 30 << 50;
+    QTest::newRow("1.25") << 1.25 << 37 << 62;
+}
+
+void TstPanelsOverlay::promptBubbleSize()
+{
+    QFETCH(double, scale);
+    QFETCH(int, extraWidth);
+    QFETCH(int, height);
+    QWidget owner;
+    owner.setGeometry(0, 0, 800, 600);
+    owner.show();
+    AtScale<CPromptWidget> bubble(scale, &owner);
+    bubble.setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    bubble.setRenderMode(1);
+    bubble.showPrompt("Hello", 3000);
+    QTRY_COMPARE(bubble.scale(), scale);
+    bubble.showPrompt("Hello", 3000);
+    const int textWidth = QFontMetrics(bubble.textLabel()->font()).horizontalAdvance("Hello");
+    QCOMPARE(bubble.size(), QSize(textWidth + extraWidth, height));
 }
 
 void TstPanelsOverlay::promptBubble()
