@@ -173,6 +173,7 @@ void TstPanelsWeb::screenshots()
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
         QTRY_COMPARE(dlg->scale(), scale);
+        QTRY_VERIFY(dlg->titleLabel()->width() >= dlg->titleLabel()->sizeHint().width());
         QVERIFY(!vymtest::saveScreenshot(dlg.get(), panelstest::shotName("panels_web_" + cls.mid(1).toLower(), scale))
                      .isEmpty());
     }

@@ -224,6 +224,9 @@ void CConfWebDlgBase::onScreenChanged()
     m_scaleHelper.rescaleChildren(m_scale, this, !m_bMax);
     m_webForm->updateScale(m_scale);
     m_dragAreaHeight = m_titleBar->height();
+    // The title's new font size must widen its label at once.
+    m_title->updateGeometry();
+    m_titleBar->layout()->invalidate();
 }
 
 } // namespace kx_app::views
