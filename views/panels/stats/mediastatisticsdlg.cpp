@@ -144,6 +144,11 @@ void CMediaStatisticsDlg::initTableHeader()
     }
     for (int i = 0; i < 10; ++i)
         m_table->setColumnWidth(i, int(kColumnWidths[i] * m_scale));
+    // The table sheet sets the header's font size, which Qt resolves against the
+    // header's own font, not the items': the header carries the weight too.
+    QFont headerFont = m_table->horizontalHeader()->font();
+    headerFont.setWeight(75);
+    m_table->horizontalHeader()->setFont(headerFont);
 }
 
 void CMediaStatisticsDlg::slotOnTimerRefreshStatisticsStats()
