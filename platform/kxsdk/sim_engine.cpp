@@ -1177,6 +1177,8 @@ void SimEngine::connectConference(const Meeting& meeting, bool host)
     const int participants = static_cast<int>(m_call.sites.size()) + 1;
     const KXConfChatOptions chat = m_chatOptions;
 
+    for (PanelEvent& ev : panelEventsBeforeConnect(meeting.panels))
+        post(0, std::move(ev));
     post(0, [info](IKXEventHandler* h) {
         KXCallInfo i = info;
         h->onCallConnected(i);
@@ -1217,6 +1219,8 @@ void SimEngine::connectConference(const Meeting& meeting, bool host)
             h->onWhiteBoardIndication(w);
         });
     }
+    for (PanelEvent& ev : panelEventsAfterConnect(meeting.panels))
+        post(0, std::move(ev));
 }
 
 int SimEngine::joinConference(const char* conference_name, int name_type, const char* display_name,
@@ -1589,6 +1593,9 @@ int SimEngine::inject(const std::string& event, const Args& args)
             KXCallInfo c = info;
             h->onJoinConferenceIndication(c);
         });
+        const std::string picture = in.p2p ? peerPictureUrl(m_world.builtIn, get("picture")) : std::string();
+        if (!picture.empty())
+            post(d, [picture](IKXEventHandler* h) { h->onPeerImageUrl(picture.c_str()); });
         return KX_OK;
     }
     if (event == "incomingCancel") {

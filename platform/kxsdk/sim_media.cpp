@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "sim_settings.h"
+#include "sim_panels.h"
 #include "sim_engine.h"
 #include "sim_ini.h"
 #include "sim_journal.h"
@@ -1078,6 +1079,8 @@ int SimEngine::getStats(KXStats& stats)
         stats.streams[n++].stats_text1 = s.name;
     }
     stats.count = n;
+    kxsim::appendPanelStats(stats, {m_remoteContent, m_sending, m_sendingType, m_secure, m_world.frameWidth,
+                                    m_world.frameHeight, m_world.frameRate, m_bandwidth});
     return KX_OK;
 }
 

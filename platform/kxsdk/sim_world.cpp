@@ -329,6 +329,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
             m.description = s.value("description");
             m.host = parseBool(s.value("host"), false);
             m.audioOnly = parseBool(s.value("audio_only"), false);
+            m.panels = readMeetingPanels(s);
             const std::vector<std::string> names = splitList(s.value("site_names"));
             const int count = std::clamp(parseInt(s.value("sites"), static_cast<int>(names.size())), 0,
                                          static_cast<int>(kx::engine::KX_MAX_LAYOUT_SITES) - 1);

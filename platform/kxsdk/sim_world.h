@@ -11,6 +11,7 @@
 
 #include "engine/kxsdk/kxrecords.h"
 #include "sim_incall.h"
+#include "sim_panels.h"
 
 namespace kxsim {
 
@@ -41,6 +42,7 @@ struct Meeting {
     std::vector<std::string> siteNames;  // remote sites
     bool host = false;
     bool audioOnly = false;
+    MeetingPanels panels;
 };
 
 struct Contact {

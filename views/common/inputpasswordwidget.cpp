@@ -1,50 +1,84 @@
 #include "views/common/inputpasswordwidget.h"
 
-#include <QHBoxLayout>
+#include "custom_controls/clearline.h"
+#include "views/common/promptform.h"
+
+#include <QDebug>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kx_app {
 namespace views {
 
-CInputPasswordWidget::CInputPasswordWidget(QWidget *parent) : QWidget(parent)
+CInputPasswordWidget::CInputPasswordWidget(QWidget *parent) : CBaseScaleDlg(parent)
 {
-    setObjectName(QStringLiteral("CInputPasswordWidget"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(tr("Meeting password"));
-
-    auto *label = new QLabel(tr("Please enter the meeting password"), this);
-    m_pEditPassword = new QLineEdit(this);
-    m_pEditPassword->setObjectName(QStringLiteral("m_pEditPassword"));
+    PromptForm form = buildPromptForm(this, QStringLiteral("CInputPasswordWidget"), 40);
+    m_pTopView = form.topView;
+    m_pEditPassword = form.edit;
+    m_pBtnClose = form.cancel;
+    m_pBtnSure = form.sure;
+    m_pEditPassword->setObjectName(QStringLiteral("m_pInputPasswordEdit"));
     m_pEditPassword->setEchoMode(QLineEdit::Password);
-    m_pBtnSure = new QPushButton(tr("OK"), this);
-    m_pBtnSure->setObjectName(QStringLiteral("m_pBtnSure"));
-    m_pBtnClose = new QPushButton(tr("Cancel"), this);
-    m_pBtnClose->setObjectName(QStringLiteral("m_pBtnClose"));
+    m_pEditPassword->setInputMask(QString());
+    form.title->setText(tr("Meeting password"));
+    m_pEditPassword->setPlaceholderText(tr("Input meeting password"));
+    m_pBtnClose->setText(tr("Cancel"));
+    m_pBtnSure->setText(tr("Join"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pBtnClose);
-    buttons->addWidget(m_pBtnSure);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(label);
-    layout->addWidget(m_pEditPassword);
-    layout->addLayout(buttons);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setModal(true);
+    connect(m_pBtnClose, &QPushButton::clicked, this, &CInputPasswordWidget::slotOnCancelButtonClicked);
+    connect(m_pBtnSure, &QPushButton::clicked, this, &CInputPasswordWidget::slotOnSureBtnClicked);
+    connect(m_pEditPassword, &QLineEdit::textChanged, this, &CInputPasswordWidget::slot_textChanged);
+    slot_textChanged(QString());
+}
 
-    connect(m_pBtnClose, &QPushButton::clicked, this, &CInputPasswordWidget::sigClickedCloseBtn);
-    connect(m_pBtnSure, &QPushButton::clicked, this,
-            [this] { emit sigClickedSureBtn(m_pEditPassword->text()); });
-    connect(m_pEditPassword, &QLineEdit::returnPressed, m_pBtnSure, &QPushButton::click);
+CInputPasswordWidget::~CInputPasswordWidget() = default;
+
+QLineEdit *CInputPasswordWidget::passwordEdit() const
+{
+    return m_pEditPassword;
+}
+
+void CInputPasswordWidget::slot_textChanged(QString str)
+{
+    Q_UNUSED(str);
+    m_pBtnSure->setEnabled(!m_pEditPassword->text().isEmpty());
+}
+
+void CInputPasswordWidget::slotOnSureBtnClicked()
+{
+    // The password itself is never logged.
+    const QString password = m_pEditPassword->text();
+    if (password.isEmpty())
+        return;
+    emit sigClickedSureBtn(password);
+    m_pEditPassword->clear();
+}
+
+void CInputPasswordWidget::slotOnCancelButtonClicked()
+{
+    m_pEditPassword->clear();
+    emit sigClickedCloseBtn();
 }
 
 void CInputPasswordWidget::showEvent(QShowEvent *event)
 {
-    // A new prompt never shows the previous attempt.
-    m_pEditPassword->clear();
-    m_pEditPassword->setFocus();
-    QWidget::showEvent(event);
+    if (!m_bRecorded) {
+        m_bRecorded = true;
+        m_scaleHelper.init(width(), height(), this);
+    }
+    CBaseScaleDlg::showEvent(event);
+}
+
+void CInputPasswordWidget::onScreenChanged()
+{
+    qInfo() << "CInputPasswordWidget::onScreenChanged" << m_scale;
+    setStyleSheet(QString());
+    setScaledStyle(QStringLiteral(":/resources/qss/input-password-widget.qss"));
+    m_pEditPassword->setScale(m_scale, true);
+    m_scaleHelper.rescale(m_scale, this);
+    m_dragAreaHeight = m_pTopView->height();
 }
 
 } // namespace views

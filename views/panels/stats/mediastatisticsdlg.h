@@ -1,0 +1,58 @@
+#pragma once
+
+#include "views/common/basescaledlg.h"
+#include "views/common/widgetscalehelper.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace kx_app::views {
+
+// Statistics of every media stream of the call, one row each, asked of the
+// engine every 5000 ms while the window is visible (and never while hidden).
+class CMediaStatisticsDlg : public CBaseScaleDlg
+{
+    Q_OBJECT
+public:
+    explicit CMediaStatisticsDlg(QWidget *parent = nullptr);
+    ~CMediaStatisticsDlg() override;
+
+    void startRefreshStatisticsStatsTimer();
+    void stopRefreshStatisticsStatsTimer();
+
+    QTableWidget *table() const { return m_table; }
+    QLabel *titleLabel() const { return m_title; }
+    QPushButton *closeButton() const { return m_close; }
+    QTimer *refreshTimer() const { return m_timer; }
+
+    static const int kRefreshMs = 5000;
+
+signals:
+    void sigClose();
+
+private slots:
+    void slotOnClose();
+    void slotOnTimerRefreshStatisticsStats();
+    void slotOnLanguageChanged();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void onScreenChanged() override;
+
+private:
+    void initTableHeader();
+    QString directionText(int type, int dir) const;
+
+    QTimer *m_timer = nullptr;
+    CWidgetScaleHelper m_scaleHelper;
+    QWidget *m_titleBar = nullptr;
+    QLabel *m_title = nullptr;
+    QPushButton *m_close = nullptr;
+    QTableWidget *m_table = nullptr;
+};
+
+} // namespace kx_app::views
