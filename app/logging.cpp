@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
 #include <QThread>
 
@@ -17,10 +18,16 @@
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <unordered_map>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kx_app::logging {
@@ -83,11 +90,16 @@ spdlog::level::level_enum spdLevel(Level level)
     }
 }
 
+const int kMaxFieldWidth = 1024;
+const qint64 kMaxLogFileSize = qint64(1) << 40; // 1 TB
+const int kMaxBackupIndex = 1000;
+
 // One conversion of a PatternLayout ("%-5p", "%d{HH:mm:ss}", or plain text).
 struct Token {
     enum Kind { Literal, Date, Priority, Thread, Message, NewLine, Category, Relative };
     Kind kind = Literal;
     QString text;       // literal text, or the Qt date format
+    std::string utf8;   // literal text in UTF-8
     int minWidth = 0;
     int maxWidth = -1;
     bool leftAlign = false;
@@ -121,6 +133,50 @@ QString javaDateToQt(const QString &java)
     return out;
 }
 
+// Values of the properties file that are out of range fall back to their
+// defaults; each distinct complaint is written once per process, after the
+// appenders it concerns are in place (so it reaches the log file).
+QStringList &pendingComplaints()
+{
+    static auto *list = new QStringList;
+    return *list;
+}
+
+void complain(const QString &text)
+{
+    if (!pendingComplaints().contains(text))
+        pendingComplaints().append(text);
+}
+
+void reportComplaints()
+{
+    static auto *reported = new QSet<QString>;
+    const QStringList pending = std::exchange(pendingComplaints(), QStringList());
+    for (const QString &text : pending) {
+        if (reported->contains(text))
+            continue;
+        reported->insert(text);
+        qWarning().noquote() << text;
+    }
+}
+
+// A field width of a conversion ("%-20m", "%.30t"): digits only, at most
+// kMaxFieldWidth. A wider one would pad or cut every line by an absurd amount
+// (or fail to allocate), so it falls back to no width at all.
+int boundedWidth(const QString &digits, int fallback)
+{
+    if (digits.isEmpty())
+        return fallback;
+    bool ok = false;
+    const qlonglong v = digits.size() <= 9 ? digits.toLongLong(&ok) : -1;
+    if (!ok || v > kMaxFieldWidth) {
+        complain(QStringLiteral("Log pattern: field width %1 out of range (0..%2), ignored")
+                     .arg(clipForLog(digits, 32)).arg(kMaxFieldWidth));
+        return fallback;
+    }
+    return int(v);
+}
+
 std::vector<Token> parsePattern(const QString &pattern)
 {
     std::vector<Token> tokens;
@@ -129,6 +185,7 @@ std::vector<Token> parsePattern(const QString &pattern)
         if (!literal.isEmpty()) {
             Token t;
             t.text = literal;
+            t.utf8 = literal.toStdString();
             tokens.push_back(t);
             literal.clear();
         }
@@ -153,13 +210,13 @@ std::vector<Token> parsePattern(const QString &pattern)
         QString num;
         while (j < pattern.size() && pattern.at(j).isDigit())
             num += pattern.at(j++);
-        t.minWidth = num.toInt();
+        t.minWidth = boundedWidth(num, 0);
         if (j < pattern.size() && pattern.at(j) == '.') {
             ++j;
             QString max;
             while (j < pattern.size() && pattern.at(j).isDigit())
                 max += pattern.at(j++);
-            t.maxWidth = max.isEmpty() ? -1 : max.toInt();
+            t.maxWidth = boundedWidth(max, -1);
         }
         if (j >= pattern.size()) {
             literal += pattern.mid(i);
@@ -226,94 +283,215 @@ QElapsedTimer &startClock()
     return *timer;
 }
 
-QString threadText()
-{
-    QThread *thread = QThread::currentThread();
-    const QString name = thread ? thread->objectName() : QString();
-    if (!name.isEmpty())
-        return name;
-    return QStringLiteral("0x") + QString::number(quintptr(QThread::currentThreadId()), 16);
-}
+// Everything below renders a line straight into UTF-8, once per line, with
+// the per-thread parts (thread name, date text) kept between lines: a log line
+// costs about what a plain spdlog line with the same pattern costs.
 
-void appendPadded(QString *out, const Token &t, const QString &value)
-{
-    QString v = value;
-    if (t.maxWidth >= 0 && v.size() > t.maxWidth)
-        v = v.right(t.maxWidth);       // log4j truncates from the left
-    if (v.size() < t.minWidth)
-        v = t.leftAlign ? v.leftJustified(t.minWidth) : v.rightJustified(t.minWidth);
-    *out += v;
-}
-
-// Local-time formatting is the dearest part of a line; many lines share one
-// millisecond, so each thread keeps the text of the last one per format.
-QString formatNow(qint64 msecs, const QString &format)
+// The thread's name as the layout shows it, rebuilt only when it changes.
+const std::string &threadText()
 {
     struct Cached {
-        qint64 msecs = -1;
-        QString format;
-        QString text;
+        QString name;
+        std::string text;
+        bool valid = false;
     };
     thread_local Cached *cached = nullptr;   // plain pointer: usable while statics are destroyed
     if (!cached)
         cached = new Cached;
-    if (cached->msecs != msecs || cached->format != format) {
-        cached->msecs = msecs;
-        cached->format = format;
-        cached->text = QDateTime::fromMSecsSinceEpoch(msecs).toString(format);
+    QThread *thread = QThread::currentThread();
+    const QString name = thread ? thread->objectName() : QString();
+    if (!cached->valid || name != cached->name) {
+        cached->valid = true;
+        cached->name = name;
+        cached->text = !name.isEmpty()
+                           ? name.toStdString()
+                           : "0x" + QString::number(quintptr(QThread::currentThreadId()), 16).toStdString();
     }
     return cached->text;
 }
 
-QString render(const std::vector<Token> &layout, Level level, const QString &message)
+// Number of characters (code points) in UTF-8 text.
+int charCount(const char *p, size_t n)
 {
-    QString out;
-    out.reserve(message.size() + 64);
-    qint64 now = -1;
-    for (const Token &t : layout) {
-        switch (t.kind) {
-        case Token::Literal: out += t.text; break;
-        case Token::Date:
-            if (now < 0)
-                now = QDateTime::currentMSecsSinceEpoch();
-            appendPadded(&out, t, formatNow(now, t.text));
-            break;
-        case Token::Priority: appendPadded(&out, t, QLatin1String(levelName(level))); break;
-        case Token::Thread: appendPadded(&out, t, threadText()); break;
-        case Token::Message: appendPadded(&out, t, message); break;
-        case Token::NewLine: out += '\n'; break;
-        case Token::Category: appendPadded(&out, t, QStringLiteral("Qt")); break;
-        case Token::Relative: appendPadded(&out, t, QString::number(startClock().elapsed())); break;
-        }
-    }
-    return out;
+    int count = 0;
+    for (size_t i = 0; i < n; ++i)
+        count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
+    return count;
 }
 
-// The qualified name of a call site, computed once per site and thread.
-QString cachedFunctionName(const char *function)
+void appendPadded(std::string *out, const Token &t, const char *p, size_t n)
+{
+    if (t.minWidth == 0 && t.maxWidth < 0) {
+        out->append(p, n);
+        return;
+    }
+    int chars = charCount(p, n);
+    if (t.maxWidth >= 0 && chars > t.maxWidth) {
+        // log4j truncates from the left.
+        while (chars > t.maxWidth && n > 0) {
+            ++p;
+            --n;
+            while (n > 0 && (static_cast<unsigned char>(*p) & 0xC0) == 0x80) {
+                ++p;
+                --n;
+            }
+            --chars;
+        }
+    }
+    const size_t pad = chars < t.minWidth ? size_t(t.minWidth - chars) : 0;
+    if (!t.leftAlign)
+        out->append(pad, ' ');
+    out->append(p, n);
+    if (t.leftAlign)
+        out->append(pad, ' ');
+}
+
+void appendPadded(std::string *out, const Token &t, const std::string &value)
+{
+    appendPadded(out, t, value.data(), value.size());
+}
+
+// Local-time formatting is the dearest part of a line. Each thread keeps the
+// text of the current second per format with the place of its milliseconds, so
+// most lines only write three digits.
+struct DateCache {
+    qint64 second = std::numeric_limits<qint64>::min();
+    qint64 msecs = -1;
+    QString format;
+    std::string text;
+    int msPos = -1;       // where the three millisecond digits are, -1 when not found
+};
+
+const std::string &formatNow(qint64 msecs, const QString &format, DateCache *cache)
+{
+    const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
+    const int ms = int(msecs - second * 1000);
+    if (cache->second == second && cache->format == format) {
+        if (cache->msecs == msecs)
+            return cache->text;
+        if (cache->msPos >= 0) {
+            cache->msecs = msecs;
+            char *d = &cache->text[size_t(cache->msPos)];
+            d[0] = char('0' + ms / 100);
+            d[1] = char('0' + ms / 10 % 10);
+            d[2] = char('0' + ms % 10);
+            return cache->text;
+        }
+    }
+    cache->second = second;
+    cache->msecs = msecs;
+    cache->format = format;
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(msecs);
+    cache->text = moment.toString(format).toStdString();
+    // Find the milliseconds by rendering the same second with two other values:
+    // exactly the three digits that differ are the ones to rewrite.
+    cache->msPos = -1;
+    const std::string a = moment.addMSecs(-ms).toString(format).toStdString();
+    const std::string b = moment.addMSecs(999 - ms).toString(format).toStdString();
+    if (a.size() == cache->text.size() && b.size() == a.size()) {
+        int first = -1, last = -1;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) {
+                if (first < 0)
+                    first = int(i);
+                last = int(i);
+            }
+        }
+        if (first >= 0 && last - first == 2 && a.compare(size_t(first), 3, "000") == 0
+            && b.compare(size_t(first), 3, "999") == 0)
+            cache->msPos = first;
+    }
+    return cache->text;
+}
+
+void render(std::string *out, const std::vector<Token> &layout, Level level, const std::string &message)
+{
+    thread_local DateCache *dates = nullptr;
+    qint64 now = -1;
+    int dateIndex = 0;
+    for (const Token &t : layout) {
+        switch (t.kind) {
+        case Token::Literal: out->append(t.utf8); break;
+        case Token::Date: {
+            if (now < 0)
+                now = QDateTime::currentMSecsSinceEpoch();
+            // One cache per date conversion of the layout (two appenders with
+            // different formats do not evict each other).
+            if (!dates)
+                dates = new DateCache[4];
+            DateCache *cache = &dates[std::min(dateIndex++, 3)];
+            appendPadded(out, t, formatNow(now, t.text, cache));
+            break;
+        }
+        case Token::Priority: {
+            const char *name = levelName(level);
+            appendPadded(out, t, name, std::strlen(name));
+            break;
+        }
+        case Token::Thread: appendPadded(out, t, threadText()); break;
+        case Token::Message: appendPadded(out, t, message); break;
+        case Token::NewLine: out->push_back('\n'); break;
+        case Token::Category: appendPadded(out, t, "Qt", 2); break;
+        case Token::Relative: appendPadded(out, t, std::to_string(startClock().elapsed())); break;
+        }
+    }
+}
+
+// The "[qualified::function:line] " prefix of a call site in UTF-8, computed
+// once per site and thread.
+const std::string &linePrefix(const QMessageLogContext &context)
 {
     // A plain pointer per thread: thread_local objects with destructors are gone
     // before the static objects whose destructors may still log.
-    thread_local QHash<const char *, QString> *cache = nullptr;
+    using Key = std::pair<const char *, int>;
+    struct KeyHash {
+        size_t operator()(const Key &k) const { return std::hash<const void *>()(k.first) ^ size_t(k.second); }
+    };
+    thread_local std::unordered_map<Key, std::string, KeyHash> *cache = nullptr;
+    static const std::string none;
+    if (!context.function)
+        return none;
     if (!cache)
-        cache = new QHash<const char *, QString>;
-    auto it = cache->constFind(function);
-    if (it != cache->constEnd())
-        return *it;
-    const QString name = qualifiedFunctionName(function);
-    if (cache->size() > 4096)
+        cache = new std::unordered_map<Key, std::string, KeyHash>;
+    const Key key(context.function, context.line);
+    auto it = cache->find(key);
+    if (it != cache->end())
+        return it->second;
+    if (cache->size() > 8192)
         cache->clear();
-    cache->insert(function, name);
-    return name;
+    const std::string prefix = "[" + qualifiedFunctionName(context.function).toStdString() + ':'
+                               + std::to_string(context.line) + "] ";
+    return cache->emplace(key, prefix).first->second;
 }
 
-QString linePrefix(const QMessageLogContext &context)
+// The message part of a line: prefix, text with secrets masked, bounded length.
+void messageText(std::string *out, const QMessageLogContext &context, const QString &msg)
 {
-    if (!context.function)
-        return QString();
-    return QStringLiteral("[") + cachedFunctionName(context.function) + ':'
-           + QString::number(context.line) + QStringLiteral("] ");
+    out->assign(linePrefix(context));
+    const QString *text = &msg;
+    QString bounded;
+    if (msg.size() > kLogMessageMaxChars) {
+        bounded = clipForLog(msg, kLogMessageMaxChars);
+        text = &bounded;
+    }
+    QString redacted;
+    if (text->contains(QLatin1Char('='))) {
+        redacted = redactSecrets(*text);
+        text = &redacted;
+    }
+    out->append(text->toStdString());
 }
+
+// Writes the rendered line as it stands (our layout did all the formatting).
+class RawFormatter : public spdlog::formatter
+{
+public:
+    void format(const spdlog::details::log_msg &msg, spdlog::memory_buf_t &dest) override
+    {
+        dest.append(msg.payload.data(), msg.payload.data() + msg.payload.size());
+    }
+    std::unique_ptr<spdlog::formatter> clone() const override { return std::make_unique<RawFormatter>(); }
+};
 
 void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &context,
                const QString &msg)
@@ -321,14 +499,20 @@ void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &c
     const Level level = levelOf(type);
     if (level < config.rootLevel)
         return;
-    const QString text = linePrefix(context) + redactSecrets(msg);
+    thread_local std::string *text = nullptr;
+    thread_local std::string *line = nullptr;
+    if (!text) {
+        text = new std::string;
+        line = new std::string;
+    }
+    messageText(text, context, msg);
     for (const Appender &a : config.appenders) {
         if (level < a.threshold)
             continue;
-        const QByteArray line = render(a.layout, level, text).toUtf8();
+        line->clear();
+        render(line, a.layout, level, *text);
         spdlog::details::log_msg m(spdlog::source_loc{}, spdlog::string_view_t(),
-                                   spdLevel(level),
-                                   spdlog::string_view_t(line.constData(), size_t(line.size())));
+                                   spdLevel(level), spdlog::string_view_t(line->data(), line->size()));
         try {
             a.sink->log(m);
             if (a.immediateFlush || level >= Error)
@@ -337,13 +521,20 @@ void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &c
             std::fprintf(stderr, "log write failed: %s\n", e.what());
         }
     }
+    // Keep the buffers of a huge line from staying around.
+    if (line->capacity() > 65536) {
+        std::string().swap(*line);
+        std::string().swap(*text);
+    }
 }
 
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
 {
     const std::shared_ptr<const Config> config = std::atomic_load(&configSlot());
     if (!config) {
-        std::fprintf(stderr, "%s\n", qPrintable(linePrefix(context) + redactSecrets(msg)));
+        std::string text;
+        messageText(&text, context, msg);
+        std::fprintf(stderr, "%s\n", text.c_str());
         return;
     }
     writeLine(*config, type, context, msg);
@@ -365,8 +556,7 @@ void install(std::shared_ptr<Config> config)
 {
     for (Appender &a : config->appenders) {
         // Our layout renders the whole line, the newline included.
-        a.sink->set_formatter(std::make_unique<spdlog::pattern_formatter>(
-            "%v", spdlog::pattern_time_type::local, std::string()));
+        a.sink->set_formatter(std::make_unique<RawFormatter>());
         a.sink->set_level(spdlog::level::trace);
     }
     startClock();
@@ -611,14 +801,25 @@ bool configure(const Properties &properties)
                 const bool append = appendText.toLower() != "false";
                 const std::string path = QFile::encodeName(file).toStdString();
                 if (cls.endsWith("RollingFileAppender") && !cls.endsWith("DailyRollingFileAppender")) {
-                    qint64 maxSize = parseFileSize(opt.value("maxfilesize"));
-                    if (maxSize <= 0)
+                    const QString sizeText = opt.value("maxfilesize");
+                    qint64 maxSize = parseFileSize(sizeText);
+                    if (maxSize <= 0) {
+                        if (!sizeText.isEmpty())
+                            complain(QStringLiteral("Log appender %1: MaxFileSize \"%2\" unreadable or out of "
+                                                    "range (1..%3 bytes), using 10MB")
+                                         .arg(name, clipForLog(sizeText, 64)).arg(kMaxLogFileSize));
                         maxSize = 10 * 1024 * 1024;
+                    }
+                    const QString backupText = opt.value("maxbackupindex");
                     bool ok = false;
-                    int backups = opt.value("maxbackupindex").toInt(&ok);
-                    if (!ok || backups < 0)
+                    int backups = backupText.toInt(&ok);
+                    if (!ok || backups < 0 || backups > kMaxBackupIndex) {
+                        if (!backupText.isEmpty())
+                            complain(QStringLiteral("Log appender %1: MaxBackupIndex \"%2\" unreadable or out of "
+                                                    "range (0..%3), using 1")
+                                         .arg(name, clipForLog(backupText, 64)).arg(kMaxBackupIndex));
                         backups = 1;
-                    backups = qMin(backups, 1000);
+                    }
                     if (!append) {
                         QFile f(file);
                         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -650,6 +851,7 @@ bool configure(const Properties &properties)
         config->appenders.push_back(std::move(a));
     }
     install(std::move(config));
+    reportComplaints();
     return fileOpened;
 }
 
@@ -739,6 +941,17 @@ QString redactSecrets(const QString &text)
     return out.replace(*secret, QStringLiteral("\\1\\2=***"));
 }
 
+QString clipForLog(const QString &value, int maxChars)
+{
+    if (value.size() <= maxChars)
+        return value;
+    int cut = qMax(0, maxChars);
+    // Never split a surrogate pair.
+    if (cut > 0 && value.at(cut - 1).isHighSurrogate())
+        --cut;
+    return value.left(cut) + QStringLiteral("... (%1 chars)").arg(value.size());
+}
+
 QString maskSecret(const QString &secret)
 {
     return secret.isEmpty() ? QString() : QStringLiteral("***");
@@ -759,7 +972,10 @@ qint64 parseFileSize(const QString &text)
         t.chop(1);
     bool ok = false;
     const qint64 n = t.trimmed().toLongLong(&ok);
-    return ok && n > 0 ? n * factor : 0;
+    // Checked before multiplying: a signed overflow is undefined behaviour.
+    if (!ok || n <= 0 || n > kMaxLogFileSize / factor)
+        return 0;
+    return n * factor;
 }
 
 } // namespace kx_app::logging

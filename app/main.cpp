@@ -6,6 +6,8 @@
 
 #include "app/breakpadhandler.h"
 #include "app/linguist.h"
+#include "app/networkproxymanager.h"
+#include "app/signalexit.h"
 #include "app/singleapplication.h"
 #include "app/startup.h"
 #include "app/urljoinconfargsparser.h"
@@ -102,6 +104,9 @@ int main(int argc, char *argv[])
     qInfo() << "There is no app running. Go ahead.";
     // A second instance must never read a status left over from an earlier run.
     CUserConfigUtils::getInstance()->setLoginStatus(0 /* NotLogin */);
+    // A forwarder configuration left by a run that was killed holds the proxy
+    // password; no forwarder of ours runs yet, so it goes.
+    kx_app::models::CNetworkProxyManager::removeStaleConfigFile();
 
     kx_app::logOpenGLAttributes();
 
@@ -113,6 +118,10 @@ int main(int argc, char *argv[])
     kx_app::views::CMainDlgManager *coordinator = kx_app::views::CMainDlgManager::getInstance();
     QObject::connect(&app, &kx_app::CSingleApplication::messageAvailable, coordinator,
                      &kx_app::views::CMainDlgManager::slotOnReceiveDuplicatedAppMessage);
+
+    // A desktop logout, `kill` or Ctrl+C takes the same exit path as closing
+    // the program.
+    kx_app::CSignalExit::install([coordinator](int) { coordinator->exitApp(); });
 
     kx_app::logAppConfig(CAppConfigUtils::defaultFilePath());
 
