@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -404,17 +405,15 @@ const std::string &formatNow(qint64 msecs, const QString &format, DateCache *cac
     return cache->text;
 }
 
-void render(std::string *out, const std::vector<Token> &layout, Level level, const std::string &message)
+void render(std::string *out, const std::vector<Token> &layout, Level level, const std::string &message,
+            qint64 now)
 {
     thread_local DateCache *dates = nullptr;
-    qint64 now = -1;
     int dateIndex = 0;
     for (const Token &t : layout) {
         switch (t.kind) {
         case Token::Literal: out->append(t.utf8); break;
         case Token::Date: {
-            if (now < 0)
-                now = QDateTime::currentMSecsSinceEpoch();
             // One cache per date conversion of the layout (two appenders with
             // different formats do not evict each other).
             if (!dates)
@@ -464,6 +463,25 @@ const std::string &linePrefix(const QMessageLogContext &context)
     return cache->emplace(key, prefix).first->second;
 }
 
+// Appends text as UTF-8; plain ASCII, the common case, without a temporary.
+void appendUtf8(std::string *out, const QString &text)
+{
+    const QChar *p = text.constData();
+    const int n = text.size();
+    const size_t start = out->size();
+    out->resize(start + size_t(n));
+    char *d = &(*out)[start];
+    for (int i = 0; i < n; ++i) {
+        const ushort c = p[i].unicode();
+        if (c >= 0x80) {
+            out->resize(start + size_t(i));
+            out->append(QStringView(p + i, n - i).toUtf8().toStdString());
+            return;
+        }
+        d[i] = char(c);
+    }
+}
+
 // The message part of a line: prefix, text with secrets masked, bounded length.
 void messageText(std::string *out, const QMessageLogContext &context, const QString &msg)
 {
@@ -479,7 +497,7 @@ void messageText(std::string *out, const QMessageLogContext &context, const QStr
         redacted = redactSecrets(*text);
         text = &redacted;
     }
-    out->append(text->toStdString());
+    appendUtf8(out, *text);
 }
 
 // Writes the rendered line as it stands (our layout did all the formatting).
@@ -506,12 +524,15 @@ void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &c
         line = new std::string;
     }
     messageText(text, context, msg);
+    // One clock reading serves the layout's date and the sink.
+    const spdlog::log_clock::time_point now = spdlog::log_clock::now();
+    const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     for (const Appender &a : config.appenders) {
         if (level < a.threshold)
             continue;
         line->clear();
-        render(line, a.layout, level, *text);
-        spdlog::details::log_msg m(spdlog::source_loc{}, spdlog::string_view_t(),
+        render(line, a.layout, level, *text, nowMs);
+        spdlog::details::log_msg m(now, spdlog::source_loc{}, spdlog::string_view_t(),
                                    spdLevel(level), spdlog::string_view_t(line->data(), line->size()));
         try {
             a.sink->log(m);

@@ -4,7 +4,10 @@
 // Ours: qInfo() through the program's message handler (function prefix, secret
 // masking, pattern layout) into its rotating file. Plain: an spdlog logger on a
 // rotating_file_sink_mt with the equivalent pattern and the same message text.
-// Each measurement is the median of three rounds; the ratio is ours / plain.
+// Each measurement is the median of five interleaved rounds; the ratio is ours /
+// plain. Three forms of our line: qInfo("...%d", ...) (Qt formats the text),
+// qInfo() << ... (Qt's stream), and the handler alone with a ready text (what
+// this program adds to a line, against spdlog given the same ready text).
 //
 //   bench_logline [lines per round, default 200000]
 
@@ -39,7 +42,9 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double oursRound(const QString &dir, int lines, bool flush, bool stream)
+enum Form { Printf, Stream, Ready };
+
+double oursRound(const QString &dir, int lines, bool flush, Form form)
 {
     using namespace kx_app::logging;
     Properties p;
@@ -53,19 +58,24 @@ double oursRound(const QString &dir, int lines, bool flush, bool stream)
     p["log4j.appender.dest.layout.ConversionPattern"] = kOurPattern;
     configure(p);
     const auto start = Clock::now();
-    if (stream) {
+    if (form == Stream) {
         for (int i = 0; i < lines; ++i)
             qInfo() << "Change m_loginStatus from" << 2 << "to" << 1 << "line" << i;
-    } else {
+    } else if (form == Printf) {
         for (int i = 0; i < lines; ++i)
             qInfo("Change m_loginStatus from %d to %d line %d", 2, 1, i);
+    } else {
+        const QString text = QStringLiteral("Change m_loginStatus from 2 to 1 line 12345");
+        const QMessageLogContext context(__FILE__, __LINE__, Q_FUNC_INFO, "default");
+        for (int i = 0; i < lines; ++i)
+            qt_message_output(QtInfoMsg, context, text);
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / lines;
     shutdown();
     return ns;
 }
 
-double plainRound(const QString &dir, int lines, bool flush)
+double plainRound(const QString &dir, int lines, bool flush, Form form)
 {
     auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
         (dir + "/plain.log").toStdString(), kMaxFile, kBackups);
@@ -75,8 +85,14 @@ double plainRound(const QString &dir, int lines, bool flush)
     logger.flush_on(flush ? spdlog::level::trace : spdlog::level::off);
     const auto start = Clock::now();
     // The same text our line carries, function prefix included.
-    for (int i = 0; i < lines; ++i)
-        logger.info("[oursRound:64] Change m_loginStatus from {} to {} line {}", 2, 1, i);
+    if (form == Ready) {
+        const spdlog::string_view_t text("[oursRound:72] Change m_loginStatus from 2 to 1 line 12345");
+        for (int i = 0; i < lines; ++i)
+            logger.info(text);
+    } else {
+        for (int i = 0; i < lines; ++i)
+            logger.info("[oursRound:64] Change m_loginStatus from {} to {} line {}", 2, 1, i);
+    }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / lines;
     logger.flush();
     return ns;
@@ -89,20 +105,20 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int lines = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 200000;
     QTemporaryDir dir;
-    std::printf("%-28s %12s %12s %8s\n", "case", "ours ns", "spdlog ns", "ratio");
+    std::printf("%-32s %12s %12s %8s\n", "case", "ours ns", "spdlog ns", "ratio");
     for (const bool flush : {false, true}) {
-        for (const bool stream : {false, true}) {
+        for (const Form form : {Printf, Stream, Ready}) {
             const int n = flush ? lines / 4 : lines;
             std::vector<double> ours, plain;
-            for (int round = 0; round < 3; ++round) {
-                plain.push_back(plainRound(dir.path(), n, flush));
-                ours.push_back(oursRound(dir.path(), n, flush, stream));
+            for (int round = 0; round < 5; ++round) {
+                plain.push_back(plainRound(dir.path(), n, flush, form));
+                ours.push_back(oursRound(dir.path(), n, flush, form));
             }
             const double o = median(ours), s = median(plain);
+            const char *formName = form == Printf ? "qInfo(fmt)" : form == Stream ? "qInfo() <<" : "handler, ready text";
             char name[64];
-            std::snprintf(name, sizeof name, "%s, %s", stream ? "qInfo() <<" : "qInfo(fmt)",
-                          flush ? "flush" : "no flush");
-            std::printf("%-28s %12.0f %12.0f %8.2f\n", name, o, s, o / s);
+            std::snprintf(name, sizeof name, "%s, %s", formName, flush ? "flush" : "no flush");
+            std::printf("%-32s %12.0f %12.0f %8.2f\n", name, o, s, o / s);
         }
     }
     return 0;
