@@ -105,8 +105,9 @@ bool CConfigUtils::load(const char *path)
         std::string line = text.substr(pos, end - pos);
         pos = end + 1;
         // A carriage return before the line feed is part of the line end
-        // (files written on Windows).
-        if (!line.empty() && line.back() == '\r')
+        // (files written on Windows). So are further ones: a value ending in
+        // CR could not be written back as it was (save() ends lines with LF).
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
 
         if (!line.empty() && line[0] == '[') {

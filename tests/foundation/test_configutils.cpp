@@ -120,6 +120,10 @@ void TestConfigUtils::loadAndSave_data()
     QTest::newRow("binary junk loses no later section")
         << QByteArray("[\xff\x01\n=\x00\x02\n\r\r\n[G]\ng=1\n", 19) << false
         << QStringList{"s|G|g|d|1"} << QString() << QByteArray();
+    QTest::newRow("every carriage return before the line end belongs to it")
+        << QByteArray("[S]\r\r\nk=v\r\r\r\nm=a\rb\r\n") << true
+        << QStringList{"s|S|k|d|v", "s|S|m|d|a\rb"} << QString("S|n|1")
+        << QByteArray("[S]\nk=v\nm=a\rb\nn=1\n\n");
     QTest::newRow("empty file")
         << QByteArray() << true << QStringList{"s|S|k|d|d"} << QString("S|k|v")
         << QByteArray("\n[S]\nk=v\n\n");
