@@ -107,6 +107,10 @@ int main(int argc, char *argv[])
     // A forwarder configuration left by a run that was killed holds the proxy
     // password; no forwarder of ours runs yet, so it goes.
     kx_app::models::CNetworkProxyManager::removeStaleConfigFile();
+    // A desktop logout, `kill` or Ctrl+C takes the same exit path as closing
+    // the program. A signal that comes before the window coordinator exists
+    // waits in the handler's pipe until the event loop runs.
+    kx_app::CSignalExit *signalExit = kx_app::CSignalExit::install();
 
     kx_app::logOpenGLAttributes();
 
@@ -119,9 +123,8 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &kx_app::CSingleApplication::messageAvailable, coordinator,
                      &kx_app::views::CMainDlgManager::slotOnReceiveDuplicatedAppMessage);
 
-    // A desktop logout, `kill` or Ctrl+C takes the same exit path as closing
-    // the program.
-    kx_app::CSignalExit::install([coordinator](int) { coordinator->exitApp(); });
+    if (signalExit)
+        signalExit->setExitFunction([coordinator](int) { coordinator->exitApp(); });
 
     kx_app::logAppConfig(CAppConfigUtils::defaultFilePath());
 
