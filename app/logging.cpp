@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -289,27 +290,96 @@ QElapsedTimer &startClock()
 // the per-thread parts (thread name, date text) kept between lines: a log line
 // costs about what a plain spdlog line with the same pattern costs.
 
-// The thread's name as the layout shows it, rebuilt only when it changes.
-const std::string &threadText()
+// Local-time formatting is the dearest part of a line. Each thread keeps the
+// text of the current second per format with the place of its milliseconds, so
+// most lines only write three digits.
+struct DateCache {
+    qint64 second = std::numeric_limits<qint64>::min();
+    qint64 msecs = -1;
+    QString format;
+    std::string text;
+    int msPos = -1;       // where the three millisecond digits are, -1 when not found
+};
+
+using PrefixKey = std::pair<const char *, int>;
+struct PrefixKeyHash {
+    size_t operator()(const PrefixKey &k) const { return std::hash<const void *>()(k.first) ^ size_t(k.second); }
+};
+
+// What a thread keeps between its lines.
+struct ThreadState {
+    std::string text;                 // message part of the line being written
+    std::string line;                 // the rendered line
+    DateCache dates[4];               // one per date conversion of a layout
+    QString threadName;
+    std::string threadText;
+    bool threadTextValid = false;
+    std::unordered_map<PrefixKey, std::string, PrefixKeyHash> prefixes;   // "[function:line] "
+};
+
+// The state lives as long as its thread and is freed when the thread ends.
+// Lines written after that (destructors of static objects at exit, which run
+// after the main thread's thread-local objects are gone) share one state under
+// a lock. The flag has no destructor, so it stays readable to the end.
+thread_local bool t_stateGone = false;
+
+struct ThreadStateHolder {
+    ThreadState *state = nullptr;
+    ~ThreadStateHolder()
+    {
+        delete state;
+        state = nullptr;
+        t_stateGone = true;
+    }
+};
+thread_local ThreadStateHolder t_stateHolder;
+
+struct LateState {
+    std::mutex mutex;
+    ThreadState state;
+};
+
+LateState &lateState()
 {
-    struct Cached {
-        QString name;
-        std::string text;
-        bool valid = false;
-    };
-    thread_local Cached *cached = nullptr;   // plain pointer: usable while statics are destroyed
-    if (!cached)
-        cached = new Cached;
+    static auto *late = new LateState;   // never destroyed: used while statics are destroyed
+    return *late;
+}
+
+class StateRef
+{
+public:
+    StateRef()
+    {
+        if (!t_stateGone) {
+            if (!t_stateHolder.state)
+                t_stateHolder.state = new ThreadState;
+            m_state = t_stateHolder.state;
+        } else {
+            m_lock = std::unique_lock<std::mutex>(lateState().mutex);
+            m_state = &lateState().state;
+        }
+    }
+    ThreadState *operator->() const { return m_state; }
+    ThreadState &operator*() const { return *m_state; }
+
+private:
+    ThreadState *m_state = nullptr;
+    std::unique_lock<std::mutex> m_lock;
+};
+
+// The thread's name as the layout shows it, rebuilt only when it changes.
+const std::string &threadText(ThreadState &state)
+{
     QThread *thread = QThread::currentThread();
     const QString name = thread ? thread->objectName() : QString();
-    if (!cached->valid || name != cached->name) {
-        cached->valid = true;
-        cached->name = name;
-        cached->text = !name.isEmpty()
-                           ? name.toStdString()
-                           : "0x" + QString::number(quintptr(QThread::currentThreadId()), 16).toStdString();
+    if (!state.threadTextValid || name != state.threadName) {
+        state.threadTextValid = true;
+        state.threadName = name;
+        state.threadText = !name.isEmpty()
+                               ? name.toStdString()
+                               : "0x" + QString::number(quintptr(QThread::currentThreadId()), 16).toStdString();
     }
-    return cached->text;
+    return state.threadText;
 }
 
 // Number of characters (code points) in UTF-8 text.
@@ -353,17 +423,6 @@ void appendPadded(std::string *out, const Token &t, const std::string &value)
     appendPadded(out, t, value.data(), value.size());
 }
 
-// Local-time formatting is the dearest part of a line. Each thread keeps the
-// text of the current second per format with the place of its milliseconds, so
-// most lines only write three digits.
-struct DateCache {
-    qint64 second = std::numeric_limits<qint64>::min();
-    qint64 msecs = -1;
-    QString format;
-    std::string text;
-    int msPos = -1;       // where the three millisecond digits are, -1 when not found
-};
-
 const std::string &formatNow(qint64 msecs, const QString &format, DateCache *cache)
 {
     const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
@@ -406,10 +465,9 @@ const std::string &formatNow(qint64 msecs, const QString &format, DateCache *cac
     return cache->text;
 }
 
-void render(std::string *out, const std::vector<Token> &layout, Level level, const std::string &message,
-            qint64 now)
+void render(ThreadState &state, std::string *out, const std::vector<Token> &layout, Level level,
+            const std::string &message, qint64 now)
 {
-    thread_local DateCache *dates = nullptr;
     int dateIndex = 0;
     for (const Token &t : layout) {
         switch (t.kind) {
@@ -417,9 +475,7 @@ void render(std::string *out, const std::vector<Token> &layout, Level level, con
         case Token::Date: {
             // One cache per date conversion of the layout (two appenders with
             // different formats do not evict each other).
-            if (!dates)
-                dates = new DateCache[4];
-            DateCache *cache = &dates[std::min(dateIndex++, 3)];
+            DateCache *cache = &state.dates[std::min(dateIndex++, 3)];
             appendPadded(out, t, formatNow(now, t.text, cache));
             break;
         }
@@ -428,7 +484,7 @@ void render(std::string *out, const std::vector<Token> &layout, Level level, con
             appendPadded(out, t, name, std::strlen(name));
             break;
         }
-        case Token::Thread: appendPadded(out, t, threadText()); break;
+        case Token::Thread: appendPadded(out, t, threadText(state)); break;
         case Token::Message: appendPadded(out, t, message); break;
         case Token::NewLine: out->push_back('\n'); break;
         case Token::Category: appendPadded(out, t, "Qt", 2); break;
@@ -439,29 +495,20 @@ void render(std::string *out, const std::vector<Token> &layout, Level level, con
 
 // The "[qualified::function:line] " prefix of a call site in UTF-8, computed
 // once per site and thread.
-const std::string &linePrefix(const QMessageLogContext &context)
+const std::string &linePrefix(ThreadState &state, const QMessageLogContext &context)
 {
-    // A plain pointer per thread: thread_local objects with destructors are gone
-    // before the static objects whose destructors may still log.
-    using Key = std::pair<const char *, int>;
-    struct KeyHash {
-        size_t operator()(const Key &k) const { return std::hash<const void *>()(k.first) ^ size_t(k.second); }
-    };
-    thread_local std::unordered_map<Key, std::string, KeyHash> *cache = nullptr;
     static const std::string none;
     if (!context.function)
         return none;
-    if (!cache)
-        cache = new std::unordered_map<Key, std::string, KeyHash>;
-    const Key key(context.function, context.line);
-    auto it = cache->find(key);
-    if (it != cache->end())
+    const PrefixKey key(context.function, context.line);
+    auto it = state.prefixes.find(key);
+    if (it != state.prefixes.end())
         return it->second;
-    if (cache->size() > 8192)
-        cache->clear();
+    if (state.prefixes.size() > 8192)
+        state.prefixes.clear();
     const std::string prefix = "[" + qualifiedFunctionName(context.function).toStdString() + ':'
                                + std::to_string(context.line) + "] ";
-    return cache->emplace(key, prefix).first->second;
+    return state.prefixes.emplace(key, prefix).first->second;
 }
 
 // Appends text as UTF-8; plain ASCII, the common case, without a temporary.
@@ -484,9 +531,9 @@ void appendUtf8(std::string *out, const QString &text)
 }
 
 // The message part of a line: prefix, text with secrets masked, bounded length.
-void messageText(std::string *out, const QMessageLogContext &context, const QString &msg)
+void messageText(ThreadState &state, std::string *out, const QMessageLogContext &context, const QString &msg)
 {
-    out->assign(linePrefix(context));
+    out->assign(linePrefix(state, context));
     const QString *text = &msg;
     QString bounded;
     if (msg.size() > kLogMessageMaxChars) {
@@ -518,13 +565,10 @@ void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &c
     const Level level = levelOf(type);
     if (level < config.rootLevel)
         return;
-    thread_local std::string *text = nullptr;
-    thread_local std::string *line = nullptr;
-    if (!text) {
-        text = new std::string;
-        line = new std::string;
-    }
-    messageText(text, context, msg);
+    StateRef state;
+    std::string *text = &state->text;
+    std::string *line = &state->line;
+    messageText(*state, text, context, msg);
     // One clock reading serves the layout's date and the sink.
     const spdlog::log_clock::time_point now = spdlog::log_clock::now();
     const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
@@ -532,7 +576,7 @@ void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &c
         if (level < a.threshold)
             continue;
         line->clear();
-        render(line, a.layout, level, *text, nowMs);
+        render(*state, line, a.layout, level, *text, nowMs);
         spdlog::details::log_msg m(now, spdlog::source_loc{}, spdlog::string_view_t(),
                                    spdLevel(level), spdlog::string_view_t(line->data(), line->size()));
         try {
@@ -555,7 +599,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     const std::shared_ptr<const Config> config = std::atomic_load(&configSlot());
     if (!config) {
         std::string text;
-        messageText(&text, context, msg);
+        StateRef state;
+        messageText(*state, &text, context, msg);
         std::fprintf(stderr, "%s\n", text.c_str());
         return;
     }
@@ -949,18 +994,37 @@ QString qualifiedFunctionName(const char *prettyFunction)
     return name;
 }
 
+namespace {
+thread_local bool t_secretGone = false;
+} // namespace
+
 QString redactSecrets(const QString &text)
 {
     if (!text.contains('='))
         return text;
-    thread_local const QRegularExpression *secret = nullptr;
-    if (!secret) secret = new QRegularExpression(
-        QStringLiteral("(^|[^A-Za-z0-9_])(password|passwd|pwd|token|access_token|accesstoken|"
-                       "refresh_token|smscode|sms_code|verificationcode|verification_code|"
-                       "authcode|secret|apikey|api_key)=([^&\\s\"',;]*)"),
-        QRegularExpression::CaseInsensitiveOption);
+    // One expression per thread (an expression object is not shared between
+    // threads), freed with the thread; after that a temporary one.
+    static const QString pattern = QStringLiteral(
+        "(^|[^A-Za-z0-9_])(password|passwd|pwd|token|access_token|accesstoken|"
+        "refresh_token|smscode|sms_code|verificationcode|verification_code|"
+        "authcode|secret|apikey|api_key)=([^&\\s\"',;]*)");
+    struct Holder {
+        QRegularExpression *re = nullptr;
+        ~Holder()
+        {
+            delete re;
+            re = nullptr;
+            t_secretGone = true;
+        }
+    };
+    thread_local Holder holder;
     QString out = text;
-    return out.replace(*secret, QStringLiteral("\\1\\2=***"));
+    if (t_secretGone)
+        return out.replace(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption),
+                           QStringLiteral("\\1\\2=***"));
+    if (!holder.re)
+        holder.re = new QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+    return out.replace(*holder.re, QStringLiteral("\\1\\2=***"));
 }
 
 QString clipForLog(const QString &value, int maxChars)
