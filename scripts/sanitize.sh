@@ -36,10 +36,7 @@ else
 fi
 
 supp=$root/scripts/sanitizers
-# Qt and the system libraries are built without frame pointers: the slow
-# unwinder gives whole allocation stacks, so leak suppressions can name the
-# library that keeps the memory.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_odr_violation=0:fast_unwind_on_malloc=0:malloc_context_size=40:suppressions=$supp/asan.supp${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_odr_violation=0:suppressions=$supp/asan.supp${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
@@ -47,5 +44,21 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/
 export LIBGL_ALWAYS_SOFTWARE=1
 
 cd "$build"
-xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-  ctest --output-on-failure -j "${VYM_TEST_JOBS:-$(( jobs > 1 ? jobs / 2 : 1 ))}" --timeout 900 "$@"
+run_tests() {
+  xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+    ctest --output-on-failure -j "${VYM_TEST_JOBS:-$(( jobs > 1 ? jobs / 2 : 1 ))}" --timeout 900 "$@"
+}
+if [ $# -gt 0 ]; then
+  run_tests "$@"
+  exit
+fi
+# The whole suite in two passes. The messaging library and the simulated
+# engine (no Qt) allocate a lot and keep the fast unwinder. Qt, Mesa and the
+# system libraries are built without frame pointers: for the Qt programs the
+# slow unwinder gives whole allocation stacks, so that leak suppressions can
+# name the library that keeps the memory.
+plain='^(test_mirel_|mirel_|test_kxsdk_)'
+status=0
+run_tests -R "$plain" || status=1
+ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0:malloc_context_size=30" run_tests -E "$plain" || status=1
+exit $status
