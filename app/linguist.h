@@ -16,7 +16,9 @@ class CLinguist : public QObject
     Q_OBJECT
 
 public:
-    enum Language { UNDEFINED = 0, EN_US = 1, ZH_CN = 2 };
+    // A fixed underlying type: a number read from elsewhere that names no
+    // language is still a value of the type, refused by changeLanguage.
+    enum Language : int { UNDEFINED = 0, EN_US = 1, ZH_CN = 2 };
     Q_ENUM(Language)
     enum DisableTime { TIMEUNDEFINED = 0, UNDISABLE = 1, THREESECONDS = 2, FIVESECONDS = 3, TENSECONDS = 4 };
     Q_ENUM(DisableTime)

@@ -1,6 +1,7 @@
 #include "app/logging.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
 #include <QThread>
 
@@ -17,10 +19,18 @@
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <unordered_map>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kx_app::logging {
@@ -83,11 +93,16 @@ spdlog::level::level_enum spdLevel(Level level)
     }
 }
 
+const int kMaxFieldWidth = 1024;
+const qint64 kMaxLogFileSize = qint64(1) << 40; // 1 TB
+const int kMaxBackupIndex = 1000;
+
 // One conversion of a PatternLayout ("%-5p", "%d{HH:mm:ss}", or plain text).
 struct Token {
     enum Kind { Literal, Date, Priority, Thread, Message, NewLine, Category, Relative };
     Kind kind = Literal;
     QString text;       // literal text, or the Qt date format
+    std::string utf8;   // literal text in UTF-8
     int minWidth = 0;
     int maxWidth = -1;
     bool leftAlign = false;
@@ -121,6 +136,50 @@ QString javaDateToQt(const QString &java)
     return out;
 }
 
+// Values of the properties file that are out of range fall back to their
+// defaults; each distinct complaint is written once per process, after the
+// appenders it concerns are in place (so it reaches the log file).
+QStringList &pendingComplaints()
+{
+    static auto *list = new QStringList;
+    return *list;
+}
+
+void complain(const QString &text)
+{
+    if (!pendingComplaints().contains(text))
+        pendingComplaints().append(text);
+}
+
+void reportComplaints()
+{
+    static auto *reported = new QSet<QString>;
+    const QStringList pending = std::exchange(pendingComplaints(), QStringList());
+    for (const QString &text : pending) {
+        if (reported->contains(text))
+            continue;
+        reported->insert(text);
+        qWarning().noquote() << text;
+    }
+}
+
+// A field width of a conversion ("%-20m", "%.30t"): digits only, at most
+// kMaxFieldWidth. A wider one would pad or cut every line by an absurd amount
+// (or fail to allocate), so it falls back to no width at all.
+int boundedWidth(const QString &digits, int fallback)
+{
+    if (digits.isEmpty())
+        return fallback;
+    bool ok = false;
+    const qlonglong v = digits.size() <= 9 ? digits.toLongLong(&ok) : -1;
+    if (!ok || v > kMaxFieldWidth) {
+        complain(QStringLiteral("Log pattern: field width %1 out of range (0..%2), ignored")
+                     .arg(clipForLog(digits, 32)).arg(kMaxFieldWidth));
+        return fallback;
+    }
+    return int(v);
+}
+
 std::vector<Token> parsePattern(const QString &pattern)
 {
     std::vector<Token> tokens;
@@ -129,6 +188,7 @@ std::vector<Token> parsePattern(const QString &pattern)
         if (!literal.isEmpty()) {
             Token t;
             t.text = literal;
+            t.utf8 = literal.toStdString();
             tokens.push_back(t);
             literal.clear();
         }
@@ -153,13 +213,13 @@ std::vector<Token> parsePattern(const QString &pattern)
         QString num;
         while (j < pattern.size() && pattern.at(j).isDigit())
             num += pattern.at(j++);
-        t.minWidth = num.toInt();
+        t.minWidth = boundedWidth(num, 0);
         if (j < pattern.size() && pattern.at(j) == '.') {
             ++j;
             QString max;
             while (j < pattern.size() && pattern.at(j).isDigit())
                 max += pattern.at(j++);
-            t.maxWidth = max.isEmpty() ? -1 : max.toInt();
+            t.maxWidth = boundedWidth(max, -1);
         }
         if (j >= pattern.size()) {
             literal += pattern.mid(i);
@@ -226,94 +286,278 @@ QElapsedTimer &startClock()
     return *timer;
 }
 
-QString threadText()
+// Everything below renders a line straight into UTF-8, once per line, with
+// the per-thread parts (thread name, date text) kept between lines: a log line
+// costs about what a plain spdlog line with the same pattern costs.
+
+// Local-time formatting is the dearest part of a line. Each thread keeps the
+// text of the current second per format with the place of its milliseconds, so
+// most lines only write three digits.
+struct DateCache {
+    qint64 second = std::numeric_limits<qint64>::min();
+    qint64 msecs = -1;
+    QString format;
+    std::string text;
+    int msPos = -1;       // where the three millisecond digits are, -1 when not found
+};
+
+using PrefixKey = std::pair<const char *, int>;
+struct PrefixKeyHash {
+    size_t operator()(const PrefixKey &k) const { return std::hash<const void *>()(k.first) ^ size_t(k.second); }
+};
+
+// What a thread keeps between its lines.
+struct ThreadState {
+    std::string text;                 // message part of the line being written
+    std::string line;                 // the rendered line
+    DateCache dates[4];               // one per date conversion of a layout
+    QString threadName;
+    std::string threadText;
+    bool threadTextValid = false;
+    std::unordered_map<PrefixKey, std::string, PrefixKeyHash> prefixes;   // "[function:line] "
+};
+
+// The state lives as long as its thread and is freed when the thread ends.
+// Lines written after that (destructors of static objects at exit, which run
+// after the main thread's thread-local objects are gone) share one state under
+// a lock. The flag has no destructor, so it stays readable to the end.
+thread_local bool t_stateGone = false;
+
+struct ThreadStateHolder {
+    ThreadState *state = nullptr;
+    ~ThreadStateHolder()
+    {
+        delete state;
+        state = nullptr;
+        t_stateGone = true;
+    }
+};
+thread_local ThreadStateHolder t_stateHolder;
+
+struct LateState {
+    std::mutex mutex;
+    ThreadState state;
+};
+
+LateState &lateState()
+{
+    static auto *late = new LateState;   // never destroyed: used while statics are destroyed
+    return *late;
+}
+
+class StateRef
+{
+public:
+    StateRef()
+    {
+        if (!t_stateGone) {
+            if (!t_stateHolder.state)
+                t_stateHolder.state = new ThreadState;
+            m_state = t_stateHolder.state;
+        } else {
+            m_lock = std::unique_lock<std::mutex>(lateState().mutex);
+            m_state = &lateState().state;
+        }
+    }
+    ThreadState *operator->() const { return m_state; }
+    ThreadState &operator*() const { return *m_state; }
+
+private:
+    ThreadState *m_state = nullptr;
+    std::unique_lock<std::mutex> m_lock;
+};
+
+// The thread's name as the layout shows it, rebuilt only when it changes.
+const std::string &threadText(ThreadState &state)
 {
     QThread *thread = QThread::currentThread();
     const QString name = thread ? thread->objectName() : QString();
-    if (!name.isEmpty())
-        return name;
-    return QStringLiteral("0x") + QString::number(quintptr(QThread::currentThreadId()), 16);
-}
-
-void appendPadded(QString *out, const Token &t, const QString &value)
-{
-    QString v = value;
-    if (t.maxWidth >= 0 && v.size() > t.maxWidth)
-        v = v.right(t.maxWidth);       // log4j truncates from the left
-    if (v.size() < t.minWidth)
-        v = t.leftAlign ? v.leftJustified(t.minWidth) : v.rightJustified(t.minWidth);
-    *out += v;
-}
-
-// Local-time formatting is the dearest part of a line; many lines share one
-// millisecond, so each thread keeps the text of the last one per format.
-QString formatNow(qint64 msecs, const QString &format)
-{
-    struct Cached {
-        qint64 msecs = -1;
-        QString format;
-        QString text;
-    };
-    thread_local Cached *cached = nullptr;   // plain pointer: usable while statics are destroyed
-    if (!cached)
-        cached = new Cached;
-    if (cached->msecs != msecs || cached->format != format) {
-        cached->msecs = msecs;
-        cached->format = format;
-        cached->text = QDateTime::fromMSecsSinceEpoch(msecs).toString(format);
+    if (!state.threadTextValid || name != state.threadName) {
+        state.threadTextValid = true;
+        state.threadName = name;
+        state.threadText = !name.isEmpty()
+                               ? name.toStdString()
+                               : "0x" + QString::number(quintptr(QThread::currentThreadId()), 16).toStdString();
     }
-    return cached->text;
+    return state.threadText;
 }
 
-QString render(const std::vector<Token> &layout, Level level, const QString &message)
+// Number of characters (code points) in UTF-8 text.
+int charCount(const char *p, size_t n)
 {
-    QString out;
-    out.reserve(message.size() + 64);
-    qint64 now = -1;
-    for (const Token &t : layout) {
-        switch (t.kind) {
-        case Token::Literal: out += t.text; break;
-        case Token::Date:
-            if (now < 0)
-                now = QDateTime::currentMSecsSinceEpoch();
-            appendPadded(&out, t, formatNow(now, t.text));
-            break;
-        case Token::Priority: appendPadded(&out, t, QLatin1String(levelName(level))); break;
-        case Token::Thread: appendPadded(&out, t, threadText()); break;
-        case Token::Message: appendPadded(&out, t, message); break;
-        case Token::NewLine: out += '\n'; break;
-        case Token::Category: appendPadded(&out, t, QStringLiteral("Qt")); break;
-        case Token::Relative: appendPadded(&out, t, QString::number(startClock().elapsed())); break;
+    int count = 0;
+    for (size_t i = 0; i < n; ++i)
+        count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
+    return count;
+}
+
+void appendPadded(std::string *out, const Token &t, const char *p, size_t n)
+{
+    if (t.minWidth == 0 && t.maxWidth < 0) {
+        out->append(p, n);
+        return;
+    }
+    int chars = charCount(p, n);
+    if (t.maxWidth >= 0 && chars > t.maxWidth) {
+        // log4j truncates from the left.
+        while (chars > t.maxWidth && n > 0) {
+            ++p;
+            --n;
+            while (n > 0 && (static_cast<unsigned char>(*p) & 0xC0) == 0x80) {
+                ++p;
+                --n;
+            }
+            --chars;
         }
     }
-    return out;
+    const size_t pad = chars < t.minWidth ? size_t(t.minWidth - chars) : 0;
+    if (!t.leftAlign)
+        out->append(pad, ' ');
+    out->append(p, n);
+    if (t.leftAlign)
+        out->append(pad, ' ');
 }
 
-// The qualified name of a call site, computed once per site and thread.
-QString cachedFunctionName(const char *function)
+void appendPadded(std::string *out, const Token &t, const std::string &value)
 {
-    // A plain pointer per thread: thread_local objects with destructors are gone
-    // before the static objects whose destructors may still log.
-    thread_local QHash<const char *, QString> *cache = nullptr;
-    if (!cache)
-        cache = new QHash<const char *, QString>;
-    auto it = cache->constFind(function);
-    if (it != cache->constEnd())
-        return *it;
-    const QString name = qualifiedFunctionName(function);
-    if (cache->size() > 4096)
-        cache->clear();
-    cache->insert(function, name);
-    return name;
+    appendPadded(out, t, value.data(), value.size());
 }
 
-QString linePrefix(const QMessageLogContext &context)
+const std::string &formatNow(qint64 msecs, const QString &format, DateCache *cache)
 {
+    const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
+    const int ms = int(msecs - second * 1000);
+    if (cache->second == second && cache->format == format) {
+        if (cache->msecs == msecs)
+            return cache->text;
+        if (cache->msPos >= 0) {
+            cache->msecs = msecs;
+            char *d = &cache->text[size_t(cache->msPos)];
+            d[0] = char('0' + ms / 100);
+            d[1] = char('0' + ms / 10 % 10);
+            d[2] = char('0' + ms % 10);
+            return cache->text;
+        }
+    }
+    cache->second = second;
+    cache->msecs = msecs;
+    cache->format = format;
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(msecs);
+    cache->text = moment.toString(format).toStdString();
+    // Find the milliseconds by rendering the same second with two other values:
+    // exactly the three digits that differ are the ones to rewrite.
+    cache->msPos = -1;
+    const std::string a = moment.addMSecs(-ms).toString(format).toStdString();
+    const std::string b = moment.addMSecs(999 - ms).toString(format).toStdString();
+    if (a.size() == cache->text.size() && b.size() == a.size()) {
+        int first = -1, last = -1;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) {
+                if (first < 0)
+                    first = int(i);
+                last = int(i);
+            }
+        }
+        if (first >= 0 && last - first == 2 && a.compare(size_t(first), 3, "000") == 0
+            && b.compare(size_t(first), 3, "999") == 0)
+            cache->msPos = first;
+    }
+    return cache->text;
+}
+
+void render(ThreadState &state, std::string *out, const std::vector<Token> &layout, Level level,
+            const std::string &message, qint64 now)
+{
+    int dateIndex = 0;
+    for (const Token &t : layout) {
+        switch (t.kind) {
+        case Token::Literal: out->append(t.utf8); break;
+        case Token::Date: {
+            // One cache per date conversion of the layout (two appenders with
+            // different formats do not evict each other).
+            DateCache *cache = &state.dates[std::min(dateIndex++, 3)];
+            appendPadded(out, t, formatNow(now, t.text, cache));
+            break;
+        }
+        case Token::Priority: {
+            const char *name = levelName(level);
+            appendPadded(out, t, name, std::strlen(name));
+            break;
+        }
+        case Token::Thread: appendPadded(out, t, threadText(state)); break;
+        case Token::Message: appendPadded(out, t, message); break;
+        case Token::NewLine: out->push_back('\n'); break;
+        case Token::Category: appendPadded(out, t, "Qt", 2); break;
+        case Token::Relative: appendPadded(out, t, std::to_string(startClock().elapsed())); break;
+        }
+    }
+}
+
+// The "[qualified::function:line] " prefix of a call site in UTF-8, computed
+// once per site and thread.
+const std::string &linePrefix(ThreadState &state, const QMessageLogContext &context)
+{
+    static const std::string none;
     if (!context.function)
-        return QString();
-    return QStringLiteral("[") + cachedFunctionName(context.function) + ':'
-           + QString::number(context.line) + QStringLiteral("] ");
+        return none;
+    const PrefixKey key(context.function, context.line);
+    auto it = state.prefixes.find(key);
+    if (it != state.prefixes.end())
+        return it->second;
+    if (state.prefixes.size() > 8192)
+        state.prefixes.clear();
+    const std::string prefix = "[" + qualifiedFunctionName(context.function).toStdString() + ':'
+                               + std::to_string(context.line) + "] ";
+    return state.prefixes.emplace(key, prefix).first->second;
 }
+
+// Appends text as UTF-8; plain ASCII, the common case, without a temporary.
+void appendUtf8(std::string *out, const QString &text)
+{
+    const QChar *p = text.constData();
+    const int n = text.size();
+    const size_t start = out->size();
+    out->resize(start + size_t(n));
+    char *d = &(*out)[start];
+    for (int i = 0; i < n; ++i) {
+        const ushort c = p[i].unicode();
+        if (c >= 0x80) {
+            out->resize(start + size_t(i));
+            out->append(QStringView(p + i, n - i).toUtf8().toStdString());
+            return;
+        }
+        d[i] = char(c);
+    }
+}
+
+// The message part of a line: prefix, text with secrets masked, bounded length.
+void messageText(ThreadState &state, std::string *out, const QMessageLogContext &context, const QString &msg)
+{
+    out->assign(linePrefix(state, context));
+    const QString *text = &msg;
+    QString bounded;
+    if (msg.size() > kLogMessageMaxChars) {
+        bounded = clipForLog(msg, kLogMessageMaxChars);
+        text = &bounded;
+    }
+    QString redacted;
+    if (text->contains(QLatin1Char('='))) {
+        redacted = redactSecrets(*text);
+        text = &redacted;
+    }
+    appendUtf8(out, *text);
+}
+
+// Writes the rendered line as it stands (our layout did all the formatting).
+class RawFormatter : public spdlog::formatter
+{
+public:
+    void format(const spdlog::details::log_msg &msg, spdlog::memory_buf_t &dest) override
+    {
+        dest.append(msg.payload.data(), msg.payload.data() + msg.payload.size());
+    }
+    std::unique_ptr<spdlog::formatter> clone() const override { return std::make_unique<RawFormatter>(); }
+};
 
 void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &context,
                const QString &msg)
@@ -321,14 +565,20 @@ void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &c
     const Level level = levelOf(type);
     if (level < config.rootLevel)
         return;
-    const QString text = linePrefix(context) + redactSecrets(msg);
+    StateRef state;
+    std::string *text = &state->text;
+    std::string *line = &state->line;
+    messageText(*state, text, context, msg);
+    // One clock reading serves the layout's date and the sink.
+    const spdlog::log_clock::time_point now = spdlog::log_clock::now();
+    const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     for (const Appender &a : config.appenders) {
         if (level < a.threshold)
             continue;
-        const QByteArray line = render(a.layout, level, text).toUtf8();
-        spdlog::details::log_msg m(spdlog::source_loc{}, spdlog::string_view_t(),
-                                   spdLevel(level),
-                                   spdlog::string_view_t(line.constData(), size_t(line.size())));
+        line->clear();
+        render(*state, line, a.layout, level, *text, nowMs);
+        spdlog::details::log_msg m(now, spdlog::source_loc{}, spdlog::string_view_t(),
+                                   spdLevel(level), spdlog::string_view_t(line->data(), line->size()));
         try {
             a.sink->log(m);
             if (a.immediateFlush || level >= Error)
@@ -337,13 +587,21 @@ void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &c
             std::fprintf(stderr, "log write failed: %s\n", e.what());
         }
     }
+    // Keep the buffers of a huge line from staying around.
+    if (line->capacity() > 65536) {
+        std::string().swap(*line);
+        std::string().swap(*text);
+    }
 }
 
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
 {
     const std::shared_ptr<const Config> config = std::atomic_load(&configSlot());
     if (!config) {
-        std::fprintf(stderr, "%s\n", qPrintable(linePrefix(context) + redactSecrets(msg)));
+        std::string text;
+        StateRef state;
+        messageText(*state, &text, context, msg);
+        std::fprintf(stderr, "%s\n", text.c_str());
         return;
     }
     writeLine(*config, type, context, msg);
@@ -365,8 +623,7 @@ void install(std::shared_ptr<Config> config)
 {
     for (Appender &a : config->appenders) {
         // Our layout renders the whole line, the newline included.
-        a.sink->set_formatter(std::make_unique<spdlog::pattern_formatter>(
-            "%v", spdlog::pattern_time_type::local, std::string()));
+        a.sink->set_formatter(std::make_unique<RawFormatter>());
         a.sink->set_level(spdlog::level::trace);
     }
     startClock();
@@ -611,14 +868,25 @@ bool configure(const Properties &properties)
                 const bool append = appendText.toLower() != "false";
                 const std::string path = QFile::encodeName(file).toStdString();
                 if (cls.endsWith("RollingFileAppender") && !cls.endsWith("DailyRollingFileAppender")) {
-                    qint64 maxSize = parseFileSize(opt.value("maxfilesize"));
-                    if (maxSize <= 0)
+                    const QString sizeText = opt.value("maxfilesize");
+                    qint64 maxSize = parseFileSize(sizeText);
+                    if (maxSize <= 0) {
+                        if (!sizeText.isEmpty())
+                            complain(QStringLiteral("Log appender %1: MaxFileSize \"%2\" unreadable or out of "
+                                                    "range (1..%3 bytes), using 10MB")
+                                         .arg(name, clipForLog(sizeText, 64)).arg(kMaxLogFileSize));
                         maxSize = 10 * 1024 * 1024;
+                    }
+                    const QString backupText = opt.value("maxbackupindex");
                     bool ok = false;
-                    int backups = opt.value("maxbackupindex").toInt(&ok);
-                    if (!ok || backups < 0)
+                    int backups = backupText.toInt(&ok);
+                    if (!ok || backups < 0 || backups > kMaxBackupIndex) {
+                        if (!backupText.isEmpty())
+                            complain(QStringLiteral("Log appender %1: MaxBackupIndex \"%2\" unreadable or out of "
+                                                    "range (0..%3), using 1")
+                                         .arg(name, clipForLog(backupText, 64)).arg(kMaxBackupIndex));
                         backups = 1;
-                    backups = qMin(backups, 1000);
+                    }
                     if (!append) {
                         QFile f(file);
                         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -650,6 +918,7 @@ bool configure(const Properties &properties)
         config->appenders.push_back(std::move(a));
     }
     install(std::move(config));
+    reportComplaints();
     return fileOpened;
 }
 
@@ -725,18 +994,48 @@ QString qualifiedFunctionName(const char *prettyFunction)
     return name;
 }
 
+namespace {
+thread_local bool t_secretGone = false;
+} // namespace
+
 QString redactSecrets(const QString &text)
 {
     if (!text.contains('='))
         return text;
-    thread_local const QRegularExpression *secret = nullptr;
-    if (!secret) secret = new QRegularExpression(
-        QStringLiteral("(^|[^A-Za-z0-9_])(password|passwd|pwd|token|access_token|accesstoken|"
-                       "refresh_token|smscode|sms_code|verificationcode|verification_code|"
-                       "authcode|secret|apikey|api_key)=([^&\\s\"',;]*)"),
-        QRegularExpression::CaseInsensitiveOption);
+    // One expression per thread (an expression object is not shared between
+    // threads), freed with the thread; after that a temporary one.
+    static const QString pattern = QStringLiteral(
+        "(^|[^A-Za-z0-9_])(password|passwd|pwd|token|access_token|accesstoken|"
+        "refresh_token|smscode|sms_code|verificationcode|verification_code|"
+        "authcode|secret|apikey|api_key)=([^&\\s\"',;]*)");
+    struct Holder {
+        QRegularExpression *re = nullptr;
+        ~Holder()
+        {
+            delete re;
+            re = nullptr;
+            t_secretGone = true;
+        }
+    };
+    thread_local Holder holder;
     QString out = text;
-    return out.replace(*secret, QStringLiteral("\\1\\2=***"));
+    if (t_secretGone)
+        return out.replace(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption),
+                           QStringLiteral("\\1\\2=***"));
+    if (!holder.re)
+        holder.re = new QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+    return out.replace(*holder.re, QStringLiteral("\\1\\2=***"));
+}
+
+QString clipForLog(const QString &value, int maxChars)
+{
+    if (value.size() <= maxChars)
+        return value;
+    int cut = qMax(0, maxChars);
+    // Never split a surrogate pair.
+    if (cut > 0 && value.at(cut - 1).isHighSurrogate())
+        --cut;
+    return value.left(cut) + QStringLiteral("... (%1 chars)").arg(value.size());
 }
 
 QString maskSecret(const QString &secret)
@@ -759,7 +1058,10 @@ qint64 parseFileSize(const QString &text)
         t.chop(1);
     bool ok = false;
     const qint64 n = t.trimmed().toLongLong(&ok);
-    return ok && n > 0 ? n * factor : 0;
+    // Checked before multiplying: a signed overflow is undefined behaviour.
+    if (!ok || n <= 0 || n > kMaxLogFileSize / factor)
+        return 0;
+    return n * factor;
 }
 
 } // namespace kx_app::logging

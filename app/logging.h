@@ -70,7 +70,17 @@ QString redactSecrets(const QString &text);
 // "***" for a non-empty secret, empty otherwise: for logging a field without its value.
 QString maskSecret(const QString &secret);
 
-// Size texts of "MaxFileSize": "10MB", "512KB", "1GB", "4096"; 0 when unreadable.
+// Size texts of "MaxFileSize": "10MB", "512KB", "1GB", "4096"; 0 when unreadable
+// or above 1 TB.
 qint64 parseFileSize(const QString &text);
+
+// An outside value (argument, URL, name from a file or peer) as it goes into a
+// log line: at most maxChars characters, and when cut, followed by
+// "... (<full length> chars)". A huge launch URL thus costs a line, not megabytes.
+constexpr int kLogValueMaxChars = 512;
+QString clipForLog(const QString &value, int maxChars = kLogValueMaxChars);
+
+// Longest message a single log line carries; longer ones are cut the same way.
+constexpr int kLogMessageMaxChars = 16384;
 
 } // namespace kx_app::logging

@@ -6,6 +6,8 @@
 
 #include "app/breakpadhandler.h"
 #include "app/linguist.h"
+#include "app/networkproxymanager.h"
+#include "app/signalexit.h"
 #include "app/singleapplication.h"
 #include "app/startup.h"
 #include "app/urljoinconfargsparser.h"
@@ -106,6 +108,13 @@ int main(int argc, char *argv[])
     qInfo() << "There is no app running. Go ahead.";
     // A second instance must never read a status left over from an earlier run.
     CUserConfigUtils::getInstance()->setLoginStatus(0 /* NotLogin */);
+    // A forwarder configuration left by a run that was killed holds the proxy
+    // password; no forwarder of ours runs yet, so it goes.
+    kx_app::models::CNetworkProxyManager::removeStaleConfigFile();
+    // A desktop logout, `kill` or Ctrl+C takes the same exit path as closing
+    // the program. A signal that comes before the window coordinator exists
+    // waits in the handler's pipe until the event loop runs.
+    kx_app::CSignalExit *signalExit = kx_app::CSignalExit::install();
 
     kx_app::logOpenGLAttributes();
 
@@ -117,6 +126,9 @@ int main(int argc, char *argv[])
     kx_app::views::CMainDlgManager *coordinator = kx_app::views::CMainDlgManager::getInstance();
     QObject::connect(&app, &kx_app::CSingleApplication::messageAvailable, coordinator,
                      &kx_app::views::CMainDlgManager::slotOnReceiveDuplicatedAppMessage);
+
+    if (signalExit)
+        signalExit->setExitFunction([coordinator](int) { coordinator->exitApp(); });
 
     kx_app::logAppConfig(CAppConfigUtils::defaultFilePath());
 

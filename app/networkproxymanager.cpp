@@ -406,4 +406,17 @@ void CNetworkProxyManager::killPrivoxyProcess()
     qDebug() << "done";
 }
 
+bool CNetworkProxyManager::removeStaleConfigFile()
+{
+    const QString folder = CUserConfigUtils::getInstance() ? CUserConfigUtils::getUserConfigPath() : QString();
+    if (folder.isEmpty())
+        return false;
+    const QString path = folder + QStringLiteral("/privoxy-config.txt");
+    if (!QFile::exists(path))
+        return false;
+    const bool removed = QFile::remove(path);
+    qInfo() << "stale privoxy config file found, removed:" << removed;
+    return removed;
+}
+
 } // namespace kx_app::models

@@ -41,6 +41,11 @@ public:
                                    const QString &password);
     void killPrivoxyProcess();
 
+    // Removes a forwarder configuration left by a run that ended without its
+    // exit path (it holds the proxy password). First instance, at start only.
+    // Returns whether a file was removed.
+    static bool removeStaleConfigFile();
+
     bool isForwarderRunning() const;
     int localListenPort() const { return m_iLocalListenPort; }
 

@@ -17,6 +17,14 @@
 
 #include <memory>
 
+#if defined(Q_OS_LINUX)
+#include <cerrno>
+#include <csignal>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+#endif
+
 namespace kx_app {
 
 namespace {
@@ -68,7 +76,59 @@ QString userScopedName(const QString &key)
 #endif
 }
 
+#if defined(Q_OS_LINUX)
+// Qt keeps its segments in System V shared memory, keyed by ftok() of the key
+// file it names nativeKey(), with the project id 'Q'.
+int segmentId(const QString &nativeKey)
+{
+    const key_t key = ::ftok(QFile::encodeName(nativeKey).constData(), 'Q');
+    return key == -1 ? -1 : ::shmget(key, 0, 0);
+}
+
+bool sameProgram(pid_t pid)
+{
+    const QString other = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    return !other.isEmpty() && other == QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+#endif
+
 } // namespace
+
+SegmentOwner CSingleApplication::segmentOwner(const QString &nativeKey, qint64 *ownerPid)
+{
+#if defined(Q_OS_LINUX)
+    const int id = segmentId(nativeKey);
+    if (id == -1)
+        return SegmentOwner::NoSegment;
+    struct shmid_ds ds = {};
+    if (::shmctl(id, IPC_STAT, &ds) != 0)
+        return SegmentOwner::Unknown;
+    if (ownerPid)
+        *ownerPid = ds.shm_cpid;
+    // The kernel detaches an ended process, so a live owner always counts among
+    // the attached ones. Nothing attached and the creator gone (or its process id
+    // taken by another program) means the owner ended without cleaning up.
+    const bool creatorGone = ::kill(ds.shm_cpid, 0) != 0 && errno == ESRCH;
+    if (creatorGone || (ds.shm_nattch == 0 && !sameProgram(ds.shm_cpid)))
+        return SegmentOwner::Gone;
+    return SegmentOwner::Alive;
+#else
+    Q_UNUSED(nativeKey);
+    Q_UNUSED(ownerPid);
+    return SegmentOwner::Unknown;
+#endif
+}
+
+bool CSingleApplication::removeSegment(const QString &nativeKey)
+{
+#if defined(Q_OS_LINUX)
+    const int id = segmentId(nativeKey);
+    return id != -1 && ::shmctl(id, IPC_RMID, nullptr) == 0;
+#else
+    Q_UNUSED(nativeKey);
+    return false;
+#endif
+}
 
 CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &key)
     : QApplication(argc, argv)
@@ -81,8 +141,18 @@ CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &ke
 
     m_channel = userScopedName(m_key);
     m_sharedMemory.setKey(m_channel);
+    // A segment whose owner has ended (killed, crashed) is removed at once, so
+    // this process becomes the first instance without probing a dead server.
+    qint64 stalePid = 0;
+    const SegmentOwner owner = segmentOwner(m_sharedMemory.nativeKey(), &stalePid);
+    const bool staleRemoved = owner == SegmentOwner::Gone && removeSegment(m_sharedMemory.nativeKey());
     bool attached = m_sharedMemory.attach(QSharedMemory::ReadWrite);
-    if (attached && !runningInstanceAnswers()) {
+    if (staleRemoved) {
+        initLogging(false);
+        qWarning() << "Recovered a single-instance segment left by ended process" << stalePid
+                   << "(removed)";
+    }
+    if (attached && owner != SegmentOwner::Alive && !runningInstanceAnswers()) {
         // A segment nobody serves was left by a process that crashed or was killed
         // (on Linux the segment outlives its owner). Dropping our attachment removes
         // it, so this process can become the first instance.
@@ -90,7 +160,7 @@ CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &ke
         attached = false;
         initLogging(false);
         qWarning() << "Recovered a single-instance segment left by an ended process";
-    } else if (!attached) {
+    } else if (!attached && !staleRemoved) {
         initLogging(false);
     }
 
@@ -108,7 +178,8 @@ CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &ke
 
     qInfo() << "argc:" << argc;
     for (int i = 0; i < argc; ++i)
-        qInfo().noquote() << "argv" << "[" << i << "]:" << QString::fromLocal8Bit(argv[i]);
+        qInfo().noquote() << "argv" << "[" << i << "]:"
+                          << logging::clipForLog(logging::redactSecrets(QString::fromLocal8Bit(argv[i])));
 }
 
 bool CSingleApplication::becomeFirstInstance()
@@ -163,18 +234,31 @@ bool CSingleApplication::runningInstanceAnswers() const
 
 CSingleApplication::~CSingleApplication()
 {
-    if (!m_bRunning) {
-        qInfo() << "stop listen";
-        if (m_pLocalServer)
-            m_pLocalServer->close();
-        if (m_sharedMemory.isAttached()) {
-            if (m_sharedMemory.detach())
-                qInfo() << "shared memory detached";
-            else
-                qWarning() << "Failed to detach shared memory";
+    releaseChannel();
+    qInfo() << "done";
+}
+
+void CSingleApplication::releaseChannel()
+{
+    if (m_bRunning || m_channelReleased)
+        return;
+    m_channelReleased = true;
+    qInfo() << "stop listen";
+    if (m_pLocalServer)
+        m_pLocalServer->close();
+    if (m_sharedMemory.isAttached()) {
+        const QString nativeKey = m_sharedMemory.nativeKey();
+        if (m_sharedMemory.detach()) {
+            qInfo() << "shared memory detached";
+            // Nobody else attached: the segment goes with us rather than
+            // waiting in the kernel for the next start to find it.
+            qint64 pid = 0;
+            if (segmentOwner(nativeKey, &pid) != SegmentOwner::NoSegment && pid == QCoreApplication::applicationPid())
+                removeSegment(nativeKey);
+        } else {
+            qWarning() << "Failed to detach shared memory";
         }
     }
-    qInfo() << "done";
 }
 
 bool CSingleApplication::isRunning() const
@@ -250,7 +334,7 @@ void CSingleApplication::receiveMessage()
                            << "bytes:" << data->size();
             } else {
                 const QString message = QString::fromUtf8(*data);
-                qInfo() << "received:" << logging::redactSecrets(message);
+                qInfo() << "received:" << logging::clipForLog(logging::redactSecrets(message));
                 emit messageAvailable(message);
             }
             socket->disconnect(this);
@@ -310,8 +394,8 @@ HandOverDecision decideHandOver(const HandOverInput &in)
                 QString prompt;
                 if (in.urlConfId != in.storedConfId && in.urlConfAlias != in.storedConfId) {
                     qInfo() << "Another conference is running on the application. Running conf id:"
-                            << in.storedConfId << ", current conf id:" << in.urlConfId
-                            << ", conf alias:" << in.urlConfAlias;
+                            << logging::clipForLog(in.storedConfId, 256) << ", current conf id:" << logging::clipForLog(in.urlConfId, 256)
+                            << ", conf alias:" << logging::clipForLog(in.urlConfAlias, 256);
                     prompt = QString::fromLatin1(kPromptMeeting);
                 }
                 qInfo() << "Another app with same address running started and conf running";
@@ -321,7 +405,7 @@ HandOverDecision decideHandOver(const HandOverInput &in)
             return {QString(), in.launchArgument};
         }
         qInfo() << "The application has been logged in with another address. Logged server address:"
-                << in.storedServerAddress << ", current address:" << in.urlServerAddress;
+                << logging::clipForLog(in.storedServerAddress, 256) << ", current address:" << logging::clipForLog(in.urlServerAddress, 256);
         if (in.confRunning) {
             qInfo() << "There is a conference running on the other server.";
             return {QString::fromLatin1(kPromptMeeting), activate};

@@ -10,6 +10,9 @@ class QLocalServer;
 
 namespace kx_app {
 
+// Who holds a single-instance segment, as far as the system tells.
+enum class SegmentOwner { NoSegment, Alive, Gone, Unknown };
+
 // The program's QApplication, guarding that only one instance runs. The first
 // process owns a shared-memory segment and a local socket server named by the
 // key; a later process finds the segment and hands one text to the first one.
@@ -32,6 +35,16 @@ public:
     // Name of the shared-memory segment and of the local server derived from the key.
     QString channelName() const { return m_channel; }
 
+    // First instance: stops listening and gives the segment up (removing it
+    // from the kernel when nobody else is attached). Runs from the destructor,
+    // and from an exit path that ends the process without destructors.
+    void releaseChannel();
+
+    // The owner of the segment behind a QSharedMemory::nativeKey(), checked by
+    // its creator's process id and the attach count, without waiting.
+    static SegmentOwner segmentOwner(const QString &nativeKey, qint64 *ownerPid = nullptr);
+    static bool removeSegment(const QString &nativeKey);
+
 signals:
     void messageAvailable(QString message);
 
@@ -47,6 +60,7 @@ private:
     void startServer();
 
     bool m_bRunning = false;
+    bool m_channelReleased = false;
     QString m_key;
     QString m_channel;
     QSharedMemory m_sharedMemory;

@@ -109,9 +109,19 @@ bool CUrlJoinConfArgsParser::parse(const QString &text)
     return parseText(text, text.isNull());
 }
 
+namespace {
+
+// Fields of a launch URL are outside values: a log line shows a bounded part.
+QString clip(const QString &value)
+{
+    return kx_app::logging::clipForLog(value, 256);
+}
+
+} // namespace
+
 bool CUrlJoinConfArgsParser::parseText(const QString &text, bool isNull)
 {
-    qInfo() << "parse:" << kx_app::logging::redactSecrets(text);
+    qInfo() << "parse:" << kx_app::logging::clipForLog(kx_app::logging::redactSecrets(text));
     clear();
     if (isNull) {
         qInfo() << "empty url";
@@ -167,13 +177,13 @@ bool CUrlJoinConfArgsParser::parseText(const QString &text, bool isNull)
         } else if (key == QLatin1String("token")) {
             m_qstrToken = value;
         } else if (key == QLatin1String("contactname")) {
-            qInfo() << "encoded contactname:" << value;
+            qInfo() << "encoded contactname:" << clip(value);
             m_qstrContactName = percentDecodeUtf8(value);
-            qInfo() << "decoded contactname:" << m_qstrContactName;
+            qInfo() << "decoded contactname:" << clip(m_qstrContactName);
         } else if (key == QLatin1String("displayname")) {
-            qInfo() << "encoded displayname:" << value;
+            qInfo() << "encoded displayname:" << clip(value);
             m_qstrDisplayName = percentDecodeUtf8(value);
-            qInfo() << "decoded displayname:" << m_qstrDisplayName;
+            qInfo() << "decoded displayname:" << clip(m_qstrDisplayName);
         } else if (key == QLatin1String("port")) {
             bool ok = false;
             const int port = value.toInt(&ok, 10);
@@ -188,14 +198,14 @@ bool CUrlJoinConfArgsParser::parseText(const QString &text, bool isNull)
     if (m_iServerPort == 0)
         m_iServerPort = m_qstrServerProtocol == QLatin1String("https") ? 443 : 80;
 
-    qInfo().nospace() << "m_qstrServerAddress:" << m_qstrServerAddress
-                      << ", m_qstrType:" << m_qstrType
-                      << ", m_qstrConfId" << m_qstrConfId
-                      << ", m_qstrContactId:" << m_qstrContactId
-                      << ", m_qstrConfAlias:" << m_qstrConfAlias
-                      << ", m_qstrContactName:" << m_qstrContactName
+    qInfo().nospace() << "m_qstrServerAddress:" << clip(m_qstrServerAddress)
+                      << ", m_qstrType:" << clip(m_qstrType)
+                      << ", m_qstrConfId" << clip(m_qstrConfId)
+                      << ", m_qstrContactId:" << clip(m_qstrContactId)
+                      << ", m_qstrConfAlias:" << clip(m_qstrConfAlias)
+                      << ", m_qstrContactName:" << clip(m_qstrContactName)
                       << ", m_qstrPassword:" << kx_app::logging::maskSecret(m_qstrPassword)
-                      << ", m_qstrServerProtocol:" << m_qstrServerProtocol
+                      << ", m_qstrServerProtocol:" << clip(m_qstrServerProtocol)
                       << ", m_iServerPort:" << m_iServerPort
                       << ", m_qstrToken:" << kx_app::logging::maskSecret(m_qstrToken)
                       << ", m_bShowPromptDialog:" << m_bShowPromptDialog

@@ -28,6 +28,27 @@ std::string withoutLineBreaks(const char *text, const char *what)
     return s;
 }
 
+// A name as it may appear in a log line: control characters shown as "\xNN",
+// cut after 64 bytes with the full length given.
+std::string logText(const std::string &name)
+{
+    const std::size_t kMax = 64;
+    std::string out;
+    for (std::size_t i = 0; i < name.size() && i < kMax; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    if (name.size() > kMax)
+        out += "... (" + std::to_string(name.size()) + " bytes)";
+    return out;
+}
+
 // Reads the whole file into memory; files of this kind are a few kilobytes.
 bool readWholeFile(const char *path, std::string *out, int *err)
 {
@@ -84,8 +105,9 @@ bool CConfigUtils::load(const char *path)
         std::string line = text.substr(pos, end - pos);
         pos = end + 1;
         // A carriage return before the line feed is part of the line end
-        // (files written on Windows).
-        if (!line.empty() && line.back() == '\r')
+        // (files written on Windows). So are further ones: a value ending in
+        // CR could not be written back as it was (save() ends lines with LF).
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
 
         if (!line.empty() && line[0] == '[') {
@@ -230,18 +252,37 @@ uint32_t CConfigUtils::getUInt(const char *section, const char *key, uint32_t de
     return defaultValue;
 }
 
-void CConfigUtils::setString(const char *section, const char *key, const char *value)
+bool CConfigUtils::sectionNameReadsBack(const std::string &section)
 {
-    m_sections[withoutLineBreaks(section, "section name")][withoutLineBreaks(key, "key")] =
-        withoutLineBreaks(value, "value");
-    m_dirty = true;
+    return section.find_first_of("]\r\n") == std::string::npos;
 }
 
-void CConfigUtils::setInt(const char *section, const char *key, int32_t value)
+bool CConfigUtils::keyReadsBack(const std::string &key)
+{
+    return (key.empty() || key[0] != '[') && key.find_first_of("=\r\n") == std::string::npos;
+}
+
+bool CConfigUtils::setString(const char *section, const char *key, const char *value)
+{
+    const std::string s = section ? section : "";
+    const std::string k = key ? key : "";
+    if (!sectionNameReadsBack(s) || !keyReadsBack(k)) {
+        // Stored anyway, the pair would come back under another name (or as a
+        // section of its own) after the next save and load.
+        qWarning("Refused a setting whose name cannot be read back: section \"%s\", key \"%s\"",
+                 logText(s).c_str(), logText(k).c_str());
+        return false;
+    }
+    m_sections[s][k] = withoutLineBreaks(value, "value");
+    m_dirty = true;
+    return true;
+}
+
+bool CConfigUtils::setInt(const char *section, const char *key, int32_t value)
 {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", value);
-    setString(section, key, buf);
+    return setString(section, key, buf);
 }
 
 int32_t CConfigUtils::toInt(const std::string &text)

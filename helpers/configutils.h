@@ -43,10 +43,19 @@ public:
     int32_t getInt(const char *section, const char *key, int32_t defaultValue) const;
     uint32_t getUInt(const char *section, const char *key, uint32_t defaultValue) const;
 
-    // CR and LF never reach the file inside a value, key or section name: they
-    // would start a new line and so inject keys or sections of their own.
-    void setString(const char *section, const char *key, const char *value);
-    void setInt(const char *section, const char *key, int32_t value);
+    // CR and LF never reach the file inside a value: they would start a new
+    // line and so inject keys or sections of their own; they are removed.
+    // A section or key name that the file could not give back as it was (see
+    // nameReadsBack) is refused: false, a warning, nothing stored.
+    bool setString(const char *section, const char *key, const char *value);
+    bool setInt(const char *section, const char *key, int32_t value);
+
+    // Whether a section name and a key written by save() load back unchanged:
+    // a section name holds no "]" (the header ends at the first one), a key
+    // neither begins with "[" (the line would be a section line) nor holds
+    // "=" (the key ends at the first one), and neither holds CR or LF.
+    static bool sectionNameReadsBack(const std::string &section);
+    static bool keyReadsBack(const std::string &key);
 
     // Files that hold credentials are kept readable by their owner only.
     void setOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }

@@ -376,7 +376,10 @@ bool writeDump(int fd, int sig, const siginfo_t *info, const ucontext_t *uc)
         return false;
     const md::Location stackLoc{static_cast<uint32_t>(stackLen), static_cast<uint32_t>(position(fd))};
     if (stackLen > 0) {
-        const ssize_t n = write(fd, reinterpret_cast<const void *>(stackStart), stackLen);
+        // The raw system call: the stack holds a sanitizer's poisoned guard
+        // bytes, which a checked write() would refuse to read. The kernel
+        // copies the memory as it is.
+        const ssize_t n = ::syscall(SYS_write, fd, reinterpret_cast<const void *>(stackStart), stackLen);
         if (n != static_cast<ssize_t>(stackLen)) {
             // Unreadable page or short write: keep the layout, fill the rest with zeros.
             const size_t done = n > 0 ? static_cast<size_t>(n) : 0;

@@ -9,6 +9,7 @@
 
 #include "sim_chat.h"
 #include "sim_cipher.h"
+#include "sim_config.h"
 #include "sim_ini.h"
 #include "sim_journal.h"
 #include "sim_web.h"
@@ -169,15 +170,36 @@ int SimEngine::initialize(const char* config_path, const char* config_file_name)
     m_configPath = config_path;
     const std::string path = m_configPath + "/" + config_file_name;
     std::string text;
+    m_configFile.clear();
+    m_ownConfigFile = false;
     if (*config_file_name && readFile(path, text)) {
-        m_world = worldFromIni(text, path);
-        JournalEntry("world").arg("source", path).arg("problems", static_cast<int>(m_world.problems.size()))
-            .commit();
-        for (const std::string& p : m_world.problems)
-            JournalEntry("world-problem").raw(p).commit();
+        const EngineSettings stored = engineSettingsFromText(text);
+        if (stored.builtInWorld) {
+            m_world = demoWorld();
+            m_ownConfigFile = true;
+            JournalEntry("world").arg("source", "built-in").commit();
+        } else {
+            m_world = worldFromIni(text, path);
+            JournalEntry("world").arg("source", path).arg("problems", static_cast<int>(m_world.problems.size()))
+                .commit();
+            for (const std::string& p : m_world.problems)
+                JournalEntry("world-problem").raw(p).commit();
+        }
+        if (stored.bandwidth)
+            m_bandwidth = stored.bandwidth;
+        m_configFile = path;
     } else {
         m_world = demoWorld();
         JournalEntry("world").arg("source", "built-in").commit();
+        // An engine keeps its configuration file: the next start finds it (and
+        // is no first run any more).
+        if (*config_file_name) {
+            EngineSettings settings;
+            settings.builtInWorld = true;
+            m_ownConfigFile = writeEngineConfig(path, settings);
+            if (m_ownConfigFile)
+                m_configFile = path;
+        }
     }
     m_initialized = true;
     return KX_OK;

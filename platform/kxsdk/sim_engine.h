@@ -303,6 +303,8 @@ private:
 
     bool m_initialized = false;
     std::string m_configPath;
+    std::string m_configFile;     // the configuration file read or written by initialize
+    bool m_ownConfigFile = false; // written by the engine: stored settings go back into it
     World m_world;
     std::string m_logPath;
     bool m_secure = false;

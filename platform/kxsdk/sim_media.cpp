@@ -10,6 +10,7 @@
 #include "sim_settings.h"
 #include "sim_panels.h"
 #include "sim_engine.h"
+#include "sim_config.h"
 #include "sim_ini.h"
 #include "sim_journal.h"
 
@@ -293,6 +294,12 @@ int SimEngine::setBandwidth(unsigned rate)
         return KX_ERR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_bandwidth = rate;
+    if (m_ownConfigFile) {
+        EngineSettings settings;
+        settings.builtInWorld = true;
+        settings.bandwidth = rate;
+        writeEngineConfig(m_configFile, settings);
+    }
     return KX_OK;
 }
 

@@ -44,6 +44,8 @@ private slots:
     void destructorWritesPendingChanges();
     void ownerOnlyFiles();
     void unreadableFileIsNeverWritten();
+    void namesThatCannotReadBack_data();
+    void namesThatCannotReadBack();
     void numberConversion_data();
     void numberConversion();
 
@@ -118,6 +120,10 @@ void TestConfigUtils::loadAndSave_data()
     QTest::newRow("binary junk loses no later section")
         << QByteArray("[\xff\x01\n=\x00\x02\n\r\r\n[G]\ng=1\n", 19) << false
         << QStringList{"s|G|g|d|1"} << QString() << QByteArray();
+    QTest::newRow("every carriage return before the line end belongs to it")
+        << QByteArray("[S]\r\r\nk=v\r\r\r\nm=a\rb\r\n") << true
+        << QStringList{"s|S|k|d|v", "s|S|m|d|a\rb"} << QString("S|n|1")
+        << QByteArray("[S]\nk=v\nm=a\rb\nn=1\n\n");
     QTest::newRow("empty file")
         << QByteArray() << true << QStringList{"s|S|k|d|d"} << QString("S|k|v")
         << QByteArray("\n[S]\nk=v\n\n");
@@ -278,6 +284,64 @@ void TestConfigUtils::unreadableFileIsNeverWritten()
         ini.setString("S", "k", "v");
     }
     QVERIFY(QFileInfo(folder + "/keep").isFile());
+}
+
+void TestConfigUtils::namesThatCannotReadBack_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<bool>("accepted");
+    // Refused: each would come back under another name after save and load.
+    QTest::newRow("key beginning with [") << QByteArray("S") << QByteArray("[k") << false;
+    QTest::newRow("key that is a section line") << QByteArray("S") << QByteArray("[T]") << false;
+    QTest::newRow("key holding =") << QByteArray("S") << QByteArray("a=b") << false;
+    QTest::newRow("key that is only =") << QByteArray("S") << QByteArray("=") << false;
+    QTest::newRow("key holding LF") << QByteArray("S") << QByteArray("a\nb") << false;
+    QTest::newRow("key holding CR") << QByteArray("S") << QByteArray("a\rb") << false;
+    QTest::newRow("key ending in CR") << QByteArray("S") << QByteArray("k\r") << false;
+    QTest::newRow("section holding ]") << QByteArray("a]b") << QByteArray("k") << false;
+    QTest::newRow("section that is only ]") << QByteArray("]") << QByteArray("k") << false;
+    QTest::newRow("section holding LF") << QByteArray("a\nb") << QByteArray("k") << false;
+    QTest::newRow("section holding CR") << QByteArray("a\rb") << QByteArray("k") << false;
+    // Neighbours that read back as they are.
+    QTest::newRow("key with [ inside") << QByteArray("S") << QByteArray("a[b") << true;
+    QTest::newRow("key with ] at the start") << QByteArray("S") << QByteArray("]k") << true;
+    QTest::newRow("key with blanks") << QByteArray("S") << QByteArray(" k ") << true;
+    QTest::newRow("key with ; (no comments)") << QByteArray("S") << QByteArray(";k") << true;
+    QTest::newRow("empty key") << QByteArray("S") << QByteArray("") << true;
+    QTest::newRow("section with [ inside") << QByteArray("a[b") << QByteArray("k") << true;
+    QTest::newRow("section beginning with [") << QByteArray("[S") << QByteArray("k") << true;
+    QTest::newRow("section holding =") << QByteArray("a=b") << QByteArray("k") << true;
+    QTest::newRow("section with blanks") << QByteArray(" S ") << QByteArray("k") << true;
+    QTest::newRow("non-ASCII names") << QByteArray("\xe4\xbc\x9a") << QByteArray("\xe5\x8f\xb7") << true;
+}
+
+void TestConfigUtils::namesThatCannotReadBack()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(bool, accepted);
+    {
+        CConfigUtils ini;
+        QVERIFY(ini.create(m_path.toLocal8Bit().constData()));
+        ini.setString("Keep", "x", "1");
+        QVERIFY(ini.save());
+        if (!accepted) {
+            const QRegularExpression refused("^Refused a setting whose name cannot be read back");
+            QTest::ignoreMessage(QtWarningMsg, refused); // setString
+            QTest::ignoreMessage(QtWarningMsg, refused); // setInt
+        }
+        QCOMPARE(ini.setString(section.constData(), key.constData(), "value"), accepted);
+        QCOMPARE(ini.setInt(section.constData(), key.constData(), 7), accepted);
+        // A refused set changes nothing, so nothing is pending.
+        QCOMPARE(ini.isDirty(), accepted);
+        QCOMPARE(ini.hasKey(section.constData(), key.constData()), accepted);
+        QVERIFY(ini.save());
+    }
+    CConfigUtils back;
+    QVERIFY(back.load(m_path.toLocal8Bit().constData()));
+    QCOMPARE(QByteArray::fromStdString(back.getString("Keep", "x", "")), QByteArray("1"));
+    QCOMPARE(back.getInt(section.constData(), key.constData(), -1), accepted ? 7 : -1);
 }
 
 void TestConfigUtils::numberConversion_data()

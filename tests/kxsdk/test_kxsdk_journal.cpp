@@ -33,6 +33,11 @@ std::vector<std::string> readLines(const std::filesystem::path& p)
 TEST(KxJournal, MirrorFileGetsEveryEntryWithoutSecrets)
 {
     ASSERT_TRUE(g_mirrorSet);
+    // Only this test's entries count: the journal starts empty, and the mirror
+    // (appended to for the whole process, also across --gtest_repeat) is read
+    // from where it stands now.
+    kxsim_journal_clear();
+    const size_t mirrorBefore = readLines(mirrorPath()).size();
     IKXEngine* e = createKXEngine();
     ASSERT_EQ(e->initialize(testRoot().string().c_str(), "none"), 0);
     std::string enc;
@@ -41,7 +46,9 @@ TEST(KxJournal, MirrorFileGetsEveryEntryWithoutSecrets)
     e->joinConference("1000002", 0, "Demo\nUser", "2468", 0);
     kxsim_wait_idle(10000);
     deleteKXEngine(e);
-    const std::vector<std::string> lines = readLines(mirrorPath());
+    std::vector<std::string> lines = readLines(mirrorPath());
+    ASSERT_GE(lines.size(), mirrorBefore);
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(mirrorBefore));
     EXPECT_EQ(lines, journal());
     ASSERT_GE(lines.size(), 5u);
     for (const std::string& l : lines) {

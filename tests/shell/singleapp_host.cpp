@@ -4,6 +4,7 @@
 // second-instance hand-over with its first argument (printing the prompt instead
 // of showing a box).
 
+#include "app/signalexit.h"
 #include "app/singleapplication.h"
 #include "app/urljoinconfargsparser.h"
 #include "helpers/userconfigutils.h"
@@ -44,6 +45,11 @@ int main(int argc, char *argv[])
         out("MESSAGE:" + message);
         if (remaining > 0 && --remaining == 0)
             app.quit();
+    });
+    // SIGTERM and its kin end the host through the event loop, as in the program.
+    CSignalExit::install([&](int sig) {
+        out(QString("SIGNAL:%1").arg(sig));
+        app.quit();
     });
     out("FIRST:" + app.channelName());
     return app.exec();

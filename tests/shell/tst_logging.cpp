@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <thread>
@@ -65,6 +66,13 @@ private slots:
     void missingFileLogsToConsoleOnly();
     void concurrentWritersLoseNothing();
     void datePattern();
+    void datesFollowTheClock();
+    void badPropertiesFallBack_data();
+    void badPropertiesFallBack();
+    void outsideValuesAreClipped_data();
+    void outsideValuesAreClipped();
+    void hugeMessageIsBounded();
+    void fieldWidthsCountCharacters();
 };
 
 void LoggingTest::readsPropertiesSyntax_data()
@@ -212,6 +220,11 @@ void LoggingTest::fileSizes_data()
     QTest::newRow("plain") << "4096" << qint64(4096);
     QTest::newRow("garbage") << "lots" << qint64(0);
     QTest::newRow("negative") << "-5" << qint64(0);
+    QTest::newRow("1 TB is the most") << "1024GB" << (qint64(1) << 40);
+    QTest::newRow("above 1 TB") << "1025GB" << qint64(0);
+    QTest::newRow("overflows when multiplied") << "99999999999999GB" << qint64(0);
+    QTest::newRow("overflows 64 bits") << "99999999999999999999999" << qint64(0);
+    QTest::newRow("largest KB that fits") << "1073741824KB" << (qint64(1) << 40);
 }
 
 void LoggingTest::fileSizes()
@@ -360,6 +373,156 @@ void LoggingTest::datePattern()
     const QString text = readAll(file);
     QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} INFO \\|.+\\|\\[.*\\] dated\n$")
                  .match(text).hasMatch(), qPrintable(text));
+}
+
+void LoggingTest::datesFollowTheClock()
+{
+    // Lines keep the date text of their second and rewrite only the
+    // milliseconds: every line must still carry its own time.
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/app.log";
+    QVERIFY(configure(fileAppender(
+        file, "log4j.appender.dest.layout.ConversionPattern=%d{yyyy-MM-dd HH:mm:ss,SSS}|%m%n")));
+    QElapsedTimer timer;
+    timer.start();
+    QList<QPair<qint64, qint64>> brackets;   // clock before and after each line
+    while (timer.elapsed() < 1100) {
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        qInfo("tick");
+        brackets.append({before, QDateTime::currentMSecsSinceEpoch()});
+        QThread::usleep(700);
+    }
+    shutdown();
+    const QStringList lines = readAll(file).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), brackets.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QDateTime at = QDateTime::fromString(lines.at(i).section('|', 0, 0), "yyyy-MM-dd HH:mm:ss,zzz");
+        QVERIFY2(at.isValid(), qPrintable(lines.at(i)));
+        const qint64 ms = at.toMSecsSinceEpoch();
+        QVERIFY2(ms >= brackets.at(i).first && ms <= brackets.at(i).second, qPrintable(lines.at(i)));
+    }
+}
+
+void LoggingTest::badPropertiesFallBack_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("warning");      // the one warning expected, empty for none
+    QTest::addColumn<int>("width");            // width of the message field, -1 for none
+    QTest::addColumn<QString>("tail");         // what follows the message
+    const QString pattern = "log4j.appender.dest.layout.ConversionPattern=";
+    QTest::newRow("huge minimum width") << pattern + "%p %2000000000m%n"
+                                        << "field width 2000000000 out of range" << -1 << "";
+    QTest::newRow("minimum width beyond int") << pattern + "%p %99999999999999999999m%n"
+                                              << "field width 99999999999999999999 out of range" << -1 << "";
+    QTest::newRow("huge maximum width") << pattern + "%p %.2000000000m%n"
+                                        << "field width 2000000000 out of range" << -1 << "";
+    QTest::newRow("maximum width beyond int keeps the text") << pattern + "%p %.99999999999m%n"
+                                                         << "field width 99999999999 out of range" << -1 << "";
+    QTest::newRow("widest width allowed") << pattern + "%p %1024m%n" << "" << 1024 << "";
+    QTest::newRow("one beyond the widest") << pattern + "%p %1025m%n"
+                                           << "field width 1025 out of range" << -1 << "";
+    QTest::newRow("left-aligned huge width") << pattern + "%p %-2000000000m|%n"
+                                             << "field width 2000000000 out of range" << -1 << "|";
+    QTest::newRow("size overflowing") << "log4j.appender.dest.MaxFileSize=99999999999999GB"
+                                      << "MaxFileSize \"99999999999999GB\" unreadable or out of range" << -1 << "";
+    QTest::newRow("size negative") << "log4j.appender.dest.MaxFileSize=-1MB"
+                                   << "MaxFileSize \"-1MB\" unreadable or out of range" << -1 << "";
+    QTest::newRow("size not a number") << "log4j.appender.dest.MaxFileSize=big"
+                                       << "MaxFileSize \"big\" unreadable or out of range" << -1 << "";
+    QTest::newRow("backups beyond int") << "log4j.appender.dest.MaxBackupIndex=99999999999"
+                                        << "MaxBackupIndex \"99999999999\" unreadable or out of range" << -1 << "";
+    QTest::newRow("backups too many") << "log4j.appender.dest.MaxBackupIndex=1001"
+                                      << "MaxBackupIndex \"1001\" unreadable or out of range" << -1 << "";
+    QTest::newRow("backups negative") << "log4j.appender.dest.MaxBackupIndex=-3"
+                                      << "MaxBackupIndex \"-3\" unreadable or out of range" << -1 << "";
+    QTest::newRow("sane values") << "log4j.appender.dest.MaxFileSize=5MB;log4j.appender.dest.MaxBackupIndex=1000"
+                                 << "" << -1 << "";
+}
+
+void LoggingTest::badPropertiesFallBack()
+{
+    QFETCH(QString, extra);
+    QFETCH(QString, warning);
+    QFETCH(int, width);
+    QFETCH(QString, tail);
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/app.log";
+    // Each bad value is reported once per process, whatever the number of set-ups.
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(configure(fileAppender(file, extra)));
+        qInfo("x");
+        shutdown();
+    }
+    const QStringList lines = readAll(file).split('\n', Qt::SkipEmptyParts);
+    const QStringList warnings = lines.filter(QRegularExpression("^WARN "));
+    const QStringList xs = lines.filter(QRegularExpression("^INFO .*\\] x"));
+    QCOMPARE(xs.size(), 2);
+    const QString message = xs.first().mid(5);           // after "INFO "
+    QVERIFY2(message.endsWith("] x" + tail), qPrintable(message));
+    if (width < 0)
+        QVERIFY2(message.startsWith('['), qPrintable(message));
+    else
+        QCOMPARE(message.size() - tail.size(), width);
+    if (warning.isEmpty()) {
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    } else {
+        // Reported in an earlier row of this process or here, never twice.
+        QVERIFY2(warnings.size() <= 1, qPrintable(warnings.join('\n')));
+        if (!warnings.isEmpty())
+            QVERIFY2(warnings.first().contains(warning), qPrintable(warnings.first()));
+    }
+}
+
+void LoggingTest::outsideValuesAreClipped_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("short stays") << 10 << 16 << QString(10, 'a');
+    QTest::newRow("exactly the limit stays") << 16 << 16 << QString(16, 'a');
+    QTest::newRow("one over is cut") << 17 << 16 << QString(16, 'a') + "... (17 chars)";
+    QTest::newRow("120 kB URL") << 120000 << 512 << QString(512, 'a') + "... (120000 chars)";
+    QTest::newRow("nothing kept") << 5 << 0 << QString("... (5 chars)");
+}
+
+void LoggingTest::outsideValuesAreClipped()
+{
+    QFETCH(int, length);
+    QFETCH(int, max);
+    QFETCH(QString, expected);
+    QCOMPARE(clipForLog(QString(length, 'a'), max), expected);
+}
+
+void LoggingTest::hugeMessageIsBounded()
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/app.log";
+    QVERIFY(configure(fileAppender(file)));
+    const QString huge = "vymora://h/join?confid=" + QString(1300000, '1') + "&password=secret";
+    qInfo().noquote() << huge;
+    shutdown();
+    const QString text = readAll(file);
+    QVERIFY2(text.size() < kLogMessageMaxChars + 200, qPrintable(QString::number(text.size())));
+    QVERIFY(text.contains(QString("... (%1 chars)").arg(huge.size())));
+    QVERIFY(!text.contains("secret"));
+    // A cut surrogate pair never splits.
+    QCOMPARE(clipForLog(QString::fromUtf8("ab\xF0\x9F\x98\x80"), 3), QString("ab... (4 chars)"));
+}
+
+void LoggingTest::fieldWidthsCountCharacters()
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/app.log";
+    QVERIFY(configure(fileAppender(file, "log4j.appender.dest.layout.ConversionPattern=%4t|%-4t|%.2m%n")));
+    const QString oldName = QThread::currentThread()->objectName();
+    QThread::currentThread()->setObjectName(QString::fromUtf8("\xe7\xba\xbf\xe7\xa8\x8b"));
+    qInfo().noquote() << QString::fromUtf8("\xe4\xbc\x9a\xe8\xae\xae");
+    QThread::currentThread()->setObjectName(oldName);
+    shutdown();
+    // Widths count characters, not UTF-8 bytes: a two-character name is padded
+    // by two, and the last two characters of the message are whole.
+    QCOMPARE(readAll(file), QString::fromUtf8("  \xe7\xba\xbf\xe7\xa8\x8b|\xe7\xba\xbf\xe7\xa8\x8b  |"
+                                              "\xe4\xbc\x9a\xe8\xae\xae\n"));
 }
 
 QTEST_GUILESS_MAIN(LoggingTest)

@@ -8,6 +8,13 @@
 
 #include <memory>
 
+#include <QSharedMemory>
+
+#include <csignal>
+#include <sys/types.h>
+
+#include "app/singleapplication.h"
+
 using kx_app::helpers::CUserConfigUtils;
 
 namespace {
@@ -110,6 +117,8 @@ private slots:
     void signedInSameServerNoConference();
     void killedFirstInstanceDoesNotLockOut();
     void messageInPiecesArrivesWhole();
+    void terminatingSignalsExitInOrder_data();
+    void terminatingSignalsExitInOrder();
     void connectionWithoutWholeMessageEmitsNothing_data();
     void connectionWithoutWholeMessageEmitsNothing();
     void channelIsScopedToUserFolder();
@@ -243,7 +252,42 @@ void SingleAppTest::killedFirstInstanceDoesNotLockOut()
     QVERIFY(next.waitFor("MESSAGE:", &message));
     QCOMPARE(message, QString("Activate"));
     QVERIFY(next.finish());
-    QVERIFY(readAll(logFolder() + "/app.log").contains("Recovered a single-instance segment"));
+    const QString log = readAll(logFolder() + "/app.log");
+    QVERIFY(log.contains("Recovered a single-instance segment"));
+    // Recognised by the owner's process id: the dead server is never probed.
+    QVERIFY2(!log.contains("single-instance probe:"), qPrintable(log));
+}
+
+void SingleAppTest::terminatingSignalsExitInOrder_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void SingleAppTest::terminatingSignalsExitInOrder()
+{
+    QFETCH(int, signalNumber);
+    QString channel;
+    {
+        Host first(key(), m_home, {});
+        QVERIFY(first.waitFor("FIRST:", &channel));
+        QSharedMemory segment(channel);
+        QCOMPARE(kx_app::CSingleApplication::segmentOwner(segment.nativeKey()), kx_app::SegmentOwner::Alive);
+        QCOMPARE(::kill(pid_t(first.process.processId()), signalNumber), 0);
+        QVERIFY(first.waitFor(QString("SIGNAL:%1").arg(signalNumber)));
+        QVERIFY2(first.finish(), "the signal must end the host normally, through its exit path");
+        // The segment is gone from the kernel, not merely detached.
+        QCOMPARE(kx_app::CSingleApplication::segmentOwner(segment.nativeKey()), kx_app::SegmentOwner::NoSegment);
+    }
+    const QString log = readAll(logFolder() + "/app.log");
+    QVERIFY(log.contains("exiting in order"));
+    QVERIFY(log.contains("shared memory detached"));
+    // The next start is a first instance straight away.
+    Host next(key(), m_home, {}, 1);
+    QVERIFY(next.waitFor("FIRST"));
+    QVERIFY(!readAll(logFolder() + "/app.log").contains("Recovered a single-instance segment"));
 }
 
 void SingleAppTest::messageInPiecesArrivesWhole()

@@ -24,6 +24,22 @@ private slots:
     void relativeFolderCountsFromProgramFolder();
 };
 
+namespace {
+
+// The child's fatal signals reach our handler, also in an AddressSanitizer
+// build, where the sanitizer would otherwise take them first (the variable
+// means nothing to a plain build).
+QProcessEnvironment crashChildEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString ours = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+    const QString asan = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", asan.isEmpty() ? ours : asan + ":" + ours);
+    return env;
+}
+
+} // namespace
+
 void TestCrashDump::crashLeavesOneParsableDump_data()
 {
     QTest::addColumn<QString>("how");
@@ -47,6 +63,7 @@ void TestCrashDump::crashLeavesOneParsableDump()
     QProcess child;
     child.setProgram(QCoreApplication::applicationDirPath() + "/vym_crash_child");
     child.setArguments({dumpDir, how});
+    child.setProcessEnvironment(crashChildEnvironment());
     child.start();
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -90,6 +107,7 @@ void TestCrashDump::crashLineReachesTheLogFile()
     QVERIFY(tmp.isValid());
     const QString log = tmp.path() + "/app.log";
     QProcess child;
+    child.setProcessEnvironment(crashChildEnvironment());
     child.start(QCoreApplication::applicationDirPath() + "/vym_crash_child", {tmp.path() + "/dumps", "segv", log});
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);

@@ -13,6 +13,7 @@
 
 #include "app/linguist.h"
 #include "app/logging.h"
+#include "app/singleapplication.h"
 #include "app/urljoinconfargsparser.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
@@ -75,6 +76,9 @@ void endProcess(int code)
 {
     // Static objects are not destroyed: windows and engines may still hold
     // each other, and everything that matters was released in order before.
+    // The single-instance segment would outlive the process in the kernel.
+    if (auto *app = qobject_cast<CSingleApplication *>(QCoreApplication::instance()))
+        app->releaseChannel();
     logging::shutdown();
     std::fflush(nullptr);
     ::_exit(code);

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the project with sanitizers into a folder of its own and runs the
+# tests there (under Xvfb, like test.sh).
+#
+#   scripts/sanitize.sh [address,undefined | thread] [ctest arguments...]
+#
+# The build goes to build-asan-ubsan/ or build-tsan/ (VYM_SANITIZE_BUILD_DIR
+# changes it). VYM_SANITIZE_TARGETS limits the build to some targets (CMake
+# folder targets such as "mirel/all" work too); ctest arguments such as
+# "-R mirel" limit the run. Reports inside Qt, Mesa or system libraries are
+# suppressed by the files in scripts/sanitizers/ (each line says why); a report
+# in our code fails its test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+kind=${1:-address,undefined}
+[ $# -gt 0 ] && shift
+case "$kind" in
+  address,undefined|undefined,address) name=asan-ubsan ;;
+  address) name=asan ;;
+  undefined) name=ubsan ;;
+  thread) name=tsan ;;
+  *) echo "usage: $0 [address,undefined|thread] [ctest arguments...]" >&2; exit 2 ;;
+esac
+build=${VYM_SANITIZE_BUILD_DIR:-$root/build-$name}
+bash "$root/scripts/setup-deps.sh"
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVYM_SANITIZE="$kind" \
+  -DVYM_BUILD_BENCH=OFF >/dev/null
+jobs=${VYM_JOBS:-$(nproc)}
+if [ -n "${VYM_SANITIZE_TARGETS:-}" ]; then
+  # shellcheck disable=SC2086
+  cmake --build "$build" -j "$jobs" --target $VYM_SANITIZE_TARGETS
+else
+  cmake --build "$build" -j "$jobs"
+fi
+
+supp=$root/scripts/sanitizers
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_odr_violation=0:suppressions=$supp/asan.supp${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+# Qt's OpenGL and web engine paths run in software under Xvfb.
+export LIBGL_ALWAYS_SOFTWARE=1
+
+cd "$build"
+run_tests() {
+  xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+    ctest --output-on-failure -j "${VYM_TEST_JOBS:-$(( jobs > 1 ? jobs / 2 : 1 ))}" --timeout 900 "$@"
+}
+if [ $# -gt 0 ]; then
+  run_tests "$@"
+  exit
+fi
+# The whole suite in two passes. The messaging library and the simulated
+# engine (no Qt) allocate a lot and keep the fast unwinder. Qt, Mesa and the
+# system libraries are built without frame pointers: for the Qt programs the
+# slow unwinder gives whole allocation stacks, so that leak suppressions can
+# name the library that keeps the memory.
+plain='^(test_mirel_|mirel_|test_kxsdk_)'
+status=0
+run_tests -R "$plain" || status=1
+ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0:malloc_context_size=30" run_tests -E "$plain" || status=1
+exit $status
