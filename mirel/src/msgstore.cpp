@@ -299,6 +299,14 @@ enum ContentCheck { ContentPlain, ContentData, ContentOtherType, ContentNewer };
 // the expected type whose "data" replaces it, another type, or a newer version.
 ContentCheck checkContent(std::string &content, const char *expectedType)
 {
+    // Only a JSON object can carry a "type": text that does not open with
+    // one (after JSON white space) is plain without a parse.
+    size_t first = 0;
+    while (first < content.size() && (content[first] == ' ' || content[first] == '\t' || content[first] == '\n' ||
+                                      content[first] == '\r'))
+        ++first;
+    if (first == content.size() || content[first] != '{')
+        return ContentPlain;
     json_t *root = json_loadb(content.data(), content.size(), 0, nullptr);
     if (!root)
         return ContentPlain;
@@ -548,8 +556,8 @@ bool EMSqlite::rowidsAreDense(const std::string &table)
     // One aggregate per statement: SQLite answers a lone min() or max() of the
     // rowid from the ends of the tree, both together only by a scan.
     Stmt hi, lo;
-    if (!hi.prepare("SELECT max(rowid) FROM " + ident(table) + ";") || hi.step() != SQLITE_ROW ||
-        !lo.prepare("SELECT min(rowid) FROM " + ident(table) + ";") || lo.step() != SQLITE_ROW)
+    if (!hi.prepareCached("SELECT max(rowid) FROM " + ident(table) + ";") || hi.step() != SQLITE_ROW ||
+        !lo.prepareCached("SELECT min(rowid) FROM " + ident(table) + ";") || lo.step() != SQLITE_ROW)
         return false;
     const int n = countLocked(table);
     return n > 0 && hi.colInt(0) == n && lo.colInt(0) == 1;
@@ -771,7 +779,7 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
     } else if (rowidsAreDense(table)) {
         // Row k has rowid k: seek to the page instead of stepping over the
         // rows before it (same rows as Limit/Offset).
-        ok = s.prepare("SELECT * FROM " + ident(table) + " WHERE rowid > ? ORDER BY rowid Limit ?;");
+        ok = s.prepareCached("SELECT * FROM " + ident(table) + " WHERE rowid > ? ORDER BY rowid Limit ?;");
         if (ok)
             s.integer(1, end - limit).integer(2, limit);
     } else {
@@ -789,7 +797,7 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
             logErr("%s(): table %s has another layout", STORE_FN(im_get_request_grp_msg), table.c_str());
         return EM_SQLITE_EMPTY;
     }
-    im_update_msg_status(table.c_str());
+    markAllReadLocked(table);
 
     int appended = 0;
     int rc;
@@ -1054,6 +1062,17 @@ void EMSqlite::im_update_msg_info(EMGroupMemberInfo m)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     updateMsgInfoLocked(m);
+}
+
+void EMSqlite::markAllReadLocked(const std::string &table)
+{
+    // The status index answers whether anything is unread; the update (a
+    // write transaction) runs only when something is.
+    Stmt any;
+    if (any.prepareCached("SELECT 1 FROM " + ident(table) + " where status = 1 Limit 1;") &&
+        any.step() == SQLITE_DONE)
+        return;
+    im_update_msg_status(table.c_str());
 }
 
 void EMSqlite::im_update_msg_status(const char *table)

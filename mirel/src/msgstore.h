@@ -108,6 +108,8 @@ private:
     bool isExistLocked(const std::string &table, const std::string &groupId, int seq, const std::string &receiveId,
                        int type, const std::string &userId);
     int countLocked(const std::string &table);
+    // Marks every received row of the table read, skipping the write when none is unread.
+    void markAllReadLocked(const std::string &table);
     bool rowidsAreDense(const std::string &table);
     int readPage(const std::string &table, int num, int length, std::vector<EMMessageBody> *out, bool wb);
     bool ownsPrivateRow(const EMMessageBody &row, const EMUserInfo &me);
