@@ -16,18 +16,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                m_ns[r.benchmark_name()] = r.GetAdjustedRealTime() * multiplier(r.time_unit);
+        // With --benchmark_repetitions the median of the repetitions counts.
+        for (const Run &r : runs) {
+            if (r.error_occurred)
+                continue;
+            const double ns = r.GetAdjustedRealTime() * multiplier(r.time_unit);
+            const std::string name = r.run_name.str();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                m_median[name] = ns;
+            else if (r.run_type == Run::RT_Iteration)
+                m_ns[name] = ns;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     // Prints "ratio <what>: <ours> / <plain> = <ratio>"; nothing when one is missing.
     void ratio(const char *what, const std::string &ours, const std::string &plain) const
     {
-        auto a = m_ns.find(ours), b = m_ns.find(plain);
-        if (a == m_ns.end() || b == m_ns.end() || b->second <= 0)
+        const double a = pick(ours), b = pick(plain);
+        if (a <= 0 || b <= 0)
             return;
-        printf("ratio %s: %.0f ns / %.0f ns = %.2f\n", what, a->second, b->second, a->second / b->second);
+        printf("ratio %s: %.0f ns / %.0f ns = %.2f\n", what, a, b, a / b);
     }
 
 private:
@@ -40,7 +48,16 @@ private:
         default: return 1e9;
         }
     }
+    double pick(const std::string &name) const
+    {
+        auto m = m_median.find(name);
+        if (m != m_median.end())
+            return m->second;
+        auto it = m_ns.find(name);
+        return it == m_ns.end() ? 0 : it->second;
+    }
     std::map<std::string, double> m_ns;
+    std::map<std::string, double> m_median;
 };
 
 } // namespace vymbench

@@ -20,7 +20,9 @@ const uint64_t kQueueReportMs = 60000;
 
 EMBase::EMBase()
 {
-    std::snprintf(m_tag, sizeof(m_tag), "%s", kDefaultTag);
+    // Every message object is an EMBase: a plain copy, not a formatted print.
+    static_assert(sizeof(kDefaultTag) <= sizeof(m_tag), "the default tag fits");
+    std::memcpy(m_tag, kDefaultTag, sizeof(kDefaultTag));
 }
 
 void EMBase::setTag(const char *name)
