@@ -130,8 +130,11 @@ void EMThread::postMsg(EMThreadMsgPtr msg)
         return;
     }
     m_queue.push_back(std::move(msg));
-    emEventSet(m_wake);
+    // A loop that is not waiting looks at the queue before it waits again.
+    const bool wake = m_waiting;
     emMutexUnlock(m_lock);
+    if (wake)
+        emEventSet(m_wake);
 }
 
 void EMThread::postMsg(int id, EMObjectPtr payload, EMObjectPtr payload2)
@@ -246,8 +249,11 @@ void EMThread::runloop()
 
         emMutexLock(m_lock);
         bool more = !m_queue.empty();
-        if (!more && wait >= 1)
+        if (!more && wait >= 1) {
+            m_waiting = true;
             emEventWait(m_wake, m_lock, wait);
+            m_waiting = false;
+        }
         emMutexUnlock(m_lock);
     }
 }

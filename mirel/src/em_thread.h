@@ -117,6 +117,9 @@ private:
     EMEventHandle m_wake;
     std::deque<EMThreadMsgPtr> m_queue;
     EMThreadHandle m_thread = nullptr;  // guarded by m_lock
+    // Set (under m_lock) while the loop waits for the wake event: only then
+    // does a post need to set the event.
+    bool m_waiting = false;
     std::atomic<int> m_period{0};
     uint64_t m_lastTick = 0;
     uint64_t m_lastQueueReport = 0;
