@@ -152,16 +152,17 @@ TEST(TransportDeflate, LargeTextsArriveWholeAndInOrder)
         auto pub = std::make_shared<MsgClientPub>(std::to_string(++id));
         pub->topic = "grpA";
         pub->content = mixedText(c.size, unsigned(c.size));
-        client.sendMsg(pub);
         // A small frame queued right behind the large one.
         auto small = std::make_shared<MsgClientPub>(std::to_string(++id));
         small->topic = "grpA";
         small->content = std::string("after ") + c.what;
-        client.sendMsg(small);
+        // The expected texts are taken before the transport thread owns the messages.
         for (auto *m : {pub.get(), small.get()}) {
             ASSERT_EQ(m->serialize(), 0);
             expected.push_back(m->frameText());
         }
+        client.sendMsg(pub);
+        client.sendMsg(small);
     }
     ASSERT_TRUE(server.waitFor(expected.size())) << "got " << server.messages().size();
     EXPECT_TRUE(server.deflateNegotiated());
