@@ -461,8 +461,13 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
             m_pendingPrivate[conv].push_back(body);
         }
         if (EMTopicPtr t = m_engine->topicRef(conv)) {
-            const std::string subId = t->subscribe();
+            // The join is recorded under the same lock hold as it is sent: a
+            // refusal handled on the notifier thread before the record existed
+            // would leave the message waiting for ever, never reported failed.
+            // (Sending only queues the request; nothing on that road takes
+            // this lock or waits for the notifier.)
             std::lock_guard<std::mutex> p(m_pendingLock);
+            const std::string subId = t->subscribe();
             m_privateJoins[subId] = conv;
         }
         return std::string();
