@@ -1,12 +1,18 @@
-// Messages per second through one worker thread.
+// Messages per second through one worker thread, and the same through a
+// plain mutex + condition variable worker of our own (the baseline), with
+// the ratios printed at the end.
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
 #include "em_log.h"
 #include "em_thread.h"
+#include "../mirel_ratio.h"
 
 using namespace em::engine;
 
@@ -48,7 +54,7 @@ void BM_ThreadQueueThroughput(benchmark::State &state)
         total += batch;
         worker.target = total;
         for (long i = 0; i < batch; ++i)
-            worker.postMsg(100);
+            worker.postMsg(EMThreadMsg::create(100));
         worker.waitFor(total);
     }
     worker.stop();
@@ -60,6 +66,100 @@ BENCHMARK(BM_ThreadQueueThroughput)
     ->Args({100000, 20})
     ->Args({1000, 0})
     ->UseRealTime();
+
+// The baseline: one std::mutex, one std::condition_variable, a deque of the
+// same shared message objects; the worker takes everything queued at once.
+class PlainWorker {
+public:
+    PlainWorker()
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~PlainWorker()
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_stop = true;
+        }
+        m_cv.notify_one();
+        m_thread.join();
+    }
+    void post(EMThreadMsgPtr msg)
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_queue.push_back(std::move(msg));
+        }
+        m_cv.notify_one();
+    }
+    void waitFor(long n)
+    {
+        std::unique_lock<std::mutex> lock(doneMutex);
+        doneCond.wait(lock, [&] { return count.load() >= n; });
+    }
+    std::atomic<long> count{0};
+    std::atomic<long> target{0};
+    std::mutex doneMutex;
+    std::condition_variable doneCond;
+
+private:
+    void run()
+    {
+        std::deque<EMThreadMsgPtr> batch;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> g(m_lock);
+                m_cv.wait(g, [&] { return m_stop || !m_queue.empty(); });
+                if (m_stop && m_queue.empty())
+                    return;
+                batch.swap(m_queue);
+            }
+            for (auto &m : batch) {
+                benchmark::DoNotOptimize(m->id);
+                if (++count == target) {
+                    std::lock_guard<std::mutex> lock(doneMutex);
+                    doneCond.notify_all();
+                }
+            }
+            batch.clear();
+        }
+    }
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    std::deque<EMThreadMsgPtr> m_queue;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+void BM_PlainQueueThroughput(benchmark::State &state)
+{
+    PlainWorker worker;
+    const long batch = state.range(0);
+    long total = 0;
+    for (auto _ : state) {
+        total += batch;
+        worker.target = total;
+        for (long i = 0; i < batch; ++i)
+            worker.post(EMThreadMsg::create(100));
+        worker.waitFor(total);
+    }
+    state.SetItemsProcessed(total);
+    state.SetLabel("plain mutex + condition variable");
+}
+BENCHMARK(BM_PlainQueueThroughput)->Arg(1)->Arg(1000)->Arg(100000)->UseRealTime();
+
+void BM_PlainPostLatency(benchmark::State &state)
+{
+    PlainWorker worker;
+    long total = 0;
+    for (auto _ : state) {
+        worker.target = ++total;
+        worker.post(EMThreadMsg::create(100));
+        worker.waitFor(total);
+    }
+    state.SetLabel("plain mutex + condition variable");
+}
+BENCHMARK(BM_PlainPostLatency)->UseRealTime();
 
 // Post-to-process latency of a single message to an idle worker with a 20 ms timer.
 void BM_ThreadPostLatency(benchmark::State &state)
@@ -80,4 +180,19 @@ BENCHMARK(BM_ThreadPostLatency)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    vymbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    // Time per batch: ours over the plain worker's (throughput ratio is the inverse).
+    reporter.ratio("thread queue, batch of 1000, time", "BM_ThreadQueueThroughput/1000/20/real_time",
+                   "BM_PlainQueueThroughput/1000/real_time");
+    reporter.ratio("thread queue, batch of 100000, time", "BM_ThreadQueueThroughput/100000/20/real_time",
+                   "BM_PlainQueueThroughput/100000/real_time");
+    reporter.ratio("thread queue, single message round, time", "BM_ThreadQueueThroughput/1/20/real_time",
+                   "BM_PlainQueueThroughput/1/real_time");
+    reporter.ratio("single-message latency", "BM_ThreadPostLatency/real_time", "BM_PlainPostLatency/real_time");
+    return 0;
+}

@@ -1,6 +1,7 @@
 // Frames per second through the chat protocol codec: writing a pub and
 // reading data, ctrl and meta frames.
 #include <benchmark/benchmark.h>
+#include <jansson.h>
 
 #include <cstdio>
 #include <string>
@@ -8,6 +9,7 @@
 #include "em_log.h"
 #include "wsmessage.h"
 #include "wsprotocol.h"
+#include "../mirel_ratio.h"
 
 using namespace em::engine;
 
@@ -28,6 +30,13 @@ void BM_SerializePub(benchmark::State &state)
 }
 BENCHMARK(BM_SerializePub);
 
+// The frames read below, each also parsed by Jansson alone (the baseline).
+const std::string kDataFrame =
+    R"({"data":{"topic":"grpMeeting1234","from":"usrBob","ts":"2026-12-12T10:00:00.000Z","seq":1234,"content":)" +
+    std::string("\"{\\\"type\\\":\\\"txt\\\",\\\"data\\\":\\\"Good morning everybody\\\",\\\"data_version\\\":1}\"") + "}}";
+const std::string kCtrlFrame =
+    R"({"ctrl":{"id":"42","topic":"grpMeeting1234","code":202,"text":"accepted","ts":"2026-12-12T10:00:00.000Z","params":{"seq":1234}}})";
+
 void parse(benchmark::State &state, const std::string &frame)
 {
     for (auto _ : state) {
@@ -37,19 +46,27 @@ void parse(benchmark::State &state, const std::string &frame)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ParseData(benchmark::State &state)
+void janssonOnly(benchmark::State &state, const std::string &frame)
 {
-    parse(state, R"({"data":{"topic":"grpMeeting1234","from":"usrBob","ts":"2026-12-12T10:00:00.000Z","seq":1234,"content":)"
-                     + std::string("\"{\\\"type\\\":\\\"txt\\\",\\\"data\\\":\\\"Good morning everybody\\\",\\\"data_version\\\":1}\"")
-                     + "}}");
+    for (auto _ : state) {
+        json_error_t err;
+        json_t *root = json_loadb(frame.data(), frame.size(), 0, &err);
+        benchmark::DoNotOptimize(root);
+        json_decref(root);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("Jansson alone");
 }
-BENCHMARK(BM_ParseData);
 
-void BM_ParseCtrl(benchmark::State &state)
-{
-    parse(state, R"({"ctrl":{"id":"42","topic":"grpMeeting1234","code":202,"text":"accepted","ts":"2026-12-12T10:00:00.000Z","params":{"seq":1234}}})");
-}
+void BM_ParseData(benchmark::State &state) { parse(state, kDataFrame); }
+BENCHMARK(BM_ParseData);
+void BM_JanssonData(benchmark::State &state) { janssonOnly(state, kDataFrame); }
+BENCHMARK(BM_JanssonData);
+
+void BM_ParseCtrl(benchmark::State &state) { parse(state, kCtrlFrame); }
 BENCHMARK(BM_ParseCtrl);
+void BM_JanssonCtrl(benchmark::State &state) { janssonOnly(state, kCtrlFrame); }
+BENCHMARK(BM_JanssonCtrl);
 
 void BM_ParseMetaTenMembers(benchmark::State &state)
 {
@@ -69,6 +86,9 @@ BENCHMARK(BM_ParseMetaTenMembers);
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    vymbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.ratio("frame parse, data", "BM_ParseData", "BM_JanssonData");
+    reporter.ratio("frame parse, ctrl", "BM_ParseCtrl", "BM_JanssonCtrl");
     return 0;
 }

@@ -1,12 +1,23 @@
 // Round trip on loopback through the websocket transport: a pub queued by the
-// client until the server's ctrl for it arrives. Prints median and p99.
+// client until the server's ctrl for it arrives. Prints median and p99, the
+// client's CPU time per round trip, and the same for a minimal libwebsockets
+// client of our own (one service thread, the same frames, the same server)
+// measured in the same run, with the ratios.
+#include <libwebsockets.h>
+#include <jansson.h>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <deque>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 #include "devserver_process.h"
 #include "em_thread.h"
@@ -58,6 +69,173 @@ private:
     std::string m_lastId;
 };
 
+
+double cpuSeconds()
+{
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// The plain libwebsockets client: a service thread, a queue of texts guarded
+// by a mutex, lws_cancel_service to hand a text over, Jansson to read the reply.
+class RawClient {
+public:
+    bool connect(int port)
+    {
+        static const struct lws_protocols protocols[] = {
+            {"mirel-protocol", &RawClient::callback, 0, 0, 0, nullptr, 0},
+            {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+        };
+        struct lws_context_creation_info info;
+        memset(&info, 0, sizeof info);
+        info.port = CONTEXT_PORT_NO_LISTEN;
+        info.protocols = protocols;
+        info.gid = -1;
+        info.uid = -1;
+        info.user = this;
+        m_context = lws_create_context(&info);
+        if (!m_context)
+            return false;
+        struct lws_client_connect_info ci;
+        memset(&ci, 0, sizeof ci);
+        ci.context = m_context;
+        ci.address = "127.0.0.1";
+        ci.port = port;
+        ci.path = "/im/v1/channels?apikey=bench";
+        ci.host = "127.0.0.1";
+        ci.origin = "127.0.0.1";
+        ci.protocol = "mirel-protocol";
+        ci.ietf_version_or_minus_one = -1;
+        if (!lws_client_connect_via_info(&ci))
+            return false;
+        m_running = true;
+        m_thread = std::thread([this] {
+            while (m_running.load())
+                lws_service(m_context, 0);
+        });
+        std::unique_lock<std::mutex> g(m_lock);
+        return m_cv.wait_for(g, std::chrono::seconds(20), [&] { return m_wsi != nullptr; });
+    }
+    ~RawClient()
+    {
+        m_running = false;
+        if (m_context)
+            lws_cancel_service(m_context);
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_context)
+            lws_context_destroy(m_context);
+    }
+    // Sends a text and waits for the ctrl whose id is the given one.
+    bool request(const std::string &text, const std::string &id)
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_out.push_back(text);
+        }
+        lws_cancel_service(m_context);
+        std::unique_lock<std::mutex> g(m_lock);
+        return m_cv.wait_for(g, std::chrono::seconds(20), [&] { return m_lastId == id; });
+    }
+
+private:
+    static int callback(struct lws *wsi, enum lws_callback_reasons reason, void *, void *in, size_t len)
+    {
+        struct lws_context *ctx = lws_get_context(wsi);
+        auto *self = ctx ? static_cast<RawClient *>(lws_context_user(ctx)) : nullptr;
+        if (!self)
+            return 0;
+        switch (reason) {
+        case LWS_CALLBACK_CLIENT_ESTABLISHED: {
+            std::lock_guard<std::mutex> g(self->m_lock);
+            self->m_wsi = wsi;
+            self->m_cv.notify_all();
+            return 0;
+        }
+        case LWS_CALLBACK_EVENT_WAIT_CANCELLED: {
+            std::lock_guard<std::mutex> g(self->m_lock);
+            if (self->m_wsi && !self->m_out.empty())
+                lws_callback_on_writable(self->m_wsi);
+            return 0;
+        }
+        case LWS_CALLBACK_CLIENT_WRITEABLE: {
+            std::string text;
+            bool more;
+            {
+                std::lock_guard<std::mutex> g(self->m_lock);
+                if (self->m_out.empty())
+                    return 0;
+                text = std::move(self->m_out.front());
+                self->m_out.pop_front();
+                more = !self->m_out.empty();
+            }
+            std::vector<unsigned char> buf(LWS_PRE + text.size());
+            memcpy(buf.data() + LWS_PRE, text.data(), text.size());
+            if (lws_write(wsi, buf.data() + LWS_PRE, text.size(), LWS_WRITE_TEXT) < int(text.size()))
+                return -1;
+            if (more)
+                lws_callback_on_writable(wsi);
+            return 0;
+        }
+        case LWS_CALLBACK_CLIENT_RECEIVE: {
+            self->m_in.append(static_cast<const char *>(in), len);
+            if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) != 0)
+                return 0;
+            json_t *root = json_loadb(self->m_in.data(), self->m_in.size(), 0, nullptr);
+            self->m_in.clear();
+            json_t *id = json_object_get(json_object_get(root, "ctrl"), "id");
+            if (json_is_string(id)) {
+                std::lock_guard<std::mutex> g(self->m_lock);
+                self->m_lastId = json_string_value(id);
+                self->m_cv.notify_all();
+            }
+            json_decref(root);
+            return 0;
+        }
+        default:
+            return 0;
+        }
+    }
+
+    struct lws_context *m_context = nullptr;
+    struct lws *m_wsi = nullptr;
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    std::deque<std::string> m_out;
+    std::string m_in;
+    std::string m_lastId;
+};
+
+// The frame of our pub, built with Jansson the plain way.
+std::string rawPub(const std::string &id, const std::string &topic, const std::string &content)
+{
+    json_t *o = json_pack("{s:{s:s, s:s, s:b, s:s}}", "pub", "id", id.c_str(), "topic", topic.c_str(), "noecho", 1,
+                          "content", content.c_str());
+    char *t = json_dumps(o, JSON_COMPACT | JSON_PRESERVE_ORDER);
+    std::string s = t;
+    free(t);
+    json_decref(o);
+    return s;
+}
+
+struct Figures {
+    double medianUs = 0, p99Us = 0, maxUs = 0, cpuUs = 0;
+};
+
+Figures figures(std::vector<double> us, double cpu)
+{
+    std::sort(us.begin(), us.end());
+    Figures f;
+    f.medianUs = us[us.size() / 2];
+    f.p99Us = us[size_t(double(us.size()) * 0.99)];
+    f.maxUs = us.back();
+    f.cpuUs = cpu * 1e6 / double(us.size());
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,22 +278,67 @@ int main(int argc, char **argv)
         fprintf(stderr, "sign-in failed\n");
         return 1;
     }
-    std::vector<double> us;
-    us.reserve(size_t(rounds));
-    for (int i = 0; i < rounds; ++i) {
-        auto pub = std::make_shared<MsgClientPub>();
-        pub->topic = "grpBench";
-        pub->content = R"({"type":"txt","data":"round trip","data_version":1})";
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!request(pub)) {
-            fprintf(stderr, "no ctrl for round %d\n", i);
-            return 1;
+    const std::string content = R"({"type":"txt","data":"round trip","data_version":1})";
+    auto ours = [&]() {
+        std::vector<double> us;
+        us.reserve(size_t(rounds));
+        const double cpu0 = cpuSeconds();
+        for (int i = 0; i < rounds; ++i) {
+            auto pub = std::make_shared<MsgClientPub>();
+            pub->topic = "grpBench";
+            pub->content = content;
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!request(pub)) {
+                fprintf(stderr, "no ctrl for round %d\n", i);
+                exit(1);
+            }
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        return figures(us, cpuSeconds() - cpu0);
+    };
+
+    RawClient raw;
+    if (!raw.connect(server.port)) {
+        fprintf(stderr, "raw client: no connection\n");
+        return 1;
     }
-    std::sort(us.begin(), us.end());
-    printf("transport round trip pub -> ctrl over %d rounds: median %.3f ms, p99 %.3f ms, max %.3f ms\n", rounds,
-           us[us.size() / 2] / 1000.0, us[size_t(double(us.size()) * 0.99)] / 1000.0, us.back() / 1000.0);
+    int rawNext = 1000000;
+    auto rawRequest = [&](const std::string &text, const std::string &id) {
+        if (!raw.request(text, id)) {
+            fprintf(stderr, "raw client: no ctrl for %s\n", id.c_str());
+            exit(1);
+        }
+    };
+    rawRequest(R"({"hi": {"id": "h1", "ver": "0.15.14"}})", "h1");
+    rawRequest(R"({"login": {"id": "l1", "scheme": "basic", "secret": "YWxpY2U6YWxpY2UtcHc="}})", "l1");
+    rawRequest(R"({"sub": {"id": "s1", "topic": "grpBench"}})", "s1");
+    auto plain = [&]() {
+        std::vector<double> us;
+        us.reserve(size_t(rounds));
+        const double cpu0 = cpuSeconds();
+        for (int i = 0; i < rounds; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const std::string id = std::to_string(++rawNext);
+            rawRequest(rawPub(id, "grpBench", content), id);
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        return figures(us, cpuSeconds() - cpu0);
+    };
+
+    // Alternating halves, so a slow phase of the shared machine hits both.
+    Figures a1 = ours(), b1 = plain(), a2 = ours(), b2 = plain();
+    Figures a{(a1.medianUs + a2.medianUs) / 2, std::max(a1.p99Us, a2.p99Us), std::max(a1.maxUs, a2.maxUs),
+              (a1.cpuUs + a2.cpuUs) / 2};
+    Figures b{(b1.medianUs + b2.medianUs) / 2, std::max(b1.p99Us, b2.p99Us), std::max(b1.maxUs, b2.maxUs),
+              (b1.cpuUs + b2.cpuUs) / 2};
+    printf("transport round trip pub -> ctrl over 2x%d rounds: median %.3f ms, p99 %.3f ms, max %.3f ms, "
+           "client CPU %.1f us per round trip\n",
+           rounds, a.medianUs / 1000.0, a.p99Us / 1000.0, a.maxUs / 1000.0, a.cpuUs);
+    printf("plain libwebsockets client, same frames and server:  median %.3f ms, p99 %.3f ms, max %.3f ms, "
+           "client CPU %.1f us per round trip\n",
+           b.medianUs / 1000.0, b.p99Us / 1000.0, b.maxUs / 1000.0, b.cpuUs);
+    printf("ratio round trip median: %.2f\n", a.medianUs / b.medianUs);
+    printf("ratio client CPU per round trip: %.2f\n", a.cpuUs / b.cpuUs);
     client.setReceiver(nullptr);
     client.clear();
     client.stop();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
 #include "em_log.h"
 
@@ -20,7 +21,9 @@ const uint64_t kQueueReportMs = 60000;
 
 EMBase::EMBase()
 {
-    std::snprintf(m_tag, sizeof(m_tag), "%s", kDefaultTag);
+    // Every message object is an EMBase: a plain copy, not a formatted print.
+    static_assert(sizeof(kDefaultTag) <= sizeof(m_tag), "the default tag fits");
+    std::memcpy(m_tag, kDefaultTag, sizeof(kDefaultTag));
 }
 
 void EMBase::setTag(const char *name)
@@ -128,8 +131,11 @@ void EMThread::postMsg(EMThreadMsgPtr msg)
         return;
     }
     m_queue.push_back(std::move(msg));
-    emEventSet(m_wake);
+    // A loop that is not waiting looks at the queue before it waits again.
+    const bool wake = m_waiting;
     emMutexUnlock(m_lock);
+    if (wake)
+        emEventSet(m_wake);
 }
 
 void EMThread::postMsg(int id, EMObjectPtr payload, EMObjectPtr payload2)
@@ -158,8 +164,13 @@ void EMThread::setTimer(int ms)
 void EMThread::dropFirstMsg()
 {
     emMutexLock(m_lock);
-    if (!m_queue.empty())
-        m_queue.pop_front();
+    {
+        std::lock_guard<std::mutex> t(m_takenLock);
+        if (!m_taken.empty())
+            m_taken.pop_front();
+        else if (!m_queue.empty())
+            m_queue.pop_front();
+    }
     emMutexUnlock(m_lock);
 }
 
@@ -175,6 +186,10 @@ size_t EMThread::queueSize()
 {
     emMutexLock(m_lock);
     size_t n = m_queue.size();
+    {
+        std::lock_guard<std::mutex> t(m_takenLock);
+        n += m_taken.size();
+    }
     emMutexUnlock(m_lock);
     return n;
 }
@@ -206,21 +221,37 @@ void EMThread::runloop()
         // Every message queued when the pass begins is handled in this pass,
         // so a burst of posts never waits a timer period per message; posts
         // made meanwhile wait for the next pass, which keeps the tick due.
+        // They are taken out in one go (one lock of the queue per pass, not
+        // per message) and stay visible to dropFirstMsg until handled.
         emMutexLock(m_lock);
-        size_t pending = m_queue.size();
-        size_t noted = pending;
+        size_t noted = m_queue.size();
+        {
+            std::lock_guard<std::mutex> t(m_takenLock);
+            m_taken.swap(m_queue);
+        }
         emMutexUnlock(m_lock);
-        while (pending-- > 0) {
-            emMutexLock(m_lock);
-            if (m_queue.empty()) {
-                emMutexUnlock(m_lock);
-                break;
+        for (;;) {
+            EMThreadMsgPtr msg;
+            {
+                std::lock_guard<std::mutex> t(m_takenLock);
+                if (m_taken.empty())
+                    break;
+                msg = std::move(m_taken.front());
+                m_taken.pop_front();
             }
-            EMThreadMsgPtr msg = std::move(m_queue.front());
-            m_queue.pop_front();
-            emMutexUnlock(m_lock);
-            if (msg->id == EM_MSG_END)
+            if (msg->id == EM_MSG_END) {
+                // What was queued behind the end message stays queued, in
+                // order, for the next start.
+                emMutexLock(m_lock);
+                {
+                    std::lock_guard<std::mutex> t(m_takenLock);
+                    m_queue.insert(m_queue.begin(), std::make_move_iterator(m_taken.begin()),
+                                   std::make_move_iterator(m_taken.end()));
+                    m_taken.clear();
+                }
+                emMutexUnlock(m_lock);
                 return;
+            }
             processGuarded(msg);
         }
 
@@ -244,8 +275,11 @@ void EMThread::runloop()
 
         emMutexLock(m_lock);
         bool more = !m_queue.empty();
-        if (!more && wait >= 1)
+        if (!more && wait >= 1) {
+            m_waiting = true;
             emEventWait(m_wake, m_lock, wait);
+            m_waiting = false;
+        }
         emMutexUnlock(m_lock);
     }
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <memory>
 
 #include "em_os.h"
@@ -117,6 +118,14 @@ private:
     EMEventHandle m_wake;
     std::deque<EMThreadMsgPtr> m_queue;
     EMThreadHandle m_thread = nullptr;  // guarded by m_lock
+    // Set (under m_lock) while the loop waits for the wake event: only then
+    // does a post need to set the event.
+    bool m_waiting = false;
+    // The messages a pass took from m_queue in one go and has not handled
+    // yet: still queued as far as dropFirstMsg and queueSize go. Lock order:
+    // m_lock before m_takenLock; the loop alone takes m_takenLock by itself.
+    std::mutex m_takenLock;
+    std::deque<EMThreadMsgPtr> m_taken;
     std::atomic<int> m_period{0};
     uint64_t m_lastTick = 0;
     uint64_t m_lastQueueReport = 0;

@@ -19,28 +19,81 @@ const char kTag[] = "[EMEngineManager]";
 
 #define MGR_LOG(...) emLogMessage(kTag, __VA_ARGS__)
 #define MGR_ERR(...) emLogError(kTag, __VA_ARGS__)
+#define MGR_WARN(...) emLogWarning(kTag, __VA_ARGS__)
 
 std::string str(const char *s)
 {
     return s ? std::string(s) : std::string();
 }
 
-// The content text of a chat ("txt") or whiteboard ("wb") message.
-bool buildContent(const char *type, const std::string &data, std::string &out)
+enum ContentResult { kContentOk = 0, kContentNotUtf8 = 1, kContentFailed = 2 };
+
+// Whether the bytes are UTF-8 as a JSON string must be: no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool isValidUtf8(const std::string &text)
 {
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + text.size();
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more;
+        unsigned cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+// The content text of a chat ("txt") or whiteboard ("wb") message. A text
+// that is not valid UTF-8 cannot be a JSON string: it is reported as such
+// instead of leaving "data" out of the object.
+int buildContent(const char *type, const std::string &data, std::string &out)
+{
+    if (!isValidUtf8(data))
+        return kContentNotUtf8;
     json_t *o = json_object();
     if (!o)
-        return false;
-    json_object_set_new(o, "type", json_string(type));
-    json_object_set_new(o, "data", json_stringn(data.data(), data.size()));
-    json_object_set_new(o, "data_version", json_integer(1));
+        return kContentFailed;
+    // Each set takes the value's reference, also when it fails.
+    const bool built = json_object_set_new(o, "type", json_string(type)) == 0 &&
+                       json_object_set_new(o, "data", json_stringn(data.data(), data.size())) == 0 &&
+                       json_object_set_new(o, "data_version", json_integer(1)) == 0;
+    if (!built) {
+        json_decref(o);
+        return kContentFailed;
+    }
     char *text = json_dumps(o, JSON_COMPACT | JSON_PRESERVE_ORDER);
     json_decref(o);
     if (!text)
-        return false;
+        return kContentFailed;
     out = text;
     free(text);
-    return true;
+    return kContentOk;
 }
 
 // Reads a content text: true when it is a JSON object whose "type" is the
@@ -357,6 +410,13 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
 {
     static const char kFn[] = "em::engine::EMEngineManager::sendTxtMsg";
     const std::string conv = str(conversationId);
+    // Refused before anything is stored or published: such a text cannot go
+    // into the message's JSON, and a message without its text must not be
+    // reported sent.
+    if (!isValidUtf8(str(text))) {
+        MGR_WARN("%s() text is not valid UTF-8, message not sent, conversation_Id: %s", kFn, conv.c_str());
+        return std::string();
+    }
     const std::time_t now = std::time(nullptr);
     EMGroupMemberInfo me;
     m_store->im_get_request_grp_member_me(conv.c_str(), &me);
@@ -381,7 +441,7 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
     body.category = 0;
     body.externalInfo = getExternalInfo(body.from.c_str());
     std::string json;
-    if (buildContent("txt", body.content, json)) {
+    if (buildContent("txt", body.content, json) == kContentOk) {
         body.content = json;
         MGR_LOG("%s() buf: %s", kFn, json.c_str());
     }
@@ -401,8 +461,13 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
             m_pendingPrivate[conv].push_back(body);
         }
         if (EMTopicPtr t = m_engine->topicRef(conv)) {
-            const std::string subId = t->subscribe();
+            // The join is recorded under the same lock hold as it is sent: a
+            // refusal handled on the notifier thread before the record existed
+            // would leave the message waiting for ever, never reported failed.
+            // (Sending only queues the request; nothing on that road takes
+            // this lock or waits for the notifier.)
             std::lock_guard<std::mutex> p(m_pendingLock);
+            const std::string subId = t->subscribe();
             m_privateJoins[subId] = conv;
         }
         return std::string();
@@ -456,7 +521,13 @@ void EMEngineManager::sendPrivateMessage()
 std::string EMEngineManager::sendWhiteBoardMsg(const char *groupId, const char *content)
 {
     std::string text;
-    if (!buildContent("wb", str(content), text))
+    const int built = buildContent("wb", str(content), text);
+    if (built == kContentNotUtf8) {
+        MGR_WARN("%s() content is not valid UTF-8, message not sent, groupId: %s",
+                 "em::engine::EMEngineManager::sendWhiteBoardMsg", str(groupId).c_str());
+        return std::string();
+    }
+    if (built != kContentOk)
         text = str(content);
     MGR_LOG("%s() buf: %s", "em::engine::EMEngineManager::sendWhiteBoardMsg", text.c_str());
     return m_engine->sendMessage(str(groupId), text);

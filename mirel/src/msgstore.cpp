@@ -299,6 +299,14 @@ enum ContentCheck { ContentPlain, ContentData, ContentOtherType, ContentNewer };
 // the expected type whose "data" replaces it, another type, or a newer version.
 ContentCheck checkContent(std::string &content, const char *expectedType)
 {
+    // Only a JSON object can carry a "type": text that does not open with
+    // one (after JSON white space) is plain without a parse.
+    size_t first = 0;
+    while (first < content.size() && (content[first] == ' ' || content[first] == '\t' || content[first] == '\n' ||
+                                      content[first] == '\r'))
+        ++first;
+    if (first == content.size() || content[first] != '{')
+        return ContentPlain;
     json_t *root = json_loadb(content.data(), content.size(), 0, nullptr);
     if (!root)
         return ContentPlain;
@@ -548,8 +556,8 @@ bool EMSqlite::rowidsAreDense(const std::string &table)
     // One aggregate per statement: SQLite answers a lone min() or max() of the
     // rowid from the ends of the tree, both together only by a scan.
     Stmt hi, lo;
-    if (!hi.prepare("SELECT max(rowid) FROM " + ident(table) + ";") || hi.step() != SQLITE_ROW ||
-        !lo.prepare("SELECT min(rowid) FROM " + ident(table) + ";") || lo.step() != SQLITE_ROW)
+    if (!hi.prepareCached("SELECT max(rowid) FROM " + ident(table) + ";") || hi.step() != SQLITE_ROW ||
+        !lo.prepareCached("SELECT min(rowid) FROM " + ident(table) + ";") || lo.step() != SQLITE_ROW)
         return false;
     const int n = countLocked(table);
     return n > 0 && hi.colInt(0) == n && lo.colInt(0) == 1;
@@ -589,13 +597,56 @@ bool EMSqlite::im_isexist_wb_msg(const char *table, int seq, const char *receive
     return isExistLocked(str(table), m_grp, seq, str(receiveId), type, str(userId));
 }
 
-int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, bool chat, int *assignedNum)
+bool EMSqlite::readBatchSeenLocked(const std::string &table, const std::vector<EMMessageBody> &bodies,
+                                   BatchSeen &seen)
+{
+    int low = 0, high = 0;
+    for (const EMMessageBody &b : bodies) {
+        if (b.seq == 0)
+            continue;
+        if (low == 0 && high == 0) {
+            low = high = b.seq;
+        } else {
+            low = b.seq < low ? b.seq : low;
+            high = b.seq > high ? b.seq : high;
+        }
+    }
+    // A batch spread far apart would read a large part of the table: such
+    // a batch keeps the test per row.
+    if ((low == 0 && high == 0) || int64_t(high) - int64_t(low) > int64_t(4 * bodies.size() + 64))
+        return false;
+    if (!createMessageTable(table))
+        return false;
+    Stmt s;
+    if (!s.prepareCached("SELECT groupId, seq FROM " + ident(table) + " where seq >= ? and seq <= ? and typeof(seq) = 'integer' and typeof(groupId) = 'text';"))
+        return false;
+    s.integer(1, low).integer(2, high);
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        seen.rows.emplace(s.col(0), s.colInt(1));
+    if (rc != SQLITE_DONE)
+        return false;
+    seen.low = low;
+    seen.high = high;
+    return true;
+}
+
+int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, bool chat, int *assignedNum,
+                              BatchSeen *seen)
 {
     if (!createMessageTable(table))
         return EM_SQLITE_WRITE_FAILED;
+    // The batch's pairs answer for group rows inside its range; a private
+    // row also matches on receiver or sender and asks the table.
+    const bool fromSeen = seen && chat && body.type != EM_MESSAGE_TYPE_PRIVATE && body.seq >= seen->low &&
+                          body.seq <= seen->high;
     if (body.seq != 0) {
-        bool dup = chat ? isExistLocked(table, body.groupId, body.seq, body.receiveId, body.type, body.from)
-                        : isExistLocked(table, m_grp, body.seq, body.receiveId, body.type, body.from);
+        bool dup;
+        if (fromSeen)
+            dup = seen->rows.count(std::make_pair(body.groupId, body.seq)) != 0;
+        else
+            dup = chat ? isExistLocked(table, body.groupId, body.seq, body.receiveId, body.type, body.from)
+                       : isExistLocked(table, m_grp, body.seq, body.receiveId, body.type, body.from);
         if (dup)
             return EM_SQLITE_DUPLICATE;
     }
@@ -630,19 +681,21 @@ int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, boo
         return EM_SQLITE_WRITE_FAILED;
     }
     g_counts[table] = n + 1;
+    if (seen)
+        seen->rows.emplace(body.groupId, body.seq);
     body.num = n + 1;
     if (assignedNum)
         *assignedNum = n + 1;
     return EM_SQLITE_OK;
 }
 
-int EMSqlite::insertChatLocked(EMMessageBody &body, int *assignedNum)
+int EMSqlite::insertChatLocked(EMMessageBody &body, int *assignedNum, BatchSeen *seen)
 {
     logMsg("%s(): content: %s,  userId: %s, name: %s, seq: %d", STORE_FN(im_insert_message), body.content.c_str(),
            body.from.c_str(), body.name.c_str(), body.seq);
     body.content = b64Encode(body.content);
     body.name = b64Encode(body.name);
-    return insertRowLocked(m_grp, body, true, assignedNum);
+    return insertRowLocked(m_grp, body, true, assignedNum, seen);
 }
 
 int EMSqlite::im_insert_message(EMMessageBody body)
@@ -668,10 +721,12 @@ int EMSqlite::im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector
         return EM_SQLITE_WRITE_FAILED;
     }
     std::vector<int> rs(bodies.size(), EM_SQLITE_WRITE_FAILED);
+    BatchSeen seen;
+    const bool useSeen = readBatchSeenLocked(m_grp, bodies, seen);
     for (size_t i = 0; i < bodies.size(); ++i) {
         EMMessageBody copy = bodies[i];
         int num = 0;
-        rs[i] = insertChatLocked(copy, &num);
+        rs[i] = insertChatLocked(copy, &num, useSeen ? &seen : nullptr);
         if (rs[i] == EM_SQLITE_OK)
             bodies[i].num = num;
     }
@@ -771,7 +826,7 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
     } else if (rowidsAreDense(table)) {
         // Row k has rowid k: seek to the page instead of stepping over the
         // rows before it (same rows as Limit/Offset).
-        ok = s.prepare("SELECT * FROM " + ident(table) + " WHERE rowid > ? ORDER BY rowid Limit ?;");
+        ok = s.prepareCached("SELECT * FROM " + ident(table) + " WHERE rowid > ? ORDER BY rowid Limit ?;");
         if (ok)
             s.integer(1, end - limit).integer(2, limit);
     } else {
@@ -789,7 +844,7 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
             logErr("%s(): table %s has another layout", STORE_FN(im_get_request_grp_msg), table.c_str());
         return EM_SQLITE_EMPTY;
     }
-    im_update_msg_status(table.c_str());
+    markAllReadLocked(table);
 
     int appended = 0;
     int rc;
@@ -1054,6 +1109,17 @@ void EMSqlite::im_update_msg_info(EMGroupMemberInfo m)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     updateMsgInfoLocked(m);
+}
+
+void EMSqlite::markAllReadLocked(const std::string &table)
+{
+    // The status index answers whether anything is unread; the update (a
+    // write transaction) runs only when something is.
+    Stmt any;
+    if (any.prepareCached("SELECT 1 FROM " + ident(table) + " where status = 1 Limit 1;") &&
+        any.step() == SQLITE_DONE)
+        return;
+    im_update_msg_status(table.c_str());
 }
 
 void EMSqlite::im_update_msg_status(const char *table)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,11 +104,21 @@ public:
     std::string databasePath() const { return m_dbPath; }
 
 private:
-    int insertChatLocked(EMMessageBody &body, int *assignedNum);
-    int insertRowLocked(const std::string &table, EMMessageBody &body, bool chat, int *assignedNum);
+    // The (groupId, seq) pairs of a chat table within a seq range, read once
+    // for a batch so that each row's duplicate test needs no query.
+    struct BatchSeen {
+        int low = 0, high = 0;
+        std::set<std::pair<std::string, int>> rows;
+    };
+    int insertChatLocked(EMMessageBody &body, int *assignedNum, BatchSeen *seen = nullptr);
+    int insertRowLocked(const std::string &table, EMMessageBody &body, bool chat, int *assignedNum,
+                        BatchSeen *seen = nullptr);
+    bool readBatchSeenLocked(const std::string &table, const std::vector<EMMessageBody> &bodies, BatchSeen &seen);
     bool isExistLocked(const std::string &table, const std::string &groupId, int seq, const std::string &receiveId,
                        int type, const std::string &userId);
     int countLocked(const std::string &table);
+    // Marks every received row of the table read, skipping the write when none is unread.
+    void markAllReadLocked(const std::string &table);
     bool rowidsAreDense(const std::string &table);
     int readPage(const std::string &table, int num, int length, std::vector<EMMessageBody> *out, bool wb);
     bool ownsPrivateRow(const EMMessageBody &row, const EMUserInfo &me);

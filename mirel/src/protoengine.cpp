@@ -453,23 +453,23 @@ EMMeTopic *EMEngine::getMeTopic()
 EMTopic *EMEngine::newTopic(const std::string &name)
 {
     logMessage("%s: %s", "em::engine::EMEngine::newTopic", name.c_str());
-    std::lock_guard<std::recursive_mutex> g(m_topicLock);
-    auto it = m_topicTable.find(name);
-    if (it != m_topicTable.end())
-        return it->second.get();
+    if (EMTopicPtr known = topicRef(name))
+        return known.get();
+    // Made whole before the table lock is taken: a topic's own lock is never
+    // taken under the table lock (lock order in protoengine.h).
     auto topic = std::make_shared<EMTopic>(this, name);
     topic->setUpdateTime(EMTopic::kDefaultUpdateTime);
     topic->setStorage(m_storage.get());
-    m_topicTable[name] = topic;
-    return topic.get();
+    std::lock_guard<std::recursive_mutex> g(m_topicLock);
+    // Another thread may have made the same topic meanwhile: the first one stays.
+    auto inserted = m_topicTable.emplace(name, topic);
+    return inserted.first->second.get();
 }
 
 EMTopic *EMEngine::newTopic(const Subscription &sub)
 {
-    std::lock_guard<std::recursive_mutex> g(m_topicLock);
-    auto it = m_topicTable.find(sub.topic);
-    if (it != m_topicTable.end())
-        return it->second.get();
+    if (EMTopicPtr known = topicRef(sub.topic))
+        return known.get();
     auto topic = std::make_shared<EMTopic>(this, sub.topic);
     TopicDesc d;
     d.pub = sub.pub;
@@ -485,8 +485,13 @@ EMTopic *EMEngine::newTopic(const Subscription &sub)
     topic->setDescription(d);
     topic->setTimes(sub.created, sub.updated, sub.touched);
     topic->setStorage(m_storage.get());
+    {
+        std::lock_guard<std::recursive_mutex> g(m_topicLock);
+        auto inserted = m_topicTable.emplace(sub.topic, topic);
+        if (!inserted.second)
+            return inserted.first->second.get();
+    }
     topic->attachStorage(true);
-    m_topicTable[sub.topic] = topic;
     logMessage("%s: fn %s", "em::engine::EMEngine::newTopic", sub.pub.fn.c_str());
     return topic.get();
 }
@@ -496,9 +501,9 @@ EMMeTopic *EMEngine::attachToMeTopic()
     std::shared_ptr<EMMeTopic> me;
     EMTopicPtr previous;
     {
-        std::lock_guard<std::recursive_mutex> g(m_topicLock);
         me = std::make_shared<EMMeTopic>(this);
         me->setStorage(m_storage.get());
+        std::lock_guard<std::recursive_mutex> g(m_topicLock);
         auto it = m_topicTable.find("me");
         if (it != m_topicTable.end()) {
             previous = it->second;

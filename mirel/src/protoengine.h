@@ -185,6 +185,14 @@ private:
     std::string m_groupId;
     EMConcurrentFuturesMap m_futures;
     std::atomic<bool> m_loginInProgress{false};
+    // Lock order of the engine, outermost first; a lock is only ever taken
+    // while holding locks that stand above it here:
+    //   1. m_engineLock (the engine thread's pass, sign-in and sign-out)
+    //   2. a topic's own lock (EMTopic::m_lock)
+    //   3. m_topicLock (the topic table; a leaf: no topic is called under it)
+    //   4. m_dataLock (sign-in data; a leaf)
+    // So a topic may look the table up while it holds its own lock, and the
+    // table code makes a topic whole before it takes m_topicLock.
     std::map<std::string, EMTopicPtr> m_topicTable;
     std::vector<EMTopicPtr> m_retired;  // no longer tracked, kept until the threads stop
     std::recursive_mutex m_topicLock;

@@ -141,6 +141,8 @@ protected:
     void subPart(GetQuery &q);
     void dataPart(GetQuery &q, int since, int before);
 
+    // Taken after the engine's m_engineLock and before its topic table lock
+    // (EMEngine::m_topicLock): never take this one while holding the table lock.
     mutable std::recursive_mutex m_lock;
     TopicDesc m_desc;
     std::string m_lastServerTime;

@@ -225,6 +225,21 @@ json_t *body(json_t *root, const char *key)
     return json_is_object(b) ? b : nullptr;
 }
 
+// Hands the body object under key to fill; a body that is no object reads
+// as an empty one.
+template <class Fill> int fillBody(json_t *root, const char *key, Fill fill)
+{
+    json_t *b = body(root, key);
+    if (b) {
+        fill(b);
+        return EMRestApi::kOk;
+    }
+    json_t *empty = json_object();
+    fill(empty);
+    json_decref(empty);
+    return EMRestApi::kOk;
+}
+
 template <class Fill> int readKind(const std::string &frame, const char *key, Fill fill)
 {
     JsonRef root(parse(frame, kConvert));
@@ -235,11 +250,103 @@ template <class Fill> int readKind(const std::string &frame, const char *key, Fi
                      EMRestApi::forLog(frame).c_str());
         return EMRestApi::kFailed;
     }
-    json_t *empty = json_object();
-    json_t *b = body(root.v, key);
-    fill(b ? b : empty);
-    json_decref(empty);
-    return EMRestApi::kOk;
+    return fillBody(root.v, key, fill);
+}
+
+// Readers of the five server message bodies.
+void readCtrl(json_t *b, MsgServerCtrl &out)
+{
+    out.setId(text(b, "id"));
+    out.topic = text(b, "topic");
+    out.text = text(b, "text");
+    out.code = unsigned64(b, "code");
+    out.ts = text(b, "ts");
+    out.params.clear();
+    json_t *params = json_object_get(b, "params");
+    if (json_is_object(params)) {
+        // The usual small params are written into a stack buffer; the text is
+        // the same json_dumps would give.
+        char small[512];
+        const size_t n = json_dumpb(params, small, sizeof small, 0);
+        if (n > 0 && n <= sizeof small) {
+            out.params.assign(small, n);
+        } else if (n > sizeof small) {
+            char *p = json_dumps(params, 0);
+            if (p) {
+                out.params = p;
+                free(p);
+            }
+        }
+    }
+}
+
+void readData(json_t *b, MsgServerData &out)
+{
+    out.topic = text(b, "topic");
+    out.from = text(b, "from");
+    out.ts = text(b, "ts");
+    out.content = text(b, "content");
+    out.seq = int32(b, "seq");
+}
+
+void readMeta(json_t *b, MsgServerMeta &out)
+{
+    out.setId(text(b, "id"));
+    out.topic = text(b, "topic");
+    out.ts = text(b, "ts");
+    out.kind = MsgServerMeta::kNone;
+    out.subs.clear();
+    json_t *desc = json_object_get(b, "desc");
+    if (json_is_object(desc)) {
+        char *d = json_dumps(desc, 0);
+        printf("MsgServerMeta res %s\n", d ? EMRestApi::forLog(d).c_str() : "");
+        free(d);
+        out.desc = TopicDesc();
+        readDesc(desc, out.desc);
+        out.kind = MsgServerMeta::kDesc;
+        return;
+    }
+    json_t *subs = json_object_get(b, "sub");
+    if (json_is_array(subs) && json_array_size(subs) > 0) {
+        out.kind = MsgServerMeta::kSubs;
+        size_t i;
+        json_t *el;
+        json_array_foreach(subs, i, el)
+        {
+            if (!json_is_object(el))
+                break; // an element that cannot be read ends the list
+            Subscription s;
+            readSub(el, s);
+            out.subs.push_back(s);
+        }
+    }
+}
+
+void readPres(json_t *b, MsgServerPres &out)
+{
+    out.topic = text(b, "topic");
+    out.src = text(b, "src");
+    out.what = text(b, "what");
+    out.seq = int32(b, "seq");
+    out.clear = 0;
+    out.delseqHi = 0;
+    out.delseqLow = 0;
+    if (out.what == "del") {
+        out.clear = int32(b, "clear");
+        json_t *first = json_array_get(json_object_get(b, "delseq"), 0);
+        if (json_is_object(first)) {
+            out.delseqHi = int32(first, "hi");
+            out.delseqLow = int32(first, "low");
+        }
+    }
+}
+
+void readInfo(json_t *b, MsgServerInfo &out)
+{
+    out.topic = text(b, "topic");
+    out.from = text(b, "from");
+    out.what = text(b, "what");
+    out.seq = int32(b, "seq");
 }
 
 } // namespace
@@ -393,130 +500,57 @@ int EMRestApi::convert(MsgClientNote &m)
 
 int EMRestApi::convert(const std::string &frame, EMServerMessage &out)
 {
+    // One parse: the kind is found and the typed body read from the same tree.
     static const char *const kinds[] = {"ctrl", "meta", "data", "pres", "info"};
     int kind = EMServerMessage::kNone;
-    {
-        JsonRef root(parse(frame, kConvert));
-        if (!root.v)
-            return kFailed;
-        for (int i = 0; i < 5 && !kind; ++i)
-            if (json_object_get(root.v, kinds[i]))
-                kind = i + 1;
-        if (!kind) {
-            emLogWarning(kTag, "%s %s: is not a valid server msg %s", kTag, kConvert, forLog(frame).c_str());
-            return kFailed;
-        }
+    JsonRef root(parse(frame, kConvert));
+    if (!root.v)
+        return kFailed;
+    for (int i = 0; i < 5 && !kind; ++i)
+        if (json_object_get(root.v, kinds[i]))
+            kind = i + 1;
+    if (!kind) {
+        emLogWarning(kTag, "%s %s: is not a valid server msg %s", kTag, kConvert, forLog(frame).c_str());
+        return kFailed;
     }
     out.kind = kind;
     switch (kind) {
     case EMServerMessage::kCtrl:
-        return convert(frame, out.ctrl);
+        return fillBody(root.v, "ctrl", [&out](json_t *b) { readCtrl(b, out.ctrl); });
     case EMServerMessage::kMeta:
-        return out.meta.deserialize(frame) == 0 ? kOk : kFailed;
+        return fillBody(root.v, "meta", [&out](json_t *b) { readMeta(b, out.meta); });
     case EMServerMessage::kData:
-        return out.data.deserialize(frame) == 0 ? kOk : kFailed;
+        return fillBody(root.v, "data", [&out](json_t *b) { readData(b, out.data); });
     case EMServerMessage::kPres:
-        return convert(frame, out.pres);
+        return fillBody(root.v, "pres", [&out](json_t *b) { readPres(b, out.pres); });
     default:
-        return convert(frame, out.info);
+        return fillBody(root.v, "info", [&out](json_t *b) { readInfo(b, out.info); });
     }
 }
 
 int EMRestApi::convert(const std::string &frame, MsgServerCtrl &out)
 {
-    return readKind(frame, "ctrl", [&out](json_t *b) {
-        out.setId(text(b, "id"));
-        out.topic = text(b, "topic");
-        out.text = text(b, "text");
-        out.code = unsigned64(b, "code");
-        out.ts = text(b, "ts");
-        out.params.clear();
-        json_t *params = json_object_get(b, "params");
-        if (json_is_object(params)) {
-            char *p = json_dumps(params, 0);
-            if (p) {
-                out.params = p;
-                free(p);
-            }
-        }
-    });
+    return readKind(frame, "ctrl", [&out](json_t *b) { readCtrl(b, out); });
 }
 
 int EMRestApi::convert(const std::string &frame, MsgServerData &out)
 {
-    return readKind(frame, "data", [&out](json_t *b) {
-        out.topic = text(b, "topic");
-        out.from = text(b, "from");
-        out.ts = text(b, "ts");
-        out.content = text(b, "content");
-        out.seq = int32(b, "seq");
-    });
+    return readKind(frame, "data", [&out](json_t *b) { readData(b, out); });
 }
 
 int EMRestApi::convert(const std::string &frame, MsgServerMeta &out)
 {
-    return readKind(frame, "meta", [&out](json_t *b) {
-        out.setId(text(b, "id"));
-        out.topic = text(b, "topic");
-        out.ts = text(b, "ts");
-        out.kind = MsgServerMeta::kNone;
-        out.subs.clear();
-        json_t *desc = json_object_get(b, "desc");
-        if (json_is_object(desc)) {
-            char *d = json_dumps(desc, 0);
-            printf("MsgServerMeta res %s\n", d ? forLog(d).c_str() : "");
-            free(d);
-            out.desc = TopicDesc();
-            readDesc(desc, out.desc);
-            out.kind = MsgServerMeta::kDesc;
-            return;
-        }
-        json_t *subs = json_object_get(b, "sub");
-        if (json_is_array(subs) && json_array_size(subs) > 0) {
-            out.kind = MsgServerMeta::kSubs;
-            size_t i;
-            json_t *el;
-            json_array_foreach(subs, i, el)
-            {
-                if (!json_is_object(el))
-                    break; // an element that cannot be read ends the list
-                Subscription s;
-                readSub(el, s);
-                out.subs.push_back(s);
-            }
-        }
-    });
+    return readKind(frame, "meta", [&out](json_t *b) { readMeta(b, out); });
 }
 
 int EMRestApi::convert(const std::string &frame, MsgServerPres &out)
 {
-    return readKind(frame, "pres", [&out](json_t *b) {
-        out.topic = text(b, "topic");
-        out.src = text(b, "src");
-        out.what = text(b, "what");
-        out.seq = int32(b, "seq");
-        out.clear = 0;
-        out.delseqHi = 0;
-        out.delseqLow = 0;
-        if (out.what == "del") {
-            out.clear = int32(b, "clear");
-            json_t *first = json_array_get(json_object_get(b, "delseq"), 0);
-            if (json_is_object(first)) {
-                out.delseqHi = int32(first, "hi");
-                out.delseqLow = int32(first, "low");
-            }
-        }
-    });
+    return readKind(frame, "pres", [&out](json_t *b) { readPres(b, out); });
 }
 
 int EMRestApi::convert(const std::string &frame, MsgServerInfo &out)
 {
-    return readKind(frame, "info", [&out](json_t *b) {
-        out.topic = text(b, "topic");
-        out.from = text(b, "from");
-        out.what = text(b, "what");
-        out.seq = int32(b, "seq");
-    });
+    return readKind(frame, "info", [&out](json_t *b) { readInfo(b, out); });
 }
 
 int EMRestApi::convert(const std::string &t, TopicDesc &out)

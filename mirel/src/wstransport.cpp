@@ -297,6 +297,7 @@ void EMWebsocketClient::clear()
         m_context = nullptr;
         lws_context_destroy(ctx);
     }
+    m_inFlight.reset();
     delete m_tick;
     m_tick = nullptr;
     m_wsi = nullptr;
@@ -424,6 +425,7 @@ int EMWebsocketClient::sendQueue()
         logMessage("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size,
                  msg->toString().c_str());
         unsigned char *frame = reinterpret_cast<unsigned char *>(const_cast<char *>(msg->frame()));
+        m_inFlight = msg;
         const int n = lws_write(m_wsi, frame, size_t(size), LWS_WRITE_TEXT);
         if (n < 0) {
             logWarning("%s send msg failure. send_size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", n,
@@ -527,6 +529,7 @@ int EMWebsocketClient::handleCallback(struct lws *wsi, int reason, void *user, v
         logMessage("%s: LWS_CALLBACK_CLOSED, reason: %s", kCallback, "null");
         if (wsi == m_wsi) {
             m_wsi = nullptr;
+            m_inFlight.reset();
             dropPartial();
             setState(kWanted, kCallback);
         }
@@ -534,6 +537,7 @@ int EMWebsocketClient::handleCallback(struct lws *wsi, int reason, void *user, v
     case LWS_CALLBACK_WSI_DESTROY:
         if (wsi == m_wsi) {
             m_wsi = nullptr;
+            m_inFlight.reset();
             dropPartial();
             if (m_state.load() == kConnecting || m_state.load() == kConnected)
                 setState(kWanted, kCallback);
@@ -559,10 +563,13 @@ int EMWebsocketClient::handleCallback(struct lws *wsi, int reason, void *user, v
         logMessage("%s: LWS_CALLBACK_CLIENT_WRITEABLE", kCallback);
         if (wsi != m_wsi)
             return 0;
+        // libwebsockets has finished with the frame written before.
+        m_inFlight.reset();
         const int r = sendQueue();
         if (r < 0)
             return -1;
-        if (r > 0)
+        // Also after the last frame: the next callback frees it.
+        if (r > 0 || m_inFlight)
             lws_callback_on_writable(wsi);
         return 0;
     }

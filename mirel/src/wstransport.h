@@ -108,6 +108,11 @@ private:
     std::atomic<uint64_t> m_connectSpacing{kConnectSpacingMs};
     uint64_t m_lastQueueCheck = 0;
     EMWebsocketMsgPtr m_partial;
+    // The frame last handed to lws_write. With a deflate extension
+    // libwebsockets goes on compressing from this buffer on later service
+    // passes and holds back the next writable callback until it is done, so
+    // the frame is kept until then (or until the connection is gone).
+    EMWebsocketMsgPtr m_inFlight;
     bool m_dropping = false; // rest of a binary or oversize message is skipped
     std::string m_host;
     std::string m_path;

@@ -161,6 +161,53 @@ TEST_F(EngineTest, RefusedTargetsAndCategoriesSendNothing)
     EXPECT_EQ(engine->getConversationMessageCount("grpA"), 0);
 }
 
+TEST_F(EngineTest, TextsThatAreNotUtf8AreRefusedAndNothingIsStoredOrSent)
+{
+    signInAnonymous();
+    join("grpA");
+    struct Case {
+        const char *what;
+        int category;
+        const char *text;
+    } cases[] = {
+        {"lone continuation byte", 0, "ab\x80" "cd"},
+        {"cut two-byte form", 0, "ab\xC3"},
+        {"overlong slash", 0, "\xC0\xAF"},
+        {"overlong three-byte", 0, "\xE0\x80\xAF"},
+        {"surrogate", 0, "\xED\xA0\x80"},
+        {"above U+10FFFF", 0, "\xF4\x90\x80\x80"},
+        {"byte 0xFF", 0, "x\xFFy"},
+        {"latin-1 text", 0, "caf\xE9"},
+        {"whiteboard content", 1, "{\"points\":\"\xFE\"}"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(engine->sendMessage((_EM_MESSAGE_CATEGORY)c.category, "grpA", c.text), "");
+    }
+    EXPECT_EQ(engine->getConversationMessageCount("grpA"), 0);
+    EXPECT_TRUE(rows("grpA").empty());
+
+    // Valid multi-byte text right after goes out whole.
+    const std::string ok = "gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80";
+    const std::string id = engine->sendMessage(EM_MESSAGE_CATEGORY_CHAT, "grpA", ok.c_str());
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(rec.waitFor([&] { return !rec.acks.empty(); }));
+    Frames f(frames("pub"));
+    ASSERT_EQ(f.of("pub").size(), 1u);
+    json_error_t e;
+    json_t *content = json_loads(f.of("pub")[0]->str("content").c_str(), 0, &e);
+    ASSERT_TRUE(json_is_object(content));
+    EXPECT_EQ(json_string_value(json_object_get(content, "data")), ok);
+    json_decref(content);
+    EXPECT_EQ(engine->getConversationMessageCount("grpA"), 1);
+
+    const std::string log = vymtest::readLogs(dataDir);
+    EXPECT_NE(log.find("sendTxtMsg() text is not valid UTF-8, message not sent, conversation_Id: grpA"),
+              std::string::npos);
+    EXPECT_NE(log.find("sendWhiteBoardMsg() content is not valid UTF-8, message not sent, groupId: grpA"),
+              std::string::npos);
+}
+
 TEST_F(EngineTest, PublishWithoutSeqReportsNothingAndLaterSendsStillAcknowledge)
 {
     signInAnonymous();

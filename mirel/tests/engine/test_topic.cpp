@@ -2,6 +2,8 @@
 // batch ends, data held for unknown senders, contents kept while detached.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <set>
 #include <thread>
 
@@ -517,14 +519,24 @@ TEST_F(TopicTest, EarlierPageStartsANewBatch)
 
 namespace {
 
+// Engine threads log while the test thread swaps the capture: both sides
+// take this lock.
+std::mutex g_captureLock;
 std::vector<std::string> *g_capturedLines = nullptr;
 
 void captureLine(const char *, int, const char *format, va_list args)
 {
     char line[2048];
     vsnprintf(line, sizeof line, format, args);
+    std::lock_guard<std::mutex> g(g_captureLock);
     if (g_capturedLines)
         g_capturedLines->push_back(line);
+}
+
+void setCapture(std::vector<std::string> *lines)
+{
+    std::lock_guard<std::mutex> g(g_captureLock);
+    g_capturedLines = lines;
 }
 
 } // namespace
@@ -557,11 +569,11 @@ TEST(EngineLifecycle, InitializeLogsBothFilesAlsoWithoutAFolder)
             EMEngine engine;
             engine.setLog(1, dir.c_str(), "mirel", 20971520);
             const EMLogHandler before = emLogGetHandler();
-            g_capturedLines = &lines;
+            setCapture(&lines);
             emLogSetHandler(captureLine);
             EXPECT_EQ(engine.initialize(c.folder ? dir.c_str() : nullptr, nullptr), 0);
             emLogSetHandler(before);
-            g_capturedLines = nullptr;
+            setCapture(nullptr);
             engine.release();
         }
         std::vector<std::string> found;

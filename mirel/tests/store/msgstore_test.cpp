@@ -588,6 +588,48 @@ TEST_F(StoreTest, BatchIsOneTransaction)
     EXPECT_EQ("ok", query("PRAGMA integrity_check").at(0).at(0));
 }
 
+// A batch answers every duplicate test exactly as the same rows stored one
+// by one would: rows already stored, repeats inside the batch, private rows
+// (receiver or sender), another conversation's id, seq 0, far-apart seqs.
+TEST_F(StoreTest, BatchFindsTheSameDuplicatesAsSingleInserts)
+{
+    struct Case {
+        const char *what;
+        std::vector<EMMessageBody> before;
+        std::vector<EMMessageBody> batch;
+    } cases[] = {
+        {"stored before", {received("grpA", 5, "a")}, {received("grpA", 4, "b"), received("grpA", 5, "c")}},
+        {"repeat inside", {}, {received("grpA", 7, "a"), received("grpA", 8, "b"), received("grpA", 7, "c")}},
+        {"other group id", {received("grpX", 3, "a")}, {received("grpA", 3, "b"), received("grpX", 3, "c")}},
+        {"private by sender",
+         {received("grpA", 9, "p", "usrC", 1)},
+         {received("grpA", 9, "q", "usrC", 1), received("grpA", 9, "r", "usrD", 0), received("grpA", 10, "s")}},
+        {"private then group", {}, {received("grpA", 2, "p", "usrC", 1), received("grpA", 2, "g")}},
+        {"seq zero", {}, {own("grpA", "x"), own("grpA", "x"), received("grpA", 1, "a")}},
+        {"far apart", {received("grpA", 100000, "a")}, {received("grpA", 1, "b"), received("grpA", 100000, "c")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> expected;
+        {
+            store->im_delete_table("grpA");
+            for (const EMMessageBody &b : c.before)
+                ASSERT_EQ(0, store->im_insert_message(b));
+            for (const EMMessageBody &b : c.batch)
+                expected.push_back(store->im_insert_message(b));
+        }
+        const int expectedCount = store->im_get_msg_count("grpA");
+        store->im_delete_table("grpA");
+        for (const EMMessageBody &b : c.before)
+            ASSERT_EQ(0, store->im_insert_message(b));
+        std::vector<EMMessageBody> batch = c.batch;
+        std::vector<int> results;
+        ASSERT_EQ(0, store->im_insert_messages(batch, &results));
+        EXPECT_EQ(results, expected);
+        EXPECT_EQ(store->im_get_msg_count("grpA"), expectedCount);
+    }
+}
+
 TEST_F(StoreTest, TwoStoresShareTheConnection)
 {
     auto other = makeStore();

@@ -1,0 +1,187 @@
+// Large frames through a server that negotiates permessage-deflate: the
+// compressor reads the frame over several writable passes, so the frame must
+// stay alive until it has been read whole. The server is a small libwebsockets
+// endpoint inside the test that keeps every text message it receives.
+#include <gtest/gtest.h>
+
+#include <libwebsockets.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "transport_fixture.h"
+#include "wsprotocol.h"
+
+using namespace em::engine;
+
+namespace {
+
+class DeflatingServer {
+public:
+    bool start()
+    {
+        static const struct lws_protocols protocols[] = {
+            {"mirel-protocol", &DeflatingServer::callback, sizeof(void *), 0, 0, nullptr, 0},
+            {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+        };
+        static const struct lws_extension extensions[] = {
+            {"permessage-deflate", lws_extension_callback_pm_deflate, "permessage-deflate"},
+            {nullptr, nullptr, nullptr},
+        };
+        struct lws_context_creation_info info;
+        memset(&info, 0, sizeof info);
+        info.port = 0; // any free port
+        info.iface = "127.0.0.1";
+        info.protocols = protocols;
+        info.extensions = extensions;
+        info.gid = -1;
+        info.uid = -1;
+        info.user = this;
+        info.options = LWS_SERVER_OPTION_DISABLE_IPV6;
+        m_context = lws_create_context(&info);
+        if (!m_context)
+            return false;
+        struct lws_vhost *vh = lws_get_vhost_by_name(m_context, "default");
+        m_port = vh ? lws_get_vhost_listen_port(vh) : 0;
+        m_running = true;
+        m_thread = std::thread([this] {
+            while (m_running.load())
+                lws_service(m_context, 0);
+        });
+        return m_port > 0;
+    }
+    ~DeflatingServer()
+    {
+        m_running = false;
+        if (m_context)
+            lws_cancel_service(m_context);
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_context)
+            lws_context_destroy(m_context);
+    }
+    int port() const { return m_port; }
+
+    bool waitFor(size_t count, int ms = 60000)
+    {
+        std::unique_lock<std::mutex> g(m_lock);
+        return m_cv.wait_for(g, std::chrono::milliseconds(ms), [&] { return m_messages.size() >= count; });
+    }
+    std::vector<std::string> messages()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_messages;
+    }
+    bool deflateNegotiated() const { return m_deflate.load(); }
+
+private:
+    static int callback(struct lws *wsi, enum lws_callback_reasons reason, void *, void *in, size_t len)
+    {
+        struct lws_context *ctx = lws_get_context(wsi);
+        auto *self = ctx ? static_cast<DeflatingServer *>(lws_context_user(ctx)) : nullptr;
+        if (!self)
+            return 0;
+        switch (reason) {
+        case LWS_CALLBACK_ESTABLISHED: {
+            char ext[256] = {0};
+            if (lws_hdr_copy(wsi, ext, sizeof ext, WSI_TOKEN_EXTENSIONS) > 0 && strstr(ext, "permessage-deflate"))
+                self->m_deflate = true;
+            return 0;
+        }
+        case LWS_CALLBACK_RECEIVE:
+            self->m_partial.append(static_cast<const char *>(in), len);
+            if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {
+                std::lock_guard<std::mutex> g(self->m_lock);
+                self->m_messages.push_back(std::move(self->m_partial));
+                self->m_partial.clear();
+                self->m_cv.notify_all();
+            }
+            return 0;
+        default:
+            return 0;
+        }
+    }
+
+    struct lws_context *m_context = nullptr;
+    int m_port = 0;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_deflate{false};
+    std::thread m_thread;
+    std::string m_partial; // service thread only
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    std::vector<std::string> m_messages;
+};
+
+// Text that compresses only so far: the compressed frame is megabytes long.
+std::string mixedText(size_t size, unsigned seed)
+{
+    std::string s(size, ' ');
+    unsigned x = seed;
+    for (size_t i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        s[i] = char('a' + (x >> 16) % 26);
+    }
+    return s;
+}
+
+TEST(TransportDeflate, LargeTextsArriveWholeAndInOrder)
+{
+    DeflatingServer server;
+    ASSERT_TRUE(server.start());
+    vymtest::Recorder receiver;
+    EMWebsocketClient client;
+    client.setReceiver(&receiver);
+    ASSERT_EQ(client.connect("127.0.0.1", "/im/v1/channels?apikey=test", server.port()), 0);
+    ASSERT_TRUE(receiver.waitFor(EM_MSG_WS_CONNECTED));
+
+    struct Case {
+        const char *what;
+        size_t size;
+    } cases[] = {{"5 MB", 5u * 1000u * 1000u}, {"10 MB", 10u * 1000u * 1000u}};
+    std::vector<std::string> expected;
+    int id = 0;
+    for (const Case &c : cases) {
+        auto pub = std::make_shared<MsgClientPub>(std::to_string(++id));
+        pub->topic = "grpA";
+        pub->content = mixedText(c.size, unsigned(c.size));
+        // A small frame queued right behind the large one.
+        auto small = std::make_shared<MsgClientPub>(std::to_string(++id));
+        small->topic = "grpA";
+        small->content = std::string("after ") + c.what;
+        // The expected texts are taken before the transport thread owns the messages.
+        for (auto *m : {pub.get(), small.get()}) {
+            ASSERT_EQ(m->serialize(), 0);
+            expected.push_back(m->frameText());
+        }
+        client.sendMsg(pub);
+        client.sendMsg(small);
+    }
+    ASSERT_TRUE(server.waitFor(expected.size())) << "got " << server.messages().size();
+    EXPECT_TRUE(server.deflateNegotiated());
+    const auto got = server.messages();
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(got[i].size(), expected[i].size());
+        if (got[i] != expected[i]) {
+            size_t at = 0;
+            while (at < got[i].size() && got[i][at] == expected[i][at])
+                ++at;
+            ADD_FAILURE() << "differs from byte " << at;
+        }
+    }
+    EXPECT_EQ(receiver.count(EM_MSG_WS_SEND_MSG_TIMEOUT), 0u);
+    client.setReceiver(nullptr);
+    client.clear();
+    client.stop();
+}
+
+} // namespace
