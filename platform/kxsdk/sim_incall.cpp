@@ -26,8 +26,6 @@ std::map<std::string, InCallMeeting> inCallWorldFromIni(const IniFile& ini)
         m.hasEncrypted = s.has("encrypted");
         m.encrypted = parseBool(s.value("encrypted"), false);
         m.quality = s.has("quality") ? static_cast<float>(std::atof(s.value("quality").c_str())) : -1.0f;
-        m.recording = parseInt(s.value("recording"), 0);
-        m.live = parseBool(s.value("live"), false);
         out[s.name.substr(8)] = m;
     }
     return out;
@@ -88,15 +86,8 @@ void SimEngine::startInCall()
         const float q = m.quality;
         post(0, [q](IKXEventHandler* h) { h->onNetworkQuality(q); });
     }
-    if (m.recording != 0 || m.live) {
-        KXRecordingInfo r;
-        r.state = m.recording;
-        r.live = m.live;
-        post(0, [r](IKXEventHandler* h) {
-            KXRecordingInfo x = r;
-            h->onRecordingIndication(x);
-        });
-    }
+    // The meeting's recording and live state is sent with its other panel
+    // events after the connect (sim_panels), once.
 }
 
 int SimEngine::injectInCall(const std::string& event, const Args& args)

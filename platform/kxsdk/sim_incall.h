@@ -1,6 +1,6 @@
 // What the simulated server tells the in-call window about a meeting beyond
 // its sites: the rest of the conference information, whether media is
-// encrypted, the network quality and the recording state at connect.
+// encrypted and the network quality at connect.
 #pragma once
 
 #include <map>
@@ -19,8 +19,6 @@ struct InCallMeeting {
     bool encrypted = false;            // first media stream reported encrypted
     bool hasEncrypted = false;         // the key was given
     float quality = -1.0f;             // network quality sent at connect; < 0: none
-    int recording = 0;                 // recording state sent at connect (0: none)
-    bool live = false;
 };
 
 // Keys of the [meeting.<number>] sections, by meeting number.

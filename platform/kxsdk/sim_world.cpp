@@ -174,8 +174,8 @@ World demoWorld()
     w.incall["1000001"].quality = 4.0f;
     w.incall["1000002"].encrypted = w.incall["1000002"].hasEncrypted = true;
     w.incall["1000002"].h323 = "h323:1000002@meet.talvesk.example";
-    w.incall["1000003"].recording = 1;
-    w.incall["1000003"].live = true;
+    w.meetings["1000003"].panels.recordingState = 1;
+    w.meetings["1000003"].panels.live = true;
 
     w.contacts["alice"] = {"alice", "Alice", true, 2001};
     w.contacts["bob"] = {"bob", "Bob", false, 2002};

@@ -175,11 +175,9 @@ bool signIn(ProgramRun &run)
 
 bool joinMeeting(ProgramRun &run)
 {
-    const QString home = run.waitForWindow("Vymora - Home");
-    ProgramRun::focus(home);
-    ProgramRun::type(kMeeting);
-    ProgramRun::key("Return");
-    return !run.waitForWindow("Vymora - Meeting").isEmpty();
+    if (run.waitForWindow("Vymora - Home").isEmpty())
+        return false;
+    return signinroad::joinFromHome(kMeeting);
 }
 
 bool hangUpFromToolbar(ProgramRun &run)

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <sys/types.h>
 
+#include "signinroad.h"
 #include "testsupport.h"
 
 namespace {
@@ -134,23 +135,11 @@ public:
 
     bool signInAndJoin()
     {
-        const QString signIn = waitForWindow("Vymora - Sign in");
+        const QString signIn = waitForWindow("Vymora");
         if (signIn.isEmpty() || !QTest::qWaitFor([&] { return output().contains("Output screens info:"); }, 20000))
             return false;
         xdotool({"windowfocus", "--sync", signIn});
-        xdotool({"type", "--delay", "15", kServer});
-        xdotool({"key", "Tab"});
-        xdotool({"type", "--delay", "15", "demo"});
-        xdotool({"key", "Tab"});
-        xdotool({"type", "--delay", "15", kPassword});
-        xdotool({"key", "Return"});
-        const QString home = waitForWindow("Vymora - Home");
-        if (home.isEmpty())
-            return false;
-        xdotool({"windowfocus", "--sync", home});
-        xdotool({"type", "--delay", "15", "1000001"});
-        xdotool({"key", "Return"});
-        return !waitForWindow("Vymora - Meeting").isEmpty();
+        return signinroad::signInAccount(kServer, "demo", kPassword) && signinroad::joinFromHome("1000001");
     }
 
     QString output() const { return readText(m_dir + "/output.txt"); }

@@ -119,6 +119,19 @@ inline bool signInAccount(const QString &server, const QString &account, const Q
     return QTest::qWaitFor([] { return !visibleWindow("Vymora - Home").isEmpty(); }, 20000);
 }
 
+// From the home window into a meeting by its number; true once the in-call
+// window shows.
+inline bool joinFromHome(const QString &number)
+{
+    const QString home = visibleWindow("Vymora - Home");
+    if (home.isEmpty())
+        return false;
+    xdotool({"windowfocus", "--sync", home});
+    type(number);
+    key("Return");
+    return QTest::qWaitFor([] { return !visibleWindow("Vymora - Meeting").isEmpty(); }, 20000);
+}
+
 // Clicks the toolbar's "Hang Up" of the in-call window and confirms with
 // "Leave" (the confirmation's first button holds the keyboard focus).
 inline bool hangUpFromToolbar()

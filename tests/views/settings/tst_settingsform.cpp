@@ -608,8 +608,10 @@ void TestSettingsForm::background()
     };
     // None, Blur, then the pictures beside the program in name order.
     const QStringList builtins = {"bookshelf.jpg", "night-gradient.jpg", "office-wall.jpg", "sky-hills.jpg",
-                                  "sunset.jpg"};
+                                  "sunset.jpg", "vbg-01.jpg"};
     QCOMPARE(values(), QStringList({"", "blur"}) + builtins);
+    // The user's own pictures follow None, Blur and the built-in ones.
+    const int own = 2 + builtins.size();
     // Entering the page decoded nothing on the GUI thread.
     QCOMPARE(kx_app::custom_controls::CThumbnailCache::decodeCount(), prefetched);
     QCOMPARE(page->selectedTile()->getImage(), QStringLiteral("blur"));
@@ -626,7 +628,7 @@ void TestSettingsForm::background()
     QTest::mouseClick(page->addButton(), Qt::LeftButton);
     QVERIFY(page->addUserPicture(source));
     QVERIFY(page->addUserPicture(source));
-    QCOMPARE(values().mid(7), QStringList({"vbg-000.jpg", "vbg-001.jpg", "vbg-002.jpg"}));
+    QCOMPARE(values().mid(own), QStringList({"vbg-000.jpg", "vbg-001.jpg", "vbg-002.jpg"}));
     QCOMPARE(page->userPictureCount(), 3);
     // A picture that cannot be read adds no tile.
     QFile junk(vymtest::testRoot() + "/junk.png");
@@ -635,16 +637,16 @@ void TestSettingsForm::background()
     junk.close();
     QVERIFY(!page->addUserPicture(junk.fileName()));
     QVERIFY(!page->addUserPicture(vymtest::testRoot() + "/missing.jpg"));
-    QCOMPARE(page->tiles().size(), 10);
+    QCOMPARE(page->tiles().size(), own + 3);
 
     // Choosing the third user picture, then deleting the second: the third is
     // renamed and the stored choice follows it.
-    CImageShowWidget *third = page->tiles().at(9);
+    CImageShowWidget *third = page->tiles().at(own + 2);
     emit third->signalClicked();
     QCOMPARE(page->selectedTile(), third);
     QCOMPARE(CUserConfigUtils::getInstance()->getVirtualBackground(), user + "/vbg-002.jpg");
-    emit page->tiles().at(8)->signalDeleteBtnClicked();
-    QCOMPARE(values().mid(7), QStringList({"vbg-000.jpg", "vbg-001.jpg"}));
+    emit page->tiles().at(own + 1)->signalDeleteBtnClicked();
+    QCOMPARE(values().mid(own), QStringList({"vbg-000.jpg", "vbg-001.jpg"}));
     QCOMPARE(CUserConfigUtils::getInstance()->getVirtualBackground(), user + "/vbg-001.jpg");
     QVERIFY(QFile::exists(user + "/vbg-001.jpg"));
     QVERIFY(!QFile::exists(user + "/vbg-002.jpg"));
@@ -655,10 +657,10 @@ void TestSettingsForm::background()
     QVERIFY(QFile::copy(source, user + "/vbg-002.jpg"));
     page->updateVirtualBackgroundImages();
     QVERIFY(page->addUserPicture(source));
-    QCOMPARE(values().mid(7), QStringList({"vbg-000.jpg", "vbg-001.jpg", "vbg-002.jpg", "vbg-003.jpg"}));
+    QCOMPARE(values().mid(own), QStringList({"vbg-000.jpg", "vbg-001.jpg", "vbg-002.jpg", "vbg-003.jpg"}));
 
     // Deleting the selected tile goes back to "None".
-    emit page->tiles().at(8)->signalDeleteBtnClicked();
+    emit page->tiles().at(own + 1)->signalDeleteBtnClicked();
     QCOMPARE(page->selectedTile()->getImage(), QString());
     QCOMPARE(CUserConfigUtils::getInstance()->getVirtualBackground(), QString());
 
