@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/kxsdk/kxrecords.h"
+#include "sim_home.h"
 
 namespace kxsim {
 
@@ -29,6 +30,7 @@ struct Account {
     bool passwordChangeRequired = false;
     bool p2pCall = true;
     bool chatInConference = true;
+    HomeSettings home;
 };
 
 struct Meeting {
