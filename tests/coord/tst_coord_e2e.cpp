@@ -176,6 +176,12 @@ bool joinMeeting(ProgramRun &run)
 {
     const QString home = run.waitForWindow("Vymora - Home");
     ProgramRun::focus(home);
+    // The home window's join dialog (Ctrl+J) takes the number.
+    ProgramRun::key("ctrl+j");
+    const QString join = run.waitForWindow("Vymora");
+    if (join.isEmpty())
+        return false;
+    ProgramRun::focus(join);
     ProgramRun::type(kMeeting);
     ProgramRun::key("Return");
     return !run.waitForWindow("Vymora - Meeting").isEmpty();

@@ -62,7 +62,9 @@ struct AlertAnswer
                 if (box && box->isVisible() && !seen) {
                     seen = true;
                     text = box->form()->m_title->text() + "|" + box->form()->m_alertContent->text() + "|" +
-                           box->form()->m_button1->text();
+                           (box->buttonBox() && box->buttonBox()->button(QDialogButtonBox::Ok)
+                                ? box->buttonBox()->button(QDialogButtonBox::Ok)->text()
+                                : QString());
                     if (QAbstractButton *b = box->buttonBox()->button(answer))
                         b->click();
                     else
@@ -153,7 +155,7 @@ private slots:
         QCOMPARE(home.stackedWidget()->currentWidget(), static_cast<QWidget *>(home.contactsPage()));
         // Calls from the contacts page arrive once.
         RecordingActions actions;
-        emit home.contactsPage()->sigP2pCall(R"({"userId":2001,"displayName":"Alice","imageUrl":"http://x/a.jpg"})");
+        emit home.contactsPage()->sigP2pCall("{\"userId\":2001,\"displayName\":\"Alice\",\"imageUrl\":\"http://x/a.jpg\"}");
         QCOMPARE(actions.calls.count(QString("joinConf(2001,,,1,1)")), 1);
     }
 
@@ -165,17 +167,17 @@ private slots:
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("join") << "join" << "1000002" << QStringList{"join(1000002,2468)"} << QStringList();
         QTest::newRow("join without number") << "join" << "" << QStringList{"join(,2468)"} << QStringList();
-        QTest::newRow("one-key with number") << "onekey" << R"({"numericId":" 1000001"})"
+        QTest::newRow("one-key with number") << "onekey" << "{\"numericId\":\" 1000001\"}"
                                              << QStringList{"join( 1000001,)"} << QStringList();
-        QTest::newRow("one-key blank: instant") << "onekey" << R"({"numericId":"  "})" << QStringList{"initiate"}
+        QTest::newRow("one-key blank: instant") << "onekey" << "{\"numericId\":\"  \"}" << QStringList{"initiate"}
                                                 << QStringList();
-        QTest::newRow("one-key without key") << "onekey" << R"({})" << QStringList{"initiate"} << QStringList();
+        QTest::newRow("one-key without key") << "onekey" << QString("{}") << QStringList{"initiate"} << QStringList();
         QTest::newRow("one-key not json") << "onekey" << "{" << QStringList() << QStringList();
-        QTest::newRow("p2p") << "p2p" << R"({"userId":2001,"displayName":"Alice","imageUrl":"http://x/a.jpg"})"
+        QTest::newRow("p2p") << "p2p" << "{\"userId\":2001,\"displayName\":\"Alice\",\"imageUrl\":\"http://x/a.jpg\"}"
                              << QStringList()
                              << QStringList{"setMicCameraFromConfig", "setP2pName(Alice)",
                                             "setP2pImage(http://x/a.jpg)", "joinConf(2001,,,1,1)"};
-        QTest::newRow("p2p id as text calls nobody") << "p2p" << R"({"userId":"2001"})" << QStringList()
+        QTest::newRow("p2p id as text calls nobody") << "p2p" << "{\"userId\":\"2001\"}" << QStringList()
                                                      << QStringList();
         QTest::newRow("p2p not json") << "p2p" << "nope" << QStringList() << QStringList();
     }
