@@ -153,11 +153,13 @@ CMyInfoDlg::CMyInfoDlg(QWidget *parent) : CBaseScaleDlg(parent)
     m_pWgtSelfService = new CClickedMenuLabel(frame);
     m_pWgtSelfService->setObjectName(QStringLiteral("m_pWgtSelfService"));
     m_pWgtSelfService->setCursor(Qt::PointingHandCursor);
+    m_pWgtSelfService->setFixedHeight(48);
     v->addWidget(m_pWgtSelfService);
     v->addWidget(makeLine(frame, "line_2"));
     m_pWgtChangePassword = new CClickedMenuLabel(frame);
     m_pWgtChangePassword->setObjectName(QStringLiteral("m_pWgtChangePassword"));
     m_pWgtChangePassword->setCursor(Qt::PointingHandCursor);
+    m_pWgtChangePassword->setFixedHeight(48);
     v->addWidget(m_pWgtChangePassword);
     v->addWidget(makeLine(frame, "line_4"));
     auto *logoutPanel = new QWidget(frame);

@@ -204,7 +204,8 @@ private slots:
         QVERIFY2(!profile.isEmpty(), qPrintable(run.output().right(3000)));
         screenshot("home_e2e_5_profile");
         const QRect p = run.geometry(profile);
-        const int logoutY = p.bottom() - int(18 * scale);
+        // Logout lies below the title band, the details, the two entries and the lines.
+        const int logoutY = p.top() + int((1 + 96 + 1 + 198 + 1 + 48 + 1 + 48 + 1 + 20) * scale);
         click(QPoint(p.left() + int(60 * scale), logoutY));
         QVERIFY2(QTest::qWaitFor([&] { return run.journal().contains("logout("); }, 10000),
                  qPrintable(run.output().right(3000)));

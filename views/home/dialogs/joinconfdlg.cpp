@@ -109,6 +109,9 @@ void CJoinConfDlg::showEvent(QShowEvent *event)
     CUserConfigUtils *config = CUserConfigUtils::getInstance();
     ui->m_pChkBoxDisableMic->setChecked(config->getDisableMicOnJoinConfInGeneral());
     ui->m_pChkBoxDisableCamera->setChecked(config->getDisableCameraOnJoinConfInGeneral());
+    // Typing starts in the number unless the number is given.
+    if (m_pCmbBoxConfNumber->isEnabled() && ui->widget_ConfNumber->isVisible())
+        m_pCmbBoxConfNumber->lineEdit()->setFocus();
 }
 
 void CJoinConfDlg::onScreenChanged()
