@@ -409,9 +409,9 @@ void CHomeDlg::closeEvent(QCloseEvent *event)
 
 void CHomeDlg::reject()
 {
-    // Escape does not close the home window (the base ignores it); a rejection
-    // from outside asks like the close button.
-    slotOnClose();
+    // Escape never gets here (the base ignores it); a rejection from outside
+    // ends like a close.
+    close();
 }
 
 void CHomeDlg::slotOnClose()
