@@ -17,6 +17,8 @@
 #include "models/loginmanager.h"
 #include "recordingactions.h"
 #include "testsupport.h"
+#include "custom_controls/clickedlabel.h"
+#include "views/home/homedlg.h"
 #include "views/home/myinfodlg.h"
 #include "views/home/profile/avatarfile.h"
 #include "views/home/profile/myheadpicdlg.h"
@@ -315,6 +317,14 @@ private slots:
         QVERIFY(!dlg.m_pBtnOpen->isEnabled());
         QVERIFY(!dlg.m_pBtnCancel->isEnabled());
 
+        // The home window's and the profile panel's avatars follow the upload.
+        login()->m_bAvatarDownloadedOk = false;
+        CHomeDlg home;
+        home.slotOnAvatarDownloadedOk();
+        CMyInfoDlg info;
+        info.slotOnAvatarDownloadedOk();
+        const QImage homeBefore = home.avatarLabel()->pixmap(Qt::ReturnByValue).toImage();
+        const QImage infoBefore = info.m_pLblAvatar->pixmap(Qt::ReturnByValue).toImage();
         QSignalSpy avatars(login(), &CLoginManager::sigAvatarDownloadedOk);
         QString text;
         AlertWatcher watcher([&](AlertDlg *box) {
@@ -324,6 +334,8 @@ private slots:
         dlg.slot_UploadUserImageComplete(QFile::encodeName(actions.uploadedPath).toStdString());
         QCOMPARE(text, QString("Upload picture succeeded."));
         QCOMPARE(avatars.count(), 1);
+        QVERIFY(home.avatarLabel()->pixmap(Qt::ReturnByValue).toImage() != homeBefore);
+        QVERIFY(info.m_pLblAvatar->pixmap(Qt::ReturnByValue).toImage() != infoBefore);
         QCOMPARE(QImage(avatar).size(), dlg.widget->size());
         QVERIFY(!QFile::exists(CMyHeadpicDlg::uploadFilePath()));
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
