@@ -374,6 +374,7 @@ KXUserInfo SimEngine::makeUser(const Account& a, const std::string& server)
     u.featureSupport.sitenameIsChangeable = true;
     u.featureSupport.cellphoneAuthCodeLogin = true;
     u.featureSupport.inviteInConference = true;
+    applyHomeFeatures(a.home, u);
     u.vmr = a.callNumber.empty() ? std::string() : "vmr-" + a.callNumber;
     u.sipUserName = a.callNumber;
     u.passwordStrengthCheckEnabled = true;
@@ -832,6 +833,13 @@ int SimEngine::changeDisplayName(const char* name)
     auto it = m_world.accounts.find(m_account);
     if (it != m_world.accounts.end())
         it->second.displayName = name;
+    if (m_call.connected) {
+        const KXSite site = renamedLocalSite(name);
+        post(latency(), [site](IKXEventHandler* h) {
+            KXSite s = site;
+            h->onSiteNameChanged(s);
+        });
+    }
     return KX_OK;
 }
 
@@ -882,6 +890,15 @@ int SimEngine::uploadUserImage(const char* path)
     if (!path || !*path)
         return KX_ERR_INVALID_PARAMETER;
     const std::string file = path;
+    KXError refused;
+    auto acc = m_world.accounts.find(m_account);
+    if (acc != m_world.accounts.end() && uploadImageError(acc->second.home, refused)) {
+        post(latency(), [refused](IKXEventHandler* h) {
+            KXError e = refused;
+            h->onError(e);
+        });
+        return KX_OK;
+    }
     m_queue.post(latency(), [this, file] {
         std::ifstream in(file, std::ios::binary);
         if (!in) {

@@ -318,6 +318,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
             a.passwordChangeRequired = parseBool(s.value("password_change_required"), false);
             a.p2pCall = parseBool(s.value("p2p_call"), true);
             a.chatInConference = parseBool(s.value("chat_in_conference"), true);
+            readHomeSettings(s, a.home);
             w.accounts[lower(a.username)] = a;
         } else if (startsWith(s.name, "phone.")) {
             w.phones[s.name.substr(6)] = {s.value("code"), s.value("user")};

@@ -12,6 +12,7 @@
 #include "engine/kxsdk/kxrecords.h"
 #include "sim_incall.h"
 #include "sim_panels.h"
+#include "sim_home.h"
 
 namespace kxsim {
 
@@ -32,6 +33,7 @@ struct Account {
     bool passwordChangeRequired = false;
     bool p2pCall = true;
     bool chatInConference = true;
+    HomeSettings home;
 };
 
 struct Meeting {

@@ -127,6 +127,12 @@ inline bool joinFromHome(const QString &number)
     if (home.isEmpty())
         return false;
     xdotool({"windowfocus", "--sync", home});
+    // The home window's join dialog (Ctrl+J) takes the number.
+    key("ctrl+j");
+    QString join;
+    if (!QTest::qWaitFor([&] { return !(join = visibleWindow("Vymora")).isEmpty(); }, 8000))
+        return false;
+    xdotool({"windowfocus", "--sync", join});
     type(number);
     key("Return");
     return QTest::qWaitFor([] { return !visibleWindow("Vymora - Meeting").isEmpty(); }, 20000);

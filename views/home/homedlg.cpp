@@ -1,163 +1,718 @@
 #include "views/home/homedlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDebug>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
+#include <QMouseEvent>
+#include <QOperatingSystemVersion>
 #include <QPushButton>
-#include <QShortcut>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include "views/main/coordinatorservices.h"
+#include "app/linguist.h"
+#include "custom_controls/clickedlabel.h"
+#include "custom_controls/homemenulist.h"
+#include "engine/kxsdkmanager.h"
+#include "helpers/appconfigutils.h"
+#include "helpers/generalutils.h"
+#include "models/loginmanager.h"
+#include "views/common/alertdlg.h"
+#include "views/home/dialogs/initiateconfdlg.h"
+#include "views/home/dialogs/joinconfdlg.h"
+#include "views/home/emptyform.h"
+#include "views/home/homeactions.h"
+#include "views/home/homelogic.h"
+#include "views/home/myinfodlg.h"
 #include "views/main/maindlgmanager.h"
 #include "views/settings/settingsform.h"
 #include "views/web/webbrowserwrapperform.h"
 
 namespace kx_app::views {
 
+using custom_controls::CClickedLabel;
+using custom_controls::CHomeMenuItem;
+using custom_controls::CHomeMenuListView;
+using helpers::CAppConfigUtils;
+using helpers::CGeneralUtils;
+using models::CLoginManager;
+
+namespace {
+const char *const kStyle = ":/resources/qss/home/home-dlg.qss";
+const char *const kMeetingNormal = ":/resources/images/home/home-window/icon_meeting_normal.svg";
+const char *const kMeetingHover = ":/resources/images/home/home-window/icon_meeting_hover.svg";
+const char *const kContactNormal = ":/resources/images/home/home-window/icon_contact_normal.svg";
+const char *const kContactHover = ":/resources/images/home/home-window/icon_contact_hover.svg";
+const char *const kSettingNormal = ":/resources/images/home/home-window/icon_setting_normal.svg";
+const char *const kSettingHover = ":/resources/images/home/home-window/icon_setting_hover.svg";
+
+QPushButton *titleButton(QWidget *parent, const char *name)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedSize(28, 28);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QRect globalRectOf(const QWidget *w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+} // namespace
+
 CHomeDlg::CHomeDlg(QWidget *parent) : CBaseScaleDlg(parent)
 {
-    setObjectName(QStringLiteral("CHomeDlg"));
-    setWindowTitle(tr("Vymora - Home"));
-    resize(720, 480);
-
-    auto *title = new QLabel(tr("Vymora"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 20pt; color: #4381ff;"));
-
-    auto *joinPage = new QWidget(this);
-    m_pEditMeeting = new QLineEdit(joinPage);
-    m_pEditMeeting->setObjectName(QStringLiteral("m_pEditMeeting"));
-    m_pEditPassword = new QLineEdit(joinPage);
-    m_pEditPassword->setObjectName(QStringLiteral("m_pEditPassword"));
-    m_pEditPassword->setEchoMode(QLineEdit::Password);
-    m_pBtnJoin = new QPushButton(tr("Join meeting"), joinPage);
-    m_pBtnJoin->setObjectName(QStringLiteral("m_pBtnJoin"));
-    m_pBtnJoin->setDefault(true);
-    auto *form = new QFormLayout(joinPage);
-    form->addRow(tr("Meeting ID"), m_pEditMeeting);
-    form->addRow(tr("Meeting password"), m_pEditPassword);
-    form->addRow(QString(), m_pBtnJoin);
-
-    m_pConfListPage = new CWebBrowserWrapperForm(CWebBrowserWrapperForm::ConfList, nullptr);
-    m_pContactsPage = new CWebBrowserWrapperForm(CWebBrowserWrapperForm::Contacts, nullptr);
     m_pSettingsForm = new CSettingsForm(nullptr);
-    m_pStack = new QStackedWidget(this);
-    m_pStack->addWidget(joinPage);
-    m_pStack->addWidget(m_pConfListPage);
-    m_pStack->addWidget(m_pContactsPage);
-    // The settings page is the last page.
-    m_pStack->addWidget(m_pSettingsForm);
-    connect(m_pSettingsForm, &CSettingsForm::signalAddWidget, this, [](QWidget *, QLayoutItem *) {});
+    buildUi();
+    qInfo() << "kx_app::views::CHomeDlg::CHomeDlg";
+    setupWidgets();
+
+    connect(m_pLvMenus, &QListView::clicked, this, [this](const QModelIndex &index) {
+        qInfo() << "menu item clicked: " << index.row() << ", content count: " << m_pStackedWgtContent->count();
+        m_pStackedWgtContent->setCurrentIndex(index.row());
+    });
+    CLoginManager *login = CLoginManager::getInstance();
+    connect(login, &CLoginManager::loginStatusChanged, this, &CHomeDlg::slotOnLoginStatusChanged);
+    connect(login, &CLoginManager::sigAvatarDownloadedOk, this, &CHomeDlg::slotOnAvatarDownloadedOk);
+    connect(login, &CLoginManager::sigDisplayNameChanged, this, &CHomeDlg::slotOnDisplayNameChanged);
+    connect(login, &CLoginManager::sigIsRegisteredChanged, this, &CHomeDlg::slotOnIsRegisteredChanged);
+    connect(m_pBtnMin, &QPushButton::clicked, this, &CHomeDlg::slotOnWinMin);
+    connect(m_pBtnMax, &QPushButton::clicked, this, &CHomeDlg::slotOnWinMax);
+    connect(m_pBtnRestore, &QPushButton::clicked, this, &CHomeDlg::slotOnWinRestore);
+    connect(m_pBtnClose, &QPushButton::clicked, this, &CHomeDlg::slotOnClose);
+    connect(m_pLblAvatar, &CClickedLabel::clicked, this, &CHomeDlg::slotOnAvatarClicked);
+    connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
+            &CHomeDlg::slotOnLanguageChanged);
+    connect(m_pSettingsForm, &CSettingsForm::signalAddWidget, this, &CHomeDlg::slotAddWidget);
     connect(CMainDlgManager::getInstance(), &CMainDlgManager::sigDeliverFrame, m_pSettingsForm,
             &CSettingsForm::slotOnDeliverFrame);
+    connect(&*models::CKXSdkManager::m_pInstance, &models::CKXSdkManager::eventCommonInfo, this,
+            &CHomeDlg::slotOnCommonInfo);
+    connect(m_pStackedWgtContent, &QStackedWidget::currentChanged, this,
+            &CHomeDlg::on_m_pStackedWgtContent_currentChanged);
 
-    m_pBtnSettings = new QPushButton(tr("Settings"), this);
-    m_pBtnSettings->setObjectName(QStringLiteral("m_pBtnSettings"));
-    m_pBtnSettings->setCheckable(true);
-    m_pBtnLogout = new QPushButton(tr("Sign out"), this);
-    m_pBtnLogout->setObjectName(QStringLiteral("m_pBtnLogout"));
-    m_pBtnClose = new QPushButton(tr("Close"), this);
-    m_pBtnClose->setObjectName(QStringLiteral("m_pBtnClose"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_pBtnSettings);
-    buttons->addWidget(m_pBtnLogout);
-    buttons->addStretch();
-    buttons->addWidget(m_pBtnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(m_pStack, 1);
-    layout->addLayout(buttons);
-
-    m_pEditMeeting->setFocus();
-    connect(m_pBtnJoin, &QPushButton::clicked, this, &CHomeDlg::slotOnJoin);
-    connect(m_pBtnSettings, &QPushButton::toggled, this,
-            [this](bool on) { m_pStack->setCurrentIndex(on ? m_pStack->indexOf(m_pSettingsForm) : 0); });
-    connect(m_pBtnLogout, &QPushButton::clicked, this, [] { defaultCoordinatorServices()->logout(); });
-    connect(m_pBtnClose, &QPushButton::clicked, this, &CHomeDlg::close);
-    // Ctrl+Q closes like the close button, which ends the program.
+    // Keyboard: Ctrl+J joins a meeting by number; Ctrl+Q closes without the
+    // question, which ends the program like the close button.
+    connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_J), this), &QShortcut::activated, this,
+            &CHomeDlg::slotOpenJoinDialog);
     connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
             &CHomeDlg::close);
+
+    m_runJoinDialog = [this](const QString &number, const QString &password) {
+        auto *dlg = new CJoinConfDlg(number, password, this);
+        dlg->exec();
+        delete dlg;
+    };
+    m_runInitiateDialog = [this] {
+        auto *dlg = new CInitiateConfDlg(this);
+        dlg->exec();
+        delete dlg;
+    };
+}
+
+CHomeDlg::~CHomeDlg()
+{
+    qInfo() << "~CHomeDlg";
+    qInfo() << "done";
+}
+
+void CHomeDlg::buildUi()
+{
+    setObjectName(QStringLiteral("CHomeDlg"));
+    resize(1028, 671);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(1, 1, 1, 1);
+    root->setSpacing(0);
+    frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    root->addWidget(frame);
+    auto *columns = new QHBoxLayout(frame);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+
+    m_pWgtOperationBar = new QWidget(frame);
+    m_pWgtOperationBar->setObjectName(QStringLiteral("m_pWgtOperationBar"));
+    m_pWgtOperationBar->setFixedWidth(96);
+    m_pWgtOperationBar->setAttribute(Qt::WA_StyledBackground);
+    auto *left = new QVBoxLayout(m_pWgtOperationBar);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    left->addSpacing(64);
+    auto *avatarRow = new QWidget(m_pWgtOperationBar);
+    avatarRow->setObjectName(QStringLiteral("horizontalWidget"));
+    avatarRow->setFixedHeight(48);
+    auto *ar = new QHBoxLayout(avatarRow);
+    ar->setContentsMargins(0, 0, 0, 0);
+    m_pLblAvatar = new CClickedLabel(avatarRow);
+    m_pLblAvatar->setObjectName(QStringLiteral("m_pLblAvatar"));
+    m_pLblAvatar->setFixedSize(48, 48);
+    m_pLblAvatar->setCursor(Qt::PointingHandCursor);
+    ar->addWidget(m_pLblAvatar, 0, Qt::AlignCenter);
+    left->addWidget(avatarRow);
+    left->addSpacing(30);
+    auto *menuBox = new QWidget(m_pWgtOperationBar);
+    menuBox->setObjectName(QStringLiteral("verticalWidget_4"));
+    menuBox->setMinimumHeight(300);
+    auto *mb = new QVBoxLayout(menuBox);
+    mb->setContentsMargins(0, 0, 0, 0);
+    m_pLvMenus = new CHomeMenuListView(menuBox);
+    m_pLvMenus->setObjectName(QStringLiteral("m_pLvMenus"));
+    m_pLvMenus->setCursor(Qt::PointingHandCursor);
+    mb->addWidget(m_pLvMenus);
+    left->addWidget(menuBox);
+    left->addStretch();
+    columns->addWidget(m_pWgtOperationBar);
+
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    m_pWgtTitleBar = new QWidget(frame);
+    m_pWgtTitleBar->setObjectName(QStringLiteral("m_pWgtTitleBar"));
+    m_pWgtTitleBar->setFixedHeight(32);
+    m_pWgtTitleBar->setAttribute(Qt::WA_StyledBackground);
+    auto *tb = new QHBoxLayout(m_pWgtTitleBar);
+    tb->setContentsMargins(0, 0, 2, 0);
+    tb->setSpacing(0);
+    widget_bar = new QWidget(m_pWgtTitleBar);
+    widget_bar->setObjectName(QStringLiteral("widget_bar"));
+    widget_bar->setFixedWidth(320);
+    widget_bar->setAttribute(Qt::WA_StyledBackground);
+    tb->addWidget(widget_bar);
+    tb->addStretch();
+    m_pBtnMin = titleButton(m_pWgtTitleBar, "m_pBtnMin");
+    m_pBtnMax = titleButton(m_pWgtTitleBar, "m_pBtnMax");
+    m_pBtnRestore = titleButton(m_pWgtTitleBar, "m_pBtnRestore");
+    m_pBtnClose = titleButton(m_pWgtTitleBar, "m_pBtnClose");
+    tb->addWidget(m_pBtnMin);
+    tb->addWidget(m_pBtnMax);
+    tb->addWidget(m_pBtnRestore);
+    tb->addWidget(m_pBtnClose);
+    right->addWidget(m_pWgtTitleBar);
+    m_pWgtContext = new QWidget(frame);
+    m_pWgtContext->setObjectName(QStringLiteral("m_pWgtContext"));
+    auto *ctx = new QVBoxLayout(m_pWgtContext);
+    ctx->setContentsMargins(0, 0, 0, 0);
+    m_pStackedWgtContent = new QStackedWidget(m_pWgtContext);
+    m_pStackedWgtContent->setObjectName(QStringLiteral("m_pStackedWgtContent"));
+    ctx->addWidget(m_pStackedWgtContent);
+    right->addWidget(m_pWgtContext, 1);
+    columns->addLayout(right, 1);
+}
+
+void CHomeDlg::setupWidgets()
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    setScaledStyle(QString::fromLatin1(kStyle));
+    // The window system and the tests tell the main windows apart by title.
+    setWindowTitle(tr("Vymora - Home"));
+
+    m_pLvMenus->setViewMode(QListView::ListMode);
+    m_pLvMenus->setMovement(QListView::Static);
+    m_pLvMenus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pLvMenus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pLvMenus->setResizeMode(QListView::Adjust);
+    m_pLblAvatar->initStatusBadge();
+
+    while (m_pStackedWgtContent->count() > 0)
+        m_pStackedWgtContent->removeWidget(m_pStackedWgtContent->widget(0));
+
+    m_bPictureMode = CAppConfigUtils::getInstance()->getHomeImage4ConferencePage();
+    if (m_bPictureMode) {
+        qInfo() << "HomeImage4ConferencePage enabled";
+        m_pMenuMeetings = new CHomeMenuItem(MenuMeetings, kMeetingNormal, kMeetingHover, kMeetingHover, tr("Home"));
+        m_pLvMenus->addItem(m_pMenuMeetings);
+        m_pPicturePage = new QWidget;
+        m_pPicturePage->setObjectName(QStringLiteral("m_pPicturePage"));
+        m_pPicturePage->setStyleSheet(
+            QStringLiteral("background: url(:/resources/images/home/home_qel.png) center no-repeat"));
+        m_pStackedWgtContent->addWidget(m_pPicturePage);
+    } else {
+        m_pMenuMeetings =
+            new CHomeMenuItem(MenuMeetings, kMeetingNormal, kMeetingHover, kMeetingHover, tr("Meetings"));
+        m_pLvMenus->addItem(m_pMenuMeetings);
+        m_pConfListPage = new CWebBrowserWrapperForm(CWebBrowserWrapperForm::Conferences, nullptr);
+        connect(m_pConfListPage, &CWebBrowserWrapperForm::sigJoinConf, this, &CHomeDlg::slotJoinConf);
+        connect(m_pConfListPage, &CWebBrowserWrapperForm::sigOneKeyJoin, this, &CHomeDlg::slotLaunchConf);
+        m_pStackedWgtContent->addWidget(m_pConfListPage);
+        m_pContactsPage = new CWebBrowserWrapperForm(CWebBrowserWrapperForm::Contacts, nullptr);
+        m_pMenuContacts =
+            new CHomeMenuItem(MenuContacts, kContactNormal, kContactHover, kContactHover, tr("Contacts"));
+        m_pLvMenus->addItem(m_pMenuContacts);
+        connect(m_pContactsPage, &CWebBrowserWrapperForm::sigP2pCall, this, &CHomeDlg::slotP2pCall,
+                Qt::UniqueConnection);
+        m_pStackedWgtContent->addWidget(m_pContactsPage);
+    }
+    m_pMenuSettings = new CHomeMenuItem(MenuSettings, kSettingNormal, kSettingHover, kSettingHover, tr("Settings"));
+    m_pLvMenus->addItem(m_pMenuSettings);
+    m_pStackedWgtContent->addWidget(m_pSettingsForm);
+    m_pBtnRestore->hide();
+
+    QString theme = CAppConfigUtils::getInstance()->getThemeColor();
+    if (theme.isEmpty())
+        theme = QStringLiteral("#4381ff");
+    m_pWgtOperationBar->setStyleSheet(
+        QStringLiteral("#m_pWgtOperationBar{background-color:%1;border-top-left-radius: 4px;"
+                       "border-bottom-left-radius: 4px;}")
+            .arg(theme));
+    m_pLvMenus->setStyleSheet(QStringLiteral("#m_pLvMenus{background-color:%1}").arg(theme));
 }
 
 QPoint CHomeDlg::getContentTopLeft() const
 {
-    return mapToGlobal(m_pStack->geometry().topLeft());
+    return QPoint(pos().x() + m_pWgtOperationBar->mapTo(this, QPoint(0, 0)).x() + m_pWgtOperationBar->width(),
+                  pos().y() + m_pWgtTitleBar->mapTo(this, QPoint(0, 0)).y() + m_pWgtTitleBar->height());
 }
 
 void CHomeDlg::releaseWebPages()
 {
     qInfo() << "releaseWebPages";
-    m_pConfListPage->releaseCurrentPage();
-    m_pContactsPage->releaseCurrentPage();
+    if (m_pConfListPage)
+        m_pConfListPage->releaseCurrentPage();
+    if (m_pContactsPage)
+        m_pContactsPage->releaseCurrentPage();
 }
 
 void CHomeDlg::updateWebPages()
 {
     qInfo() << "updateWebPages";
-    m_pConfListPage->updatePage();
-    m_pContactsPage->updatePage();
+    if (m_pConfListPage)
+        m_pConfListPage->updatePage();
+    if (m_pContactsPage)
+        m_pContactsPage->updatePage();
 }
 
 void CHomeDlg::stopWebPages()
 {
     qInfo() << "stopWebPages";
-    m_pConfListPage->stopWeb();
-    m_pContactsPage->stopWeb();
+    if (m_pConfListPage)
+        m_pConfListPage->stopWeb();
+    if (m_pContactsPage)
+        m_pContactsPage->stopWeb();
 }
 
-void CHomeDlg::slotOnWinRestore()
+void CHomeDlg::selectPage(int row)
 {
+    m_pLvMenus->setCurrentRow(row);
+    m_pStackedWgtContent->setCurrentIndex(row);
+}
+
+void CHomeDlg::drawAvatar()
+{
+    const int s = m_scale > 0 ? static_cast<int>(48 * m_scale) : 48;
+    CGeneralUtils::drawRoundImageOnLabel(m_pLblAvatar, CLoginManager::getInstance()->getLoggedInUserAvatarPath(), s, s);
+}
+
+// --------------------------------------------------------------------------
+// Show, hide, close
+// --------------------------------------------------------------------------
+
+void CHomeDlg::showEvent(QShowEvent *event)
+{
+    qInfo() << "content count:" << m_pStackedWgtContent->count() << ", windowState:" << windowState();
+    m_scaleHelper.init(width(), height(), this);
+    CBaseScaleDlg::showEvent(event);
     if (!m_bMaximized)
-        return;
-    m_bMaximized = false;
-    setGeometry(m_normalGeometry);
+        centerWindowOnScreen();
+    if (!m_pTimerDelayShow) {
+        m_pTimerDelayShow = new QTimer(this);
+        m_pTimerDelayShow->setSingleShot(true);
+        m_pTimerDelayShow->setInterval(500);
+        connect(m_pTimerDelayShow, &QTimer::timeout, this, &CHomeDlg::slotOnTimerDelayHandle4WinShow,
+                Qt::UniqueConnection);
+    }
+    m_pTimerDelayShow->start();
+    QTimer::singleShot(10, this, &CHomeDlg::reconcileContacts);
 }
 
-void CHomeDlg::slotOnWinMax()
+void CHomeDlg::reconcileContacts()
 {
-    if (m_bMaximized)
+    if (m_bPictureMode || !m_pContactsPage)
         return;
-    QScreen *screen = getDisplayScreen();
-    if (!screen)
-        return;
-    m_normalGeometry = geometry();
-    m_bMaximized = true;
-    setGeometry(screen->availableGeometry());
+    const bool wanted = CLoginManager::getInstance()->m_userInfo.featureSupport.contactWebPage;
+    const bool present = m_pLvMenus->findItem(MenuContacts) != nullptr;
+    if (!wanted && present) {
+        m_pLvMenus->removeItem(MenuContacts);
+        disconnect(m_pContactsPage, &CWebBrowserWrapperForm::sigP2pCall, this, &CHomeDlg::slotP2pCall);
+        m_pStackedWgtContent->removeWidget(m_pContactsPage);
+    } else if (wanted && !present) {
+        m_pLvMenus->insertItem(m_pMenuContacts, MenuMeetings);
+        connect(m_pContactsPage, &CWebBrowserWrapperForm::sigP2pCall, this, &CHomeDlg::slotP2pCall,
+                Qt::UniqueConnection);
+        if (m_pStackedWgtContent->indexOf(m_pContactsPage) < 0) {
+            const int list = m_pStackedWgtContent->indexOf(m_pConfListPage);
+            m_pStackedWgtContent->insertWidget(list < 0 ? 0 : list + 1, m_pContactsPage);
+        }
+    }
+    // The menu row and the page index stay equal.
+    const int row = m_pStackedWgtContent->currentIndex();
+    if (row >= 0)
+        m_pLvMenus->setCurrentRow(row);
+    m_pLvMenus->viewport()->update();
 }
 
-void CHomeDlg::onScreenChanged()
+void CHomeDlg::slotOnTimerDelayHandle4WinShow()
 {
-    qInfo() << "scale:" << scale();
-    m_pConfListPage->updateScale(scale());
-    m_pContactsPage->updateScale(scale());
-    m_pSettingsForm->updateScale(scale());
+    qInfo() << "kx_app::views::CHomeDlg::slotOnTimerDelayHandle4WinShow";
+    if (m_bDelayedShowHandled)
+        return;
+    m_bDelayedShowHandled = true;
+    m_pLblAvatar->setRegisterState(CLoginManager::getInstance()->m_bIsRegistered);
+    const bool oldWindows = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows
+                            && QOperatingSystemVersion::current() <= QOperatingSystemVersion::Windows7;
+    if (oldWindows) {
+        qInfo() << "Show default content delayed";
+        if (!m_pEmptyForm) {
+            m_pEmptyForm = new CEmptyForm;
+            m_pStackedWgtContent->addWidget(m_pEmptyForm);
+        }
+        m_pLvMenus->setCurrentRow(0);
+        m_pStackedWgtContent->setCurrentIndex(m_pStackedWgtContent->count() - 1);
+        if (!m_pTimerShowContent) {
+            m_pTimerShowContent = new QTimer;
+            m_pTimerShowContent->setSingleShot(true);
+            m_pTimerShowContent->setInterval(700);
+            connect(m_pTimerShowContent, &QTimer::timeout, this, &CHomeDlg::slotOnTimerShowContent,
+                    Qt::UniqueConnection);
+        }
+        m_pTimerShowContent->start();
+    } else {
+        qInfo() << "Show default content directly";
+        selectPage(0);
+    }
+}
+
+void CHomeDlg::slotOnTimerShowContent()
+{
+    qInfo() << "kx_app::views::CHomeDlg::slotOnTimerShowContent";
+    selectPage(0);
+}
+
+void CHomeDlg::hideEvent(QHideEvent *event)
+{
+    qInfo() << "windowState:" << windowState();
+    CBaseScaleDlg::hideEvent(event);
 }
 
 void CHomeDlg::closeEvent(QCloseEvent *event)
 {
+    qInfo() << "kx_app::views::CHomeDlg::closeEvent";
+    // The coordinator ends the program; the window itself stays.
     event->ignore();
     emit sigClose();
 }
 
 void CHomeDlg::reject()
 {
+    // Escape never gets here (the base ignores it); a rejection from outside
+    // ends like a close.
     close();
 }
 
-void CHomeDlg::slotOnJoin()
+void CHomeDlg::slotOnClose()
 {
-    const QString number = m_pEditMeeting->text().trimmed();
-    qInfo().noquote() << "meeting:" << number;
-    if (number.isEmpty())
+    qInfo() << "kx_app::views::CHomeDlg::slotOnClose";
+    const auto answer = AlertDlg::showAlertWithButtons(this, tr("Note"), tr("Are you sure to close app?"),
+                                                       QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+                                                       QDialogButtonBox::Ok);
+    if (answer == QDialogButtonBox::Ok) {
+        qInfo() << "Confirm to close";
+        close();
+    }
+}
+
+// --------------------------------------------------------------------------
+// Models
+// --------------------------------------------------------------------------
+
+void CHomeDlg::slotOnLoginStatusChanged(models::enums::LoginStatus loginStatus)
+{
+    if (loginStatus == models::enums::LoggedIn) {
+        drawAvatar();
+        const int days = CLoginManager::getInstance()->m_userInfo.daysBeforePasswordExpiration;
+        if (days > 0) {
+            const auto answer = AlertDlg::showAlertWithButtonTexts(
+                this, tr("Prompt"),
+                tr("Your password has %1 days to expire. Please consider changing it as soon as possible.").arg(days),
+                tr("Change"), tr("OK"), QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok);
+            if (answer == QDialogButtonBox::Ok)
+                homeActions()->runPasswordChange(this);
+        }
+    } else if (loginStatus == models::enums::NotLogin) {
+        if (m_pStackedWgtContent->count() > 0)
+            selectPage(0);
+    }
+}
+
+void CHomeDlg::slotOnAvatarDownloadedOk()
+{
+    qInfo() << "kx_app::views::CHomeDlg::slotOnAvatarDownloadedOk";
+    drawAvatar();
+}
+
+void CHomeDlg::slotOnDisplayNameChanged()
+{
+    qInfo() << "kx_app::views::CHomeDlg::slotOnDisplayNameChanged";
+}
+
+void CHomeDlg::slotOnIsRegisteredChanged(bool isRegistered)
+{
+    qInfo() << "isRegistered:" << isRegistered;
+    m_pLblAvatar->setRegisterState(isRegistered);
+    if (isRegistered && !CLoginManager::getInstance()->m_bPreviousIsRegistered && m_pConfListPage)
+        m_pConfListPage->refreshWebData();
+}
+
+void CHomeDlg::slotOnCommonInfo(kx::engine::KXCommonInfo info)
+{
+    qInfo() << "kx_app::views::CHomeDlg::slotOnCommonInfo";
+    if (QString::fromStdString(info.info).contains(QLatin1String("confListChanged")) && m_pConfListPage)
+        m_pConfListPage->refreshWebData();
+}
+
+// --------------------------------------------------------------------------
+// Requests of the web pages
+// --------------------------------------------------------------------------
+
+void CHomeDlg::joinOrAsk(const QString &number, const QString &password)
+{
+    if (number.isEmpty() || !CAppConfigUtils::getInstance()->getSkipJoinConfDialog()) {
+        if (m_runJoinDialog)
+            m_runJoinDialog(number, password);
         return;
-    CCoordinatorServices *services = defaultCoordinatorServices();
-    services->setMicCameraFromConfig();
-    services->joinConf(number, QString(), m_pEditPassword->text(), 0, 1);
+    }
+    CHomeActions *actions = homeActions();
+    actions->setMicCameraFromConfig();
+    actions->joinConf(number, CLoginManager::getInstance()->m_qstrDisplayName, password, 0, 1);
+}
+
+void CHomeDlg::slotJoinConf(QString number, QString password)
+{
+    qInfo().noquote() << "join request, number:" << number;
+    joinOrAsk(number, password);
+}
+
+void CHomeDlg::slotOpenJoinDialog()
+{
+    if (m_runJoinDialog)
+        m_runJoinDialog(QString(), QString());
+}
+
+void CHomeDlg::slotLaunchConf(QString joinInfo)
+{
+    qInfo().noquote() << "joinInfo:" << joinInfo;
+    const homelogic::OneKeyJoin request = homelogic::parseOneKeyJoin(joinInfo);
+    if (!request.valid) {
+        qWarning() << "Not a JSON object";
+        return;
+    }
+    if (!request.isInstant()) {
+        joinOrAsk(request.numericId, QString());
+        return;
+    }
+    if (CAppConfigUtils::getInstance()->getSkipJoinConfDialog()) {
+        CHomeActions *actions = homeActions();
+        actions->setMicCameraFromConfig();
+        actions->launchConf(QString(), CLoginManager::getInstance()->m_qstrDisplayName, 0, 1);
+    } else if (m_runInitiateDialog) {
+        m_runInitiateDialog();
+    }
+}
+
+void CHomeDlg::slotP2pCall(QString text)
+{
+    qInfo().noquote() << "p2pCall string:" << text;
+    const homelogic::P2pCall call = homelogic::parseP2pCall(text);
+    if (!call.valid) {
+        qWarning() << "Not a JSON object";
+        return;
+    }
+    qInfo().noquote() << "p2pCall userId:" << call.userId << " displayName:" << call.displayName
+                      << " imageUrl:" << call.imageUrl;
+    if (!call.callable()) {
+        // A request without a valid user id names nobody to call.
+        qWarning() << "No valid user id to call";
+        return;
+    }
+    CHomeActions *actions = homeActions();
+    actions->setMicCameraFromConfig();
+    actions->setP2pName(call.displayName);
+    actions->setP2pImage(call.imageUrl);
+    actions->joinConf(QString::number(call.userId), QString(), QString(), 1, 1);
+}
+
+// --------------------------------------------------------------------------
+// Profile panel
+// --------------------------------------------------------------------------
+
+void CHomeDlg::slotOnAvatarClicked(Qt::MouseButton)
+{
+    qInfo() << "kx_app::views::CHomeDlg::slotOnAvatarClicked";
+    if (!m_pMyInfoDlg) {
+        m_pMyInfoDlg = new CMyInfoDlg(this);
+        m_pMyInfoDlg->setHomeDlg(this);
+        m_pMyInfoDlg->installEventFilter(this);
+        connect(m_pMyInfoDlg, &CMyInfoDlg::signal_close, this, &CHomeDlg::slotMyInfoDlgClose);
+    }
+    m_pMyInfoDlg->show();
+    m_pMyInfoDlg->activateWindow();
+    qInfo() << "exec finised CMyInfoDlg";
+    m_bDragging = false;
+}
+
+void CHomeDlg::slotMyInfoDlgClose()
+{
+    m_pMyInfoDlg = nullptr;
+}
+
+bool CHomeDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_pMyInfoDlg && watched == m_pMyInfoDlg && event->type() == QEvent::WindowDeactivate) {
+        if (!m_pMyInfoDlg->hasModalChild()) {
+            CMyInfoDlg *dlg = m_pMyInfoDlg;
+            m_pMyInfoDlg = nullptr;
+            dlg->close();
+        }
+        return true;
+    }
+    return CBaseScaleDlg::eventFilter(watched, event);
+}
+
+// --------------------------------------------------------------------------
+// Window: own maximise, dragging, scale, language
+// --------------------------------------------------------------------------
+
+void CHomeDlg::slotOnWinMax()
+{
+    qInfo() << "kx_app::views::CHomeDlg::slotOnWinMax";
+    m_pBtnMax->hide();
+    m_pBtnRestore->show();
+    m_normalGeometry = normalGeometry();
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = getDisplayScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    setFixedSize(avail.size());
+    move(avail.topLeft());
+    m_bMaximized = true;
+}
+
+void CHomeDlg::restoreFromOwnMaximise()
+{
+    m_pBtnMax->show();
+    m_pBtnRestore->hide();
+    if (m_normalGeometry.isValid()) {
+        setFixedSize(m_normalGeometry.size());
+        move(m_normalGeometry.topLeft());
+    }
+    m_bMaximized = false;
+    onScreenChanged();
+}
+
+void CHomeDlg::slotOnWinRestore()
+{
+    qInfo() << "kx_app::views::CHomeDlg::slotOnWinRestore";
+    restoreFromOwnMaximise();
+}
+
+void CHomeDlg::slotOnWinMin()
+{
+    qInfo() << "kx_app::views::CHomeDlg::slotOnWinMin";
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void CHomeDlg::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || (windowState() & Qt::WindowMaximized))
+        return;
+    const QPoint g = event->globalPos();
+    if (globalRectOf(m_pWgtTitleBar).contains(g) || globalRectOf(m_pWgtOperationBar).contains(g)) {
+        m_bDragging = true;
+        m_dragX = g.x() - pos().x();
+        m_dragY = g.y() - pos().y();
+    }
+}
+
+void CHomeDlg::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_bDragging)
+        return;
+    if (m_bMaximized) {
+        qInfo() << "restore before dragging";
+        restoreFromOwnMaximise();
+    }
+    move(event->globalPos().x() - m_dragX, event->globalPos().y() - m_dragY);
+}
+
+void CHomeDlg::mouseReleaseEvent(QMouseEvent *)
+{
+    m_bDragging = false;
+}
+
+void CHomeDlg::onScreenChanged()
+{
+    qInfo() << "scale:" << m_scale;
+    if (m_scale == m_lastScale)
+        return;
+    setStyleSheet(QString());
+    m_pSettingsForm->updateScale(m_scale);
+    setScaledStyle(QString::fromLatin1(kStyle));
+    m_scaleHelper.rescaleChildren(m_scale, this, !m_bMaximized);
+    drawAvatar();
+    if (m_pConfListPage)
+        m_pConfListPage->updateScale(m_scale);
+    if (m_pContactsPage)
+        m_pContactsPage->updateScale(m_scale);
+    updateTitleBarStyle();
+    m_pLvMenus->updateItem(MenuMeetings, kMeetingNormal, kMeetingHover, kMeetingHover);
+    if (!m_bPictureMode)
+        m_pLvMenus->updateItem(MenuContacts, kContactNormal, kContactHover, kContactHover);
+    m_pLvMenus->updateItem(MenuSettings, kSettingNormal, kSettingHover, kSettingHover);
+    m_pLvMenus->setScale(m_scale);
+    m_lastScale = m_scale;
+}
+
+void CHomeDlg::updateTitleBarStyle()
+{
+    widget_bar->setStyleSheet(m_pStackedWgtContent->currentWidget() == m_pSettingsForm
+                                  ? QStringLiteral("background-color: #f7f7f7;")
+                                  : QStringLiteral("background-color: #ffffff;"));
+}
+
+void CHomeDlg::on_m_pStackedWgtContent_currentChanged(int)
+{
+    updateTitleBarStyle();
+}
+
+void CHomeDlg::retranslateMenu()
+{
+    m_pLvMenus->updateItemText(MenuMeetings, m_bPictureMode ? tr("Home") : tr("Meetings"));
+    m_pMenuMeetings->text = m_bPictureMode ? tr("Home") : tr("Meetings");
+    if (m_pMenuContacts) {
+        m_pMenuContacts->text = tr("Contacts");
+        m_pLvMenus->updateItemText(MenuContacts, tr("Contacts"));
+    }
+    m_pLvMenus->updateItemText(MenuSettings, tr("Settings"));
+}
+
+void CHomeDlg::slotOnLanguageChanged()
+{
+    setWindowTitle(tr("Vymora - Home"));
+    retranslateMenu();
+}
+
+void CHomeDlg::slotAddWidget(QWidget *pWidget, QLayoutItem *)
+{
+    qInfo() << "kx_app::views::CHomeDlg::slotAddWidget";
+    if (pWidget)
+        m_scaleHelper.rescaleChildren(m_scaleHelper.currentScale(), pWidget, false);
 }
 
 } // namespace kx_app::views

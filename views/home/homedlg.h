@@ -1,70 +1,156 @@
 #pragma once
 
+#include <functional>
+
+#include <QPointer>
 #include <QPoint>
+#include <QRect>
 
+#include "engine/kxmetatypes.h"
+#include "models/modeltypes.h"
 #include "views/common/basescaledlg.h"
+#include "views/common/widgetscalehelper.h"
+#include "views/home/myinfodlg.h"
 
-class QLabel;
-class QLineEdit;
+class QFrame;
+class QLayoutItem;
+class QModelIndex;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
+
+namespace kx_app::custom_controls {
+class CClickedLabel;
+class CHomeMenuItem;
+class CHomeMenuListView;
+} // namespace kx_app::custom_controls
 
 namespace kx_app::views {
 
+class CMyInfoDlg;
 class CSettingsForm;
 class CWebBrowserWrapperForm;
 
-// The home window in its plain form: join a meeting by number, the settings
-// page, sign out and close.
+// A blank page shown briefly before the first web page on old systems.
+class CEmptyForm;
+
+// The signed-in user's main window: the avatar and the menu (Meetings,
+// Contacts, Settings) on the left, the server's meeting list and contacts
+// pages and the settings page on the right. Requests of the web pages (join,
+// one-key join, point-to-point call) become calls or the join dialogs.
 class CHomeDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
+    enum MenuId { MenuMeetings = 0, MenuContacts = 1, MenuSettings = 2 };
+
     explicit CHomeDlg(QWidget *parent = nullptr);
+    ~CHomeDlg() override;
 
     // The window's own maximise (it fills the screen without the window
     // system's maximised state).
     bool isMaximized() const { return m_bMaximized; }
     QPoint getContentTopLeft() const;
+    QPoint getMyInfoDlgPos() const { return getContentTopLeft(); }
 
     void releaseWebPages();
     void updateWebPages();
     void stopWebPages();
+    void updateTitleBarStyle();
+    // Adds or removes the Contacts entry and page by the signed-in user's flag.
+    void reconcileContacts();
 
     CSettingsForm *settingsForm() const { return m_pSettingsForm; }
     CWebBrowserWrapperForm *confListPage() const { return m_pConfListPage; }
     CWebBrowserWrapperForm *contactsPage() const { return m_pContactsPage; }
+    custom_controls::CHomeMenuListView *menuView() const { return m_pLvMenus; }
+    QStackedWidget *stackedWidget() const { return m_pStackedWgtContent; }
+    custom_controls::CClickedLabel *avatarLabel() const { return m_pLblAvatar; }
+    CMyInfoDlg *myInfoDlg() const { return m_pMyInfoDlg; }
+    bool isPictureMode() const { return m_bPictureMode; }
+
+    // Replaceable for tests: runs the join and start dialogs modally.
+    std::function<void(const QString &number, const QString &password)> m_runJoinDialog;
+    std::function<void()> m_runInitiateDialog;
 
 signals:
     void sigClose();
 
 public slots:
-    // Rescales the pages for the screen the window now stands on.
     void onScreenChanged() override;
     void slotOnWinRestore();
     void slotOnWinMax();
+    void slotOnWinMin();
+    void slotOnClose();
+    void slotOnLoginStatusChanged(kx_app::models::enums::LoginStatus loginStatus);
+    void slotOnAvatarDownloadedOk();
+    void slotOnDisplayNameChanged();
+    void slotOnAvatarClicked(Qt::MouseButton mouseButton);
+    void slotOnIsRegisteredChanged(bool isRegistered);
+    void slotOnLanguageChanged();
+    void slotJoinConf(QString number, QString password);
+    void slotP2pCall(QString text);
+    void slotLaunchConf(QString joinInfo);
+    void slotOnTimerShowContent();
+    void slotOnTimerDelayHandle4WinShow();
+    void slotAddWidget(QWidget *pWidget, QLayoutItem *pLayoutItem);
+    void slotOnCommonInfo(kx::engine::KXCommonInfo info);
+    void slotMyInfoDlgClose();
+    void slotOpenJoinDialog();
+    void on_m_pStackedWgtContent_currentChanged(int index);
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-
-private slots:
-    void slotOnJoin();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QLabel *m_pLblUser = nullptr;
-    QLineEdit *m_pEditMeeting = nullptr;
-    QLineEdit *m_pEditPassword = nullptr;
-    QPushButton *m_pBtnJoin = nullptr;
-    QPushButton *m_pBtnSettings = nullptr;
-    QPushButton *m_pBtnLogout = nullptr;
+    void buildUi();
+    void setupWidgets();
+    void drawAvatar();
+    void selectPage(int row);
+    void joinOrAsk(const QString &number, const QString &password);
+    void restoreFromOwnMaximise();
+    void retranslateMenu();
+
+    QFrame *frame = nullptr;
+    QWidget *m_pWgtOperationBar = nullptr;
+    custom_controls::CClickedLabel *m_pLblAvatar = nullptr;
+    custom_controls::CHomeMenuListView *m_pLvMenus = nullptr;
+    QWidget *m_pWgtTitleBar = nullptr;
+    QWidget *widget_bar = nullptr;
+    QPushButton *m_pBtnMin = nullptr;
+    QPushButton *m_pBtnMax = nullptr;
+    QPushButton *m_pBtnRestore = nullptr;
     QPushButton *m_pBtnClose = nullptr;
-    QStackedWidget *m_pStack = nullptr;
-    CSettingsForm *m_pSettingsForm = nullptr;
+    QWidget *m_pWgtContext = nullptr;
+    QStackedWidget *m_pStackedWgtContent = nullptr;
+
+    bool m_bDelayedShowHandled = false;
+    bool m_bPictureMode = false;
     CWebBrowserWrapperForm *m_pConfListPage = nullptr;
     CWebBrowserWrapperForm *m_pContactsPage = nullptr;
-    bool m_bMaximized = false;
+    CSettingsForm *m_pSettingsForm = nullptr;
+    QWidget *m_pPicturePage = nullptr;
+    CEmptyForm *m_pEmptyForm = nullptr;
+    QPointer<CMyInfoDlg> m_pMyInfoDlg;
     QRect m_normalGeometry;
+    bool m_bMaximized = false;
+    CWidgetScaleHelper m_scaleHelper;
+    double m_lastScale = -1.0;
+    QTimer *m_pTimerShowContent = nullptr;
+    QTimer *m_pTimerDelayShow = nullptr;
+    bool m_bDragging = false;
+    int m_dragX = 0;
+    int m_dragY = 0;
+    custom_controls::CHomeMenuItem *m_pMenuMeetings = nullptr;
+    custom_controls::CHomeMenuItem *m_pMenuContacts = nullptr;
+    custom_controls::CHomeMenuItem *m_pMenuSettings = nullptr;
 };
 
 } // namespace kx_app::views

@@ -1,30 +1,39 @@
 #pragma once
 
 #include "views/common/basescaledlg.h"
-
-class QLineEdit;
+#include "views/common/widgetscalehelper.h"
+#include "views/home/dialogs/joinform.h"
 
 namespace kx_app::views {
 
-// Asks for the display name before a launch-URL join while signed out, then
-// joins with the launch URL's data.
+// The last step of a launch-URL join while nobody is signed in: shows the
+// meeting number, asks for the display name and the camera and microphone
+// choices, then joins anonymously with the launch URL's server and password.
 class CJoinConfDisplayNameDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
     CJoinConfDisplayNameDlg(const QString &displayName, QWidget *parent = nullptr);
+    ~CJoinConfDisplayNameDlg() override;
+
+    CJoinForm *ui = nullptr;
+    custom_controls::CClearLine *m_pEditConfNumber = nullptr;
 
 signals:
     void sigClose();
 
+public slots:
+    void slotOnWinClose();
+    void slotOnJoinConf();
+    void slotOnAudioConf();
+    void onScreenChanged() override;
+
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-private slots:
-    void slotOnJoin();
-
 private:
-    QLineEdit *m_pEditName = nullptr;
+    CWidgetScaleHelper m_scaleHelper;
 };
 
 } // namespace kx_app::views

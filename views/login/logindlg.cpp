@@ -541,13 +541,7 @@ void CLoginDlg::slotOnLoginStatusChanged(models::enums::LoginStatus loginStatus)
         break;
     case enums::LoggedIn:
         hideWaitingDlg();
-        // Over the home window, once the coordinator has shown it.
-        if (login->getUserInfo().daysBeforePasswordExpiration > 0) {
-            const int days = login->getUserInfo().daysBeforePasswordExpiration;
-            QTimer::singleShot(0, this, [days] {
-                CChangePassWordDlg::promptPasswordExpiry(CMainDlgManager::getInstance()->getActiveMainDlg(), days);
-            });
-        }
+        // A password about to expire is the home window's notice.
         break;
     case enums::AnonymousLoggedIn:
         hideWaitingDlg();

@@ -524,16 +524,18 @@ void TestLoginWindow::voluntaryPasswordChange()
 
 void TestLoginWindow::expiryNotice()
 {
+    // A password about to expire is announced once, by the home window; the
+    // sign-in window itself stays quiet.
     signOut();
     model()->setLoginProgress(enums::EnterpriseLogin);
     auto *info = window()->infoForm();
     info->accountEdit()->setText("soon");
     info->passwordEdit()->setText("Soon@2024a");
-    AlertAnswer answer("OK"); // "Change" would open the password window
+    AlertAnswer answer("OK");
     info->loginButton()->click();
     QTRY_COMPARE(model()->getLoginStatus(), enums::LoggedIn);
-    QTRY_COMPARE(answer.text(),
-                 QString("Your password has 5 days to expire. Please consider changing it as soon as possible."));
+    QTest::qWait(200);
+    QVERIFY(answer.text().isEmpty());
     signOut();
 }
 

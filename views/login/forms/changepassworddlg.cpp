@@ -80,20 +80,6 @@ CChangePassWordDlg::CChangePassWordDlg(QWidget *parent) : CBaseScaleDlg(parent)
             &CChangePassWordDlg::slotOnLanguageChanged);
 }
 
-void CChangePassWordDlg::promptPasswordExpiry(QWidget *parent, int days)
-{
-    if (days <= 0)
-        return;
-    const auto answer = AlertDlg::showAlertWithButtonTexts(
-        parent, tr("Prompt"),
-        tr("Your password has %1 days to expire. Please consider changing it as soon as possible.").arg(days),
-        tr("Change"), tr("OK"), QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok);
-    if (answer != QDialogButtonBox::Ok)
-        return;
-    CChangePassWordDlg dlg(parent);
-    dlg.exec();
-}
-
 void CChangePassWordDlg::retranslateUi()
 {
     setWindowTitle(tr("PROD_NAME"));

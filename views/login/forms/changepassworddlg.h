@@ -19,9 +19,6 @@ public:
     explicit CChangePassWordDlg(QWidget *parent = nullptr);
 
     CLoginChangePassWordForm *form() const { return m_pChangePassWordForm; }
-    // The notice of a password that expires in `days` (above 0) over `parent`;
-    // "Change" opens this window modally.
-    static void promptPasswordExpiry(QWidget *parent, int days);
     void onScreenChanged() override;
 
 public slots:

@@ -1,0 +1,32 @@
+#include "views/home/passwordchangehook.h"
+
+#include <QDebug>
+
+#include "views/login/forms/changepassworddlg.h"
+
+namespace kx_app::views {
+
+namespace {
+PasswordChangeRunner &runnerSlot()
+{
+    static PasswordChangeRunner runner;
+    return runner;
+}
+} // namespace
+
+void setPasswordChangeRunner(PasswordChangeRunner runner)
+{
+    runnerSlot() = std::move(runner);
+}
+
+void runPasswordChangeWindow(QWidget *parent)
+{
+    if (runnerSlot()) {
+        runnerSlot()(parent);
+        return;
+    }
+    CChangePassWordDlg dialog(parent);
+    dialog.exec();
+}
+
+} // namespace kx_app::views

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace kx_app::views {
+
+// Runs the password change window modally over a parent. Tests register a
+// runner of their own in its place.
+using PasswordChangeRunner = std::function<void(QWidget *parent)>;
+void setPasswordChangeRunner(PasswordChangeRunner runner);
+void runPasswordChangeWindow(QWidget *parent);
+
+} // namespace kx_app::views
