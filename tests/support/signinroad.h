@@ -105,6 +105,25 @@ inline QString visibleWindow(const QString &title)
         .section('\n', 0, 0);
 }
 
+// The window's geometry on the screen, from xdotool's "X=.. Y=.. WIDTH=..".
+inline QRect windowGeometry(const QString &window)
+{
+    QMap<QString, int> g;
+    for (const QString &line : xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
+        const QStringList kv = line.split('=');
+        if (kv.size() == 2)
+            g[kv[0].trimmed()] = kv[1].toInt();
+    }
+    return QRect(g.value("X"), g.value("Y"), g.value("WIDTH"), g.value("HEIGHT"));
+}
+
+inline void click(const QPoint &at)
+{
+    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    xdotool({"click", "1"});
+    QTest::qWait(250);
+}
+
 // The whole sign-in road of an account on a private deployment, from the
 // deployment choice of a freshly started program to the home window. Keys go
 // to the focused window: the caller focuses the sign-in window first.
@@ -145,24 +164,15 @@ inline bool hangUpFromToolbar()
     const QString meeting = visibleWindow("Vymora - Meeting");
     if (meeting.isEmpty())
         return false;
-    // "X=.. Y=.. WIDTH=.. HEIGHT=.." of the window.
-    QMap<QString, int> g;
-    for (const QString &line : xdotool({"getwindowgeometry", "--shell", meeting}).split('\n')) {
-        const QStringList kv = line.split('=');
-        if (kv.size() == 2)
-            g[kv[0].trimmed()] = kv[1].toInt();
-    }
-    if (g.value("WIDTH") <= 0)
+    const QRect g = windowGeometry(meeting);
+    if (g.width() <= 0)
         return false;
     // The window is 1280 units wide at its scale; the toolbar ends the layout
     // area, "Hang Up" (104 x 32) stands 32 units from its right end.
-    const double s = g.value("WIDTH") / 1280.0;
-    const int areaW = g.value("WIDTH") - 4;
-    const int areaH = g.value("HEIGHT") - int(40 * s) - 2;
-    const int x = g.value("X") + 2 + areaW - int(32 * s) - int(52 * s);
-    const int y = g.value("Y") + int(40 * s) + areaH - int(32 * s);
-    xdotool({"mousemove", "--sync", QString::number(x), QString::number(y)});
-    xdotool({"click", "1"});
+    const double s = g.width() / 1280.0;
+    const int areaW = g.width() - 4;
+    const int areaH = g.height() - int(40 * s) - 2;
+    click(QPoint(g.x() + 2 + areaW - int(32 * s) - int(52 * s), g.y() + int(40 * s) + areaH - int(32 * s)));
     QString confirm;
     if (!QTest::qWaitFor([&] { return !(confirm = visibleWindow("Hang Up")).isEmpty(); }, 8000))
         return false;

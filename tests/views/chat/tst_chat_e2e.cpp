@@ -126,13 +126,7 @@ bool signInAndJoin(Program &run)
     focus(signIn);
     if (!signinroad::signInAccount(kServer, kAccount, kPassword))
         return false;
-    const QString home = run.waitForWindow("Vymora - Home");
-    if (home.isEmpty())
-        return false;
-    focus(home);
-    type(kMeeting);
-    key("Return");
-    return !run.waitForWindow("Vymora - Meeting").isEmpty();
+    return !run.waitForWindow("Vymora - Home").isEmpty() && signinroad::joinFromHome(kMeeting);
 }
 
 } // namespace
@@ -196,12 +190,9 @@ void TstChatE2E::meetingJoinsItsConversation()
     QTRY_VERIFY_WITH_TIMEOUT(run.output().contains("CELoginManager::logout"), 10000);
 
     // Join again and quit during the call: a clean end.
-    const QString home = run.waitForWindow("Vymora - Home");
-    focus(home);
-    type(kMeeting);
-    key("Return");
-    QVERIFY(!run.waitForWindow("Vymora - Meeting").isEmpty());
+    QVERIFY(!run.waitForWindow("Vymora - Home").isEmpty());
     QCOMPARE(server.cmd("clear"), QByteArray("ok"));
+    QVERIFY(signinroad::joinFromHome(kMeeting));
     QTRY_VERIFY_WITH_TIMEOUT(subscribedTo(kGroup), 15000);
     focus(run.waitForWindow("Vymora - Meeting"));
     key("ctrl+q");

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "../web/webfixture.h"
+#include "signinroad.h"
 #include "testsupport.h"
 
 namespace {
@@ -153,16 +154,11 @@ private slots:
         QVERIFY(run.start(server.prefix()));
 
         // Sign in with the keyboard, as the program's main road does.
-        const QString signIn = run.waitForWindow("Vymora - Sign in");
+        const QString signIn = run.waitForWindow("Vymora");
         QVERIFY(!signIn.isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return run.output().contains("Output screens info:"); }, 20000));
         focus(signIn);
-        type(kServer);
-        key("Tab");
-        type(kAccount);
-        key("Tab");
-        type(kPassword);
-        key("Return");
+        QVERIFY2(signinroad::signInAccount(kServer, kAccount, kPassword), qPrintable(run.output().right(3000)));
         QString home = run.waitForWindow("Vymora - Home");
         QVERIFY2(!home.isEmpty(), qPrintable(run.output().right(3000)));
         // The meeting list comes from the development server.
@@ -186,11 +182,9 @@ private slots:
         QTest::qWait(800);
         screenshot("home_e2e_3_in_call");
 
-        // Leave the meeting: the in-call window answers Return with leaving.
-        const QString meeting = run.waitForWindow("Vymora - Meeting");
-        QVERIFY(!meeting.isEmpty());
-        focus(meeting);
-        key("Return");
+        // Leave the meeting from the toolbar.
+        QVERIFY(!run.waitForWindow("Vymora - Meeting").isEmpty());
+        QVERIFY(signinroad::hangUpFromToolbar());
         QVERIFY(QTest::qWaitFor([&] { return run.journal().contains("leaveConference"); }, 15000));
         home = run.waitForWindow("Vymora - Home");
         QVERIFY(!home.isEmpty());
@@ -209,11 +203,11 @@ private slots:
         click(QPoint(p.left() + int(60 * scale), logoutY));
         QVERIFY2(QTest::qWaitFor([&] { return run.journal().contains("logout("); }, 10000),
                  qPrintable(run.output().right(3000)));
-        QVERIFY(!run.waitForWindow("Vymora - Sign in").isEmpty());
         QVERIFY(run.waitGone("Vymora - Home"));
+        QVERIFY(!run.waitForWindow("Vymora").isEmpty());
         screenshot("home_e2e_6_signed_out");
 
-        focus(run.waitForWindow("Vymora - Sign in"));
+        focus(run.waitForWindow("Vymora"));
         key("ctrl+q");
         QVERIFY(run.process().waitForFinished(8000));
         QCOMPARE(run.process().exitCode(), 0);

@@ -27,7 +27,7 @@
 #include "views/common/alertdlg.h"
 #include "views/common/clickedtitlebuttonlabel.h"
 #include "views/login/forms/changepassworddlg.h"
-#include "views/login/forms/joinconfcombo.h"
+#include "views/home/dialogs/joinconfcombo.h"
 #include "views/login/forms/loginadvancedsettingform.h"
 #include "views/login/forms/loginchangepasswordform.h"
 #include "views/login/forms/logininfoform.h"
@@ -524,8 +524,8 @@ void TestLoginWindow::voluntaryPasswordChange()
 
 void TestLoginWindow::expiryNotice()
 {
-    // A password about to expire is announced once, by the home window; the
-    // sign-in window itself stays quiet.
+    // A password about to expire is announced by the home window once the
+    // sign-in succeeds.
     signOut();
     model()->setLoginProgress(enums::EnterpriseLogin);
     auto *info = window()->infoForm();
@@ -534,8 +534,8 @@ void TestLoginWindow::expiryNotice()
     AlertAnswer answer("OK");
     info->loginButton()->click();
     QTRY_COMPARE(model()->getLoginStatus(), enums::LoggedIn);
-    QTest::qWait(200);
-    QVERIFY(answer.text().isEmpty());
+    QTRY_COMPARE(answer.text(),
+                 QString("Your password has 5 days to expire. Please consider changing it as soon as possible."));
     signOut();
 }
 

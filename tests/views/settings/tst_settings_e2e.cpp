@@ -110,13 +110,16 @@ void TestSettingsRoad::changeSettingFromHome()
     QVERIFY2(!home.isEmpty(), qPrintable(output().right(3000)));
     QTest::qWait(500);
 
-    // From the meeting number field: past the password field and the join button
-    // to the settings button, which shows the settings page.
+    // The settings entry of the home window's menu column, below the avatar:
+    // down the column until the settings page shows.
     xdotool({"windowfocus", "--sync", home});
-    key("Tab");
-    key("Tab");
-    key("Tab");
-    key("space");
+    const QRect g = signinroad::windowGeometry(home);
+    const double scale = 1.2; // the program's scale on a 1920 x 1080 screen
+    bool shown = false;
+    for (int y = int((64 + 48 + 30 + 10) * scale); y < g.height() && !shown; y += int(20 * scale)) {
+        signinroad::click(g.topLeft() + QPoint(int(48 * scale), y));
+        shown = output().contains("CSettingsForm::showEvent");
+    }
     QVERIFY(QTest::qWaitFor([&] { return output().contains("CSettingsForm::showEvent"); }, 10000));
     screenshot("settings_e2e_1_open");
     // The last option of the General page is the site-name size: one step larger.

@@ -17,7 +17,7 @@
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "views/common/alertdlg.h"
-#include "views/login/forms/joinconfcombo.h"
+#include "views/home/dialogs/joinconfcombo.h"
 #include "views/login/loginflow.h"
 
 namespace kx_app::views {
