@@ -42,4 +42,8 @@ KXSDK_API long long kxsim_delivered_frames(void);
 // Engines created and not yet deleted, and engines created in all.
 KXSDK_API int kxsim_live_engines(void);
 KXSDK_API int kxsim_created_engines(void);
+
+// Pictures handed to setLocalContentSource as type 3 (whiteboard and screen captures of
+// the program) by every engine of the process.
+KXSDK_API long long kxsim_local_content_pictures(void);
 }

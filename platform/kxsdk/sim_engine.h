@@ -21,6 +21,7 @@
 #include "sim_pattern.h"
 #include "sim_queue.h"
 #include "sim_world.h"
+#include "sim_share.h"
 #include "sim_checks.h"
 
 namespace kxsim {
@@ -384,6 +385,8 @@ private:
     std::condition_variable m_mediaCond;
     bool m_mediaStop = false;
     std::thread::id m_mediaThreadId;
+    // Follows a shared desktop window (sim_share); destroyed first.
+    kxsim::ShareWatch m_shareWatch;
 };
 
 // Frames delivered by every engine of the process.
