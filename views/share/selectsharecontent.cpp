@@ -84,6 +84,7 @@ CSelectShareContent::CSelectShareContent(QWidget *parent) : CBaseScaleWgt(parent
             &CSelectShareContent::on_pBtShare_clicked);
     connect(m_stackedWidget, &CStackedWidgetContents::signal_prePage, this, &CSelectShareContent::slot_prePage);
     connect(m_stackedWidget, &CStackedWidgetContents::signal_nextPage, this, &CSelectShareContent::slot_nextPage);
+    connect(pBtShare, &QPushButton::clicked, this, &CSelectShareContent::on_pBtShare_clicked);
     connect(pBt_prePage, &QPushButton::clicked, this, &CSelectShareContent::slot_pBt_prePage_clicked);
     connect(pBt_nexPage, &QPushButton::clicked, this, &CSelectShareContent::slot_pBt_nexPage_clicked);
     pBtHelp->installEventFilter(this);
