@@ -27,6 +27,8 @@
 #include "views/share/overlay/sharenumberbutton.h"
 #include "views/share/overlay/whiteboardsurface.h"
 #include "views/share/sharetoolbutton.h"
+#include "views/whiteboard/buttonsharewb.h"
+#include "views/whiteboard/whiteboardtopwidget.h"
 
 using namespace kx_app::views;
 
@@ -107,6 +109,8 @@ private slots:
     void toolbarRowAutoHide();
     void statusAndSwitches();
     void contentSurface();
+    void whiteboardTopBar_data();
+    void whiteboardTopBar();
     void screenshots_data();
     void screenshots();
 };
@@ -439,6 +443,45 @@ void TestShareOverlay::contentSurface()
     QCOMPARE(board.background()->styleSheet(), QStringLiteral("#bg{background-color: rgb(255,255,255,0)}"));
     QVERIFY(board.testAttribute(Qt::WA_TranslucentBackground));
     QVERIFY(board.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void TestShareOverlay::whiteboardTopBar_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.5") << 1.5;
+}
+
+void TestShareOverlay::whiteboardTopBar()
+{
+    QFETCH(double, scale);
+    WhiteBoardTopWidget bar(nullptr);
+    bar.show();
+    bar.updateScale(scale);
+    bar.move(100, 0);
+    QCOMPARE(bar.width(), int(scale * 900));
+    QCOMPARE(bar.height(), int(scale * 92));
+    QVERIFY(bar.statusBar()->text().startsWith("  ") && bar.statusBar()->text().endsWith("   "));
+    QTest::qWait(50);
+    QVERIFY(!vymtest::saveScreenshot(&bar, QStringLiteral("whiteboard-topbar-scale-%1").arg(scale == 1.0 ? "1" : "1.5"))
+                 .isEmpty());
+    bar.slot_titleTimeOut();
+    QVERIFY(bar.buttonRow()->isHidden());
+    QCOMPARE(bar.height(), int(scale * 28));
+    bar.slotOnParticipantHold(3);  // only the badge
+    QVERIFY(bar.buttonRow()->isHidden());
+    QCOMPARE(bar.managerButton()->holdNumber(), QStringLiteral("3"));
+    QSignalSpy closed(&bar, &WhiteBoardTopWidget::sigClose);
+    QSignalSpy tools(&bar, &WhiteBoardTopWidget::sigOpenWhiteBoardTool);
+    bar.slotEntershareBtn();
+    QTest::mouseClick(bar.toolButton("m_closeBtn"), Qt::LeftButton);
+    QTest::mouseClick(bar.toolButton("m_drawBtn"), Qt::LeftButton);
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(tools.size(), 1);
+    bar.hide();
+    bar.slot_titleTimeOut();
+    bar.show();  // shown again: the row comes back
+    QVERIFY(!bar.buttonRow()->isHidden());
 }
 
 void TestShareOverlay::screenshots_data()
