@@ -52,9 +52,11 @@ void desktopWindowBitmap(const kx::engine::KXContentSourceInfo& info, int bitmap
                          std::vector<uint8_t>& bgra, int& width, int& height)
 {
     const unsigned long id = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(info.windowId));
+    // An icon is the window's own icon; a window without one gets a tile with its title,
+    // since a whole window squeezed into an icon shows nothing.
     if (bitmapType == 1 && vym::x11::windowIcon(id, maxWidth, maxHeight, bgra, width, height))
         return;
-    if (vym::x11::captureWindow(id, maxWidth, maxHeight, bgra, width, height))
+    if (bitmapType != 1 && vym::x11::captureWindow(id, maxWidth, maxHeight, bgra, width, height))
         return;
     width = maxWidth;
     height = maxHeight;
