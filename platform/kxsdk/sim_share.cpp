@@ -79,6 +79,9 @@ void ShareWatch::start(unsigned long window, Report report, int periodMs)
         kx::engine::KXContentSourceStatus last;
         bool first = true;
         std::unique_lock<std::mutex> lock(m_mutex);
+        // The first state follows the sending report, as the program lays its frame
+        // window only once it knows it sends.
+        m_cond.wait_for(lock, std::chrono::milliseconds(500), [this] { return m_stop; });
         while (!m_stop) {
             lock.unlock();
             const vym::x11::ClientWindow w = vym::x11::windowState(window);

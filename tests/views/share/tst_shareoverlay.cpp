@@ -133,7 +133,7 @@ void TestShareOverlay::clickThroughFollowsDrawing()
     auto o = placed();
     QTest::qWait(100);
     QVERIFY(!o->isDrawing());
-    QCOMPARE(o->canvasStyleSheet(), QStringLiteral("#w{background-color: rgb(0, 0, 0, 0);}"));
+    QCOMPARE(o->canvasStyleSheet(), QStringLiteral("#w{background-color: rgba(0, 0, 0, 0);}"));
     const QRect bar(o->propertyWidget()->mapTo(o.get(), QPoint()), o->propertyWidget()->size());
     QVERIFY(o->inputShape().contains(bar.center()));
     QVERIFY(!o->inputShape().contains(o->rect().center()));
@@ -150,7 +150,7 @@ void TestShareOverlay::clickThroughFollowsDrawing()
     }
     o->showPaintWindow();
     QVERIFY(o->isDrawing());
-    QCOMPARE(o->canvasStyleSheet(), QStringLiteral("#w{background-color: rgb(190,190,190,1);}"));
+    QCOMPARE(o->canvasStyleSheet(), QStringLiteral("#w{background-color: rgba(190,190,190,1);}"));
     QCOMPARE(o->inputShape(), QRegion(o->rect()));
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         bool ok = false;
@@ -440,7 +440,14 @@ void TestShareOverlay::contentSurface()
     board.setBackgroundColor(QStringLiteral("#000000"));
     QCOMPARE(board.background()->styleSheet(), QStringLiteral("#bg{background-color: #000000}"));
     board.clearBackgroundColor();
-    QCOMPARE(board.background()->styleSheet(), QStringLiteral("#bg{background-color: rgb(255,255,255,0)}"));
+    QCOMPARE(board.background()->styleSheet(), QStringLiteral("#bg{background-color: rgba(255,255,255,0)}"));
+    // The picker's texts carry an alpha in rgb(); the sheet takes it as rgba().
+    board.setBackgroundColor(QStringLiteral("rgb(255,255,255,0)"));
+    QCOMPARE(board.background()->styleSheet(), QStringLiteral("#bg{background-color: rgba(255,255,255,0)}"));
+    board.setBackgroundColor(QStringLiteral("rgb(0,0,0,255)"));
+    board.show();
+    QTest::qWait(50);
+    QCOMPARE(QColor(board.background()->grab().toImage().pixel(5, 5)), QColor(0, 0, 0));
     QVERIFY(board.testAttribute(Qt::WA_TranslucentBackground));
     QVERIFY(board.windowFlags() & Qt::WindowStaysOnTopHint);
 }

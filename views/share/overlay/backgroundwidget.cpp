@@ -46,8 +46,9 @@ using models::CKXSdkManager;
 
 namespace {
 
-const char kCanvasIdle[] = "#w{background-color: rgb(0, 0, 0, 0);}";
-const char kCanvasActive[] = "#w{background-color: rgb(190,190,190,1);}";
+// Qt's style sheets take an alpha only in rgba(); "rgb(r, g, b, a)" is refused as a whole.
+const char kCanvasIdle[] = "#w{background-color: rgba(0, 0, 0, 0);}";
+const char kCanvasActive[] = "#w{background-color: rgba(190,190,190,1);}";
 const char kRowDark[] = "#horizontalBtn{background-color: #1c1e20;}";
 const char kRowClear[] = "#horizontalBtn{background: transparent;}";
 

@@ -1,6 +1,7 @@
 #include "views/share/overlay/whiteboardsurface.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 WhiteBoard::WhiteBoard(QWidget *parent) : QWidget(parent)
@@ -30,14 +31,28 @@ WhiteBoard::~WhiteBoard()
     qInfo() << "WhiteBoard::~WhiteBoard" << "done";
 }
 
+namespace {
+
+// The annotation background texts are "rgb(r,g,b,a)"; Qt's style sheets refuse an alpha
+// inside rgb() and would leave the old colour, so such a text is written as rgba().
+QString sheetColour(const QString &color)
+{
+    static const QRegularExpression fourParts(
+        QStringLiteral("^\\s*rgb\\s*\\(([^,()]+,[^,()]+,[^,()]+,[^,()]+)\\)\\s*$"));
+    const QRegularExpressionMatch m = fourParts.match(color);
+    return m.hasMatch() ? QStringLiteral("rgba(") + m.captured(1) + QStringLiteral(")") : color;
+}
+
+} // namespace
+
 void WhiteBoard::setBackgroundColor(const QString &color)
 {
-    bg->setStyleSheet(QStringLiteral("#bg{background-color: ") + color + QStringLiteral("}"));
+    bg->setStyleSheet(QStringLiteral("#bg{background-color: ") + sheetColour(color) + QStringLiteral("}"));
 }
 
 void WhiteBoard::clearBackgroundColor()
 {
-    bg->setStyleSheet(QStringLiteral("#bg{background-color: rgb(255,255,255,0)}"));
+    bg->setStyleSheet(QStringLiteral("#bg{background-color: rgba(255,255,255,0)}"));
 }
 
 void WhiteBoard::showEvent(QShowEvent *event)
