@@ -10,6 +10,7 @@
 #include "views/share/annotation/annotationpalette.h"
 #include "views/share/annotation/colorbutton.h"
 #include "views/share/annotation/colorwidget.h"
+#include "views/share/annotation/layoutdrawingcolorbutton.h"
 #include "views/share/annotation/paintlistwidget.h"
 #include "views/share/annotation/paintwidget.h"
 #include "views/share/annotation/selectbgcolorwidget.h"
@@ -77,6 +78,7 @@ private slots:
     void colourPicker();
     void colourPickerShowEmits();
     void backgroundAndShapePickers();
+    void drawingColorButton();
     void screenshots_data();
     void screenshots();
 };
@@ -345,6 +347,27 @@ void TestAnnotation::backgroundAndShapePickers()
     QTest::mouseClick(board.selectImg(), Qt::LeftButton);
     QCOMPARE(upload.size(), 1);
     QVERIFY(board.selectImg()->isSelected() && !board.whiteBg()->isSelected());
+}
+
+void TestAnnotation::drawingColorButton()
+{
+    CLayoutDrawingColorButton b;
+    b.setScale(0);
+    QCOMPARE(b.scale(), 1.0);
+    b.setScale(-2);
+    QCOMPARE(b.scale(), 1.0);
+    b.setScale(1.5);
+    QCOMPARE(b.scale(), 1.5);
+    QCOMPARE(CLayoutDrawingColorButton::barHeight(0), 2);
+    QCOMPARE(CLayoutDrawingColorButton::barHeight(1), 4);
+    QCOMPARE(CLayoutDrawingColorButton::barHeight(2), 8);
+    QCOMPARE(CLayoutDrawingColorButton::barHeight(7), 2);
+    b.resize(48, 48);
+    b.setAutoRaise(true);  // the tool button draws no panel of its own then
+    b.setColorOrIcon(QStringLiteral("#ff0000"), true);
+    const QImage img = b.grab().toImage();
+    QCOMPARE(QColor(img.pixel(24, 24)), QColor(255, 0, 0));
+    QCOMPARE(QColor(img.pixel(1, 1)), QColor(255, 255, 255));
 }
 
 void TestAnnotation::screenshots_data()
