@@ -299,5 +299,34 @@ bool windowIcon(unsigned long id, int maxWidth, int maxHeight, std::vector<uint8
     return true;
 }
 
+bool drawInto(unsigned long target, int x, int y, const std::vector<uint8_t>& bgra, int width, int height)
+{
+    Session s;
+    Display* d = s.display();
+    if (!d || !target || width <= 0 || height <= 0 || bgra.size() < size_t(width) * height * 4)
+        return false;
+    XWindowAttributes attr;
+    if (!XGetWindowAttributes(d, target, &attr) || s.failed())
+        return false;
+    if (attr.visual->c_class != TrueColor || (attr.depth != 24 && attr.depth != 32) ||
+        attr.visual->red_mask != 0xff0000 || attr.visual->blue_mask != 0xff)
+        return false;
+    // XDestroyImage frees the data: hand it a copy of its own.
+    char* data = static_cast<char*>(std::malloc(bgra.size()));
+    if (!data)
+        return false;
+    std::copy(bgra.begin(), bgra.end(), data);
+    XImage* img = XCreateImage(d, attr.visual, attr.depth, ZPixmap, 0, data, width, height, 32, width * 4);
+    if (!img) {
+        std::free(data);
+        return false;
+    }
+    GC gc = XCreateGC(d, target, 0, nullptr);
+    XPutImage(d, target, gc, img, 0, 0, x, y, width, height);
+    XFreeGC(d, gc);
+    XDestroyImage(img);
+    return !s.failed();
+}
+
 }  // namespace x11
 }  // namespace vym

@@ -38,5 +38,9 @@ bool captureWindow(unsigned long id, int maxWidth, int maxHeight, std::vector<ui
 // The window's icon (_NET_WM_ICON) nearest the asked size, scaled into it, BGRA.
 bool windowIcon(unsigned long id, int maxWidth, int maxHeight, std::vector<uint8_t>& bgra, int& width, int& height);
 
+// Draws a BGRA picture into `target` at (x, y). False when the window is gone or its
+// visual is not 24/32-bit true colour.
+bool drawInto(unsigned long target, int x, int y, const std::vector<uint8_t>& bgra, int width, int height);
+
 }  // namespace x11
 }  // namespace vym

@@ -387,6 +387,7 @@ private:
     std::thread::id m_mediaThreadId;
     // Follows a shared desktop window (sim_share); destroyed first.
     kxsim::ShareWatch m_shareWatch;
+    kxsim::ThumbnailPainter m_thumbPainter;
 };
 
 // Frames delivered by every engine of the process.

@@ -508,6 +508,7 @@ void SimEngine::releaseAllFrameBuffers()
 void SimEngine::stopMedia()
 {
     m_shareWatch.stop();
+    m_thumbPainter.stop();
     {
         std::lock_guard<std::mutex> lock(m_mediaMutex);
         m_mediaStop = true;
@@ -797,6 +798,7 @@ int SimEngine::registerContentSourceThumbnailContainer(const KXContentSourceInfo
         return KX_ERR_INVALID_PARAMETER;
     const uintptr_t id = m_nextThumbnail++;
     m_thumbnails[id] = info.windowTitle;
+    m_thumbPainter.add(id, info, contain_window, x, y, maxWidth, maxHeight);
     thumbnail.width = w;
     thumbnail.height = h;
     thumbnail.data = reinterpret_cast<void*>(id);
@@ -811,6 +813,7 @@ int SimEngine::unregisterContentSourceThumbnailContainer(KXThumbnail& thumbnail)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_thumbnails.erase(reinterpret_cast<uintptr_t>(thumbnail.data)) == 0)
         return KX_ERR_INVALID_PARAMETER;
+    m_thumbPainter.remove(reinterpret_cast<uintptr_t>(thumbnail.data));
     thumbnail.data = nullptr;
     return KX_OK;
 }

@@ -4,6 +4,7 @@
 #include "platform/x11windows.h"
 #include "sim_pattern.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,76 @@ void ShareWatch::stop()
     m_cond.notify_all();
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
+}
+
+ThumbnailPainter::~ThumbnailPainter()
+{
+    stop();
+}
+
+void ThumbnailPainter::add(uintptr_t id, const kx::engine::KXContentSourceInfo& info, void* container, int x, int y,
+                           int width, int height)
+{
+    if (!std::getenv("DISPLAY") || !container || width <= 0 || height <= 0)
+        return;
+    Entry e;
+    e.source = isDesktopWindow(info) ? static_cast<unsigned long>(reinterpret_cast<uintptr_t>(info.windowId)) : 0;
+    e.title = info.windowTitle;
+    e.container = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(container));
+    e.x = x;
+    e.y = y;
+    e.width = std::min(width, 1024);
+    e.height = std::min(height, 1024);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries[id] = e;
+    if (!m_thread.joinable()) {
+        m_stop = false;
+        m_thread = std::thread([this] { run(); });
+    }
+    m_cond.notify_all();
+}
+
+void ThumbnailPainter::remove(uintptr_t id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.erase(id);
+}
+
+void ThumbnailPainter::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_entries.clear();
+    }
+    m_cond.notify_all();
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+}
+
+void ThumbnailPainter::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // The first drawing waits a little: the container paints itself when it shows.
+    m_cond.wait_for(lock, std::chrono::milliseconds(150), [this] { return m_stop; });
+    while (!m_stop) {
+        const std::map<uintptr_t, Entry> entries = m_entries;
+        lock.unlock();
+        for (const auto& kv : entries) {
+            const Entry& e = kv.second;
+            std::vector<uint8_t> pixels;
+            int w = 0, h = 0;
+            if (!e.source || !vym::x11::captureWindow(e.source, e.width, e.height, pixels, w, h)) {
+                w = e.width;
+                h = e.height;
+                renderLabelBgra(pixels, w, h, e.title, static_cast<uint32_t>(kv.first * 2654435761u));
+            }
+            // Centred in the preview area, aspect kept.
+            vym::x11::drawInto(e.container, e.x + (e.width - w) / 2, e.y + (e.height - h) / 2, pixels, w, h);
+        }
+        lock.lock();
+        m_cond.wait_for(lock, std::chrono::milliseconds(500), [this] { return m_stop; });
+    }
 }
 
 }  // namespace kxsim

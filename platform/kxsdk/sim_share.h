@@ -8,6 +8,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -42,6 +44,32 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
     bool m_stop = false;
+};
+
+// Draws the registered thumbnails into their container windows twice a second, as the
+// engine keeps a live thumbnail: the window's picture for a desktop window, a tile with
+// the title otherwise.
+class ThumbnailPainter {
+public:
+    ~ThumbnailPainter();
+    void add(uintptr_t id, const kx::engine::KXContentSourceInfo& info, void* container, int x, int y, int width,
+             int height);
+    void remove(uintptr_t id);
+    void stop();
+
+private:
+    struct Entry {
+        unsigned long source = 0;
+        std::string title;
+        unsigned long container = 0;
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    void run();
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    bool m_stop = false;
+    std::map<uintptr_t, Entry> m_entries;
 };
 
 }  // namespace kxsim

@@ -206,10 +206,11 @@ void TestShareChooser::desktopRowAndRealWindows()
     QCOMPARE(third->size(), QSize(int(172 * s), int(124 * s)));
     // Live thumbnails are registered for the shown window tiles.
     QTRY_VERIFY(stack->page(0)->tiles().first()->isThumbnailRegistered());
-    QTest::qWait(300);
-    QVERIFY(!vymtest::saveScreenshot(chooser.get(),
-                                     QStringLiteral("share-chooser-scale-%1").arg(scale == 1.0 ? "1" : "1.5"))
-                 .isEmpty());
+    // The picture from the X server, with the thumbnails the engine draws into the window.
+    QTest::qWait(900);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(chooser->winId());
+    QVERIFY(shot.save(vymtest::screenshotDir() +
+                      QStringLiteral("/share-chooser-scale-%1.png").arg(scale == 1.0 ? "1" : "1.5")));
 }
 
 void TestShareChooser::paging_data()

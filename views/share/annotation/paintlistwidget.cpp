@@ -42,7 +42,9 @@ PaintListWidget::PaintListWidget(QWidget *parent) : CBaseScaleWgt(parent)
     auto make = [&](const char *name) {
         auto *b = new CShareToolButton(m_pBgFrame);
         b->setObjectName(QLatin1String(name));
-        b->setFixedSize(56, 56);
+        // 56 px square, wider when a translated text needs it.
+        b->setMinimumSize(56, 56);
+        b->setFixedHeight(56);
         row->addWidget(b);
         return b;
     };
@@ -241,8 +243,10 @@ void PaintListWidget::onScreenChanged()
     setScaledStyle(QStringLiteral(":/resources/qss/share/paintlistwidget.qss"));
     for (CShareToolButton *b : findChildren<CShareToolButton *>())
         b->updateScale(m_scale);
-    for (CShareToolButton *b : findChildren<CShareToolButton *>())
-        b->setFixedSize(int(56 * m_scale), int(56 * m_scale));
+    for (CShareToolButton *b : findChildren<CShareToolButton *>()) {
+        b->setMinimumWidth(int(56 * m_scale));
+        b->setFixedHeight(int(56 * m_scale));
+    }
     adjustSize();
 }
 
