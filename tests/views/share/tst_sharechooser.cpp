@@ -15,6 +15,7 @@
 #include "models/callcontroller.h"
 #include "testsupport.h"
 #include "views/common/alertdlg.h"
+#include "views/share/chooser/arrowwidget.h"
 #include "views/share/chooser/stackedwidgetcontents.h"
 #include "views/share/chooser/widgetcontents.h"
 #include "views/share/chooser/widgetcontentsub.h"
@@ -110,6 +111,7 @@ private slots:
     void whiteboardWithoutServiceWarns();
     void shareWithoutSelectionDoesNothing();
     void tileGridEdges();
+    void helpBubbles();
 
 private:
     std::unique_ptr<CSelectShareContent> makeChooser(int windows, double scale = 1.0);
@@ -407,6 +409,36 @@ void TestShareChooser::tileGridEdges()
     QCOMPARE(stack.pageCount(), 0);
     QCOMPARE(pre.takeFirst().first().toBool(), false);
     QCOMPARE(next.takeFirst().first().toBool(), false);
+}
+
+void TestShareChooser::helpBubbles()
+{
+    auto chooser = makeChooser(1);
+    QVERIFY(chooser);
+    struct Case {
+        QPushButton *icon;
+        kx_app::views::CArrowWidget *bubble;
+        const char *text;
+    };
+    const Case cases[] = {
+        {chooser->soundHelpButton(), chooser->soundBubble(),
+         "Other participants will be able to hear the audio being played on your computer"},
+        {chooser->fluencyHelpButton(), chooser->fluencyBubble(), "Ensure shared content fluency first"}};
+    for (const Case &c : cases) {
+        QVERIFY(c.bubble->isHidden());
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(c.icon, &enter);
+        QVERIFY(c.bubble->isVisible());
+        QCOMPARE(c.bubble->text(), QString::fromLatin1(c.text));
+        // Centred over the icon, the arrow tip on the icon's top edge.
+        const QPoint iconTop = c.icon->mapToGlobal(QPoint(c.icon->width() / 2, 0));
+        QVERIFY(qAbs(c.bubble->geometry().center().x() - iconTop.x()) <= 1);
+        QVERIFY(qAbs(c.bubble->geometry().bottom() + 1 - iconTop.y()) <= 2);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(c.icon, &leave);
+        QVERIFY(c.bubble->isHidden());
+    }
+    QCOMPARE(chooser->whitelistBubble()->text(), QStringLiteral("Some content sources are restricted by administrator."));
 }
 
 QTEST_MAIN(TestShareChooser)

@@ -213,6 +213,15 @@ void TestShareRoad::shareScreenDrawSaveStop()
     const QString saved = m_overlay->lastSnapshotPath();
     QVERIFY(QFileInfo(saved).size() > 0);
     QCOMPARE(QFileInfo(saved).path(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    // A configured folder takes the next snapshot.
+    const QString folder = vymtest::testRoot() + QStringLiteral("/snapshots");
+    QDir().mkpath(folder);
+    kx_app::helpers::CUserConfigUtils::getInstance()->setScreenPicPathUtf8(folder);
+    text.clear();
+    answerNextAlert(QDialogButtonBox::Yes, &text);
+    m_overlay->slotBtnSaveClicked();
+    QVERIFY2(text.contains("Save successfully"), qPrintable(text));
+    QCOMPARE(QFileInfo(m_overlay->lastSnapshotPath()).path(), folder);
 
     kxsim_journal_clear();
     text.clear();
