@@ -131,6 +131,12 @@ void TestShareChooser::initTestCase()
         QVERIFY(p->waitForStarted(5000));
         m_clients << p;
     }
+    // Both windows are mapped before any list is made (slow on a loaded machine).
+    for (const char *title : {"Budget sheet", "Release notes"})
+        QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute(QStringLiteral("xdotool"),
+                                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--name"), QString::fromLatin1(title)}) == 0,
+                                 20000);
 }
 
 void TestShareChooser::cleanupTestCase()
@@ -183,11 +189,6 @@ void TestShareChooser::desktopRowAndRealWindows_data()
 void TestShareChooser::desktopRowAndRealWindows()
 {
     QFETCH(double, scale);
-    // The xmessage windows are mapped by now.
-    QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute(QStringLiteral("xdotool"),
-                                               {QStringLiteral("search"), QStringLiteral("--name"),
-                                                QStringLiteral("Release notes")}) == 0,
-                             5000);
     auto chooser = makeChooser(2, scale);
     QVERIFY(chooser);
     QTRY_COMPARE(chooser->scale(), scale);

@@ -91,6 +91,9 @@ void TestShareRoad::initTestCase()
     qputenv("XDG_DATA_HOME", (vymtest::testRoot() + "/data").toLocal8Bit());
     kx_app::helpers::CUserConfigUtils::initInstance(
         QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
+    // The first snapshot goes to the Downloads folder (what an unset folder reads as).
+    kx_app::helpers::CUserConfigUtils::getInstance()->setScreenPicPathUtf8(
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     QVERIFY(startEngine(QStringLiteral("road"), QString::fromLatin1(kWorld)));
     CCallController::getInstance();  // follows the adapter's content reports
     QSignalSpy connected(CKXSdkManager::m_pInstance.operator->(), &CKXSdkManager::eventCallConnected);
@@ -239,7 +242,7 @@ void TestShareRoad::closedWindowEndsSending()
     client.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), QStringLiteral("Road notes"),
                                                QStringLiteral("Road notes")});
     QVERIFY(client.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"search", "--name", "Road notes"}) == 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"search", "--onlyvisible", "--name", "Road notes"}) == 0, 20000);
     QStringList seen;
     QVERIFY2(shareTile([&seen](CSelectShareContent *c) -> CWidgetContentSub * {
                  for (int p = 0; p < c->stackedWidget()->count(); ++p)
