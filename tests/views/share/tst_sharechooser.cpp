@@ -219,33 +219,37 @@ void TestShareChooser::desktopRowAndRealWindows()
 void TestShareChooser::paging_data()
 {
     QTest::addColumn<int>("windows");
-    QTest::addColumn<int>("pages");
-    QTest::addColumn<bool>("navVisible");
-    // The desktop windows of the test (two xmessage clients) come on top of the world's.
-    QTest::newRow("one page") << 4 << 1 << false;
-    QTest::newRow("two pages") << 9 << 2 << true;
+    // The real windows of the test's X server (two xmessage clients, and whatever else runs
+    // there) come on top of the world's windows: the expected pages follow the list.
+    QTest::newRow("few windows") << 1;
+    QTest::newRow("two pages or more") << 9;
 }
 
 void TestShareChooser::paging()
 {
     QFETCH(int, windows);
-    QFETCH(int, pages);
-    QFETCH(bool, navVisible);
     auto chooser = makeChooser(windows);
     QVERIFY(chooser);
+    int listed = 0;
+    for (const kx::engine::KXContentSourceInfo *info : *m_list)
+        listed += info && info->type == 1 ? 1 : 0;
+    const int pages = (listed + 7) / 8;
+    const bool navVisible = pages >= 2;
     CStackedWidgetContents *stack = chooser->stackedWidget();
     QCOMPARE(stack->pageCount(), pages);
+    QCOMPARE(stack->sourceCount(), listed);
+    QCOMPARE(stack->page(pages - 1)->tiles().size(), listed - 8 * (pages - 1));
     QCOMPARE(chooser->pageTips()->isVisible(), navVisible);
     QCOMPARE(chooser->prePageButton()->isVisible(), navVisible);
     if (!navVisible)
         return;
-    QCOMPARE(chooser->pageTips()->text(), QStringLiteral("1/2"));
+    QCOMPARE(chooser->pageTips()->text(), QStringLiteral("1/%1").arg(pages));
     QVERIFY(!chooser->prePageButton()->isEnabled());
     QVERIFY(chooser->nextPageButton()->isEnabled());
     QTest::mouseClick(chooser->nextPageButton(), Qt::LeftButton);
-    QCOMPARE(chooser->pageTips()->text(), QStringLiteral("2/2"));
+    QCOMPARE(chooser->pageTips()->text(), QStringLiteral("2/%1").arg(pages));
     QVERIFY(chooser->prePageButton()->isEnabled());
-    QVERIFY(!chooser->nextPageButton()->isEnabled());
+    QCOMPARE(chooser->nextPageButton()->isEnabled(), pages > 2);
     // The page that went out of view gave its thumbnails back.
     QTRY_VERIFY(!stack->page(0)->tiles().first()->isThumbnailRegistered());
     QCOMPARE(stack->page(1)->tiles().first()->pos(), QPoint(0, 0));
