@@ -77,6 +77,8 @@ public:
     int getContentStreamStatus() const { return m_contentStreamInfo.status; }
     int getContentSupportedMode() const { return m_contentSupportedMode; }
     int getContentMode() const { return m_contentMode; }
+    // Content sources restricted by the administrator (last white-list report).
+    bool getWhiteList() const { return m_bWhiteList; }
 
     // Plain getters.
     QString getAcsJsonWebToken() const { return m_acsJsonWebToken; }

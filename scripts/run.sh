@@ -17,6 +17,8 @@ if [ -x "$bin/vym-devserver" ]; then
   # Meetings of the simulated engine announce the demo server's chat.
   export KXSIM_CHAT_SERVER=${KXSIM_CHAT_SERVER:-ws://127.0.0.1:17801}
 fi
+# The share chooser of the simulated engine lists the desktop's real windows.
+export KXSIM_DESKTOP_WINDOWS=${KXSIM_DESKTOP_WINDOWS:-1}
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running the program under Xvfb"
   # Not exec: the development server must be stopped when the program ends.

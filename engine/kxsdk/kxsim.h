@@ -47,4 +47,7 @@ KXSDK_API int kxsim_created_engines(void);
 // preview, micMeter, hd, highFps, renderType, bandwidth, beautify, brightness,
 // audioFile, audioPlaying, mic, speaker, camera); 0 on success.
 KXSDK_API int kxsim_setting(const char* name, char* buf, int size);
+// Pictures handed to setLocalContentSource as type 3 (whiteboard and screen captures of
+// the program) by every engine of the process.
+KXSDK_API long long kxsim_local_content_pictures(void);
 }

@@ -21,6 +21,7 @@
 #include "sim_pattern.h"
 #include "sim_queue.h"
 #include "sim_world.h"
+#include "sim_share.h"
 #include "sim_checks.h"
 
 namespace kxsim {
@@ -398,6 +399,9 @@ private:
     std::condition_variable m_mediaCond;
     bool m_mediaStop = false;
     std::thread::id m_mediaThreadId;
+    // Follows a shared desktop window (sim_share); destroyed first.
+    kxsim::ShareWatch m_shareWatch;
+    kxsim::ThumbnailPainter m_thumbPainter;
 };
 
 // Frames delivered by every engine of the process.

@@ -518,6 +518,8 @@ void SimEngine::releaseAllFrameBuffers()
 
 void SimEngine::stopMedia()
 {
+    m_shareWatch.stop();
+    m_thumbPainter.stop();
     {
         std::lock_guard<std::mutex> lock(m_mediaMutex);
         m_mediaStop = true;
@@ -683,7 +685,7 @@ KXContentSourceList* SimEngine::getContentSourceList()
     for (size_t i = 0; i < m_world.contentSources.size(); ++i) {
         const ContentSource& c = m_world.contentSources[i];
         auto* info = new KXContentSourceInfo;
-        info->type = c.type;
+        info->type = c.type == 1 ? 0 : 1;  // listed as 0 screen, 1 application window
         info->windowTitle = c.title;
         info->windowId = c.type == 1 ? nullptr : reinterpret_cast<void*>(static_cast<uintptr_t>(0x51000 + i));
         info->keepRatio = true;
@@ -696,6 +698,7 @@ KXContentSourceList* SimEngine::getContentSourceList()
             x += c.width;
         list->push_back(info);
     }
+    appendDesktopWindows(*list);
     // Windows that closed while the list was made leave empty places.
     for (int n = 0; n < m_world.nullSources; ++n)
         list->insert(list->begin() + std::min(list->size(), static_cast<size_t>(1 + 2 * n)), nullptr);
@@ -723,7 +726,7 @@ const ContentSource* findSource(const World& w, const KXContentSourceInfo& info)
 {
     for (size_t i = 0; i < w.contentSources.size(); ++i) {
         const ContentSource& c = w.contentSources[i];
-        if (c.type != info.type)
+        if ((c.type == 1 ? 0 : 1) != info.type)
             continue;
         if (c.type == 1 ? c.title == info.windowTitle
                         : info.windowId == reinterpret_cast<void*>(static_cast<uintptr_t>(0x51000 + i)))
@@ -752,12 +755,16 @@ int SimEngine::getContentSourceBitmap(const KXContentSourceInfo& info, int bitma
         return KX_ERR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const ContentSource* c = findSource(m_world, info);
-    if (!c)
-        return KX_ERR_INVALID_PARAMETER;
-    int w, h;
-    fitInto(c->width, c->height, maxWidth, maxHeight, w, h);
     std::vector<uint8_t> pixels;
-    renderLabelBgra(pixels, w, h, c->title, hashText(c->title));
+    int w, h;
+    if (!c) {
+        if (!isDesktopWindow(info))
+            return KX_ERR_INVALID_PARAMETER;
+        desktopWindowBitmap(info, bitmapType, maxWidth, maxHeight, pixels, w, h);
+    } else {
+        fitInto(c->width, c->height, maxWidth, maxHeight, w, h);
+        renderLabelBgra(pixels, w, h, c->title, hashText(c->title));
+    }
     auto* mem = new uint8_t[pixels.size()];
     std::memcpy(mem, pixels.data(), pixels.size());
     m_bitmaps.insert(mem);
@@ -793,12 +800,16 @@ int SimEngine::registerContentSourceThumbnailContainer(const KXContentSourceInfo
         return KX_ERR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const ContentSource* c = findSource(m_world, info);
-    if (!c)
+    int w = maxWidth, h = maxHeight;
+    if (c)
+        fitInto(c->width, c->height, maxWidth, maxHeight, w, h);
+    else if (isDesktopWindow(info))
+        fitInto(std::max(1, info.captureSize.width), std::max(1, info.captureSize.height), maxWidth, maxHeight, w, h);
+    else
         return KX_ERR_INVALID_PARAMETER;
-    int w, h;
-    fitInto(c->width, c->height, maxWidth, maxHeight, w, h);
     const uintptr_t id = m_nextThumbnail++;
-    m_thumbnails[id] = c->title;
+    m_thumbnails[id] = info.windowTitle;
+    m_thumbPainter.add(id, info, contain_window, x, y, maxWidth, maxHeight);
     thumbnail.width = w;
     thumbnail.height = h;
     thumbnail.data = reinterpret_cast<void*>(id);
@@ -813,6 +824,7 @@ int SimEngine::unregisterContentSourceThumbnailContainer(KXThumbnail& thumbnail)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_thumbnails.erase(reinterpret_cast<uintptr_t>(thumbnail.data)) == 0)
         return KX_ERR_INVALID_PARAMETER;
+    m_thumbPainter.remove(reinterpret_cast<uintptr_t>(thumbnail.data));
     thumbnail.data = nullptr;
     return KX_OK;
 }
@@ -848,11 +860,12 @@ int SimEngine::setLocalContentSource(const KXContentSourceInfo& info)
         m_localSource.data = nullptr;  // not ours to keep
         m_hasLocalSource = true;
         ++m_pictureCount;
+        ++g_localContentPictures;
         m_pictureChecksum = sum;
         return KX_OK;
     }
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (!findSource(m_world, info))
+    if (!findSource(m_world, info) && !isDesktopWindow(info))
         return KX_ERR_INVALID_PARAMETER;
     m_localSource = info;
     m_localSource.data = nullptr;
@@ -885,6 +898,15 @@ int SimEngine::sendContent()
     m_sending = true;
     m_paused = false;
     m_sendingType = 2;
+    if (isDesktopWindow(m_localSource)) {
+        m_shareWatch.start(static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m_localSource.windowId)),
+                           [this](const KXContentSourceStatus& status) {
+                               post(0, [status](IKXEventHandler* h) {
+                                   KXContentSourceStatus s = status;
+                                   h->onContentSourceStatusChange(s);
+                               });
+                           });
+    }
     KXContentInfo ci;
     ci.enabled = true;
     ci.dir = 0;
@@ -958,6 +980,7 @@ int SimEngine::stopContent()
         return rc;
     if (!m_sending)
         return KX_OK;
+    m_shareWatch.stop();
     m_sending = false;
     m_paused = false;
     KXContentInfo ci;

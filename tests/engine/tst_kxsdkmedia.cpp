@@ -417,12 +417,12 @@ void TestKXSdkMedia::shareScreenAndPicture()
     QVERIFY(list);
     KXContentSourceInfo screen;
     for (KXContentSourceInfo *info : *list)
-        if (info && info->type == 1) {
+        if (info && info->type == 0) {
             screen = *info;  // the chooser copies what it keeps
             break;
         }
     adapter()->releaseContentSourceList(list);  // handed back before the user chooses
-    QCOMPARE(screen.type, 1);
+    QCOMPARE(screen.type, 0);
 
     KXBitmap bitmap;
     QVERIFY(adapter()->getContentSourceBitmap(screen, 0, 224, 144, bitmap));

@@ -137,16 +137,15 @@ void TstModualDlgs::joinDialogKeptByAlertsOnly()
 
 void TstModualDlgs::shareChooserClosedOnlyWithAll()
 {
-    CSelectShareContent chooser;
-    bool stayedOpen = false;
-    QTimer::singleShot(0, this, [&] {
-        CModualDlgsManager::closeAllModualDlgs(true);
-        stayedOpen = chooser.isVisible();
-        CModualDlgsManager::closeAllModualDlgs(false);
-    });
-    chooser.exec();
-    QVERIFY(stayedOpen);
-    QVERIFY(!chooser.isVisible());
+    // The chooser is a modal tool window that deletes itself when closed.
+    QPointer<CSelectShareContent> chooser = new CSelectShareContent;
+    chooser->setWindowModality(Qt::ApplicationModal);
+    chooser->show();
+    QTRY_VERIFY(QApplication::activeModalWidget() == chooser);
+    CModualDlgsManager::closeAllModualDlgs(true);
+    QVERIFY(chooser && chooser->isVisible());
+    CModualDlgsManager::closeAllModualDlgs(false);
+    QTRY_VERIFY(!chooser);
 }
 
 void TstModualDlgs::otherClassEndsTheWalk()

@@ -1,12 +1,513 @@
 #include "views/share/selectsharecontent.h"
 
+#include "engine/kxsdkmanager.h"
+#include "models/callcontroller.h"
+#include "views/common/alertdlg.h"
+#include "views/share/chooser/arrowwidget.h"
+#include "views/share/chooser/stackedwidgetcontents.h"
+#include "views/share/chooser/widgetcontents.h"
+#include "views/share/chooser/widgetcontentsub.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDebug>
+#include <QDesktopWidget>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
 namespace kx_app {
 namespace views {
 
-CSelectShareContent::CSelectShareContent(QWidget *parent) : QDialog(parent)
+using models::CCallController;
+using models::CKXSdkManager;
+
+namespace {
+
+QSpacerItem *fixedH(int w) { return new QSpacerItem(w, 20, QSizePolicy::Fixed, QSizePolicy::Minimum); }
+QSpacerItem *fixedV(int h) { return new QSpacerItem(20, h, QSizePolicy::Minimum, QSizePolicy::Fixed); }
+QSpacerItem *expandH() { return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum); }
+
+QHBoxLayout *row0()
+{
+    auto *l = new QHBoxLayout;
+    l->setSpacing(0);
+    l->setContentsMargins(0, 0, 0, 0);
+    return l;
+}
+
+QPushButton *handButton(QWidget *parent, const char *name)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+CSelectShareContent::CSelectShareContent(QWidget *parent) : CBaseScaleWgt(parent)
+{
+    // The base does not hand the parent on; the opener's window owns the chooser.
+    if (parent)
+        setParent(parent);
+    setupForm();
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+
+    m_soundBubble = new CArrowWidget(this);
+    m_fluencyBubble = new CArrowWidget(this);
+    m_whitelistBubble = new CArrowWidget(this);
+    for (CArrowWidget *b : {m_soundBubble, m_fluencyBubble, m_whitelistBubble}) {
+        b->hide();
+        b->installEventFilter(this);
+    }
+    m_scaleHelper = new CWidgetScaleHelper;
+    retranslate();
+
+    widget_Whitelist->setVisible(CCallController::getInstance()->getWhiteList());
+
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(desktopwidget, &CWidgetContents::signal_contentSelected, this, &CSelectShareContent::slot_contentSelected);
+    connect(desktopwidget, &CWidgetContents::signal_contentShare, this, &CSelectShareContent::on_pBtShare_clicked);
+    connect(m_stackedWidget, &CStackedWidgetContents::signal_contentSelected, this,
+            &CSelectShareContent::slot_contentSelected);
+    connect(m_stackedWidget, &CStackedWidgetContents::signal_contentShare, this,
+            &CSelectShareContent::on_pBtShare_clicked);
+    connect(m_stackedWidget, &CStackedWidgetContents::signal_prePage, this, &CSelectShareContent::slot_prePage);
+    connect(m_stackedWidget, &CStackedWidgetContents::signal_nextPage, this, &CSelectShareContent::slot_nextPage);
+    connect(pBtShare, &QPushButton::clicked, this, &CSelectShareContent::on_pBtShare_clicked);
+    connect(pBt_prePage, &QPushButton::clicked, this, &CSelectShareContent::slot_pBt_prePage_clicked);
+    connect(pBt_nexPage, &QPushButton::clicked, this, &CSelectShareContent::slot_pBt_nexPage_clicked);
+    pBtHelp->installEventFilter(this);
+    m_pChkBoxContentHighFPSHelp->installEventFilter(this);
+    pBtWhitelist->installEventFilter(this);
+    updatePageTips();
+}
+
+CSelectShareContent::~CSelectShareContent()
+{
+    for (CArrowWidget **b : {&m_soundBubble, &m_fluencyBubble, &m_whitelistBubble}) {
+        (*b)->setParent(nullptr);
+        delete *b;
+        *b = nullptr;
+    }
+    delete m_scaleHelper;
+    m_scaleHelper = nullptr;
+}
+
+void CSelectShareContent::setupForm()
 {
     setObjectName(QStringLiteral("CSelectShareContent"));
-    setWindowTitle(tr("Select the content to share"));
+    resize(760, 610);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto *outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setContentsMargins(1, 1, 1, 1);
+
+    Titlebar = new QFrame(this);
+    Titlebar->setObjectName(QStringLiteral("Titlebar"));
+    Titlebar->setFixedHeight(40);
+    Titlebar->setFrameShape(QFrame::StyledPanel);
+    auto *title = row0();
+    Titlebar->setLayout(title);
+    title->addItem(new QSpacerItem(28, 28, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    title->addItem(expandH());
+    titleName = new QLabel(Titlebar);
+    titleName->setObjectName(QStringLiteral("titleName"));
+    titleName->setFixedHeight(28);
+    titleName->setAlignment(Qt::AlignCenter);
+    title->addWidget(titleName);
+    widget_Whitelist = new QWidget(Titlebar);
+    widget_Whitelist->setObjectName(QStringLiteral("widget_Whitelist"));
+    auto *wl = row0();
+    widget_Whitelist->setLayout(wl);
+    wl->addItem(fixedH(5));
+    pBtWhitelist = handButton(widget_Whitelist, "pBtWhitelist");
+    pBtWhitelist->setFixedSize(16, 16);
+    wl->addWidget(pBtWhitelist);
+    title->addWidget(widget_Whitelist);
+    title->addItem(expandH());
+    close = handButton(Titlebar, "close");
+    close->setFixedSize(28, 28);
+    title->addWidget(close);
+    outer->addWidget(Titlebar);
+    outer->addItem(fixedV(24));
+
+    scrollAreaWidgetContents = new QWidget(this);
+    scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    auto *body = new QVBoxLayout(scrollAreaWidgetContents);
+    body->setSpacing(0);
+    body->setContentsMargins(1, 1, 1, 1);
+    auto *r1 = row0();
+    r1->addItem(fixedH(20));
+    desktoptips = new QLabel(scrollAreaWidgetContents);
+    desktoptips->setObjectName(QStringLiteral("desktoptips"));
+    desktoptips->setFixedSize(70, 20);
+    r1->addWidget(desktoptips);
+    r1->addItem(expandH());
+    body->addLayout(r1);
+    body->addItem(fixedV(10));
+    auto *r2 = row0();
+    r2->addItem(fixedH(20));
+    desktopwidget = new CWidgetContents(scrollAreaWidgetContents);
+    desktopwidget->setObjectName(QStringLiteral("desktopwidget"));
+    desktopwidget->setFixedHeight(124);
+    desktopwidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    r2->addWidget(desktopwidget);
+    r2->addItem(fixedH(8));
+    body->addLayout(r2);
+    body->addItem(fixedV(18));
+    auto *r3 = row0();
+    r3->addItem(fixedH(20));
+    windowtips = new QLabel(scrollAreaWidgetContents);
+    windowtips->setObjectName(QStringLiteral("windowtips"));
+    windowtips->setFixedSize(90, 20);
+    r3->addWidget(windowtips);
+    r3->addItem(expandH());
+    body->addLayout(r3);
+    body->addItem(fixedV(10));
+    auto *r4 = row0();
+    r4->addItem(fixedH(20));
+    auto *pages = new QVBoxLayout;
+    pages->setSpacing(0);
+    m_stackedWidget = new CStackedWidgetContents(scrollAreaWidgetContents);
+    m_stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
+    pages->addWidget(m_stackedWidget);
+    auto *nav = row0();
+    nav->setSpacing(8);
+    nav->addItem(expandH());
+    pBt_prePage = handButton(scrollAreaWidgetContents, "pBt_prePage");
+    pBt_prePage->setFixedSize(24, 24);
+    nav->addWidget(pBt_prePage);
+    pagetips = new QLabel(scrollAreaWidgetContents);
+    pagetips->setObjectName(QStringLiteral("pagetips"));
+    pagetips->setFixedHeight(24);
+    pagetips->setAlignment(Qt::AlignCenter);
+    nav->addWidget(pagetips);
+    pBt_nexPage = handButton(scrollAreaWidgetContents, "pBt_nexPage");
+    pBt_nexPage->setFixedSize(24, 24);
+    nav->addWidget(pBt_nexPage);
+    nav->addItem(expandH());
+    pages->addLayout(nav);
+    r4->addLayout(pages);
+    r4->addItem(fixedH(8));
+    body->addLayout(r4);
+    body->addItem(fixedV(8));
+    outer->addWidget(scrollAreaWidgetContents);
+
+    toolbar = new QFrame(this);
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    toolbar->setFixedHeight(56);
+    toolbar->setFrameShape(QFrame::StyledPanel);
+    auto *tb = row0();
+    toolbar->setLayout(tb);
+    tb->addItem(fixedH(20));
+    cBshareSound = new QCheckBox(toolbar);
+    cBshareSound->setObjectName(QStringLiteral("cBshareSound"));
+    cBshareSound->setFixedHeight(30);
+    tb->addWidget(cBshareSound);
+    tb->addItem(fixedH(5));
+    pBtHelp = handButton(toolbar, "pBtHelp");
+    pBtHelp->setFixedSize(16, 16);
+    tb->addWidget(pBtHelp);
+    tb->addItem(fixedH(30));
+    m_pChkBoxContentHighFPS = new QCheckBox(toolbar);
+    m_pChkBoxContentHighFPS->setObjectName(QStringLiteral("m_pChkBoxContentHighFPS"));
+    m_pChkBoxContentHighFPS->setFixedHeight(30);
+    tb->addWidget(m_pChkBoxContentHighFPS);
+    tb->addItem(fixedH(5));
+    m_pChkBoxContentHighFPSHelp = handButton(toolbar, "m_pChkBoxContentHighFPSHelp");
+    m_pChkBoxContentHighFPSHelp->setFixedSize(16, 16);
+    tb->addWidget(m_pChkBoxContentHighFPSHelp);
+    tb->addItem(expandH());
+    pBtShare = handButton(toolbar, "pBtShare");
+    pBtShare->setFixedSize(104, 32);
+    tb->addWidget(pBtShare);
+    tb->addItem(fixedH(20));
+    outer->addWidget(toolbar);
+}
+
+void CSelectShareContent::retranslate()
+{
+    titleName->setText(tr("Choose to share content"));
+    close->setText(QString());
+    desktoptips->setText(tr("Desktop"));
+    windowtips->setText(tr("Appwindow"));
+    pagetips->setText(QStringLiteral("0/0"));
+    cBshareSound->setText(tr("Share Computer Sound"));
+    m_pChkBoxContentHighFPS->setText(tr("Preferred Fluency"));
+    pBtShare->setText(tr("Share"));
+    m_soundBubble->setText(tr("Other participants will be able to hear the audio being played on your computer"));
+    m_fluencyBubble->setText(tr("Ensure shared content fluency first"));
+    m_whitelistBubble->setText(tr("Some content sources are restricted by administrator."));
+}
+
+void CSelectShareContent::setContentSourceList(const kx::engine::KXContentSourceList &list)
+{
+    desktopwidget->setContent(list, 0, nullptr);
+    if (CCallController::getInstance()->getContentSupportedMode() & 2)
+        desktopwidget->addWhiteBoardTile();
+    desktopwidget->showTiles();
+    m_stackedWidget->setContent(list, 1, this);
+    desktopwidget->selectIndex(0);
+}
+
+void CSelectShareContent::setShareSoundChecked(bool checked)
+{
+    cBshareSound->setChecked(checked);
+}
+
+void CSelectShareContent::setContentHighFPSChecked(bool checked)
+{
+    m_pChkBoxContentHighFPS->setChecked(checked);
+}
+
+void CSelectShareContent::slot_contentSelected()
+{
+    qInfo() << "sender:" << sender();
+    if (sender() == desktopwidget)
+        m_stackedWidget->clearSelection();
+    else if (sender() == m_stackedWidget)
+        desktopwidget->selectTile(nullptr);
+    CWidgetContentSub *tile = desktopwidget->selectedTile();
+    if (tile && tile->isWhiteboard()) {
+        qInfo() << "whiteboard selected";
+        cBshareSound->setChecked(false);
+        cBshareSound->setEnabled(false);
+        m_pChkBoxContentHighFPS->setChecked(false);
+        m_pChkBoxContentHighFPS->setEnabled(false);
+    } else {
+        qInfo() << "non whiteboard selected";
+        cBshareSound->setEnabled(true);
+        m_pChkBoxContentHighFPS->setEnabled(true);
+    }
+}
+
+void CSelectShareContent::on_pBtShare_clicked()
+{
+    CWidgetContentSub *desktopTile = desktopwidget->selectedTile();
+    CWidgetContentSub *windowTile = desktopTile ? nullptr : m_stackedWidget->selectedTile();
+    if (!desktopTile && !windowTile) {
+        // Nothing to share: leave the engine and the window as they are.
+        qInfo() << "no content selected";
+        return;
+    }
+    CKXSdkManager::m_pInstance->enableContentAudio(cBshareSound->isChecked());
+    CKXSdkManager::m_pInstance->enableContentHighFPS(m_pChkBoxContentHighFPS->isChecked());
+    emit sigSelectedScreen4LocalContent(0);
+    CCallController *call = CCallController::getInstance();
+    if (desktopTile && desktopTile->isWhiteboard()) {
+        const bool nativeBoard = call->getContentSupportedMode() & 2;
+        if (!call->getAcsJsonWebToken().isEmpty() || nativeBoard) {
+            stopCurrentContent();
+            if (nativeBoard)
+                CKXSdkManager::m_pInstance->sendWhiteBoard(2);
+            else
+                CKXSdkManager::m_pInstance->sendWhiteBoard();
+        } else {
+            AlertDlg::showAlertWithButtons(this, tr("Note"), tr("Service is not connected, please wait..."),
+                                           QDialogButtonBox::Yes);
+        }
+        qInfo() << "share content whiteboard";
+        QWidget::close();
+        return;
+    }
+    kx::engine::KXContentSourceInfo record;
+    if (desktopTile) {
+        record = desktopTile->sourceInfo();
+        const QString title = QString::fromStdString(record.windowTitle);
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        for (int i = 0; i < screens.size(); ++i) {
+            if (screens.at(i)->name().trimmed() == title) {
+                emit sigSelectedScreen4LocalContent(i);
+                break;
+            }
+        }
+        stopCurrentContent();
+        CKXSdkManager::m_pInstance->setLocalContentSource(record);
+    } else {
+        record = windowTile->sourceInfo();
+        emit sigSelectedScreen4LocalContent(QApplication::desktop()->screenNumber(this));
+        stopCurrentContent();
+        kx::engine::KXContentSourceInfo copy = record;
+        copy.keepRatio = true;
+        CKXSdkManager::m_pInstance->setLocalContentSource(copy);
+    }
+    qInfo() << "share content window id:" << record.windowId;
+    CKXSdkManager::m_pInstance->sendContent();
+    call->setContentSourceInfo(record);
+    QWidget::close();
+}
+
+void CSelectShareContent::stopCurrentContent()
+{
+    CCallController *call = CCallController::getInstance();
+    const int status = call->getContentStreamStatus();
+    qInfo() << "getContentStreamStatus:" << status;
+    if (status == 3 || status == 4) {
+        CKXSdkManager::m_pInstance->stopContent();
+        call->setContentStreamStatus(0, std::string(), 0);
+    }
+    CKXSdkManager::m_pInstance->setLocalContentWindow(nullptr, 0);
+}
+
+void CSelectShareContent::slot_prePage(bool bflag)
+{
+    pBt_prePage->setEnabled(bflag);
+    updatePageTips();
+}
+
+void CSelectShareContent::slot_nextPage(bool bflag)
+{
+    pBt_nexPage->setEnabled(bflag);
+    updatePageTips();
+}
+
+void CSelectShareContent::slot_pBt_prePage_clicked()
+{
+    m_stackedWidget->prePage();
+}
+
+void CSelectShareContent::slot_pBt_nexPage_clicked()
+{
+    m_stackedWidget->nextPage();
+}
+
+void CSelectShareContent::updatePageTips()
+{
+    const int pages = m_stackedWidget->pageCount();
+    pagetips->setText(QStringLiteral("%1/%2").arg(m_stackedWidget->currentIndex() + 1).arg(pages));
+    const bool paged = pages >= 2;
+    pBt_prePage->setVisible(paged);
+    pagetips->setVisible(paged);
+    pBt_nexPage->setVisible(paged);
+    if (!paged) {
+        pBt_prePage->setStyleSheet(QString());
+        pBt_nexPage->setStyleSheet(QString());
+        return;
+    }
+    const QString sheet = QStringLiteral(
+        "QPushButton{image: url(:/resources/images/share/share-content/%1); background: transparent; "
+        "border: 1px solid #d9d9d9; outline: none;}"
+        "QPushButton:hover{image: url(:/resources/images/share/share-content/%2);}"
+        "QPushButton:disabled{image: url(:/resources/images/share/share-content/%3);}");
+    pBt_prePage->setStyleSheet(sheet.arg(QStringLiteral("page_left_nomarl.svg"), QStringLiteral("page_left_hover.svg"),
+                                         QStringLiteral("page_left_disable.svg")));
+    pBt_nexPage->setStyleSheet(sheet.arg(QStringLiteral("page_right_normal.svg"),
+                                         QStringLiteral("page_right_hover.svg"),
+                                         QStringLiteral("page_right_disable.svg")));
+}
+
+void CSelectShareContent::placeBubble(CArrowWidget *bubble, QWidget *icon)
+{
+    bubble->adjustSize();
+    const QPoint g = geometry().topLeft();
+    if (icon == pBtWhitelist) {
+        const int x = g.x() + Titlebar->x() + widget_Whitelist->x() + icon->x() - (bubble->width() - icon->width()) / 2;
+        const int y = g.y() + Titlebar->y() + widget_Whitelist->y() + icon->y() + bubble->height();
+        bubble->move(x, y);
+    } else {
+        const int x = g.x() + toolbar->x() + icon->x() - (bubble->width() - icon->width()) / 2;
+        const int y = g.y() + toolbar->y() + icon->y() - bubble->height();
+        bubble->move(x, y);
+    }
+}
+
+bool CSelectShareContent::eventFilter(QObject *watched, QEvent *event)
+{
+    struct Pair {
+        QObject *icon;
+        CArrowWidget *bubble;
+    };
+    const Pair pairs[] = {{pBtHelp, m_soundBubble},
+                          {m_pChkBoxContentHighFPSHelp, m_fluencyBubble},
+                          {pBtWhitelist, m_whitelistBubble}};
+    for (const Pair &p : pairs) {
+        if (watched == p.icon && p.bubble) {
+            if (event->type() == QEvent::Enter) {
+                placeBubble(p.bubble, static_cast<QWidget *>(p.icon));
+                p.bubble->show();
+                return true;
+            }
+            if (event->type() == QEvent::Leave) {
+                p.bubble->hide();
+                return true;
+            }
+        }
+        if (watched == p.bubble && event->type() == QEvent::WindowDeactivate) {
+            if (p.bubble->isVisible())
+                p.bubble->hide();
+            return true;
+        }
+    }
+    return CBaseScaleWgt::eventFilter(watched, event);
+}
+
+void CSelectShareContent::mousePressEvent(QMouseEvent *event)
+{
+    const QRect titleRect(Titlebar->pos() + Titlebar->parentWidget()->pos(), Titlebar->size());
+    const QRect globalTitle(mapToGlobal(Titlebar->pos()), Titlebar->size());
+    Q_UNUSED(titleRect);
+    if (event->button() == Qt::LeftButton && !isMaximized() && globalTitle.contains(event->globalPos())) {
+        m_dragging = true;
+        m_dragX = event->globalX();
+        m_dragY = event->globalY();
+    }
+    CBaseScaleWgt::mousePressEvent(event);
+}
+
+void CSelectShareContent::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging) {
+        move(x() + event->globalX() - m_dragX, y() + event->globalY() - m_dragY);
+        m_dragX = event->globalX();
+        m_dragY = event->globalY();
+    }
+    CBaseScaleWgt::mouseMoveEvent(event);
+}
+
+void CSelectShareContent::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    CBaseScaleWgt::mouseReleaseEvent(event);
+}
+
+void CSelectShareContent::paintEvent(QPaintEvent *)
+{
+    QStyleOption opt;
+    opt.initFrom(this);
+    QPainter p(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, this);
+}
+
+void CSelectShareContent::moveEvent(QMoveEvent *event)
+{
+    m_scaleHelper->init(width(), height(), this);
+    CBaseScaleWgt::moveEvent(event);
+}
+
+void CSelectShareContent::showEvent(QShowEvent *event)
+{
+    CBaseScaleWgt::showEvent(event);
+    centerWindow();
+}
+
+void CSelectShareContent::onScreenChanged()
+{
+    setStyleSheet(QString());
+    setScaledStyle(QStringLiteral(":/resources/qss/share/select-share-content.qss"));
+    m_scaleHelper->rescale(m_scale, this);
+    desktopwidget->setScale(m_scale);
+    m_stackedWidget->setScale(m_scale);
 }
 
 } // namespace views

@@ -1,0 +1,276 @@
+// The share road at the widget level, in a meeting of the simulated engine, with real
+// X input: the chooser shares the screen, the engine reports the sending, the overlay and
+// the content surface are laid over the screen as the in-call window lays them, a stroke
+// is drawn with xdotool, a snapshot saved, and the sending stopped after the question.
+// A shared desktop window that closes ends the sending without a question.
+#include <QtTest>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include "../../engine/enginefixture.h"
+#include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
+#include "testsupport.h"
+#include "views/common/alertdlg.h"
+#include "views/share/annotation/paintwidget.h"
+#include "views/share/chooser/stackedwidgetcontents.h"
+#include "views/share/chooser/widgetcontents.h"
+#include "views/share/chooser/widgetcontentsub.h"
+#include "views/share/overlay/backgroundwidget.h"
+#include "views/share/overlay/regionboard.h"
+#include "views/share/overlay/whiteboardsurface.h"
+#include "views/share/selectsharecontent.h"
+
+using namespace enginetest;
+using kx_app::models::CCallController;
+using namespace kx_app::views;
+
+namespace {
+
+const char *kWorld = "[server]\nreachable = *\nlatency_ms = 2\nring_ms = 10\n"
+                     "[media]\nscreens = 1920x1080\nwindows = Slides:1280x720\n"
+                     "[meeting.6001]\nname = Share road\nsites = 3\n";
+
+void answerNextAlert(QDialogButtonBox::StandardButton answer, QString *text)
+{
+    QTimer::singleShot(30, [answer, text] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<AlertDlg *>(w))
+                if (box->isVisible()) {
+                    for (QLabel *l : box->findChildren<QLabel *>())
+                        *text += l->text() + QLatin1Char('|');
+                    if (QDialogButtonBox *bb = box->findChild<QDialogButtonBox *>())
+                        if (QPushButton *b = bb->button(answer)) {
+                            b->click();
+                            return;
+                        }
+                    box->reject();
+                    return;
+                }
+        answerNextAlert(answer, text);
+    });
+}
+
+int xdotool(const QStringList &args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+} // namespace
+
+class TestShareRoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void shareScreenDrawSaveStop();
+    void closedWindowEndsSending();
+
+private:
+    // What the in-call window does on the content stream status (client-drawn layout).
+    void layOver();
+    void closeDrawing();
+    bool shareTile(const std::function<CWidgetContentSub *(CSelectShareContent *)> &pick);
+
+    CbackgroundWidget *m_overlay = nullptr;
+    WhiteBoard *m_surface = nullptr;
+};
+
+void TestShareRoad::initTestCase()
+{
+    qputenv("HOME", vymtest::testRoot().toLocal8Bit());
+    qputenv("KXSIM_DESKTOP_WINDOWS", "1");
+    qputenv("XDG_DATA_HOME", (vymtest::testRoot() + "/data").toLocal8Bit());
+    kx_app::helpers::CUserConfigUtils::initInstance(
+        QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
+    // The first snapshot goes to the Downloads folder (what an unset folder reads as).
+    kx_app::helpers::CUserConfigUtils::getInstance()->setScreenPicPathUtf8(
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    QVERIFY(startEngine(QStringLiteral("road"), QString::fromLatin1(kWorld)));
+    CCallController::getInstance();  // follows the adapter's content reports
+    QSignalSpy connected(CKXSdkManager::m_pInstance.operator->(), &CKXSdkManager::eventCallConnected);
+    QVERIFY(CKXSdkManager::m_pInstance->joinConferenceWithLocation("road.example", 443, "6001", 0,
+                                                                   QStringLiteral("Sharer"), ""));
+    QTRY_VERIFY_WITH_TIMEOUT(connected.size() >= 1, 5000);
+}
+
+void TestShareRoad::cleanupTestCase()
+{
+    delete m_overlay;
+    delete m_surface;
+    CKXSdkManager::m_pInstance->leaveConference();
+    waitIdle();
+    stopEngine();
+}
+
+bool TestShareRoad::shareTile(const std::function<CWidgetContentSub *(CSelectShareContent *)> &pick)
+{
+    // As the in-call toolbar opens the chooser.
+    if (CCallController::getInstance()->getContentStreamStatus() == 3) {
+        qInfo() << "Can not share for SendingContentStarted";
+        return false;
+    }
+    kx::engine::KXContentSourceList *list = CKXSdkManager::m_pInstance->getContentSourceList();
+    if (!list)
+        return false;
+    auto *chooser = new CSelectShareContent;
+    chooser->setWindowModality(Qt::WindowModal);
+    chooser->setContentSourceList(*list);
+    chooser->setShareSoundChecked(false);
+    chooser->setContentHighFPSChecked(false);
+    chooser->show();
+    CKXSdkManager::m_pInstance->releaseContentSourceList(list);
+    QPointer<CSelectShareContent> guard(chooser);
+    CWidgetContentSub *tile = pick(chooser);
+    if (!tile)
+        return false;
+    QTest::mousePress(tile, Qt::LeftButton);
+    QTest::mouseClick(chooser->shareButton(), Qt::LeftButton);
+    return QTest::qWaitFor([&] { return !guard; }, 3000);
+}
+
+void TestShareRoad::layOver()
+{
+    if (!m_overlay)
+        m_overlay = new CbackgroundWidget(nullptr);
+    m_overlay->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!m_surface)
+        m_surface = new WhiteBoard(nullptr);
+    connect(m_overlay, &CbackgroundWidget::sigClose, this, &TestShareRoad::closeDrawing, Qt::UniqueConnection);
+    connect(m_overlay, &CbackgroundWidget::changeBgColor, this, [this] {
+        if (m_surface)
+            m_surface->setBackgroundColor(m_overlay->drawBg());
+    });
+    connect(m_overlay, &CbackgroundWidget::stopDraw, this, [this] {
+        if (m_surface)
+            m_surface->clearBackgroundColor();
+    });
+    const QRect s = QGuiApplication::primaryScreen()->geometry();
+    for (QWidget *w : {static_cast<QWidget *>(m_surface), static_cast<QWidget *>(m_overlay)}) {
+        w->setFixedSize(s.size());
+        w->move(s.topLeft());
+    }
+    m_surface->showFullScreen();
+    m_overlay->showFullScreen();
+    m_overlay->refreshParticipantNumber();
+    m_overlay->refreshParticipantHoldNumber();
+}
+
+void TestShareRoad::closeDrawing()
+{
+    CCallController *call = CCallController::getInstance();
+    const bool sending = call->getContentStreamStatus() == 3;
+    if (sending) {
+        CKXSdkManager::m_pInstance->stopContent();
+        CKXSdkManager::m_pInstance->setLocalContentWindow(nullptr, 0);
+    }
+    m_overlay->hide();
+    m_overlay->deleteLater();
+    m_surface->deleteLater();
+    m_overlay = nullptr;
+    m_surface = nullptr;
+    if (sending)
+        call->setContentStreamStatus(0, std::string(), 0);
+}
+
+void TestShareRoad::shareScreenDrawSaveStop()
+{
+    kxsim_journal_clear();
+    QVERIFY(shareTile([](CSelectShareContent *c) { return c->desktopWidget()->tiles().value(0); }));
+    QCOMPARE(journalOf("sendContent").size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(CCallController::getInstance()->getContentStreamStatus(), 3, 5000);
+    // Pressing share again while sending opens nothing.
+    QVERIFY(!shareTile([](CSelectShareContent *c) { return c->desktopWidget()->tiles().value(0); }));
+    layOver();
+    QTRY_VERIFY(m_overlay->isVisible());
+    QTest::qWait(200);
+    QVERIFY(!m_overlay->isDrawing());
+
+    // Drawing with the real pointer.
+    m_overlay->showPaintWindow();
+    m_overlay->onBtnPenClicked();
+    QTest::qWait(200);
+    QCOMPARE(xdotool({"mousemove", "300", "500", "mousedown", "1", "mousemove", "400", "540", "mousemove", "520",
+                      "480", "mousemove", "640", "560", "mouseup", "1"}),
+             0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_overlay->canvas()->itemCount(), 1, 3000);
+    QVERIFY(m_overlay->canvas()->items().first().points.size() >= 2);
+    QVERIFY(!vymtest::saveScreenshot(m_overlay, QStringLiteral("share-road-stroke")).isEmpty());
+
+    // A black background paints the surface beneath.
+    m_overlay->c_changeDrawBg(QStringLiteral("rgb(0,0,0,255)"));
+    QVERIFY(m_surface->background()->styleSheet().contains("rgba(0,0,0,255)"));
+
+    QString text;
+    answerNextAlert(QDialogButtonBox::Yes, &text);
+    m_overlay->slotBtnSaveClicked();
+    QVERIFY2(text.contains("Save successfully"), qPrintable(text));
+    const QString saved = m_overlay->lastSnapshotPath();
+    QVERIFY(QFileInfo(saved).size() > 0);
+    QCOMPARE(QFileInfo(saved).path(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    // A configured folder takes the next snapshot.
+    const QString folder = vymtest::testRoot() + QStringLiteral("/snapshots");
+    QDir().mkpath(folder);
+    kx_app::helpers::CUserConfigUtils::getInstance()->setScreenPicPathUtf8(folder);
+    text.clear();
+    answerNextAlert(QDialogButtonBox::Yes, &text);
+    m_overlay->slotBtnSaveClicked();
+    QVERIFY2(text.contains("Save successfully"), qPrintable(text));
+    QCOMPARE(QFileInfo(m_overlay->lastSnapshotPath()).path(), folder);
+
+    kxsim_journal_clear();
+    text.clear();
+    answerNextAlert(QDialogButtonBox::Yes, &text);
+    QTimer::singleShot(0, m_overlay, &CbackgroundWidget::stopShare);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_overlay, 3000);
+    QVERIFY(text.contains("Are you sure to stop?"));
+    QCOMPARE(operations().mid(0, 2), QStringList({"stopContent", "setLocalContentWindow"}));
+    QTRY_COMPARE(CCallController::getInstance()->getContentStreamStatus(), 0);
+}
+
+void TestShareRoad::closedWindowEndsSending()
+{
+    QProcess client;
+    client.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), QStringLiteral("Road notes"),
+                                               QStringLiteral("Road notes")});
+    QVERIFY(client.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"search", "--onlyvisible", "--name", "Road notes"}) == 0, 20000);
+    QStringList seen;
+    QVERIFY2(shareTile([&seen](CSelectShareContent *c) -> CWidgetContentSub * {
+                 for (int p = 0; p < c->stackedWidget()->count(); ++p)
+                     for (CWidgetContentSub *t : c->stackedWidget()->page(p)->tiles()) {
+                         seen << t->name();
+                         if (t->name() == QLatin1String("Road notes"))
+                             return t;
+                     }
+                 return nullptr;
+             }),
+             qPrintable(seen.join(",")));
+    QTRY_COMPARE_WITH_TIMEOUT(CCallController::getInstance()->getContentStreamStatus(), 3, 5000);
+    layOver();
+    // The engine follows the window: the frame window takes over from the blue edges.
+    QTRY_VERIFY_WITH_TIMEOUT(m_overlay->regionBoard(), 3000);
+    // Moving the window moves the frame.
+    QCOMPARE(xdotool({"search", "--name", "Road notes", "windowmove", "200", "150"}), 0);
+    // (the frame stands 4 px outside the window; the window's border may add a pixel)
+    QTRY_VERIFY_WITH_TIMEOUT((m_overlay->regionBoard()->pos() - QPoint(196, 146)).manhattanLength() <= 4, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_overlay->regionBoard()->marksVisible(), 3000);
+    QVERIFY(!vymtest::saveScreenshot(m_overlay, QStringLiteral("share-road-window-frame")).isEmpty());
+    QPointer<CbackgroundWidget> overlay(m_overlay);
+    client.kill();
+    client.waitForFinished(3000);
+    // The window died: the sending ends without a question.
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay, 5000);
+    QTRY_COMPARE(CCallController::getInstance()->getContentStreamStatus(), 0);
+}
+
+QTEST_MAIN(TestShareRoad)
+#include "tst_shareroad.moc"

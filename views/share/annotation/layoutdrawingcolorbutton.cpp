@@ -1,0 +1,83 @@
+#include "views/share/annotation/layoutdrawingcolorbutton.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+CLayoutDrawingColorButton::CLayoutDrawingColorButton(QWidget *parent) : QToolButton(parent) {}
+
+void CLayoutDrawingColorButton::setColorOrIcon(const QString &content, bool isColor)
+{
+    m_content = content;
+    m_isColor = isColor;
+    update();
+}
+
+void CLayoutDrawingColorButton::setLineWidthLevel(int level, bool showLineWidth)
+{
+    m_lineWidthLevel = level;
+    m_showLineWidth = showLineWidth;
+    update();
+}
+
+void CLayoutDrawingColorButton::setScale(double scale)
+{
+    m_scale = scale > 0 ? scale : 1.0;
+    update();
+}
+
+int CLayoutDrawingColorButton::barHeight(int level)
+{
+    switch (level) {
+    case 1:
+        return 4;
+    case 2:
+        return 8;
+    default:
+        return 2;
+    }
+}
+
+void CLayoutDrawingColorButton::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.fillRect(rect(), QColor(QStringLiteral("#ffffff")));
+        if (m_hovered) {
+            p.setBrush(QColor(QStringLiteral("#d9d9d9")));
+            p.drawRoundedRect(rect(), 2, 2);
+        }
+        const int side = int(28 * m_scale);
+        if (!m_content.trimmed().isEmpty()) {
+            const QRect square((width() - side) / 2, (height() - side) / 2, side, side);
+            if (m_isColor) {
+                p.setBrush(QColor(m_content));
+                p.drawEllipse(square);
+            } else {
+                QSvgRenderer svg(m_content);
+                svg.render(&p, square);
+            }
+        } else if (m_showLineWidth) {
+            const int h = int(m_scale * barHeight(m_lineWidthLevel));
+            const QRect bar((width() - side) / 2, (height() - h) / 2, side, h);
+            if (m_isColor)
+                p.fillRect(bar, QColor(QStringLiteral("#313131")));
+        }
+    }
+    QToolButton::paintEvent(event);
+}
+
+void CLayoutDrawingColorButton::enterEvent(QEvent *event)
+{
+    m_hovered = true;
+    update();
+    QToolButton::enterEvent(event);
+}
+
+void CLayoutDrawingColorButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QToolButton::leaveEvent(event);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QPainter>
+#include <QPen>
+#include <QPoint>
+#include <QWidget>
+
+namespace PW {
+// Drawing tool of an annotation canvas; also carried by the drawing tool bars' signals.
+enum ModelType { Pen = 0, ColorEraser = 1, Eraser = 2, NitePen = 3, Ploygon = 4 };
+enum PLOYGONTYPE { Rectangle = 0, Circle = 1 };
+} // namespace PW
+
+Q_DECLARE_METATYPE(PW::ModelType)
+Q_DECLARE_METATYPE(PW::PLOYGONTYPE)
+
+// One drawn annotation item.
+struct PaintItem
+{
+    bool visible = true;
+    QPen pen;
+    PW::ModelType modelType = PW::Pen;
+    PW::PLOYGONTYPE ploygonType = PW::Rectangle;
+    QPoint startPoint;
+    QPoint endPoint;
+    QList<QPoint> points;
+
+    // Draws the item with its tool's rule. The painter's composition mode is left as the
+    // item leaves it: a shape drawn next keeps drawing in that mode.
+    void paint(QPainter &painter) const;
+};
+
+// The local annotation canvas of the sharing overlay. Finished items are kept drawn in a
+// layer picture, so a paint costs one copy of the layer plus the stroke in progress,
+// however many items the canvas holds.
+class PaintWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PaintWidget(QWidget *parent = nullptr);
+    ~PaintWidget() override;
+
+    void setPaintEnabled(bool enabled);
+    bool isPaintEnabled() const { return m_paintEnabled; }
+    void setModelType(const PW::ModelType &type);
+    PW::ModelType modelType() const { return m_modelType; }
+    void setPen(const QPen &pen);
+    QPen getPen() const;
+    void clear();
+    void revokeLastItem();
+
+    // For the hosts' tests and diagnostics.
+    int itemCount() const { return m_items.size(); }
+    int itemKey() const { return m_itemKey; }
+    QMap<quint32, PaintItem> items() const { return m_items; }
+    bool isPressed() const { return m_pressed; }
+
+public slots:
+    void deletePloygon(int key);
+
+signals:
+    void changeBackgroundColor(QColor color);
+    void LeftButtonPressed();
+    void setNormalEraser();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    PaintItem buildItem(const QPoint &end) const;
+    // The layer holds every item but the one being drawn.
+    void invalidateLayer();
+    void ensureLayer();
+    void addToLayer(const PaintItem &item);
+    QRect segmentRect(const QPoint &a, const QPoint &b) const;
+
+    QMap<quint32, PaintItem> m_items;
+    int m_itemKey = 0;
+    bool m_pressed = false;
+    bool m_liveStored = false;
+    QPoint m_pressPoint;
+    QList<QPoint> m_currentPoints;
+    QPen m_pen;
+    QColor m_eraserColor = QColor(0, 0, 0, 255);
+    PW::ModelType m_modelType = PW::Pen;
+    PW::PLOYGONTYPE m_ploygonType = PW::Rectangle;
+    bool m_paintEnabled = false;
+
+    QImage m_layer;
+    bool m_layerValid = false;
+    QPainter::CompositionMode m_layerMode = QPainter::CompositionMode_SourceOver;
+    QRect m_lastShapeRect;
+};

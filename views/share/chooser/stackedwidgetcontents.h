@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/kxsdk/kxengine.h"
+
+#include <QStackedWidget>
+
+class CWidgetContents;
+class CWidgetContentSub;
+
+// Pages of share-source tiles, eight a page.
+class CStackedWidgetContents : public QStackedWidget
+{
+    Q_OBJECT
+public:
+    explicit CStackedWidgetContents(QWidget *parent = nullptr);
+    ~CStackedWidgetContents() override;
+
+    void setContent(const kx::engine::KXContentSourceList &list, int sourceType, QWidget *thumbnailContainer);
+    void removeAllPages();
+    void prePage();
+    void nextPage();
+    int pageCount() const { return m_pageCount; }
+    int sourceCount() const { return m_sourceCount; }
+    CWidgetContentSub *selectedTile() const;
+    void clearSelection();
+    void setScale(double scale);
+    CWidgetContents *page(int index) const;
+
+    static constexpr int kTilesPerPage = 8;
+
+signals:
+    void signal_contentSelected();
+    void signal_contentShare();
+    void signal_prePage(bool enabled);
+    void signal_nextPage(bool enabled);
+
+public slots:
+    void slot_childSelected();
+    void slot_childdoubliClicked();
+
+private:
+    void emitPageButtons();
+
+    int m_pageCount = 0;
+    int m_sourceCount = 0;
+    double m_scale = 1.0;
+};

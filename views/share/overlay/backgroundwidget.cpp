@@ -1,0 +1,1054 @@
+#include "views/share/overlay/backgroundwidget.h"
+
+#include "app/linguist.h"
+#include "engine/kxsdkmanager.h"
+#include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
+#include "platform/x11inputshape.h"
+#include "views/common/alertdlg.h"
+#include "views/share/annotation/annotationpalette.h"
+#include "views/share/annotation/colorwidget.h"
+#include "views/share/annotation/paintlistwidget.h"
+#include "views/share/annotation/paintwidget.h"
+#include "views/share/annotation/selectbgcolorwidget.h"
+#include "views/share/overlay/buttonshare.h"
+#include "views/share/overlay/regionboard.h"
+#include "views/share/overlay/sharenumberbutton.h"
+#include "views/share/overlay/sharepopups.h"
+#include "views/share/sharetoolbutton.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QSysInfo>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kx_app {
+namespace views {
+
+using models::CCallController;
+using models::CKXSdkManager;
+
+namespace {
+
+// Qt's style sheets take an alpha only in rgba(); "rgb(r, g, b, a)" is refused as a whole.
+const char kCanvasIdle[] = "#w{background-color: rgba(0, 0, 0, 0);}";
+const char kCanvasActive[] = "#w{background-color: rgba(190,190,190,1);}";
+const char kRowDark[] = "#horizontalBtn{background-color: #1c1e20;}";
+const char kRowClear[] = "#horizontalBtn{background: transparent;}";
+
+QString drawingImage(const char *name)
+{
+    return QStringLiteral(":/resources/images/share/ScreenDrawing/%1").arg(QLatin1String(name));
+}
+
+QString img(const char *folder, const char *name)
+{
+    if (!*name)
+        return QString();
+    return QStringLiteral("image: url(:/resources/images/share/%1/%2)").arg(QLatin1String(folder), QLatin1String(name));
+}
+
+bool isWindows7Sp1()
+{
+    return QSysInfo::productType() == QLatin1String("windows") && QSysInfo::productVersion() == QLatin1String("7sp1");
+}
+
+} // namespace
+
+CbackgroundWidget::CbackgroundWidget(QWidget *parent) : CBaseScaleWgt(parent)
+{
+    setupForm();
+    initWidget();
+    refreshShareVoiceStatus();
+    refreshEnableMicBtnStatus();
+    refreshEnableCameraBtnStatus();
+    refreshShareControlBtnStatus(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_titleTimer = new QTimer(this);
+    m_titleTimer->setInterval(5000);
+    connect(m_titleTimer, &QTimer::timeout, this, &CbackgroundWidget::slot_titleTimeOut);
+    PropertyWidget->installEventFilter(this);
+}
+
+CbackgroundWidget::~CbackgroundWidget()
+{
+    for (QWidget *child : {static_cast<QWidget *>(m_pPaintList), static_cast<QWidget *>(m_pColorWidget),
+                           static_cast<QWidget *>(m_pSelectBg)}) {
+        if (child) {
+            child->setParent(nullptr);
+            delete child;
+        }
+    }
+    m_pPaintList = nullptr;
+    m_pColorWidget = nullptr;
+    m_pSelectBg = nullptr;
+    m_titleTimer->stop();
+}
+
+void CbackgroundWidget::setupForm()
+{
+    setObjectName(QStringLiteral("CbackgroundWidget"));
+    resize(1078, 466);
+    auto *outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    w = new QWidget(this);
+    w->setObjectName(QStringLiteral("w"));
+    w->setAttribute(Qt::WA_StyledBackground);
+    outer->addWidget(w);
+    auto *wGrid = new QGridLayout(w);
+    wGrid->setSpacing(0);
+    wGrid->setContentsMargins(0, 0, 0, 0);
+    paintWidget = new PaintWidget(w);
+    paintWidget->setObjectName(QStringLiteral("paintWidget"));
+    wGrid->addWidget(paintWidget, 0, 0);
+    auto *pGrid = new QGridLayout(paintWidget);
+    pGrid->setSpacing(0);
+    pGrid->setContentsMargins(0, 0, 0, 0);
+    widget = new QWidget(paintWidget);
+    widget->setObjectName(QStringLiteral("widget"));
+    auto *top = new QHBoxLayout(widget);
+    top->setSpacing(0);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    PropertyWidget = new QWidget(widget);
+    PropertyWidget->setObjectName(QStringLiteral("PropertyWidget"));
+    top->addWidget(PropertyWidget);
+    top->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    pGrid->addWidget(widget, 0, 0);
+    horizontalWidget = new QWidget(paintWidget);
+    horizontalWidget->setObjectName(QStringLiteral("horizontalWidget"));
+    horizontalWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    horizontalWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    new QVBoxLayout(horizontalWidget);
+    pGrid->addWidget(horizontalWidget, 1, 0);
+
+    auto *prop = new QVBoxLayout(PropertyWidget);
+    prop->setSpacing(0);
+    prop->setContentsMargins(0, 0, 0, 0);
+    horizontalBtn = new QFrame(PropertyWidget);
+    horizontalBtn->setObjectName(QStringLiteral("horizontalBtn"));
+    horizontalBtn->setFixedHeight(28);
+    auto *hb = new QHBoxLayout(horizontalBtn);
+    hb->setSpacing(0);
+    hb->setContentsMargins(0, 0, 0, 0);
+    hb->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    shareBtnView = new Button_share(horizontalBtn);
+    shareBtnView->setObjectName(QStringLiteral("shareBtnView"));
+    hb->addWidget(shareBtnView);
+    hb->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    prop->addWidget(horizontalBtn);
+
+    m_pFrameToolbar = new QFrame(PropertyWidget);
+    m_pFrameToolbar->setObjectName(QStringLiteral("m_pFrameToolbar"));
+    m_pFrameToolbar->setFixedHeight(64);
+    auto *row = new QHBoxLayout(m_pFrameToolbar);
+    row->setSpacing(0);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addItem(new QSpacerItem(10, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto gap = [row] { row->addItem(new QSpacerItem(8, 20, QSizePolicy::Fixed, QSizePolicy::Minimum)); };
+    auto tool = [this, row](const char *name, bool growing) {
+        auto *b = new CShareToolButton(m_pFrameToolbar);
+        b->setObjectName(QLatin1String(name));
+        if (growing) {
+            b->setMinimumSize(56, 56);
+            b->setFixedHeight(56);
+        } else {
+            b->setFixedSize(56, 56);
+        }
+        row->addWidget(b);
+        return b;
+    };
+    auto arrow = [this, row](const char *name) {
+        auto *b = new QPushButton(m_pFrameToolbar);
+        b->setObjectName(QLatin1String(name));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFixedSize(24, 56);
+        row->addWidget(b);
+        return b;
+    };
+    Button_Voice = tool("Button_Voice", true);
+    gap();
+    Button_Mute = tool("Button_Mute", false);
+    m_pBtnSelectMicUp = arrow("m_pBtnSelectMicUp");
+    gap();
+    Button_Camera = tool("Button_Camera", true);
+    m_pBtnSelectCameraUp = arrow("m_pBtnSelectCameraUp");
+    gap();
+    Button_Manager = new CShareNumberButton(m_pFrameToolbar);
+    Button_Manager->setObjectName(QStringLiteral("Button_Manager"));
+    Button_Manager->setMinimumSize(56, 56);
+    Button_Manager->setFixedHeight(56);
+    row->addWidget(Button_Manager);
+    gap();
+    m_pBtnVolume = tool("m_pBtnVolume", false);
+    gap();
+    Button_Draw = tool("Button_Draw", false);
+    gap();
+    m_pBtnShareControl = tool("m_pBtnShareControl", false);
+    gap();
+    Button_Close = tool("Button_Close", false);
+    widget_ShowPic = new QWidget(m_pFrameToolbar);
+    widget_ShowPic->setObjectName(QStringLiteral("widget_ShowPic"));
+    auto *sp = new QHBoxLayout(widget_ShowPic);
+    sp->setSpacing(16);
+    sp->setContentsMargins(16, 0, 0, 0);
+    line = new QFrame(widget_ShowPic);
+    line->setObjectName(QStringLiteral("line"));
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setFixedSize(1, 32);
+    sp->addWidget(line);
+    m_pBtnShowPic = new QToolButton(widget_ShowPic);
+    m_pBtnShowPic->setObjectName(QStringLiteral("m_pBtnShowPic"));
+    m_pBtnShowPic->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_pBtnShowPic->setCursor(Qt::PointingHandCursor);
+    m_pBtnShowPic->setFixedSize(104, 32);
+    sp->addWidget(m_pBtnShowPic);
+    row->addWidget(widget_ShowPic);
+    row->addItem(new QSpacerItem(10, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    prop->addWidget(m_pFrameToolbar);
+}
+
+void CbackgroundWidget::initWidget()
+{
+    setCanvasActive(false);
+    for (CShareToolButton *b : {Button_Voice, Button_Mute, Button_Camera, m_pBtnVolume, m_pBtnShareControl})
+        b->setCheckable(true);
+    Button_Voice->setImageStyleSheets(img("ScreenDrawing", "icon_sharevoice.svg"),
+                                      img("ScreenDrawing", "icon_sharevoice-off.svg"));
+    Button_Mute->setImageStyleSheets(img("layout-operationbar", "icon_mute.svg"),
+                                     img("layout-operationbar", "icon_unmute.svg"));
+    Button_Camera->setImageStyleSheets(img("layout-operationbar", "icon_suspend-camera.svg"),
+                                       img("layout-operationbar", "icon_resume-camera.svg"));
+    m_pBtnVolume->setImageStyleSheets(img("layout-operationbar", "icon_volume.svg"),
+                                      img("layout-operationbar", "icon_volumeoff.svg"));
+    Button_Draw->setImageStyleSheets(img("ScreenDrawing", "icon_draw.svg"), QString());
+    m_pBtnShareControl->setImageStyleSheets(img("layout-operationbar", "icon_stopcontent.svg"),
+                                            img("layout-operationbar", "icon_continuecontent.svg"));
+    Button_Close->setImageStyleSheets(img("ScreenDrawing", "icon_stopshare.svg"), QString());
+    retranslateToolBar();
+    m_pBtnShowPic->setText(tr("Show PIP"));
+
+    m_pPaintList = new PaintListWidget(nullptr);
+    m_pColorWidget = new ColorWidget(nullptr);
+    m_pSelectBg = new SelectBgColorWidget(nullptr);
+    for (QWidget *tw : {static_cast<QWidget *>(m_pPaintList), static_cast<QWidget *>(m_pColorWidget),
+                        static_cast<QWidget *>(m_pSelectBg)}) {
+        // Separate windows owned by the overlay; they go with it.
+        tw->setAttribute(Qt::WA_DeleteOnClose, false);
+        tw->setParent(this, tw->windowFlags() | Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+        tw->hide();
+    }
+
+    connect(Button_Draw, &CShareToolButton::clicked, this, &CbackgroundWidget::showPaintWindow);
+    connect(Button_Close, &CShareToolButton::clicked, this, &CbackgroundWidget::stopShare);
+    connect(m_pPaintList, &PaintListWidget::enabelMouse, this, &CbackgroundWidget::slotOnMouse);
+    connect(m_pPaintList, &PaintListWidget::penClicked, this, &CbackgroundWidget::onBtnPenClicked);
+    connect(m_pPaintList, &PaintListWidget::nitePenClicked, this, &CbackgroundWidget::onBtnNitePenClicked);
+    connect(m_pPaintList, &PaintListWidget::eraserClicked, this, &CbackgroundWidget::onBtnEraserClicked);
+    connect(m_pPaintList, &PaintListWidget::revokeClicked, this, &CbackgroundWidget::onBtnRevokeClicked);
+    connect(m_pPaintList, &PaintListWidget::bgClicked, this, &CbackgroundWidget::onBtnBgClicked);
+    connect(m_pPaintList, &PaintListWidget::clearClicked, this, &CbackgroundWidget::onBtnClearClicked);
+    connect(m_pPaintList, &PaintListWidget::exitClicked, this, &CbackgroundWidget::onBtnExitClicked);
+    connect(m_pPaintList, &PaintListWidget::selectPenClicked, this, &CbackgroundWidget::onBtnSelectPenClicked);
+    connect(m_pPaintList, &PaintListWidget::selectNitePenClicked, this, &CbackgroundWidget::onBtnSelectNitePenClicked);
+    connect(m_pPaintList, &PaintListWidget::sigSaveClicked, this, &CbackgroundWidget::slotBtnSaveClicked);
+    connect(m_pColorWidget, &ColorWidget::changeColor, this, &CbackgroundWidget::changePenColor);
+    connect(m_pColorWidget, &ColorWidget::changeSize, this, &CbackgroundWidget::changePenLineSize);
+    connect(m_pSelectBg, &SelectBgColorWidget::changeDrawBg, this, &CbackgroundWidget::c_changeDrawBg);
+    connect(paintWidget, &PaintWidget::LeftButtonPressed, this, [this] {
+        m_pColorWidget->hide();
+        m_pSelectBg->hide();
+    });
+
+    connect(shareBtnView, &Button_share::mySignal, this, &CbackgroundWidget::entershareBtn);
+    connect(Button_Voice, &CShareToolButton::clicked, this, &CbackgroundWidget::slotSwitchVoice);
+    connect(Button_Mute, &CShareToolButton::clicked, this, &CbackgroundWidget::slotSwitchMic);
+    connect(Button_Camera, &CShareToolButton::clicked, this, &CbackgroundWidget::slotSwitchCamera);
+    connect(m_pBtnShareControl, &CShareToolButton::clicked, this, &CbackgroundWidget::slotShareControl);
+    connect(Button_Manager, &CShareNumberButton::clicked, this, &CbackgroundWidget::slotClickedManagerButton);
+    connect(m_pBtnSelectMicUp, &QPushButton::clicked, this, &CbackgroundWidget::slotOnBtnSelectMicClicked);
+    connect(m_pBtnSelectCameraUp, &QPushButton::clicked, this, &CbackgroundWidget::slotOnBtnSelectCameraClicked);
+    connect(m_pBtnVolume, &CShareToolButton::clicked, this, &CbackgroundWidget::slotOnBtnVolumClicked);
+    connect(m_pBtnShowPic, &QToolButton::clicked, this, &CbackgroundWidget::slotOnBtnShowPicture);
+
+    CKXSdkManager *sdk = CKXSdkManager::m_pInstance.operator->();
+    connect(sdk, &CKXSdkManager::eventParticipant, this, &CbackgroundWidget::slotOnParticipant);
+    connect(sdk, &CKXSdkManager::eventParticipantHold, this, &CbackgroundWidget::slotOnParticipantHold);
+    connect(sdk, &CKXSdkManager::eventVolume, this, &CbackgroundWidget::slotVolume);
+    connect(sdk, &CKXSdkManager::eventMicMutedShow, this, &CbackgroundWidget::slotOnMicMutedShow);
+    connect(sdk, &CKXSdkManager::eventContent, this, &CbackgroundWidget::slotOnContent);
+    connect(sdk, &CKXSdkManager::eventContentSourceStatusChange, this,
+            &CbackgroundWidget::slotContentSourceStatusChange);
+    connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
+            &CbackgroundWidget::slotOnLanguageChanged);
+}
+
+CShareToolButton *CbackgroundWidget::toolButton(const QString &name) const
+{
+    return findChild<CShareToolButton *>(name);
+}
+
+QWidget *CbackgroundWidget::volumePopup() const { return m_pVolumeControl; }
+QWidget *CbackgroundWidget::audioMenu() const { return m_pAudioSelectMenu; }
+QWidget *CbackgroundWidget::cameraMenu() const { return m_pCamSelectMenu; }
+
+QString CbackgroundWidget::canvasStyleSheet() const
+{
+    return w->styleSheet();
+}
+
+void CbackgroundWidget::retranslateToolBar()
+{
+    Button_Voice->setTexts(tr("Share Sound"), tr("Stop Sound"));
+    Button_Mute->setTexts(tr("Unmute"), tr("Mute"));
+    Button_Camera->setTexts(tr("Enable Video"), tr("Stop Video"));
+    m_pBtnVolume->setTexts(tr("Volume"), tr("Volume"));
+    Button_Draw->setTexts(tr("Drawing"), QString());
+    m_pBtnShareControl->setTexts(tr("Pause"), tr("Resume"));
+    Button_Close->setTexts(tr("Stop"), QString());
+    Button_Manager->retranslate();
+}
+
+void CbackgroundWidget::slotOnLanguageChanged()
+{
+    setWindowTitle(QString());
+    m_pBtnSelectMicUp->setText(QString());
+    m_pBtnSelectCameraUp->setText(QString());
+    m_pBtnShowPic->setText(tr("Show PIP"));
+    retranslateToolBar();
+}
+
+// ---------------------------------------------------------------------------
+// Scale, input shape, painting
+
+void CbackgroundWidget::moveEvent(QMoveEvent *event)
+{
+    m_scaleHelper.init(100, 80, widget);
+    CBaseScaleWgt::moveEvent(event);
+}
+
+void CbackgroundWidget::resizeEvent(QResizeEvent *event)
+{
+    CBaseScaleWgt::resizeEvent(event);
+    updateInputShape();
+}
+
+void CbackgroundWidget::onScreenChanged()
+{
+    qInfo() << "CbackgroundWidget OnDpiChanged";
+    setStyleSheet(QString());
+    setScaledStyle(QStringLiteral(":/resources/qss/share/backgroundwidget.qss"));
+    m_scaleHelper.rescaleChildren(m_scale, widget, false);
+    applyHeightRule();
+    shareBtnView->updateScale(m_scale);
+    for (CShareToolButton *b : {Button_Voice, Button_Draw, Button_Mute, Button_Close, Button_Camera, m_pBtnVolume,
+                                m_pBtnShareControl})
+        b->updateScale(m_scale);
+    Button_Manager->updateScale(m_scale);
+    if (m_pRegionBoard)
+        m_pRegionBoard->setScale(m_scale);
+    showFullScreen();
+    m_titleTimer->start();
+}
+
+void CbackgroundWidget::showEvent(QShowEvent *event)
+{
+    qInfo() << "CbackgroundWidget::showEvent";
+    CBaseScaleWgt::showEvent(event);
+    updateInputShape();
+}
+
+void CbackgroundWidget::hideEvent(QHideEvent *event)
+{
+    qInfo() << "CbackgroundWidget::hideEvent";
+    CBaseScaleWgt::hideEvent(event);
+}
+
+void CbackgroundWidget::paintEvent(QPaintEvent *)
+{
+    if (m_pRegionBoard)
+        return;
+    QPainter p(this);
+    p.setPen(QPen(QColor(67, 129, 255), 5));
+    const int wd = width(), h = height();
+    p.drawLine(0, 0, wd - 1, 0);
+    p.drawLine(0, 0, 0, h - 1);
+    p.drawLine(wd - 1, 0, wd - 1, h - 1);
+    p.drawLine(0, h - 1, wd - 1, h - 1);
+}
+
+void CbackgroundWidget::updateInputShape()
+{
+    QRegion region;
+    if (m_drawing) {
+        region = QRegion(rect());
+    } else {
+        // The toolbar and, while the blue frame shows, the frame lines.
+        region = QRegion(QRect(PropertyWidget->mapTo(this, QPoint(0, 0)), PropertyWidget->size()));
+        if (!m_pRegionBoard) {
+            const int t = 3;
+            region += QRect(0, 0, width(), t);
+            region += QRect(0, height() - t, width(), t);
+            region += QRect(0, 0, t, height());
+            region += QRect(width() - t, 0, t, height());
+        }
+    }
+    m_inputShape = region;
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !testAttribute(Qt::WA_WState_Created))
+        return;
+    QVector<QRect> rects;
+    for (const QRect &r : region)
+        rects.append(r);
+    m_inputShapeApplied = platform::CX11InputShape::setInputRegion(static_cast<unsigned long>(winId()), rects);
+}
+
+void CbackgroundWidget::setCanvasActive(bool active)
+{
+    w->setStyleSheet(QLatin1String(active ? kCanvasActive : kCanvasIdle));
+    m_drawing = active;
+    updateInputShape();
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+QPen CbackgroundWidget::makePen(QColor color, int width) const
+{
+    return QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+void CbackgroundWidget::setToolCursor(const QString &svg)
+{
+    if (svg.isEmpty()) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+    const int side = int(32 * m_scale);
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        QSvgRenderer renderer(svg);
+        renderer.render(&p, QRectF(0, 0, side, side));
+    }
+    setCursor(QCursor(pm, side / 2, side / 2));
+}
+
+void CbackgroundWidget::hidePickers()
+{
+    m_pColorWidget->hide();
+    m_pSelectBg->hide();
+}
+
+void CbackgroundWidget::placePicker(QWidget *picker, int buttonX)
+{
+    const QRect l = m_pPaintList->geometry();
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const int h = primary ? primary->availableVirtualGeometry().height() : 0;
+    const int y = l.y() > h / 2 ? l.y() - picker->height() - 10 : l.y() + l.height() + 10;
+    picker->move(l.x() + buttonX, y);
+}
+
+void CbackgroundWidget::showPaintWindow()
+{
+    if (m_pPaintList->isVisible())
+        return;
+    paintWidget->setPaintEnabled(true);
+    m_pPaintList->show();
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect s = screen ? screen->geometry() : QRect();
+    m_pPaintList->move(s.x() + (s.width() - m_pPaintList->width()) / 2, s.y() + int(160 * m_scale));
+    m_pPaintList->setPenChecked();
+    setCanvasActive(true);
+    setToolCursor(drawingImage("icon_brush_check.svg"));
+}
+
+void CbackgroundWidget::onBtnPenClicked()
+{
+    hidePickers();
+    m_pColorWidget->setNitePen(false);
+    QColor c = m_pColorWidget->getColor();
+    c.setAlpha(255);
+    paintWidget->setPen(makePen(c, m_pColorWidget->getSize()));
+    setCanvasActive(true);
+    paintWidget->setPaintEnabled(true);
+    setToolCursor(drawingImage("icon_brush_check.svg"));
+    paintWidget->setModelType(PW::Pen);
+}
+
+void CbackgroundWidget::onBtnNitePenClicked()
+{
+    hidePickers();
+    m_pColorWidget->setNitePen(true);
+    QColor c = m_pColorWidget->getColor();
+    c.setAlpha(annotation::kMarkerAlpha);
+    paintWidget->setPen(makePen(c, m_pColorWidget->getSize()));
+    paintWidget->setPaintEnabled(true);
+    setCanvasActive(true);
+    setToolCursor(drawingImage("icon_highlighter_check.svg"));
+    paintWidget->setModelType(PW::NitePen);
+}
+
+void CbackgroundWidget::onBtnEraserClicked()
+{
+    hidePickers();
+    setToolCursor(drawingImage("icon_eraser_check.svg"));
+    paintWidget->setPaintEnabled(true);
+    setCanvasActive(true);
+    paintWidget->setPen(makePen(paintWidget->getPen().color(), annotation::kEraserWidth));
+    paintWidget->setModelType(PW::Eraser);
+}
+
+void CbackgroundWidget::changePenColor()
+{
+    setToolCursor(drawingImage("icon_brush_check.svg"));
+    QColor c = m_pColorWidget->getColor();
+    PW::ModelType model;
+    if (m_pColorWidget->isNitePen()) {
+        m_pPaintList->setNitePenChecked();
+        c.setAlpha(annotation::kMarkerAlpha);
+        model = PW::NitePen;
+    } else {
+        m_pPaintList->setPenChecked();
+        c.setAlpha(255);
+        model = PW::Pen;
+    }
+    paintWidget->setModelType(model);
+    paintWidget->setPen(makePen(c, m_pColorWidget->getSize()));
+}
+
+void CbackgroundWidget::changePenLineSize()
+{
+    changePenColor();
+}
+
+void CbackgroundWidget::onBtnSelectPenClicked()
+{
+    const bool wasNite = m_pColorWidget->isNitePen();
+    const bool wasHidden = m_pColorWidget->isHidden();
+    onBtnPenClicked();
+    if (!wasNite && wasHidden) {
+        placePicker(m_pColorWidget, m_pPaintList->getPenBtnX());
+        m_pColorWidget->show();
+    }
+}
+
+void CbackgroundWidget::onBtnSelectNitePenClicked()
+{
+    const bool wasNite = m_pColorWidget->isNitePen();
+    const bool wasHidden = m_pColorWidget->isHidden();
+    onBtnNitePenClicked();
+    if (wasNite && wasHidden) {
+        placePicker(m_pColorWidget, m_pPaintList->getNitePenBtnX());
+        m_pColorWidget->show();
+    }
+}
+
+void CbackgroundWidget::onBtnBgClicked()
+{
+    m_pColorWidget->hide();
+    placePicker(m_pSelectBg, m_pPaintList->getBgBtnX());
+    m_pSelectBg->setVisible(!m_pSelectBg->isVisible());
+}
+
+void CbackgroundWidget::onBtnRevokeClicked()
+{
+    hidePickers();
+    paintWidget->revokeLastItem();
+}
+
+void CbackgroundWidget::onBtnClearClicked()
+{
+    setCanvasActive(true);
+    hidePickers();
+    paintWidget->clear();
+}
+
+void CbackgroundWidget::slotOnMouse()
+{
+    hidePickers();
+    setToolCursor(QString());
+    paintWidget->setPaintEnabled(false);
+    setCanvasActive(false);
+    m_pSelectBg->resetToClear();
+    m_drawBg = m_pSelectBg->getBgColor();
+    emit changeBgColor();
+}
+
+void CbackgroundWidget::c_changeDrawBg(QString color)
+{
+    m_drawBg = color;
+    if (m_pColorWidget->isNitePen()) {
+        m_pPaintList->setNitePenChecked();
+        onBtnNitePenClicked();
+    } else {
+        m_pPaintList->setPenChecked();
+        onBtnPenClicked();
+    }
+    emit changeBgColor();
+}
+
+void CbackgroundWidget::onBtnExitClicked()
+{
+    if (!m_pPaintList->isVisible())
+        return;
+    hidePickers();
+    setToolCursor(QString());
+    paintWidget->setPaintEnabled(false);
+    m_pPaintList->hide();
+    setCanvasActive(false);
+    emit stopDraw();
+    if (isWindows7Sp1())
+        CKXSdkManager::m_pInstance->setLocalContentSource(CCallController::getInstance()->getContentSourceInfo());
+}
+
+QString CbackgroundWidget::snapshotFileName(const QString &folder, const QDateTime &when)
+{
+    return folder + QStringLiteral("/") + tr("Screenshot") + when.toString(QStringLiteral("_yyyy-MM-dd_hh-mm-ss.zzz")) +
+           QStringLiteral(".jpg");
+}
+
+void CbackgroundWidget::slotBtnSaveClicked()
+{
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
+    QString folder = helpers::CUserConfigUtils::getInstance()
+                         ? helpers::CUserConfigUtils::getInstance()->getScreenPicPathUtf8()
+                         : QString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    qInfo() << "savePath:" << folder;
+    const QString file = snapshotFileName(folder, QDateTime::currentDateTime());
+    bool ok = false;
+    QString reason;
+    if (shot.isNull()) {
+        reason = QStringLiteral("nothing grabbed");
+    } else if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        // A folder that cannot be made is reported, never skipped in silence.
+        reason = QStringLiteral("folder missing and cannot be created");
+    } else {
+        ok = shot.save(file, "jpg");
+        if (!ok)
+            reason = QStringLiteral("cannot write the file");
+    }
+    if (ok) {
+        m_lastSnapshot = file;
+        qInfo() << "saved:" << file;
+    } else {
+        m_lastSnapshot.clear();
+        qWarning() << "snapshot not saved:" << file << reason;
+    }
+    AlertDlg::showAlertWithButtons(this, tr("Note"), ok ? tr("Save successfully") : tr("Save failed"),
+                                   QDialogButtonBox::Yes);
+}
+
+void CbackgroundWidget::endDrawing()
+{
+    hidePickers();
+    setCanvasActive(false);
+    setToolCursor(QString());
+    m_pPaintList->hide();
+    paintWidget->hide();
+    emit stopDraw();
+}
+
+void CbackgroundWidget::stopShare()
+{
+    if (AlertDlg::showAlertWithButtons(this, tr("Note"), tr("Are you sure to stop?"),
+                                       QDialogButtonBox::Yes | QDialogButtonBox::No,
+                                       QDialogButtonBox::Yes) != QDialogButtonBox::Yes)
+        return;
+    endDrawing();
+    emit sigClose();
+}
+
+void CbackgroundWidget::stopShareAppContent()
+{
+    qInfo() << "stopShareAppContent";
+    endDrawing();
+    emit sigClose();
+}
+
+void CbackgroundWidget::slotOnContent(kx::engine::KXContentInfo contentInfo)
+{
+    qInfo() << "slotOnContent enabled:" << contentInfo.enabled;
+    if (!isWindows7Sp1() || contentInfo.enabled)
+        return;
+    CKXSdkManager::m_pInstance->setLocalContentSource(CCallController::getInstance()->getContentSourceInfo());
+    qInfo() << "QSysInfo().productType():" << QSysInfo::productType() << "QSysInfo().productVersion()"
+            << QSysInfo::productVersion();
+}
+
+void CbackgroundWidget::slotContentSourceStatusChange(kx::engine::KXContentSourceStatus status)
+{
+    qInfo() << "slotContentSourceStatusChange";
+    if (!m_pRegionBoard) {
+        m_pRegionBoard = new CRegionBoard(this);
+        m_pRegionBoard->setScale(m_scale);
+        m_pRegionBoard->show();
+        update();
+        updateInputShape();
+    }
+    const bool hidden = status.isOverlaidorMinimized || status.isMinimized;
+    m_pRegionBoard->setStatus(status.x, status.y, status.size.width, status.size.height, hidden, status.isAlive);
+    m_pRegionBoard->setPaused(m_pBtnShareControl->isChecked());
+    refreshShareControlBtnStatus(hidden);
+    if (!status.isAlive)
+        stopShareAppContent();
+}
+
+// ---------------------------------------------------------------------------
+// Toolbar
+
+void CbackgroundWidget::applyHeightRule()
+{
+    widget->setFixedHeight(m_pFrameToolbar->isHidden() ? int(m_scale * 28) : int(m_scale * 92));
+    updateInputShape();
+}
+
+void CbackgroundWidget::showButtonRow()
+{
+    if (m_pFrameToolbar->isHidden()) {
+        m_pFrameToolbar->show();
+        horizontalBtn->setStyleSheet(QLatin1String(kRowDark));
+        m_titleTimer->start();
+    }
+}
+
+void CbackgroundWidget::entershareBtn()
+{
+    showButtonRow();
+    applyHeightRule();
+}
+
+void CbackgroundWidget::slot_titleTimeOut()
+{
+    if (m_pointerOverToolbar || m_popupOpen) {
+        if (m_pFrameToolbar->isHidden()) {
+            m_pFrameToolbar->show();
+            horizontalBtn->setStyleSheet(QLatin1String(kRowDark));
+        }
+    } else {
+        m_pFrameToolbar->hide();
+        horizontalBtn->setStyleSheet(QLatin1String(kRowClear));
+        m_titleTimer->stop();
+    }
+    applyHeightRule();
+}
+
+bool CbackgroundWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == PropertyWidget) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            return true;
+        case QEvent::Enter:
+            m_pointerOverToolbar = true;
+            return true;
+        case QEvent::Leave:
+            m_pointerOverToolbar = false;
+            return true;
+        default:
+            break;
+        }
+    }
+    if (event->type() == QEvent::WindowDeactivate &&
+        (watched == m_pAudioSelectMenu || watched == m_pCamSelectMenu || watched == m_pVolumeControl)) {
+        auto *popup = static_cast<QWidget *>(watched);
+        if (popup->geometry().contains(QCursor::pos()))
+            popup->activateWindow();
+        else
+            closePopup(watched);
+        return true;
+    }
+    return CBaseScaleWgt::eventFilter(watched, event);
+}
+
+void CbackgroundWidget::closePopup(QObject *popup)
+{
+    qInfo() << "Second menu closed:" << popup;
+    m_popupOpen = false;
+    if (popup == m_pAudioSelectMenu) {
+        m_pAudioSelectMenu->close();
+        m_pAudioSelectMenu = nullptr;
+        qInfo() << "m_pAudioSelectMenu closed";
+    } else if (popup == m_pCamSelectMenu) {
+        m_pCamSelectMenu->close();
+        m_pCamSelectMenu = nullptr;
+        qInfo() << "m_pCamSelectMenu closed";
+    } else if (popup == m_pVolumeControl) {
+        m_pVolumeControl->close();
+        m_pVolumeControl = nullptr;
+        qInfo() << "m_pVolumeControl closed";
+    }
+}
+
+void CbackgroundWidget::placePopup(QWidget *popup, QWidget *button)
+{
+    const QPoint g = button->mapToGlobal(QPoint(0, 0));
+    popup->move(g.x(), g.y() + button->height() + 10);
+}
+
+void CbackgroundWidget::slotSwitchMic()
+{
+    qInfo() << "isChecked:" << Button_Mute->isChecked();
+    CCallController::getInstance()->enableMic(Button_Mute->isChecked());
+    refreshEnableMicBtnStatus();
+}
+
+void CbackgroundWidget::slotSwitchCamera()
+{
+    qInfo() << "isChecked:" << Button_Camera->isChecked();
+    CCallController::getInstance()->enableCamera(Button_Camera->isChecked());
+    refreshEnableCameraBtnStatus();
+}
+
+void CbackgroundWidget::slotSwitchVoice()
+{
+    qInfo() << "ischecked:" << Button_Voice->isChecked();
+    CKXSdkManager::m_pInstance->enableContentAudio(Button_Voice->isChecked());
+    refreshShareVoiceStatus();
+}
+
+void CbackgroundWidget::slotShareControl()
+{
+    const bool checked = m_pBtnShareControl->isChecked();
+    const bool ok = checked ? CKXSdkManager::m_pInstance->pauseContent() : CKXSdkManager::m_pInstance->resumeContent();
+    refreshShareControlBtnStatus(ok ? checked : !checked);
+}
+
+void CbackgroundWidget::refreshEnableMicBtnStatus()
+{
+    const bool enabled = CCallController::getInstance()->isMicEnabled();
+    qInfo() << "refreshEnableMicBtnStatus" << "enabled:" << enabled;
+    Button_Mute->setChecked(enabled);
+    emit sigRefreshStatus();
+}
+
+void CbackgroundWidget::refreshEnableCameraBtnStatus()
+{
+    const bool enabled = CCallController::getInstance()->isCameraEnabled();
+    qInfo() << "refreshEnableCameraBtnStatus" << "enabled:" << enabled;
+    Button_Camera->setChecked(enabled);
+    emit sigRefreshStatus();
+}
+
+void CbackgroundWidget::refreshShareVoiceStatus()
+{
+    const bool enabled = CKXSdkManager::m_pInstance->contentAudioEnabled();
+    qInfo() << "refreshShareVoiceStatus" << "enabled:" << enabled;
+    Button_Voice->setChecked(enabled);
+}
+
+void CbackgroundWidget::refreshShareControlBtnStatus(bool paused)
+{
+    qInfo() << "refreshShareControlBtnStatus" << "enabled:" << paused;
+    m_pBtnShareControl->setChecked(paused);
+    const QString name = QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName());
+    shareBtnView->setShareStatus(!paused, paused ? name + tr(" has paused screenshare") : name + tr(" is sharing screen"));
+    if (m_pRegionBoard)
+        m_pRegionBoard->setPaused(paused);
+}
+
+void CbackgroundWidget::slotOnMicMutedShow(bool mic_muted)
+{
+    qInfo() << "slotOnMicMutedShow" << mic_muted;
+    refreshEnableMicBtnStatus();
+}
+
+void CbackgroundWidget::muteAudio()
+{
+    qInfo() << "muteAudio";
+    Button_Mute->setChecked(false);
+    slotSwitchMic();
+}
+
+void CbackgroundWidget::unmuteAudio()
+{
+    qInfo() << "unmuteAudio";
+    Button_Mute->setChecked(true);
+    slotSwitchMic();
+}
+
+void CbackgroundWidget::slotOnBtnVolumClicked()
+{
+    qInfo() << "slotOnBtnVolumClicked";
+    const kx::engine::KXVolume vol = CKXSdkManager::m_pInstance->getVolume(kx::engine::KX_DEVICE_SPEAKER);
+    m_pBtnVolume->setChecked(vol.mute != 0);
+    if (m_pVolumeControl)
+        return;
+    const QSignalBlocker block(m_pBtnVolume);
+    m_pVolumeControl = new CShareVolumePopup(m_scale, nullptr);
+    m_pVolumeControl->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_pVolumeControl->installEventFilter(this);
+    m_pVolumeControl->initVolume(vol.mute != 0, vol.volume);
+    m_pVolumeControl->show();
+    placePopup(m_pVolumeControl, m_pBtnVolume);
+    m_popupOpen = true;
+}
+
+void CbackgroundWidget::slotVolume(kx::engine::KX_DEVICE_TYPE type, kx::engine::KXVolume vol)
+{
+    if (type != kx::engine::KX_DEVICE_SPEAKER)
+        return;
+    m_pBtnVolume->setChecked(vol.mute != 0);
+}
+
+void CbackgroundWidget::slotOnBtnSelectMicClicked()
+{
+    qInfo() << "slotOnBtnSelectMicClicked";
+    if (m_pAudioSelectMenu)
+        return;
+    const QSignalBlocker block(m_pBtnSelectMicUp);
+    m_pAudioSelectMenu = new CShareDeviceMenu(CShareDeviceMenu::Audio, m_scale, nullptr);
+    m_pAudioSelectMenu->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_pAudioSelectMenu->installEventFilter(this);
+    m_pAudioSelectMenu->refreshDevices();
+    m_pAudioSelectMenu->show();
+    placePopup(m_pAudioSelectMenu, m_pBtnSelectMicUp);
+    connect(m_pAudioSelectMenu, &CShareDeviceMenu::sigShowAudioSetting, this, &CbackgroundWidget::slotShowAudioSetting);
+    m_popupOpen = true;
+}
+
+void CbackgroundWidget::slotOnBtnSelectCameraClicked()
+{
+    qInfo() << "slotOnBtnSelectCameraClicked";
+    if (m_pCamSelectMenu)
+        return;
+    const QSignalBlocker block(m_pBtnSelectCameraUp);
+    m_pCamSelectMenu = new CShareDeviceMenu(CShareDeviceMenu::Video, m_scale, nullptr);
+    m_pCamSelectMenu->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_pCamSelectMenu->installEventFilter(this);
+    m_pCamSelectMenu->refreshDevices();
+    m_pCamSelectMenu->show();
+    placePopup(m_pCamSelectMenu, m_pBtnSelectCameraUp);
+    connect(m_pCamSelectMenu, &CShareDeviceMenu::sigShowVideoSetting, this, &CbackgroundWidget::slotShowVideoSetting);
+    connect(m_pCamSelectMenu, &CShareDeviceMenu::sigShowBackgroundSetting, this,
+            &CbackgroundWidget::slotShowBackgroundSetting);
+    m_popupOpen = true;
+}
+
+void CbackgroundWidget::slotShowAudioSetting()
+{
+    qInfo() << "slotShowAudioSetting";
+    showSetting(true);
+    if (m_pAudioSelectMenu) {
+        m_pAudioSelectMenu->close();
+        m_pAudioSelectMenu = nullptr;
+    }
+}
+
+void CbackgroundWidget::slotShowVideoSetting()
+{
+    qInfo() << "slotShowVideoSetting";
+    showSetting(false);
+    if (m_pCamSelectMenu) {
+        m_pCamSelectMenu->close();
+        m_pCamSelectMenu = nullptr;
+    }
+}
+
+void CbackgroundWidget::slotShowBackgroundSetting()
+{
+    qInfo() << "slotShowBackgroundSetting";
+    showBackgroundSetting();
+    if (m_pCamSelectMenu) {
+        m_pCamSelectMenu->close();
+        m_pCamSelectMenu = nullptr;
+    }
+}
+
+void CbackgroundWidget::showSetting(bool bIsAudioSetting)
+{
+    qInfo() << "showSetting" << bIsAudioSetting;
+    emit sigShowSetting(bIsAudioSetting);
+    m_popupOpen = false;
+}
+
+void CbackgroundWidget::showBackgroundSetting()
+{
+    qInfo() << "showBackgroundSetting";
+    emit sigShowBackgroundSetting();
+    m_popupOpen = false;
+}
+
+void CbackgroundWidget::slotOnParticipant(int number)
+{
+    Button_Manager->setParticipantNumber(QString::number(number));
+}
+
+void CbackgroundWidget::slotOnParticipantHold(int number)
+{
+    Button_Manager->setHoldNumber(QString::number(number));
+    if (number < 1)
+        return;
+    showButtonRow();
+    applyHeightRule();
+}
+
+void CbackgroundWidget::refreshParticipantNumber()
+{
+    Button_Manager->setParticipantNumber(CCallController::getInstance()->getParticipantNumber());
+}
+
+void CbackgroundWidget::refreshParticipantHoldNumber()
+{
+    Button_Manager->setHoldNumber(CCallController::getInstance()->getParticipantHoldNumber());
+}
+
+void CbackgroundWidget::slotClickedManagerButton()
+{
+    qInfo() << "slotClickedManagerButton";
+    emit sigClickManagerButton();
+}
+
+void CbackgroundWidget::slotOnBtnShowPicture()
+{
+    emit sigOnShowPicture();
+    widget_ShowPic->hide();
+}
+
+void CbackgroundWidget::slotHidePicture()
+{
+    qInfo() << "slotHidePicture";
+    widget_ShowPic->show();
+}
+
+void CbackgroundWidget::slotShowPicture()
+{
+    qInfo() << "slotShowPicture";
+    widget_ShowPic->hide();
+}
+
+void CbackgroundWidget::updateShowPicture(bool visible)
+{
+    widget_ShowPic->setVisible(visible);
+}
+
+} // namespace views
+} // namespace kx_app

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "engine/kxsdk/kxrecords.h"
+#include "views/common/basescalewgt.h"
+#include "views/common/widgetscalehelper.h"
+
+#include <QPointer>
+#include <QRegion>
+
+class Button_share;
+class PaintWidget;
+class QFrame;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace kx_app {
+namespace views {
+
+class ColorWidget;
+class CRegionBoard;
+class CShareDeviceMenu;
+class CShareNumberButton;
+class CShareToolButton;
+class CShareVolumePopup;
+class PaintListWidget;
+class SelectBgColorWidget;
+
+// The sharing overlay: a transparent window over the shared screen with the floating
+// toolbar at the top, the annotation canvas under it, and the frame that marks what is
+// sent. While no drawing tool is active the mouse passes through everything but the
+// toolbar and the frame.
+class CbackgroundWidget : public CBaseScaleWgt
+{
+    Q_OBJECT
+public:
+    explicit CbackgroundWidget(QWidget *parent = nullptr);
+    ~CbackgroundWidget() override;
+
+    QString drawBg() const { return m_drawBg; }
+    void muteAudio();
+    void unmuteAudio();
+    void updateShowPicture(bool visible);
+    void refreshParticipantNumber();
+    void refreshParticipantHoldNumber();
+    void refreshEnableMicBtnStatus();
+    void refreshEnableCameraBtnStatus();
+    void refreshShareVoiceStatus();
+    void refreshShareControlBtnStatus(bool paused);
+    void showSetting(bool bIsAudioSetting);
+    void showBackgroundSetting();
+    void retranslateToolBar();
+    void onScreenChanged() override;
+
+    // Drawing state and click-through, for the in-call window and tests.
+    bool isDrawing() const { return m_drawing; }
+    QRegion inputShape() const { return m_inputShape; }
+    bool isInputShapeApplied() const { return m_inputShapeApplied; }
+    QString canvasStyleSheet() const;
+    static QString snapshotFileName(const QString &folder, const QDateTime &when);
+    QString lastSnapshotPath() const { return m_lastSnapshot; }
+
+    PaintWidget *canvas() const { return paintWidget; }
+    PaintListWidget *toolBar() const { return m_pPaintList; }
+    ColorWidget *colorPicker() const { return m_pColorWidget; }
+    SelectBgColorWidget *backgroundPicker() const { return m_pSelectBg; }
+    CRegionBoard *regionBoard() const { return m_pRegionBoard; }
+    Button_share *shareStatus() const { return shareBtnView; }
+    QFrame *buttonRow() const { return m_pFrameToolbar; }
+    QWidget *toolbarContainer() const { return widget; }
+    QWidget *propertyWidget() const { return PropertyWidget; }
+    QWidget *showPictureGroup() const { return widget_ShowPic; }
+    QTimer *titleTimer() const { return m_titleTimer; }
+    CShareToolButton *toolButton(const QString &name) const;
+    CShareNumberButton *managerButton() const { return Button_Manager; }
+    QWidget *volumePopup() const;
+    QWidget *audioMenu() const;
+    QWidget *cameraMenu() const;
+
+signals:
+    void sigClose();
+    void changeBgColor();
+    void stopDraw();
+    void sigClickManagerButton();
+    void sigRefreshStatus();
+    void sigOnShowPicture();
+    void sigShowSetting(bool bIsAudioSetting);
+    void sigShowBackgroundSetting();
+
+public slots:
+    void showPaintWindow();
+    void slotOnMouse();
+    void onBtnPenClicked();
+    void onBtnNitePenClicked();
+    void onBtnEraserClicked();
+    void onBtnRevokeClicked();
+    void onBtnBgClicked();
+    void onBtnClearClicked();
+    void onBtnExitClicked();
+    void onBtnSelectPenClicked();
+    void onBtnSelectNitePenClicked();
+    void slotBtnSaveClicked();
+    void changePenColor();
+    void changePenLineSize();
+    void c_changeDrawBg(QString color);
+    void slotContentSourceStatusChange(kx::engine::KXContentSourceStatus status);
+    void slotOnContent(kx::engine::KXContentInfo contentInfo);
+    void stopShare();
+    void stopShareAppContent();
+
+    void entershareBtn();
+    void slot_titleTimeOut();
+    void slotSwitchVoice();
+    void slotSwitchMic();
+    void slotSwitchCamera();
+    void slotShareControl();
+    void slotClickedManagerButton();
+    void slotOnBtnSelectMicClicked();
+    void slotOnBtnSelectCameraClicked();
+    void slotOnBtnVolumClicked();
+    void slotOnBtnShowPicture();
+    void slotShowAudioSetting();
+    void slotShowVideoSetting();
+    void slotShowBackgroundSetting();
+    void slotOnParticipant(int number);
+    void slotOnParticipantHold(int number);
+    void slotVolume(kx::engine::KX_DEVICE_TYPE type, kx::engine::KXVolume vol);
+    void slotOnMicMutedShow(bool mic_muted);
+    void slotHidePicture();
+    void slotShowPicture();
+    void slotOnLanguageChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void setupForm();
+    void initWidget();
+    void setCanvasActive(bool active);
+    void hidePickers();
+    void setToolCursor(const QString &svg);
+    QPen makePen(QColor color, int width) const;
+    void placePicker(QWidget *picker, int buttonX);
+    void applyHeightRule();
+    void showButtonRow();
+    void closePopup(QObject *popup);
+    void placePopup(QWidget *popup, QWidget *button);
+    void updateInputShape();
+    void endDrawing();
+
+    QString m_drawBg;
+    CWidgetScaleHelper m_scaleHelper;
+    // Form.
+    QWidget *w = nullptr;
+    PaintWidget *paintWidget = nullptr;
+    QWidget *widget = nullptr;
+    QWidget *PropertyWidget = nullptr;
+    QWidget *horizontalWidget = nullptr;
+    QFrame *horizontalBtn = nullptr;
+    Button_share *shareBtnView = nullptr;
+    QFrame *m_pFrameToolbar = nullptr;
+    CShareToolButton *Button_Voice = nullptr;
+    CShareToolButton *Button_Mute = nullptr;
+    QPushButton *m_pBtnSelectMicUp = nullptr;
+    CShareToolButton *Button_Camera = nullptr;
+    QPushButton *m_pBtnSelectCameraUp = nullptr;
+    CShareNumberButton *Button_Manager = nullptr;
+    CShareToolButton *m_pBtnVolume = nullptr;
+    CShareToolButton *Button_Draw = nullptr;
+    CShareToolButton *m_pBtnShareControl = nullptr;
+    CShareToolButton *Button_Close = nullptr;
+    QWidget *widget_ShowPic = nullptr;
+    QFrame *line = nullptr;
+    QToolButton *m_pBtnShowPic = nullptr;
+
+    PaintListWidget *m_pPaintList = nullptr;
+    ColorWidget *m_pColorWidget = nullptr;
+    SelectBgColorWidget *m_pSelectBg = nullptr;
+    CShareDeviceMenu *m_pCamSelectMenu = nullptr;
+    CShareDeviceMenu *m_pAudioSelectMenu = nullptr;
+    CShareVolumePopup *m_pVolumeControl = nullptr;
+    bool m_popupOpen = false;
+    bool m_pointerOverToolbar = false;
+    CRegionBoard *m_pRegionBoard = nullptr;
+    QTimer *m_titleTimer = nullptr;
+
+    bool m_drawing = false;
+    QRegion m_inputShape;
+    bool m_inputShapeApplied = false;
+    QString m_lastSnapshot;
+};
+
+} // namespace views
+} // namespace kx_app

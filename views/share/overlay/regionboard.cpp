@@ -1,0 +1,106 @@
+#include "views/share/overlay/regionboard.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace kx_app {
+namespace views {
+
+CRegionBoard::CRegionBoard(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(500);
+    connect(m_timer, &QTimer::timeout, this, &CRegionBoard::slot_timeOut);
+}
+
+CRegionBoard::~CRegionBoard()
+{
+    m_timer->stop();
+}
+
+bool CRegionBoard::setStatus(int x, int y, int width, int height, bool hiddenByOthers, bool alive)
+{
+    m_hidden = hiddenByOthers;
+    m_alive = alive;
+    const bool changed = x != m_x || y != m_y || width != m_width || height != m_height;
+    m_x = x;
+    m_y = y;
+    m_width = width;
+    m_height = height;
+    m_frameWidth = width + 8;
+    m_frameHeight = height + 8;
+    if (m_frameWidth > 0 && m_frameHeight > 0)
+        setFixedSize(m_frameWidth, m_frameHeight);
+    move(x - 4, y - 4);
+    if (changed) {
+        m_timer->stop();
+        m_savedWidth = m_width;
+        m_savedHeight = m_height;
+        m_savedX = m_x;
+        m_savedY = m_y;
+        m_timer->start();
+        m_settled = false;
+    }
+    update();
+    return changed;
+}
+
+void CRegionBoard::setPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    update();
+}
+
+void CRegionBoard::setScale(double scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    update();
+}
+
+bool CRegionBoard::marksVisible() const
+{
+    return !m_hidden && m_alive && m_width > 0 && m_height > 0 && m_settled;
+}
+
+void CRegionBoard::slot_timeOut()
+{
+    if (m_width == m_savedWidth && m_height == m_savedHeight && m_x == m_savedX && m_y == m_savedY) {
+        m_timer->stop();
+        m_settled = true;
+        update();
+        return;
+    }
+    m_savedWidth = m_width;
+    m_savedHeight = m_height;
+    m_savedX = m_x;
+    m_savedY = m_y;
+}
+
+void CRegionBoard::paintEvent(QPaintEvent *)
+{
+    if (!marksVisible())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_paused ? QColor(255, 174, 0) : QColor(0, 214, 65), int(m_scale * 20)));
+    const int w = m_frameWidth, h = m_frameHeight, len = 80;
+    p.drawLine(0, 0, len, 0);
+    p.drawLine(0, 0, 0, len);
+    p.drawLine(w, 0, w - len, 0);
+    p.drawLine(w, 0, w, len);
+    p.drawLine(0, h, len, h);
+    p.drawLine(0, h, 0, h - len);
+    p.drawLine(w, h, w - len, h);
+    p.drawLine(w, h, w, h - len);
+}
+
+} // namespace views
+} // namespace kx_app

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "engine/kxsdk/kxrecords.h"
+#include "views/common/basescalewgt.h"
+#include "views/common/widgetscalehelper.h"
+
+class Button_share_wb;
+class QFrame;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace kx_app {
+namespace views {
+
+class CShareDeviceMenu;
+class CShareNumberButton;
+class CShareToolButton;
+class CShareVolumePopup;
+
+// Top bar of the whiteboard window while the whiteboard is sent: the sender's name and,
+// under it, microphone, camera, participants, volume, drawing, stop and "Show PIP".
+class WhiteBoardTopWidget : public CBaseScaleWgt
+{
+    Q_OBJECT
+public:
+    explicit WhiteBoardTopWidget(QWidget *parent = nullptr);
+    ~WhiteBoardTopWidget() override;
+
+    void muteAudio();
+    void unmuteAudio();
+    void updateShowPicture(bool visible);
+    void refreshParticipantNumber();
+    void refreshParticipantHoldNumber();
+    void updateScale(double scale);
+    void refreshEnableMicBtnStatus();
+    void refreshEnableCameraBtnStatus();
+    void showSetting(bool bIsAudioSetting);
+    void showBackgroundSetting();
+    void retranslateToolBar();
+
+    QFrame *buttonRow() const { return m_bg; }
+    QTimer *titleTimer() const { return m_titleTimer; }
+    Button_share_wb *statusBar() const { return m_shareBtnView; }
+    CShareToolButton *toolButton(const QString &name) const;
+    CShareNumberButton *managerButton() const { return m_managerBtn; }
+    double barScale() const { return m_barScale; }
+
+signals:
+    void sigRefreshStatus();
+    void sigOpenWhiteBoardTool();
+    void sigClickedManagerButton();
+    void sigClose();
+    void sigOnShowPicture();
+    void sigShowSetting(bool bIsAudioSetting);
+    void sigShowBackgroundSetting();
+
+public slots:
+    void slotSwitchMic();
+    void slotSwitchCamera();
+    void slotClickedManagerButton();
+    void slotStopShare();
+    void slotEntershareBtn();
+    void slotShowPaintWindow();
+    void slotOnBtnShowPicture();
+    void slotHidePicture();
+    void slotShowPicture();
+    void slotOnBtnSelectMicClicked();
+    void slotOnBtnSelectCameraClicked();
+    void slotShowAudioSetting();
+    void slotShowVideoSetting();
+    void slotShowBackgroundSetting();
+    void slotOnBtnVolumClicked();
+    void slotVolume(kx::engine::KX_DEVICE_TYPE type, kx::engine::KXVolume vol);
+    void slotOnParticipant(int number);
+    void slotOnParticipantHold(int number);
+    void slotOnMicMutedShow(bool mic_muted);
+    void slotOnLanguageChanged();
+    void slot_titleTimeOut();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setupForm();
+    void initWidget();
+    void applyHeightRule();
+    void placePopup(QWidget *popup, QWidget *button);
+    void closePopup(QObject *popup);
+
+    CWidgetScaleHelper m_scaleHelper;
+    QWidget *PropertyWidget = nullptr;
+    QFrame *horizontalBtn = nullptr;
+    Button_share_wb *m_shareBtnView = nullptr;
+    QFrame *m_bg = nullptr;
+    CShareToolButton *m_muteBtn = nullptr;
+    QPushButton *m_pBtnSelectMicUp = nullptr;
+    CShareToolButton *m_cameraBtn = nullptr;
+    QPushButton *m_pBtnSelectCameraUp = nullptr;
+    CShareNumberButton *m_managerBtn = nullptr;
+    CShareToolButton *m_pBtnVolume = nullptr;
+    CShareToolButton *m_drawBtn = nullptr;
+    CShareToolButton *m_closeBtn = nullptr;
+    QWidget *widget_ShowPic = nullptr;
+    QFrame *line = nullptr;
+    QToolButton *m_pBtnShowPic = nullptr;
+    CShareDeviceMenu *m_pAudioSelectMenu = nullptr;
+    CShareDeviceMenu *m_pCamSelectMenu = nullptr;
+    CShareVolumePopup *m_pVolumeControl = nullptr;
+    bool m_popupOpen = false;
+    bool m_pointerOverBar = false;
+    QTimer *m_titleTimer = nullptr;
+    double m_barScale = 1.0;
+};
+
+} // namespace views
+} // namespace kx_app
