@@ -200,9 +200,9 @@ void CLayoutDrawingToolbarDlg::chooseShape(int index)
     m_iShapeIndex = index;
     m_toolBtn->setColorOrIcon(QString::fromLatin1(pictures[index]), false);
     if (index == 0)
-        emit sigShapeMode(PW::PEN, PW::RECTANGLE);
+        emit sigShapeMode(PW::Pen, PW::Rectangle);
     else
-        emit sigShapeMode(PW::POLYGON, index == 1 ? PW::CIRCLE : PW::RECTANGLE);
+        emit sigShapeMode(PW::Ploygon, index == 1 ? PW::Circle : PW::Rectangle);
     m_toolWidget->hide();
 }
 
@@ -228,7 +228,7 @@ void CLayoutDrawingToolbarDlg::resetDrawingTools()
     m_colorWidget->hide();
     m_iShapeIndex = 0;
     m_toolBtn->setColorOrIcon(QString::fromLatin1(kLinePicture), false);
-    emit sigShapeMode(PW::PEN, PW::RECTANGLE);
+    emit sigShapeMode(PW::Pen, PW::Rectangle);
     m_toolWidget->hide();
 }
 

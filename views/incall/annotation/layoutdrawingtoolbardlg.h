@@ -3,7 +3,7 @@
 #include <QColor>
 
 #include "views/common/basescaledlg.h"
-#include "views/incall/annotation/drawingtypes.h"
+#include "views/share/annotation/drawingtypes.h"
 
 class QMouseEvent;
 

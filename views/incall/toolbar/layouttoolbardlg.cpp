@@ -400,7 +400,7 @@ void CLayoutToolbarDlg::slotOnCallStatusChanged(models::enums::CallStatus status
 void CLayoutToolbarDlg::closeMeetingWindows()
 {
     if (m_pSelectShareContentForm) {
-        m_pSelectShareContentForm->close();
+        static_cast<QWidget *>(m_pSelectShareContentForm)->close(); // the form names a button "close"
         m_pSelectShareContentForm = nullptr;
     }
     if (m_pHangupAlertDlg)

@@ -7,7 +7,7 @@
 #include "models/modeltypes.h"
 #include "views/common/basescaledlg.h"
 #include "views/common/widgetscalehelper.h"
-#include "views/incall/annotation/drawingtypes.h"
+#include "views/share/annotation/drawingtypes.h"
 #include "views/incall/layoutmodetype.h"
 #include "views/incall/toolbar/toolbarpopups.h"
 #include "views/share/selectsharecontent.h"

@@ -9,14 +9,8 @@
 #include <QPoint>
 #include <QWidget>
 
-namespace PW {
-// Drawing tool of an annotation canvas; also carried by the drawing tool bars' signals.
-enum ModelType { Pen = 0, ColorEraser = 1, Eraser = 2, NitePen = 3, Ploygon = 4 };
-enum PLOYGONTYPE { Rectangle = 0, Circle = 1 };
-} // namespace PW
+#include "views/share/annotation/drawingtypes.h"
 
-Q_DECLARE_METATYPE(PW::ModelType)
-Q_DECLARE_METATYPE(PW::PLOYGONTYPE)
 
 // One drawn annotation item.
 struct PaintItem
