@@ -77,6 +77,8 @@ public:
     int getContentStreamStatus() const { return m_contentStreamInfo.status; }
     int getContentSupportedMode() const { return m_contentSupportedMode; }
     int getContentMode() const { return m_contentMode; }
+    // What the engine announced; also set by tests of the whiteboard window.
+    void setContentModes(int supported, int mode) { m_contentSupportedMode = supported; m_contentMode = mode; }
 
     // Plain getters.
     QString getAcsJsonWebToken() const { return m_acsJsonWebToken; }
