@@ -80,12 +80,26 @@ int main(int argc, char **argv)
             d.points[i].y = int16_t(kH / 2 + std::sin((s + i) / 20.0) * (kH / 2 - 10));
         }
     }
+    // The board's first list is the whole history but one stroke.
+    const ew::EWBDrawData last = link.records.back();
+    link.records.pop_back();
     kx_app::views::WhiteBoardInteractiveWidget w;
     w.resize(kW, kH);
     QImage target(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    w.render(&target); // delivers the pending resize and draws the list once
 
     QElapsedTimer t;
     t.start();
+    w.refreshStrokes();
+    const double unchanged = double(t.nsecsElapsed()) / 1e6;
+    // Another site's stroke arrives: only it is drawn over the kept picture.
+    link.records.push_back(last);
+    t.restart();
+    w.refreshStrokes();
+    const double appended = double(t.nsecsElapsed()) / 1e6;
+    // A change inside the list (undo, clear, resize) draws everything again.
+    std::swap(link.records.front(), link.records.back());
+    t.restart();
     w.refreshStrokes();
     const double build = double(t.nsecsElapsed()) / 1e6;
 
@@ -109,11 +123,13 @@ int main(int argc, char **argv)
         checks.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::printf("native whiteboard %d strokes x %d points, %dx%d\n", kStrokes, kPoints, kW, kH);
-    std::printf("  drawing the list once (cache build): %.1f ms\n", build);
+    std::printf("  full redraw of the kept picture (list changed inside): %.1f ms\n", build);
+    std::printf("  one stroke appended by another site: %.2f ms\n", appended);
+    std::printf("  first periodic check, list unchanged: %.2f ms\n", unchanged);
     std::printf("  repaint with live preview: median %.2f ms, p95 %.2f ms, max %.2f ms (goal < 16 ms)\n",
                 percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 1.0));
     std::printf("  periodic check of an unchanged list: median %.2f ms\n", percentile(checks, 0.5));
-    std::printf("  cache redraws: %d\n", w.cacheRedraws());
+    std::printf("  full redraws: %d, appends: %d\n", w.cacheRedraws(), w.cacheAppends());
     kx_app::views::WhiteBoardEngineLink::setDefault(nullptr);
     return 0;
 }

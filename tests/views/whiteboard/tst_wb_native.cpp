@@ -232,11 +232,20 @@ void TestWbNative::cacheRedrawnOnlyOnChange()
     QVERIFY(w.refreshStrokes());
     QVERIFY(!w.refreshStrokes());
     QCOMPARE(w.cacheRedraws(), 1);
+    // A stroke added at the end is drawn over the kept picture.
     link.records.push_back(wbtest::record(8, Qt::red, 4, {{10, 100}, {100, 10}}));
     QVERIFY(w.refreshStrokes());
+    QCOMPARE(w.cacheRedraws(), 1);
+    QCOMPARE(w.cacheAppends(), 1);
+    QImage img = w.grab().toImage();
+    QVERIFY(QColor(img.pixel(20, 90)).red() > 200);
+    QVERIFY(QColor(img.pixel(20, 20)).blue() > 200);
+    // A change inside the list (undo of the first stroke) draws all again.
+    link.records.erase(link.records.begin());
+    QVERIFY(w.refreshStrokes());
     QCOMPARE(w.cacheRedraws(), 2);
-    const QImage img = w.grab().toImage();
-    QCOMPARE(QColor(img.pixel(55, 55)) != QColor(Qt::white), true);
+    img = w.grab().toImage();
+    QCOMPARE(QColor(img.pixel(20, 20)), QColor(Qt::white));
 }
 
 void TestWbNative::screenshots_data()

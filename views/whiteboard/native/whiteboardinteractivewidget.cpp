@@ -9,6 +9,7 @@
 #include <QSvgRenderer>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "models/eloginmanager.h"
@@ -334,30 +335,46 @@ bool WhiteBoardInteractiveWidget::refreshStrokes()
         const bool had = m_bCacheValid;
         m_bCacheValid = false;
         m_strokeCache = QImage();
+        m_cacheHashes.clear();
         return had;
     }
     std::vector<ew::EWBDrawData *> *list = m_link->fetchList();
-    static const std::vector<ew::EWBDrawData *> kEmpty;
-    const std::vector<ew::EWBDrawData *> &items = list ? *list : kEmpty;
-    const uint64_t fp = wbstrokes::fingerprint(items);
-    bool redrawn = false;
-    if (!m_bCacheValid || fp != m_cacheFingerprint || m_strokeCache.size() != px) {
+    std::vector<ew::EWBDrawData *> items;
+    if (list)
+        for (ew::EWBDrawData *d : *list)
+            if (d)
+                items.push_back(d);
+    std::vector<uint64_t> hashes(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        hashes[i] = wbstrokes::recordHash(*items[i]);
+
+    // How much of the kept picture is still right: all of it when the list only
+    // grew at its end, nothing otherwise.
+    const bool sameSize = m_bCacheValid && m_strokeCache.size() == px;
+    size_t from = 0;
+    if (sameSize && hashes.size() >= m_cacheHashes.size()
+        && std::equal(m_cacheHashes.begin(), m_cacheHashes.end(), hashes.begin())) {
+        from = m_cacheHashes.size();
+    } else {
         if (m_strokeCache.size() != px) {
             m_strokeCache = QImage(px, QImage::Format_ARGB32_Premultiplied);
             m_strokeCache.setDevicePixelRatio(devicePixelRatioF());
         }
         m_strokeCache.fill(Qt::transparent);
+        ++m_cacheRedraws;
+    }
+    if (from < items.size()) {
+        if (from > 0)
+            ++m_cacheAppends;
         QPainter p(&m_strokeCache);
         p.setRenderHint(QPainter::Antialiasing);
-        wbstrokes::paintStrokes(p, items);
-        p.end();
-        m_cacheFingerprint = fp;
-        m_bCacheValid = true;
-        ++m_cacheRedraws;
-        redrawn = true;
+        wbstrokes::paintStrokes(p, std::vector<ew::EWBDrawData *>(items.begin() + long(from), items.end()));
     }
+    const bool changed = !m_bCacheValid || hashes != m_cacheHashes || !sameSize;
+    m_cacheHashes = std::move(hashes);
+    m_bCacheValid = true;
     m_link->releaseList(list);
-    return redrawn;
+    return changed;
 }
 
 void WhiteBoardInteractiveWidget::drawLoadingBox(QPainter &painter)
@@ -386,7 +403,7 @@ void WhiteBoardInteractiveWidget::paintEvent(QPaintEvent *event)
         return;
     }
     if (joined()) {
-        if (!m_bCacheValid)
+        if (!m_bCacheValid || m_strokeCache.size() != size() * devicePixelRatioF())
             refreshStrokes();
         if (m_bCacheValid)
             painter.drawImage(0, 0, m_strokeCache);
@@ -415,7 +432,6 @@ void WhiteBoardInteractiveWidget::resizeEvent(QResizeEvent *event)
     qInfo() << "WhiteBoardInteractiveWidget::resizeEvent" << event->size();
     if (joined())
         m_link->resizeCanvas(event->size().width(), event->size().height());
-    m_bCacheValid = false;
     QWidget::resizeEvent(event);
 }
 

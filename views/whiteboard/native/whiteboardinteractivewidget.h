@@ -59,6 +59,7 @@ public:
     // returns whether it was redrawn.
     bool refreshStrokes();
     int cacheRedraws() const { return m_cacheRedraws; }
+    int cacheAppends() const { return m_cacheAppends; }
 
 public slots:
     void slotBoardConnected();
@@ -110,9 +111,12 @@ private:
     int m_cursorKind = 0;
 
     QImage m_strokeCache;
-    uint64_t m_cacheFingerprint = 0;
+    // One fingerprint per drawn record: a list that only grew at its end gets the
+    // new records drawn over the kept picture instead of a full redraw.
+    std::vector<uint64_t> m_cacheHashes;
     bool m_bCacheValid = false;
     int m_cacheRedraws = 0;
+    int m_cacheAppends = 0;
 };
 
 } // namespace kx_app::views

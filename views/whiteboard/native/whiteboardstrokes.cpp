@@ -29,7 +29,6 @@ QColor colourOf(const ew::EWBDrawData &d)
 
 void paintStrokes(QPainter &painter, const std::vector<ew::EWBDrawData *> &list)
 {
-    QVector<QPoint> pts;
     for (const ew::EWBDrawData *d : list) {
         if (!d)
             continue;
@@ -47,12 +46,14 @@ void paintStrokes(QPainter &painter, const std::vector<ew::EWBDrawData *> &list)
                 painter.drawPoint(first);
                 continue;
             }
-            // One polyline draws the same segments as n - 1 separate lines with round
-            // joins, at a fraction of the cost.
-            pts.resize(n);
-            for (int i = 0; i < n; ++i)
-                pts[i] = QPoint(d->points[i].x, d->points[i].y);
-            painter.drawPolyline(pts.constData(), n);
+            // Separate segments: with antialiasing the raster engine draws them well
+            // over twice as fast as one polyline of the same points.
+            QPoint a = first;
+            for (int i = 1; i < n; ++i) {
+                const QPoint b(d->points[i].x, d->points[i].y);
+                painter.drawLine(a, b);
+                a = b;
+            }
             continue;
         }
         if (n < 2)
@@ -63,6 +64,11 @@ void paintStrokes(QPainter &painter, const std::vector<ew::EWBDrawData *> &list)
         else
             painter.drawRect(box);
     }
+}
+
+uint64_t recordHash(const ew::EWBDrawData &d)
+{
+    return fingerprint({const_cast<ew::EWBDrawData *>(&d)});
 }
 
 uint64_t fingerprint(const std::vector<ew::EWBDrawData *> &list)

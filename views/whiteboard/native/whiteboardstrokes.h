@@ -26,5 +26,7 @@ void paintStrokes(QPainter &painter, const std::vector<ew::EWBDrawData *> &list)
 // A fingerprint of the drawable content, so a list that did not change is not
 // drawn again.
 uint64_t fingerprint(const std::vector<ew::EWBDrawData *> &list);
+// The fingerprint of one record.
+uint64_t recordHash(const ew::EWBDrawData &d);
 
 } // namespace kx_app::views::wbstrokes
