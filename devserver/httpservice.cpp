@@ -1,4 +1,5 @@
 #include "httpservice.h"
+#include "whiteboardpages.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -250,7 +251,7 @@ void HttpService::answer(QTcpSocket *socket, const QString &path, const QString 
         return;
     }
     WebPages::Answer page;
-    if (m_webPages.serve(path, query, &page)) {
+    if (WhiteBoardPages::serve(path, query, &page) || m_webPages.serve(path, query, &page)) {
         send(socket, page.status, page.type, page.body, page.extraHeaders);
         return;
     }
