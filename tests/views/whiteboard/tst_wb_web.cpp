@@ -2,6 +2,7 @@
 // web engine (one page process): page address, start for the sender only and
 // once, tool scripts, and a screenshot with strokes.
 #include <QJsonDocument>
+#include <QScreen>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -114,9 +115,12 @@ void TestWbWeb::screenshots()
                    "window.addStroke([[60,200],[160,120],[260,220],[360,140],[460,240]]);"
                    "window.changeColor('{\"r\":255,\"g\":0,\"b\":0,\"a\":1}'); window.lineWight(4);"
                    "window.addStroke([[100,380],[300,300],[500,400],[700,320]]); true");
-    QTest::qWait(300);
+    QTest::qWait(500);
+    QCOMPARE(w.size(), QSize(int(800 * scale), int(500 * scale)));
+    // The page is composited by the web engine: take the pixels from the X server.
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(w.winId());
     const QString suffix = scale > 1 ? "_1.5" : "_1";
-    QVERIFY(!vymtest::saveScreenshot(&w, "whiteboard_web" + suffix).isEmpty());
+    QVERIFY(shot.save(vymtest::screenshotDir() + "/whiteboard_web" + suffix + ".png"));
 }
 
 int main(int argc, char *argv[])

@@ -196,7 +196,11 @@ void WhiteBoardWebWidget::hideEvent(QHideEvent *event)
 void WhiteBoardWebWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_pWebView->setFixedSize(wbweb::webViewWidth(event->size().width()), event->size().height());
+    // The frame's own border comes off the height too: a view as tall as this
+    // widget would make the frame, and so this widget, grow at every resize.
+    const int border = 2 * m_pFrame->frameWidth();
+    m_pWebView->setFixedSize(wbweb::webViewWidth(event->size().width()),
+                             qMax(0, event->size().height() - border));
 }
 
 void WhiteBoardWebWidget::slotBoardConnected()
