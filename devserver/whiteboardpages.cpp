@@ -75,6 +75,80 @@ canvas{display:block;width:100%;height:100%}</style></head>
 
 } // namespace
 
+namespace {
+int g_uploads = 0;
+} // namespace
+
+int WhiteBoardPages::contentLength(const QByteArray &head)
+{
+    for (const QByteArray &line : head.split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (l.toLower().startsWith("content-length:"))
+            return qMax(0, l.mid(15).trimmed().toInt());
+    }
+    return 0;
+}
+
+int WhiteBoardPages::uploads()
+{
+    return g_uploads;
+}
+
+bool WhiteBoardPages::upload(const QString &path, const QByteArray &head, const QByteArray &body,
+                             WebPages::Answer *a)
+{
+    if (path != QLatin1String("/acs/upload"))
+        return false;
+    a->type = "application/json";
+    QByteArray cookie, type;
+    const QList<QByteArray> lines = head.split('\n');
+    const bool post = lines.value(0).startsWith("POST ");
+    for (const QByteArray &line : lines) {
+        const QByteArray l = line.trimmed();
+        if (l.toLower().startsWith("cookie:"))
+            cookie = l.mid(7).trimmed();
+        else if (l.toLower().startsWith("content-type:"))
+            type = l.mid(13).trimmed();
+    }
+    QByteArray jwt;
+    for (const QByteArray &c : cookie.split(';')) {
+        const QByteArray kv = c.trimmed();
+        if (kv.startsWith("jwt="))
+            jwt = kv.mid(4);
+    }
+    if (jwt.isEmpty()) {
+        a->status = 401;
+        a->body = "{\"result\":\"no token\"}";
+        return true;
+    }
+    const int b = type.indexOf("boundary=");
+    const QByteArray boundary = b < 0 ? QByteArray() : "--" + type.mid(b + 9).replace("\"", "");
+    bool file = false;
+    if (post && !boundary.isEmpty()) {
+        int at = 0;
+        while ((at = body.indexOf(boundary, at)) >= 0) {
+            at += boundary.size();
+            const int headEnd = body.indexOf("\r\n\r\n", at);
+            if (headEnd < 0)
+                break;
+            const QByteArray partHead = body.mid(at, headEnd - at);
+            const int next = body.indexOf(boundary, headEnd);
+            const int len = (next < 0 ? body.size() : next - 2) - (headEnd + 4);
+            if (partHead.contains("name=\"file\"") && len > 0)
+                file = true;
+        }
+    }
+    if (!file) {
+        a->status = 400;
+        a->body = "{\"result\":\"no file\"}";
+        return true;
+    }
+    ++g_uploads;
+    a->status = 200;
+    a->body = "{\"result\":\"ok\"}";
+    return true;
+}
+
 bool WhiteBoardPages::serve(const QString &path, const QString &, WebPages::Answer *a)
 {
     if (path == QLatin1String("/acs/index.html") || path == QLatin1String("/acs/")) {

@@ -3,6 +3,8 @@
 // once, tool scripts, and a screenshot with strokes.
 #include <QJsonDocument>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -11,6 +13,7 @@
 #include "models/callcontroller.h"
 #include "testsupport.h"
 #include "views/whiteboard/web/whiteboardwebwidget.h"
+#include "views/whiteboard/window/whiteboarddlg.h"
 #include "views/whiteboard/web/webwhiteboardjscontext.h"
 #include "wbfixture.h"
 
@@ -33,6 +36,7 @@ private slots:
     void senderStartsOnce();
     void receiverNeverStarts();
     void releasedPageDoesNotLoad();
+    void backgroundUpload();
     void screenshots_data();
     void screenshots();
 
@@ -92,6 +96,45 @@ void TestWbWeb::releasedPageDoesNotLoad()
     QTest::ignoreMessage(QtWarningMsg, "m_pWebChannel is null and can not load url");
     w.show();
     w.didClearUp(); // no page: nothing happens
+}
+
+void TestWbWeb::backgroundUpload()
+{
+    auto *call = kx_app::models::CCallController::getInstance();
+    call->setContentModes(0, 0); // no native board: the window makes the web board
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bg.png");
+    QImage img(32, 32, QImage::Format_RGB32);
+    img.fill(QColor(40, 120, 200));
+    QVERIFY(img.save(path));
+    WhiteBoardDlg::setAlertHook([](QWidget *, const QString &, const QString &) {});
+    WhiteBoardDlg::setFileChooser([path](QWidget *) { return path; });
+    WhiteBoardDlg dlg;
+    dlg.createBoard(true);
+    dlg.updateWebPage();
+    dlg.setIsNewWindow(true, nullptr);
+    dlg.isSendWhiteBoard(true);
+    dlg.show();
+    auto *web = qobject_cast<WhiteBoardWebWidget *>(dlg.board());
+    QVERIFY(web);
+    QTRY_VERIFY_WITH_TIMEOUT(web->isBoardConnected(), 30000);
+    QSignalSpy done(&dlg, &WhiteBoardDlg::sigBackgroundUploadDone);
+    const int before = m_server.count("/acs/upload");
+    dlg.slotClickedSelect();
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 10000);
+    QCOMPARE(done.at(0).at(0).toBool(), true);
+    QCOMPARE(m_server.count("/acs/upload"), before + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(calls(*web).contains("changeBackground(\"img\")"), 10000);
+
+    // Without a token the server answers 401 and the background stays.
+    const QString token = call->m_acsJsonWebToken;
+    call->m_acsJsonWebToken.clear();
+    dlg.slotClickedSelect();
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 10000);
+    QCOMPARE(done.at(1).at(0).toBool(), false);
+    QCOMPARE(done.at(1).at(1).toString(), QString("401"));
+    call->m_acsJsonWebToken = token;
+    QCOMPARE(calls(*web).count("changeBackground(\"img\")"), 1);
 }
 
 void TestWbWeb::screenshots_data()
