@@ -1,4 +1,5 @@
 #include "httpservice.h"
+#include "whiteboardpages.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -159,6 +160,12 @@ void HttpService::onReadable(QTcpSocket *socket, bool secure)
     if (end < 0)
         return;
     const QByteArray head = buf.left(end);
+    // A body announced by Content-Length (the whiteboard upload) is waited for.
+    const int bodyLength = WhiteBoardPages::contentLength(head);
+    if (buf.size() < end + 4 + bodyLength)
+        return;
+    m_lastHead = head;
+    m_lastBody = buf.mid(end + 4, bodyLength);
     buf.clear();
     const QList<QByteArray> line = head.split('\n').value(0).trimmed().split(' ');
     if (line.size() < 3) {
@@ -250,7 +257,8 @@ void HttpService::answer(QTcpSocket *socket, const QString &path, const QString 
         return;
     }
     WebPages::Answer page;
-    if (m_webPages.serve(path, query, &page)) {
+    if (WhiteBoardPages::upload(path, m_lastHead, m_lastBody, &page) || WhiteBoardPages::serve(path, query, &page)
+        || m_webPages.serve(path, query, &page)) {
         send(socket, page.status, page.type, page.body, page.extraHeaders);
         return;
     }

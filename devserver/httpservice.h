@@ -93,6 +93,8 @@ private:
     QList<Request> m_requests;
     QList<Wait *> m_waits;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QByteArray m_lastHead; // head and body of the latest request (whiteboard upload)
+    QByteArray m_lastBody;
     int m_acsCounter = 0;
     WebPages m_webPages; // the server's web application (webpages.*)
 };

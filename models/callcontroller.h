@@ -79,6 +79,8 @@ public:
     int getContentMode() const { return m_contentMode; }
     // Content sources restricted by the administrator (last white-list report).
     bool getWhiteList() const { return m_bWhiteList; }
+    // What the engine announced; also set by tests of the whiteboard window.
+    void setContentModes(int supported, int mode) { m_contentSupportedMode = supported; m_contentMode = mode; }
 
     // Plain getters.
     QString getAcsJsonWebToken() const { return m_acsJsonWebToken; }

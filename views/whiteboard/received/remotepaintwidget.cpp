@@ -1,0 +1,199 @@
+#include "views/whiteboard/received/remotepaintwidget.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "helpers/userconfigutils.h"
+
+namespace kx_app::views {
+
+namespace {
+std::function<qint64()> g_clock;
+} // namespace
+
+RemotePaintWidget::RemotePaintWidget(QWidget *parent) : QWidget(parent)
+{
+    m_pen = QPen(QColor(0, 0, 0, 255));
+    m_pen.setWidth(3);
+    m_pRefreshTimer = new QTimer;
+    m_pRefreshTimer->setInterval(20);
+    connect(m_pRefreshTimer, &QTimer::timeout, this, &RemotePaintWidget::slotOnTimerRefreshWhiteBoardData);
+    m_pRefreshTimer->start();
+}
+
+RemotePaintWidget::~RemotePaintWidget()
+{
+    m_pRefreshTimer->stop();
+    delete m_pRefreshTimer;
+}
+
+void RemotePaintWidget::setClock(std::function<qint64()> clock)
+{
+    g_clock = std::move(clock);
+}
+
+qint64 RemotePaintWidget::now()
+{
+    return g_clock ? g_clock() : qint64(QDateTime::currentDateTime().toTime_t());
+}
+
+bool RemotePaintWidget::refreshTimerActive() const
+{
+    return m_pRefreshTimer->isActive();
+}
+
+void RemotePaintWidget::clear()
+{
+    m_items.clear();
+    m_itemKey = 0;
+    m_currentPoints.clear();
+    m_pRefreshTimer->stop();
+    update();
+}
+
+void RemotePaintWidget::setPen(const QPen &pen)
+{
+    m_pen = pen;
+    m_pen.setCapStyle(Qt::MPenCapStyle);
+}
+
+void RemotePaintWidget::deletePloygon(int key)
+{
+    for (auto it = m_items.begin(); it != m_items.end(); ++it)
+        if (it.key() == quint32(key))
+            it->visible = false;
+    update();
+}
+
+int RemotePaintWidget::expirySeconds(int disableTime)
+{
+    switch (disableTime) {
+    case 2: return 3;
+    case 3: return 5;
+    case 4: return 10;
+    default: return -1;
+    }
+}
+
+QPoint RemotePaintWidget::scalePoint(const QPoint &p, const QRect &recorded, const QRect &now)
+{
+    // A canvas without area when the item was built cannot be scaled from.
+    if (recorded.width() <= 0 || recorded.height() <= 0)
+        return p;
+    return QPoint(int(qint64(now.width()) * p.x() / recorded.width()),
+                  int(qint64(now.height()) * p.y() / recorded.height()));
+}
+
+void RemotePaintWidget::slotOnTimerRefreshWhiteBoardData()
+{
+    if (m_items.isEmpty())
+        return;
+    // Read once per tick: the setting cannot change between items of one tick.
+    const int disableTime = helpers::CUserConfigUtils::getInstance()->getDisableTime();
+    const int limit = expirySeconds(disableTime);
+    if (limit < 0)
+        return;
+    const qint64 t = now();
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (t - it->builtAt > limit) {
+            qInfo() << "slotOnTimerRefreshWhiteBoardData: removed item" << it.key() << "DisableTime:" << disableTime;
+            m_items.erase(it);
+            update();
+            return;
+        }
+    }
+}
+
+void RemotePaintWidget::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    emit LeftButtonPressed();
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (!m_pRefreshTimer->isActive())
+        m_pRefreshTimer->start();
+    m_bPressed = true;
+    m_pressPoint = event->pos();
+    m_currentPoints.append(event->pos());
+}
+
+void RemotePaintWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (!m_bPaintEnabled || !m_bPressed)
+        return;
+    m_currentPoints.append(event->pos());
+    Item item;
+    item.pen = m_pen;
+    if (m_modelType == rcdraw::ColorEraser)
+        item.pen.setColor(m_eraserColor);
+    item.modelType = m_modelType;
+    item.ploygonType = m_ploygonType;
+    item.startPoint = m_pressPoint;
+    item.endPoint = event->pos();
+    item.points = m_currentPoints;
+    item.canvasRect = rect();
+    item.builtAt = now();
+    m_items.insert(quint32(m_itemKey), item);
+    update();
+}
+
+void RemotePaintWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_bPressed = false;
+    if (event->pos() != m_pressPoint)
+        ++m_itemKey;
+    m_currentPoints.clear();
+}
+
+void RemotePaintWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect canvas = rect();
+    // Strokes first, then every shape above them.
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        const Item &item = *it;
+        if (item.modelType < rcdraw::Pen || item.modelType > rcdraw::NitePen)
+            continue;
+        painter.setPen(item.pen);
+        for (int i = 0; i + 1 < item.points.size(); ++i) {
+            const QLine line(scalePoint(item.points[i], item.canvasRect, canvas),
+                             scalePoint(item.points[i + 1], item.canvasRect, canvas));
+            if (item.modelType == rcdraw::Eraser) {
+                painter.setCompositionMode(QPainter::CompositionMode_Clear);
+                painter.drawLine(line);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                painter.setPen(QPen(QBrush(QColor(255, 255, 255, 1)), 12));
+                painter.drawLine(line);
+            } else if (item.modelType == rcdraw::NitePen) {
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.drawLine(line);
+            } else {
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                painter.drawLine(line);
+            }
+        }
+    }
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        const Item &item = *it;
+        if (item.modelType != rcdraw::Ploygon || !item.visible)
+            continue;
+        painter.setPen(item.pen);
+        painter.setBrush(Qt::NoBrush);
+        const QRect r(scalePoint(item.startPoint, item.canvasRect, canvas),
+                      scalePoint(item.endPoint, item.canvasRect, canvas));
+        if (item.ploygonType == rcdraw::Rectangle)
+            painter.drawRect(r);
+        else if (item.ploygonType == rcdraw::Circle)
+            painter.drawEllipse(r);
+    }
+}
+
+} // namespace kx_app::views

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+
+class QTimer;
+
+namespace kx_app::views {
+
+// Tool models and shapes of the annotation tools, as the in-call drawing tool
+// bar sends them (0 pen, 1 colour eraser, 2 eraser, 3 marker, 4 shape; shape 0
+// rectangle, 1 circle).
+namespace rcdraw {
+enum Model { Pen = 0, ColorEraser = 1, Eraser = 2, NitePen = 3, Ploygon = 4 };
+enum Shape { Rectangle = 0, Circle = 1 };
+} // namespace rcdraw
+
+// The local canvas over received content: draws what the local user draws,
+// scaled with the canvas, and lets each stroke expire after the time the user
+// chose (setting DisableTime: 1 never, 2/3/4 after 3/5/10 s).
+class RemotePaintWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Item {
+        bool visible = true;
+        QPen pen;
+        int modelType = rcdraw::Pen;
+        int ploygonType = rcdraw::Rectangle;
+        QPoint startPoint;
+        QPoint endPoint;
+        QList<QPoint> points;
+        // Canvas rectangle and time (whole seconds) of the item's last rebuild.
+        QRect canvasRect;
+        qint64 builtAt = 0;
+    };
+
+    explicit RemotePaintWidget(QWidget *parent = nullptr);
+    ~RemotePaintWidget() override;
+
+    void clear();
+    void setPen(const QPen &pen);
+    void setModelType(int model) { m_modelType = model; }
+    void setPloygonType(int shape) { m_ploygonType = shape; }
+    void setPaintEnabled(bool enabled) { m_bPaintEnabled = enabled; }
+    bool paintEnabled() const { return m_bPaintEnabled; }
+    const QPen &pen() const { return m_pen; }
+    int modelType() const { return m_modelType; }
+    int ploygonType() const { return m_ploygonType; }
+    const QMap<quint32, Item> &items() const { return m_items; }
+    bool refreshTimerActive() const;
+
+    // Age limit in seconds for a DisableTime value; negative: strokes never expire.
+    static int expirySeconds(int disableTime);
+    // Scales a point from the recorded canvas rectangle to the current one; a
+    // recorded rectangle without area leaves the point as it is.
+    static QPoint scalePoint(const QPoint &p, const QRect &recorded, const QRect &now);
+    // The clock the expiry reads (whole seconds); tests set their own.
+    static void setClock(std::function<qint64()> clock);
+
+signals:
+    void changeBackgroundColor(QColor color);
+    void LeftButtonPressed();
+    void setNormalEraser();
+
+public slots:
+    void deletePloygon(int key);
+    void slotOnTimerRefreshWhiteBoardData();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    static qint64 now();
+
+    bool m_bPressed = false;
+    int m_itemKey = 0;
+    QPoint m_pressPoint;
+    QColor m_eraserColor = QColor(0, 0, 0, 255);
+    QMap<quint32, Item> m_items;
+    int m_modelType = rcdraw::Pen;
+    int m_ploygonType = rcdraw::Rectangle;
+    QList<QPoint> m_currentPoints;
+    QPen m_pen;
+    bool m_bPaintEnabled = false;
+    QTimer *m_pRefreshTimer = nullptr;
+};
+
+} // namespace kx_app::views

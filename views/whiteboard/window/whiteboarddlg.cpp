@@ -1,0 +1,751 @@
+#include "views/whiteboard/window/whiteboarddlg.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QHttpMultiPart>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
+#include "views/common/alertdlg.h"
+#include "views/whiteboard/native/whiteboardinteractivewidget.h"
+#include "views/whiteboard/web/whiteboardwebwidget.h"
+#include "views/whiteboard/window/whiteboardbasewidget.h"
+#include "views/whiteboard/window/whiteboardstandins.h"
+
+namespace kx_app::views {
+
+namespace {
+
+WhiteBoardDlg::BoardFactory g_boardFactory;
+WhiteBoardDlg::AlertHook g_alertHook;
+WhiteBoardDlg::FileChooser g_fileChooser;
+
+const QColor kPenPalette[] = {{0, 0, 0}, {255, 255, 255}, {0, 0, 255}, {0, 249, 0},
+                              {255, 252, 0}, {255, 133, 23}, {255, 0, 0}, {255, 64, 255}};
+const QColor kMarkerPalette[] = {{255, 252, 0}, {0, 249, 0}, {0, 253, 255}, {255, 64, 255},
+                                 {255, 133, 23}, {170, 228, 100}, {169, 216, 255}, {255, 172, 213}};
+
+template <typename W>
+void makeSplashChild(W *w, QWidget *owner)
+{
+    w->setParent(owner, w->windowFlags() | Qt::SplashScreen);
+    w->hide();
+}
+
+} // namespace
+
+void WhiteBoardDlg::setBoardFactory(BoardFactory factory) { g_boardFactory = std::move(factory); }
+void WhiteBoardDlg::setAlertHook(AlertHook hook) { g_alertHook = std::move(hook); }
+void WhiteBoardDlg::setFileChooser(FileChooser chooser) { g_fileChooser = std::move(chooser); }
+
+WhiteBoardDlg::WhiteBoardDlg(QWidget *parent) : CBaseScaleDlg(parent)
+{
+    setObjectName(QStringLiteral("WhiteBoardDlg"));
+    resize(1280, 748);
+    setMaximumSize(4096, 3112);
+    auto *v = new QVBoxLayout(this);
+    v->setObjectName(QStringLiteral("verticalLayout"));
+    v->setSpacing(0);
+    v->setContentsMargins(1, 1, 1, 1);
+    m_pWgtTitleBar = new QWidget(this);
+    m_pWgtTitleBar->setObjectName(QStringLiteral("m_pWgtTitleBar"));
+    m_pWgtTitleBar->setAttribute(Qt::WA_StyledBackground);
+    m_pWgtTitleBar->setMinimumSize(0, 40);
+    m_pWgtTitleBar->setMaximumSize(16777215, 40);
+    auto *h = new QHBoxLayout(m_pWgtTitleBar);
+    h->setObjectName(QStringLiteral("horizontalLayout"));
+    h->setSpacing(0);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto mk = [this, h](const char *name) {
+        auto *b = new QPushButton(m_pWgtTitleBar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(28, 28);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(b);
+        return b;
+    };
+    m_pBtnMin = mk("m_pBtnMin");
+    m_pBtnMax = mk("m_pBtnMax");
+    m_pBtnRestore = mk("m_pBtnRestore");
+    v->addWidget(m_pWgtTitleBar);
+    m_pLayout = new QWidget(this);
+    m_pLayout->setObjectName(QStringLiteral("m_pLayout"));
+    m_pLayoutContext = new QVBoxLayout(m_pLayout);
+    m_pLayoutContext->setObjectName(QStringLiteral("m_pLayoutContext"));
+    m_pLayoutContext->setSpacing(0);
+    m_pLayoutContext->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(m_pLayout, 1);
+    qInfo() << "kx_app::views::WhiteBoardDlg::WhiteBoardDlg";
+
+    m_dragAreaHeight = 40;
+    setWindowTitle(tr("PROD_NAME"));
+    m_bCenterOnFirstShow = false;
+    setScaledStyle(QStringLiteral(":/resources/qss/whiteboard/white-board-dlg.qss"));
+
+    m_pToolBar = new WbToolBarStandIn(nullptr);
+    makeSplashChild(m_pToolBar, this);
+    m_pToolBar->setPloygonType(1);
+    m_pColorPicker = new WbPenPickerStandIn(nullptr);
+    makeSplashChild(m_pColorPicker, this);
+    m_pColorPicker->installEventFilter(this);
+    m_pBgPicker = new WbBackgroundPickerStandIn(nullptr);
+    makeSplashChild(m_pBgPicker, this);
+    m_pBgPicker->installEventFilter(this);
+    m_pShapePicker = new WbShapePickerStandIn(nullptr);
+    makeSplashChild(m_pShapePicker, this);
+    m_pShapePicker->installEventFilter(this);
+
+    connect(m_pBtnMin, &QPushButton::clicked, this, &WhiteBoardDlg::slotOnWinMin);
+    connect(m_pBtnMax, &QPushButton::clicked, this, &WhiteBoardDlg::slotOnWinMax);
+    connect(m_pBtnRestore, &QPushButton::clicked, this, &WhiteBoardDlg::slotOnWinRestore);
+    connect(m_pToolBar, &WbToolBarStandIn::penClicked, this, &WhiteBoardDlg::onBtnPenClicked);
+    connect(m_pToolBar, &WbToolBarStandIn::nitePenClicked, this, &WhiteBoardDlg::onBtnNitePenClicked);
+    connect(m_pToolBar, &WbToolBarStandIn::ploygonClicked, this, &WhiteBoardDlg::onBtnPloygonClicked);
+    connect(m_pToolBar, &WbToolBarStandIn::eraserClicked, this, &WhiteBoardDlg::onBtnEraserClicked);
+    connect(m_pToolBar, &WbToolBarStandIn::revokeClicked, this, &WhiteBoardDlg::onBtnRevokeClicked);
+    connect(m_pToolBar, &WbToolBarStandIn::bgClicked, this, &WhiteBoardDlg::onBtnBgClicked);
+    connect(m_pToolBar, &WbToolBarStandIn::clearClicked, this, &WhiteBoardDlg::onBtnClearClicked);
+    connect(m_pToolBar, &WbToolBarStandIn::exitClicked, this, &WhiteBoardDlg::onBtnExitClicked);
+    connect(m_pToolBar, &WbToolBarStandIn::selectPenClicked, this, &WhiteBoardDlg::onBtnSelectPenClicked);
+    connect(m_pToolBar, &WbToolBarStandIn::selectNitePenClicked, this, &WhiteBoardDlg::onBtnSelectNitePenClicked);
+    connect(m_pToolBar, &WbToolBarStandIn::selectPloygonClicked, this, &WhiteBoardDlg::onBtnSelectPloygonClicked);
+    connect(m_pToolBar, &WbToolBarStandIn::sigSaveClicked, this, &WhiteBoardDlg::slotBtnSaveClicked);
+    connect(m_pToolBar, &WbToolBarStandIn::sigMouseMove, this, &WhiteBoardDlg::slotOnMouseMove4PaintList);
+    connect(m_pColorPicker, &WbPenPickerStandIn::changeColor, this, &WhiteBoardDlg::changePenColor);
+    connect(m_pColorPicker, &WbPenPickerStandIn::changeSize, this, &WhiteBoardDlg::changePenLineSize);
+    connect(m_pBgPicker, &WbBackgroundPickerStandIn::sigClickedBlackBtn, this, &WhiteBoardDlg::slotClickedBlack);
+    connect(m_pBgPicker, &WbBackgroundPickerStandIn::sigClickedWhiteBtn, this, &WhiteBoardDlg::slotClickedWhite);
+    connect(m_pBgPicker, &WbBackgroundPickerStandIn::sigClickedSelectBtn, this, &WhiteBoardDlg::slotClickedSelect);
+    connect(m_pShapePicker, &WbShapePickerStandIn::signal_selected, this, &WhiteBoardDlg::slotSelectPloygon);
+}
+
+WhiteBoardDlg::~WhiteBoardDlg()
+{
+    qInfo() << "kx_app::views::WhiteBoardDlg::~WhiteBoardDlg";
+    if (m_pBoard) {
+        m_pBoard->setParent(nullptr);
+        delete m_pBoard;
+        m_pBoard = nullptr;
+    }
+    for (QWidget *w : {static_cast<QWidget *>(m_pBgPicker), static_cast<QWidget *>(m_pShapePicker),
+                       static_cast<QWidget *>(m_pToolBar), static_cast<QWidget *>(m_pColorPicker)}) {
+        w->disconnect(this);
+        w->setParent(nullptr);
+        delete w;
+    }
+    if (m_pTopBar) {
+        m_pTopBar->disconnect(this);
+        delete m_pTopBar;
+    }
+    if (m_pNam4UploadBackground) {
+        m_pNam4UploadBackground->setParent(nullptr);
+        m_pNam4UploadBackground->deleteLater();
+        if (m_pUploadBody)
+            m_pUploadBody->deleteLater();
+        if (m_pUploadFile)
+            m_pUploadFile->deleteLater();
+    }
+    qInfo() << "kx_app::views::WhiteBoardDlg::~WhiteBoardDlg done";
+}
+
+bool WhiteBoardDlg::nativeBoardFor(bool sending) const
+{
+    auto *call = models::CCallController::getInstance();
+    const int mode = sending ? call->getContentSupportedMode() : call->getContentMode();
+    return (mode & 2) != 0;
+}
+
+void WhiteBoardDlg::createBoard(bool sending)
+{
+    if (m_pBoard) {
+        m_pBoard->setParent(nullptr);
+        delete m_pBoard;
+        m_pBoard = nullptr;
+    }
+    const bool native = nativeBoardFor(sending);
+    qInfo() << "WhiteBoardDlg::createBoard sending:" << sending << "native:" << native;
+    if (g_boardFactory)
+        m_pBoard = g_boardFactory(native);
+    else if (native)
+        m_pBoard = new WhiteBoardInteractiveWidget(nullptr);
+    else
+        m_pBoard = new WhiteBoardWebWidget(nullptr);
+    m_pLayoutContext->addWidget(m_pBoard);
+}
+
+void WhiteBoardDlg::updateWebPage()
+{
+    qInfo() << "WhiteBoardDlg::updateWebPage";
+    if (m_pBoard)
+        m_pBoard->updatePage();
+}
+
+void WhiteBoardDlg::setIsNewWindow(bool separate, QWidget *toolBarHost)
+{
+    m_bIsSeperateDlg = separate;
+    QWidget *owner = separate ? this : toolBarHost;
+    m_pToolBar->setParent(owner, m_pToolBar->windowFlags() | Qt::SplashScreen);
+}
+
+void WhiteBoardDlg::isSendWhiteBoard(bool sending)
+{
+    qInfo() << "WhiteBoardDlg::isSendWhiteBoard" << sending;
+    m_bSending = sending;
+    if (m_pBoard) {
+        m_pBoard->setIsSendWhiteBoard(sending);
+        m_pBoard->donotWait(sending);
+    }
+    m_pColorPicker->resetDefaults();
+    const bool native = nativeBoardFor(sending);
+    if (sending) {
+        setWindowFlags((windowFlags() & ~Qt::WindowFlags(0xb)) | Qt::FramelessWindowHint);
+        m_pToolBar->setSendWhiteBoardType(native);
+        if (!m_pTopBar) {
+            m_pTopBar = new WbTopBarStandIn(nullptr);
+            connect(m_pTopBar, &WbTopBarStandIn::sigOpenWhiteBoardTool, this, &WhiteBoardDlg::slotShowWhiteBoardTool);
+            connect(m_pTopBar, &WbTopBarStandIn::sigClose, this, &WhiteBoardDlg::slotStopWhiteBoard);
+            connect(m_pTopBar, &WbTopBarStandIn::sigRefreshStatus, this, &WhiteBoardDlg::sigRefreshStatus);
+            connect(m_pTopBar, &WbTopBarStandIn::sigClickedManagerButton, this, &WhiteBoardDlg::sigClickManagerButton);
+        }
+        m_pTopBar->show();
+        moveBoardTopWidgetPos();
+        m_pTopBar->refreshParticipantNumber();
+        m_pTopBar->refreshParticipantHoldNumber();
+    } else {
+        setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
+        m_pToolBar->setReceiveWhiteBoardType(native);
+        if (m_pTopBar) {
+            m_pTopBar->disconnect(this);
+            delete m_pTopBar;
+            m_pTopBar = nullptr;
+        }
+    }
+    m_pToolBar->setPloygonType(1);
+}
+
+void WhiteBoardDlg::moveBoardTopWidgetPos()
+{
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect g = screen->geometry();
+    m_topScreenX = g.x();
+    m_topScreenY = g.y();
+    m_topScreenWidth = g.width();
+    m_pTopBar->move(g.x() + (g.width() - m_pTopBar->width()) / 2, g.y());
+    m_bTopNeedsPlacement = true;
+}
+
+void WhiteBoardDlg::updateBoardTopWidgetSize()
+{
+    if (!m_pTopBar || !m_bTopNeedsPlacement)
+        return;
+    m_bTopNeedsPlacement = false;
+    const double s = scale() > 0 ? scale() : 1.0;
+    m_pTopBar->updateScale(s);
+    m_pTopBar->move(m_topScreenX + (m_topScreenWidth - m_pTopBar->width()) / 2, m_topScreenY);
+}
+
+void WhiteBoardDlg::hideTitleBar()
+{
+    m_pWgtTitleBar->hide();
+}
+
+void WhiteBoardDlg::updateWebScale(double)
+{
+    // The window's own factor: the caller's is the layout's.
+    if (m_pBoard)
+        m_pBoard->updateScale(scale());
+}
+
+void WhiteBoardDlg::clearCanvas()
+{
+    qInfo() << "WhiteBoardDlg::clearCanvas";
+    onBtnClearClicked();
+}
+
+void WhiteBoardDlg::releaseWebPage()
+{
+    qInfo() << "WhiteBoardDlg::releaseWebPage";
+    if (m_pBoard)
+        m_pBoard->releaseCurrentPage();
+}
+
+void WhiteBoardDlg::muteAudio()
+{
+    qInfo() << "WhiteBoardDlg::muteAudio";
+    if (m_pTopBar)
+        m_pTopBar->muteAudio();
+}
+
+void WhiteBoardDlg::unmuteAudio()
+{
+    qInfo() << "WhiteBoardDlg::unmuteAudio";
+    if (m_pTopBar)
+        m_pTopBar->unmuteAudio();
+}
+
+void WhiteBoardDlg::hidePickers()
+{
+    m_pColorPicker->hide();
+    m_pBgPicker->hide();
+    m_pShapePicker->hide();
+    m_bColorClosedByDeactivate = false;
+    m_bShapeClosedByDeactivate = false;
+}
+
+void WhiteBoardDlg::placePicker(QWidget *picker, int buttonX)
+{
+    const int a = QGuiApplication::primaryScreen()->availableVirtualGeometry().height();
+    const int y = m_pToolBar->y() > a / 2 ? m_pToolBar->y() - picker->height() - 10
+                                          : m_pToolBar->y() + m_pToolBar->height() + 10;
+    picker->move(m_pToolBar->x() + buttonX, y);
+}
+
+void WhiteBoardDlg::onBtnPenClicked()
+{
+    hidePickers();
+    m_pColorPicker->setNitePen(false);
+    changePenLineSize();
+    changePenColor();
+    if (m_pBoard)
+        m_pBoard->didUsePencil();
+}
+
+void WhiteBoardDlg::onBtnNitePenClicked()
+{
+    hidePickers();
+    m_pColorPicker->setNitePen(true);
+    changePenLineSize();
+    changePenColor();
+    if (m_pBoard)
+        m_pBoard->didUseNitePen();
+}
+
+void WhiteBoardDlg::onBtnPloygonClicked()
+{
+    hidePickers();
+    m_pColorPicker->setNitePen(false);
+    changePenLineSize();
+    changePenColor();
+    if (!m_pBoard)
+        return;
+    if (m_pToolBar->getPloygonType() == 0)
+        m_pBoard->didChangeRectangle();
+    else if (m_pToolBar->getPloygonType() == 1)
+        m_pBoard->didChangeCircle();
+}
+
+void WhiteBoardDlg::onBtnEraserClicked()
+{
+    hidePickers();
+    if (m_pBoard)
+        m_pBoard->didUseEraser();
+}
+
+void WhiteBoardDlg::onBtnRevokeClicked()
+{
+    hidePickers();
+    if (m_pBoard)
+        m_pBoard->didRevokeOperation();
+}
+
+void WhiteBoardDlg::onBtnClearClicked()
+{
+    hidePickers();
+    if (m_pBoard)
+        m_pBoard->didClearUp();
+}
+
+void WhiteBoardDlg::onBtnExitClicked()
+{
+    qInfo() << "WhiteBoardDlg:stop WhiteBoard";
+    m_pToolBar->hide();
+    m_pColorPicker->hide();
+    m_pBgPicker->hide();
+    m_pShapePicker->hide();
+}
+
+void WhiteBoardDlg::onBtnBgClicked()
+{
+    m_pColorPicker->hide();
+    m_pShapePicker->hide();
+    placePicker(m_pBgPicker, m_pToolBar->getBgBtnX());
+    m_pBgPicker->setVisible(!m_pBgPicker->isVisible());
+}
+
+void WhiteBoardDlg::onBtnSelectPenClicked()
+{
+    const bool wasMarker = m_pColorPicker->isNitePen();
+    const bool justClosed = m_bColorClosedByDeactivate;
+    onBtnPenClicked();
+    if (wasMarker || justClosed)
+        return;
+    m_pColorPicker->show();
+    placePicker(m_pColorPicker, m_pToolBar->getPenBtnX());
+}
+
+void WhiteBoardDlg::onBtnSelectNitePenClicked()
+{
+    const bool wasMarker = m_pColorPicker->isNitePen();
+    const bool justClosed = m_bColorClosedByDeactivate;
+    onBtnNitePenClicked();
+    if (!wasMarker || justClosed)
+        return;
+    m_pColorPicker->show();
+    placePicker(m_pColorPicker, m_pToolBar->getNitePenBtnX());
+}
+
+void WhiteBoardDlg::onBtnSelectPloygonClicked()
+{
+    const bool justClosed = m_bShapeClosedByDeactivate;
+    onBtnPloygonClicked();
+    if (justClosed)
+        return;
+    m_pShapePicker->setPloygonType(m_pToolBar->getPloygonType());
+    m_pShapePicker->show();
+    placePicker(m_pShapePicker, m_pToolBar->getPloygonBtnX());
+}
+
+void WhiteBoardDlg::slotSelectPloygon()
+{
+    m_pToolBar->setPloygonType(m_pShapePicker->getPloygonType());
+    if (!m_pBoard)
+        return;
+    if (m_pShapePicker->getPloygonType() == 0)
+        m_pBoard->didChangeRectangle();
+    else if (m_pShapePicker->getPloygonType() == 1)
+        m_pBoard->didChangeCircle();
+}
+
+void WhiteBoardDlg::changePenColor()
+{
+    if (!m_pBoard)
+        return;
+    const QColor c = m_pColorPicker->getColor();
+    const bool marker = m_pColorPicker->isNitePen();
+    const QColor *palette = marker ? kMarkerPalette : kPenPalette;
+    for (int i = 0; i < 8; ++i) {
+        if (palette[i].rgb() == c.rgb()) {
+            m_pBoard->didChangeNitePenColor(c.red(), c.green(), c.blue());
+            return;
+        }
+    }
+}
+
+void WhiteBoardDlg::changePenLineSize()
+{
+    if (!m_pBoard)
+        return;
+    const int size = m_pColorPicker->getSize();
+    if (m_pColorPicker->isNitePen()) {
+        if (size == 4 || size == 8 || size == 12 || size == 16)
+            m_pBoard->didChangeNitePenLineWight(size / 4);
+    } else if (size == 3 || size == 6 || size == 9 || size == 12) {
+        m_pBoard->didChangePencilLineWight(size / 3);
+    }
+}
+
+QString WhiteBoardDlg::snapshotFileName(const QDateTime &time)
+{
+    return tr("WhiteBoardshot") + time.toString(QStringLiteral("_yyyy-MM-dd_hh-mm-ss.zzz")) + QStringLiteral(".jpg");
+}
+
+void WhiteBoardDlg::slotBtnSaveClicked()
+{
+    const QString folder = helpers::CUserConfigUtils::getInstance()->getScreenPicPathUtf8();
+    qInfo() << "savePath:" << folder;
+    QPixmap shot;
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        shot = screen->grabWindow(winId());
+    // Platforms without window grabbing still give the window's own picture.
+    if (shot.isNull())
+        shot = grab();
+    const QString path = folder + QLatin1Char('/') + snapshotFileName(QDateTime::currentDateTime());
+    const bool ok = !shot.isNull() && shot.save(path, "jpg");
+    m_lastSnapshot = ok ? path : QString();
+    const QString text = ok ? tr("Save successfully") : tr("Save failed");
+    if (g_alertHook)
+        g_alertHook(this, tr("Note"), text);
+    else
+        AlertDlg::showAlert(this, tr("Note"), text);
+}
+
+void WhiteBoardDlg::slotStopWhiteBoard()
+{
+    if (helpers::CUserConfigUtils::getInstance()->getAutoCaptureWin())
+        slotBtnSaveClicked();
+    if (m_pBoard)
+        m_pBoard->didDisconnectWhiteboard();
+    onBtnClearClicked();
+    emit sigHiddenWhiteBoard();
+}
+
+void WhiteBoardDlg::slotShowWhiteBoardTool()
+{
+    m_pToolBar->show();
+    paintListWidgetPos();
+}
+
+void WhiteBoardDlg::slotClickedBlack()
+{
+    if (m_pBoard)
+        m_pBoard->didChangeBlackBackGround();
+}
+
+void WhiteBoardDlg::slotClickedWhite()
+{
+    if (m_pBoard)
+        m_pBoard->didChangeWhiteBackGround();
+}
+
+bool WhiteBoardDlg::isUploadServerAllowed(const QUrl &server)
+{
+    if (!server.isValid() || server.host().isEmpty())
+        return false;
+    const QString scheme = server.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = server.host().toLower();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+void WhiteBoardDlg::endUpload()
+{
+    if (m_pNam4UploadBackground) {
+        m_pNam4UploadBackground->setParent(nullptr);
+        m_pNam4UploadBackground->deleteLater();
+    }
+    if (m_pUploadBody)
+        m_pUploadBody->deleteLater();
+    if (m_pUploadFile)
+        m_pUploadFile->deleteLater();
+    m_pNam4UploadBackground = nullptr;
+    m_pUploadBody = nullptr;
+    m_pUploadFile = nullptr;
+}
+
+void WhiteBoardDlg::slotClickedSelect()
+{
+    if (m_pNam4UploadBackground) {
+        qWarning() << "m_pNam4UploadBackground is not null, maybe another uploading is running";
+        return;
+    }
+    auto *call = models::CCallController::getInstance();
+    const QUrl server(call->getAcsServer());
+    if (!isUploadServerAllowed(server)) {
+        qWarning() << "WhiteBoardDlg::slotClickedSelect: whiteboard server refused for uploads (not https):"
+                   << server.scheme() << server.host();
+        emit sigBackgroundUploadDone(false, QStringLiteral("server"));
+        return;
+    }
+    m_pNam4UploadBackground = new QNetworkAccessManager(this);
+    connect(m_pNam4UploadBackground, &QNetworkAccessManager::finished, this,
+            &WhiteBoardDlg::slotOnUploadBackgroundFinished);
+    m_pUploadBody = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentTypeHeader, QVariant(QStringLiteral("image/jpg;")));
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QVariant(QStringLiteral("form-data; name=\"file\"; filename=\"background.jpg\"")));
+
+    const QString path = g_fileChooser
+        ? g_fileChooser(this)
+        : QFileDialog::getOpenFileName(this, tr("Choose to upload picture"), QStringLiteral("./"),
+                                       tr("Image files(*.jpg *.png *.jpeg);;All files (*.*)"));
+    QNetworkCookie cookie(QByteArrayLiteral("jwt"), call->getAcsJsonWebToken().toUtf8());
+
+    m_pUploadFile = new QFile(path);
+    QString refusal;
+    if (path.isEmpty() || !m_pUploadFile->open(QIODevice::ReadOnly)) {
+        qWarning() << "Open file error!!! strFilePath:" << path;
+        refusal = QStringLiteral("open");
+    } else if (m_pUploadFile->size() > kMaxBackgroundBytes) {
+        qWarning() << "WhiteBoardDlg::slotClickedSelect: picture too large:" << m_pUploadFile->size();
+        refusal = QStringLiteral("size");
+    } else {
+        // Only a file that decodes as a picture is sent.
+        QImageReader reader(m_pUploadFile);
+        const bool image = reader.canRead() && !reader.read().isNull();
+        m_pUploadFile->seek(0);
+        if (!image) {
+            qWarning() << "WhiteBoardDlg::slotClickedSelect: not a picture:" << path;
+            refusal = QStringLiteral("image");
+        }
+    }
+    if (!refusal.isEmpty()) {
+        endUpload();
+        emit sigBackgroundUploadDone(false, refusal);
+        return;
+    }
+    part.setBodyDevice(m_pUploadFile);
+    m_pUploadBody->append(part);
+    QUrl url(call->getAcsServer() + QStringLiteral("/acs/upload"));
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(QList<QNetworkCookie>{cookie}));
+    m_pNam4UploadBackground->post(request, m_pUploadBody);
+}
+
+void WhiteBoardDlg::slotOnUploadBackgroundFinished(QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    qInfo() << "statusCode:" << status;
+    if (status == 200 && m_pBoard)
+        m_pBoard->didChangeBackGround();
+    reply->deleteLater();
+    endUpload();
+    emit sigBackgroundUploadDone(status == 200, status == 200 ? QStringLiteral("ok") : QString::number(status));
+}
+
+void WhiteBoardDlg::slotOnMouseMove4PaintList()
+{
+    emit sigMouseMove4PaintList();
+}
+
+void WhiteBoardDlg::slotOnWinMin()
+{
+    showMinimized();
+}
+
+void WhiteBoardDlg::slotOnWinMax()
+{
+    showMaximized();
+    m_pBtnMax->hide();
+    m_pBtnRestore->show();
+}
+
+void WhiteBoardDlg::slotOnWinRestore()
+{
+    showNormal();
+    m_pBtnRestore->hide();
+    m_pBtnMax->show();
+}
+
+bool WhiteBoardDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate) {
+        if (watched == m_pColorPicker) {
+            m_pColorPicker->hide();
+            m_bColorClosedByDeactivate = true;
+            return true;
+        }
+        if (watched == m_pShapePicker) {
+            m_pShapePicker->hide();
+            m_bShapeClosedByDeactivate = true;
+            return true;
+        }
+        if (watched == m_pBgPicker) {
+            m_pBgPicker->hide();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void WhiteBoardDlg::mousePressEvent(QMouseEvent *event)
+{
+    m_bColorClosedByDeactivate = false;
+    m_bShapeClosedByDeactivate = false;
+    if (m_bIsSeperateDlg)
+        CBaseScaleDlg::mousePressEvent(event);
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void WhiteBoardDlg::moveEvent(QMoveEvent *event)
+{
+    CBaseScaleDlg::moveEvent(event);
+}
+
+void WhiteBoardDlg::resizeEvent(QResizeEvent *event)
+{
+    qInfo() << "WhiteBoardDlg::resizeEvent" << size();
+    CBaseScaleDlg::resizeEvent(event);
+}
+
+void WhiteBoardDlg::refreshWindowStateBtns()
+{
+    qInfo() << "windowState:" << int(windowState());
+    const bool max = windowState() & Qt::WindowMaximized;
+    m_pBtnRestore->setVisible(max);
+    m_pBtnMax->setVisible(!max);
+}
+
+void WhiteBoardDlg::showEvent(QShowEvent *event)
+{
+    qInfo() << "WhiteBoardDlg::showEvent";
+    setAttribute(Qt::WA_Mapped);
+    CBaseScaleDlg::showEvent(event);
+    if (m_bIsSeperateDlg)
+        centerWindowOnScreen();
+    refreshWindowStateBtns();
+    m_pToolBar->show();
+    paintListWidgetPos();
+    if (m_pTopBar)
+        m_pTopBar->show();
+    qInfo() << "WhiteBoardDlg size:" << size();
+}
+
+void WhiteBoardDlg::hideEvent(QHideEvent *event)
+{
+    qInfo() << "WhiteBoardDlg::hideEvent";
+    QWidget::hideEvent(event);
+    m_pToolBar->hide();
+    m_pColorPicker->hide();
+    m_pBgPicker->hide();
+    m_pShapePicker->hide();
+    if (m_pTopBar)
+        m_pTopBar->hide();
+    // Back to normal without showing the window again (showNormal would), so it
+    // reopens normal.
+    if (windowState() & Qt::WindowMaximized) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        m_pBtnRestore->hide();
+        m_pBtnMax->show();
+    }
+}
+
+void WhiteBoardDlg::paintListWidgetPos()
+{
+    const double s = scale() > 0 ? scale() : 1.0;
+    const QPoint p = pos();
+    m_pToolBar->move(p.x() + (width() - m_pToolBar->width()) / 2,
+                     int(int(m_pWgtTitleBar->height() + 7 * s) + p.y() + 10 * s));
+}
+
+void WhiteBoardDlg::onScreenChanged()
+{
+    qInfo() << "WhiteBoardDlg::onScreenChanged separate:" << m_bIsSeperateDlg
+            << "title bar visible:" << m_pWgtTitleBar->isVisible() << "height:" << m_pWgtTitleBar->height();
+    if (!m_bIsSeperateDlg)
+        return;
+    const double s = scale();
+    m_pWgtTitleBar->setFixedHeight(int(28 * s));
+    setFixedSize(int(1280 * s), int(748 * s));
+    m_dragAreaHeight = m_pWgtTitleBar->height();
+    if (m_pBoard)
+        m_pBoard->updateScale(s);
+    updateBoardTopWidgetSize();
+}
+
+} // namespace kx_app::views

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QPointer>
+
+#include <functional>
+
+#include "views/common/basescaledlg.h"
+
+class QFile;
+class QHttpMultiPart;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kx_app::views {
+
+class WhiteBoardBaseWidget;
+class WbToolBarStandIn;
+class WbPenPickerStandIn;
+class WbBackgroundPickerStandIn;
+class WbShapePickerStandIn;
+class WbTopBarStandIn;
+
+// The window of a meeting's whiteboard, sent or received: one board view (the
+// native board or the server's page), the drawing tools turned into board
+// calls, snapshots, a custom background upload and, while sending, the top bar.
+class WhiteBoardDlg : public CBaseScaleDlg
+{
+    Q_OBJECT
+public:
+    explicit WhiteBoardDlg(QWidget *parent = nullptr);
+    ~WhiteBoardDlg() override;
+
+    void createBoard(bool sending);
+    void updateWebPage();
+    void setIsNewWindow(bool separate, QWidget *toolBarHost);
+    void isSendWhiteBoard(bool sending);
+    bool getIsSendWhiteBoard() const { return m_bSending; }
+    void hideTitleBar();
+    void updateWebScale(double scale);
+    void clearCanvas();
+    void releaseWebPage();
+    void muteAudio();
+    void unmuteAudio();
+
+    WhiteBoardBaseWidget *board() const { return m_pBoard; }
+    WbToolBarStandIn *toolBar() const { return m_pToolBar; }
+    WbPenPickerStandIn *colorPicker() const { return m_pColorPicker; }
+    WbBackgroundPickerStandIn *backgroundPicker() const { return m_pBgPicker; }
+    WbShapePickerStandIn *shapePicker() const { return m_pShapePicker; }
+    WbTopBarStandIn *topBar() const { return m_pTopBar; }
+    QWidget *titleBar() const { return m_pWgtTitleBar; }
+    bool isUploading() const { return m_pNam4UploadBackground != nullptr; }
+    bool isSeparate() const { return m_bIsSeperateDlg; }
+
+    // The snapshot file name for a local time: "WhiteBoardshot_yyyy-MM-dd_hh-mm-ss.zzz.jpg".
+    static QString snapshotFileName(const QDateTime &time);
+    // Whether a background may go to this whiteboard server: https, or plain http
+    // to this machine only (the development server).
+    static bool isUploadServerAllowed(const QUrl &server);
+    // Largest background picture sent.
+    static constexpr qint64 kMaxBackgroundBytes = 20 * 1024 * 1024;
+
+    // Hooks for tests: the board made by createBoard, the message box and the
+    // file dialog of the background upload.
+    using BoardFactory = std::function<WhiteBoardBaseWidget *(bool nativeBoard)>;
+    static void setBoardFactory(BoardFactory factory);
+    using AlertHook = std::function<void(QWidget *parent, const QString &title, const QString &text)>;
+    static void setAlertHook(AlertHook hook);
+    using FileChooser = std::function<QString(QWidget *parent)>;
+    static void setFileChooser(FileChooser chooser);
+    QString lastSnapshotPath() const { return m_lastSnapshot; }
+
+signals:
+    void sigHiddenWhiteBoard();
+    void sigRefreshStatus();
+    void sigClickManagerButton();
+    void sigMouseMove4PaintList();
+    // The outcome of a background upload ("ok" or why not), for tests and logs.
+    void sigBackgroundUploadDone(bool ok, const QString &reason);
+
+public slots:
+    void slotOnWinMin();
+    void slotOnWinMax();
+    void slotOnWinRestore();
+    void onBtnPenClicked();
+    void onBtnNitePenClicked();
+    void onBtnPloygonClicked();
+    void onBtnEraserClicked();
+    void onBtnRevokeClicked();
+    void onBtnBgClicked();
+    void onBtnClearClicked();
+    void onBtnExitClicked();
+    void onBtnSelectPenClicked();
+    void onBtnSelectNitePenClicked();
+    void onBtnSelectPloygonClicked();
+    void slotBtnSaveClicked();
+    void changePenColor();
+    void changePenLineSize();
+    void slotStopWhiteBoard();
+    void slotShowWhiteBoardTool();
+    void slotClickedBlack();
+    void slotClickedWhite();
+    void slotClickedSelect();
+    void slotSelectPloygon();
+    void slotOnUploadBackgroundFinished(QNetworkReply *reply);
+    void slotOnMouseMove4PaintList();
+    void onScreenChanged() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void hidePickers();
+    void placePicker(QWidget *picker, int buttonX);
+    void paintListWidgetPos();
+    void moveBoardTopWidgetPos();
+    void updateBoardTopWidgetSize();
+    void refreshWindowStateBtns();
+    void endUpload();
+    bool nativeBoardFor(bool sending) const;
+
+    QWidget *m_pWgtTitleBar = nullptr;
+    QPushButton *m_pBtnMin = nullptr;
+    QPushButton *m_pBtnMax = nullptr;
+    QPushButton *m_pBtnRestore = nullptr;
+    QWidget *m_pLayout = nullptr;
+    QVBoxLayout *m_pLayoutContext = nullptr;
+
+    WhiteBoardBaseWidget *m_pBoard = nullptr;
+    WbToolBarStandIn *m_pToolBar = nullptr;
+    WbPenPickerStandIn *m_pColorPicker = nullptr;
+    WbBackgroundPickerStandIn *m_pBgPicker = nullptr;
+    WbShapePickerStandIn *m_pShapePicker = nullptr;
+    WbTopBarStandIn *m_pTopBar = nullptr;
+    int m_topScreenX = 0;
+    int m_topScreenY = 0;
+    int m_topScreenWidth = 0;
+    bool m_bTopNeedsPlacement = false;
+    bool m_bIsSeperateDlg = true;
+    bool m_bColorClosedByDeactivate = false;
+    bool m_bShapeClosedByDeactivate = false;
+    bool m_bSending = false;
+    QNetworkAccessManager *m_pNam4UploadBackground = nullptr;
+    QFile *m_pUploadFile = nullptr;
+    QHttpMultiPart *m_pUploadBody = nullptr;
+    QString m_lastSnapshot;
+};
+
+} // namespace kx_app::views
