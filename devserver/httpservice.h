@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <functional>
 
+#include "updateservice.h"
 #include "webpages.h"
 
 class QTcpSocket;
@@ -95,4 +96,5 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
     int m_acsCounter = 0;
     WebPages m_webPages; // the server's web application (webpages.*)
+    UpdateService m_update; // software update information and package (updateservice.*)
 };

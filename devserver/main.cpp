@@ -46,6 +46,10 @@ int main(int argc, char **argv)
                               QStringLiteral("Token sign-in data, lines \"token username password\"."),
                               QStringLiteral("file"));
     parser.addOptions({http, httpPort, httpsPort, httpsCert, httpsKey, tokens});
+    QCommandLineOption update(QStringLiteral("update"),
+                              QStringLiteral("Update service setting, e.g. \"version 1.7.0.72\" (repeatable)."),
+                              QStringLiteral("setting"));
+    parser.addOption(update);
     parser.process(app);
 
     const bool isDemo = parser.isSet(demo);
@@ -77,6 +81,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "vym-devserver: cannot serve http: %s\n", qPrintable(error));
         return 1;
     }
+    for (const QString &setting : parser.values(update))
+        httpService.command("update " + setting.toUtf8(), [](const QByteArray &) {});
     if (httpService.httpPort())
         ControlChannel::writeLine("http-port " + QByteArray::number(httpService.httpPort()));
     if (httpService.hasHttps())
