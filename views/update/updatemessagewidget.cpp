@@ -68,6 +68,7 @@ CUpdateMessageWidget::CUpdateMessageWidget(QWidget *parent)
     tips->setObjectName(QStringLiteral("widgettips"));
     auto *tipsLayout = new QVBoxLayout(tips);
     tipsLayout->setSpacing(6);
+    tipsLayout->setContentsMargins(0, 0, 0, 0);
     m_versionText = new QLabel(tips);
     m_versionText->setObjectName(QStringLiteral("m_versionText"));
     m_versionText->setWordWrap(true);
@@ -235,23 +236,28 @@ void CUpdateMessageWidget::onScreenChanged()
 void CUpdateMessageWidget::applyScale(double scale)
 {
     m_scale = scale > 0 ? scale : 1.0;
-    if (!m_bScaleRecorded) {
-        m_scaleHelper.init(372, 162, this);
-        m_bScaleRecorded = true;
-    }
-    const double s = m_scale > 0 ? m_scale : 1.0;
+    const double s = m_scale;
     qInfo() << "scale:" << s;
-    m_scaleHelper.rescale(s, this);
+    auto px = [s](int n) { return qMax(1, int(n * s)); };
+    setFixedSize(px(372), px(162));
+    m_pTitlebar->setFixedHeight(px(28));
+    m_pTitleName->setFixedWidth(px(120));
+    m_pIcon->setFixedSize(px(36), px(36));
+    m_progressBar->setFixedHeight(px(6));
+    if (auto *toolbar = findChild<QFrame *>(QStringLiteral("toolbar")))
+        toolbar->setFixedHeight(px(44));
+    for (QPushButton *b : {m_pBtnNo, m_pBtnYes, m_pBtnCancel, m_pBtnDown})
+        b->setFixedSize(px(80), px(28));
     for (QWidget *w : {static_cast<QWidget *>(m_pTitleName), static_cast<QWidget *>(m_pBtnNo),
                        static_cast<QWidget *>(m_pBtnYes), static_cast<QWidget *>(m_pBtnCancel),
                        static_cast<QWidget *>(m_pBtnDown)}) {
         QFont f = w->font();
-        f.setPixelSize(qMax(1, int(12 * s)));
+        f.setPixelSize(px(12));
         w->setFont(f);
     }
     for (QLabel *l : {m_versionText, m_downStatus, m_downValue}) {
         QFont f = l->font();
-        f.setPixelSize(qMax(1, int(14 * s)));
+        f.setPixelSize(px(14));
         l->setFont(f);
     }
 }

@@ -73,8 +73,6 @@ private:
     QLabel *m_downStatus = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_downValue = nullptr;
-    CWidgetScaleHelper m_scaleHelper;
-    bool m_bScaleRecorded = false;
     bool m_bPressed = false;
     QPoint m_lastPos;
     State m_state = Found;

@@ -250,6 +250,7 @@ void TestUpdateFlow::promptScreenshots()
     w->showNewVersion(CUpdateMessageWidget::tr("The latest software is found (%1)").arg("1.7.0.72"));
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->applyScale(scale);
+    QTest::qWait(50);
     QCOMPARE(w->size(), QSize(int(372 * scale), int(162 * scale)));
     QVERIFY(visibleButtons(w, {"m_pBtnCancel", "m_pBtnDown"}));
     QVERIFY(!vymtest::saveScreenshot(w, "update_found" + suffix).isEmpty());
@@ -263,12 +264,14 @@ void TestUpdateFlow::promptScreenshots()
     w->setDownloadProgress(3 * 1048576, 8 * 1048576, 1000);
     QCOMPARE(w->downValue()->text(), QString("3.0 MB/s"));
     QCOMPARE(w->progressBar()->value(), 3 * 1048576);
+    QTest::qWait(50);
     QVERIFY(!vymtest::saveScreenshot(w, "update_downloading" + suffix).isEmpty());
 
     w->downfinish(true);
     QCOMPARE(w->downStatus()->text(), QString("Do you want to install the latest software?"));
     QCOMPARE(w->progressBar()->value(), 100);
     QVERIFY(visibleButtons(w, {"m_pBtnNo", "m_pBtnYes"}));
+    QTest::qWait(50);
     QVERIFY(!vymtest::saveScreenshot(w, "update_downloaded" + suffix).isEmpty());
 
     w->downfinish(false);
@@ -277,6 +280,7 @@ void TestUpdateFlow::promptScreenshots()
     // The restarted check keeps the failure text.
     w->showNewVersion("The latest software is found (1.7.0.72)");
     QCOMPARE(w->versionText()->text(), QString("download failed"));
+    QTest::qWait(50);
     QVERIFY(!vymtest::saveScreenshot(w, "update_failed" + suffix).isEmpty());
     w->close();
 }
