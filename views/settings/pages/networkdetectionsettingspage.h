@@ -31,6 +31,12 @@ public:
     void setSettingNetworkPage(int index);
     void stopNetworkTimer();
     void getNetworkCheckResult();
+    // Evaluates a report text as the end of a check does.
+    void evaluateReport(const std::string &report)
+    {
+        m_strNetworkReport = report;
+        getNetworkCheckResult();
+    }
     void showNetworkCheckResult();
     void showNetworkCheckError();
     // Fills the route list; the server list is fetched off the GUI thread.

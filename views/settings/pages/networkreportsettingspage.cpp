@@ -130,8 +130,13 @@ void CNetworkReportSettingsPage::updateWebReport()
 {
     qInfo();
     CKXSdkManager *engine = CKXSdkManager::m_pInstance;
-    m_diag = engine ? engine->getDiag() : kx::engine::KXDiag();
-    m_strDiag = engine ? engine->getDiagString() : std::string();
+    applyDiag(engine ? engine->getDiag() : kx::engine::KXDiag(), engine ? engine->getDiagString() : std::string());
+}
+
+void CNetworkReportSettingsPage::applyDiag(const kx::engine::KXDiag &diag, const std::string &text)
+{
+    m_diag = diag;
+    m_strDiag = text;
     int page = 0;
     bool bPrompt = false;
     bool bNormal = false;

@@ -27,6 +27,8 @@ public:
     explicit CNetworkReportSettingsPage(QWidget *parent = nullptr);
 
     void updateWebReport();
+    // Renders a diagnosis as updateWebReport does with the engine's.
+    void applyDiag(const kx::engine::KXDiag &diag, const std::string &text);
     void updateWebreportStatus(bool normal, bool empty);
     void retranslate();
     void updateScale(double scale);
