@@ -525,10 +525,11 @@ void TestSettingsDiag::screenshots()
     const QString suffix = scale > 1 ? "_1.5" : "_1";
     m_form = std::make_unique<CSettingsForm>();
     m_form->resize(int(942 * scale), int(677 * scale));
-    m_form->updateScale(scale);
     m_form->setCurrentPage(CSettingsForm::NetworkReport);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // The screen's own scale is replaced by the one under test.
+    m_form->updateScale(scale);
     m_form->reportPage()->applyDiag(inCall(), "diagnosis");
     QTest::qWait(50);
     QVERIFY(!vymtest::saveScreenshot(m_form.get(), "settings_report" + suffix).isEmpty());

@@ -59,7 +59,7 @@ CNetworkReportSettingsPage::CNetworkReportSettingsPage(QWidget *parent) : QWidge
     m_pBtDetails = new QPushButton(report);
     m_pBtDetails->setObjectName(QStringLiteral("pBt_details"));
     m_pBtDetails->setCursor(Qt::PointingHandCursor);
-    m_pBtDetails->setFixedSize(104, 32);
+    m_pBtDetails->setFixedSize(120, 32);
     head->addWidget(m_pLblIconReport);
     head->addWidget(m_pLblTitleReport, 1);
     head->addWidget(m_pBtDetails);
@@ -121,7 +121,7 @@ void CNetworkReportSettingsPage::updateScale(double scale)
     m_scale = scale > 0 ? scale : 1.0;
     helpers::CGeneralUtils::setScaledStyle(this, QLatin1String(kStyle), m_scale);
     CWebreportDataTableWidget::getInstance()->updateScale(m_pTableContent, m_scale);
-    m_pBtDetails->setFixedSize(int(104 * m_scale), int(32 * m_scale));
+    m_pBtDetails->setFixedSize(int(120 * m_scale), int(32 * m_scale));
     m_pLblIconReport->setFixedSize(int(32 * m_scale), int(32 * m_scale));
     updateWebreportStatus(m_bReportNormal, m_bReportEmpty);
 }
