@@ -53,6 +53,31 @@ QString pictureFile()
     return path;
 }
 
+// Answers every message box while it lives and keeps their texts.
+class AllAlerts : public QObject
+{
+public:
+    AllAlerts() { qApp->installEventFilter(this); }
+    ~AllAlerts() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *dlg = qobject_cast<AlertDlg *>(watched)) {
+                texts << dlg->form()->m_alertContent->text();
+                QPointer<AlertDlg> guard(dlg);
+                QTimer::singleShot(0, dlg, [guard] {
+                    if (guard)
+                        guard->done(0);
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Clears the configuration folder but the engine's and settings' own files.
 void clearConfigFolder()
 {
@@ -344,23 +369,12 @@ void TestFeedback::refusedUploadOffersSave()
         proposed = p;
         return target;
     });
-    QStringList shown;
-    auto *watcher = new AlertWatcher([&shown](AlertDlg *a) {
-        shown << a->form()->m_alertContent->text();
-        a->done(0);
-    });
+    AllAlerts alerts;
     kxsim_force_result("uploadFeedbackfile", 17);
     dlg->uploadButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
-    kxsim_clear_forced_results();
-    QCOMPARE(shown.first(), QString("Uploaded failed"));
-    delete watcher;
-    AlertWatcher second([&shown](AlertDlg *a) {
-        shown << a->form()->m_alertContent->text();
-        a->done(0);
-    });
     QTRY_VERIFY_WITH_TIMEOUT(!guard, 10000);
-    QCOMPARE(shown.value(1), QString("Save successfully"));
+    kxsim_clear_forced_results();
+    QCOMPARE(alerts.texts, (QStringList{"Uploaded failed", "Save successfully"}));
     QVERIFY(proposed.startsWith(vymtest::testRoot() + "/saved/appLog"));
     QVERIFY(QFile::exists(target));
     QVERIFY(JlCompress::getFileList(target).contains("config.ini"));
@@ -375,23 +389,12 @@ void TestFeedback::saveOntoExistingFails()
     const QString target = vymtest::testRoot() + "/saved/existing.zip";
     writeFile(target, "keep me");
     FeedBackDlg::setSaveFileProvider([&](const QString &) { return target; });
-    QStringList shown;
-    QObject guardObj;
-    std::function<void()> arm;
-    std::unique_ptr<AlertWatcher> watcher;
-    arm = [&] {
-        watcher.reset(new AlertWatcher([&](AlertDlg *a) {
-            shown << a->form()->m_alertContent->text();
-            a->done(0);
-            QTimer::singleShot(0, &guardObj, [&] { arm(); });
-        }));
-    };
-    arm();
+    AllAlerts alerts;
     kxsim_force_result("uploadFeedbackfile", 17);
     dlg->uploadButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!guard, 10000);
     kxsim_clear_forced_results();
-    QCOMPARE(shown, (QStringList{"Uploaded failed", "Save failed"}));
+    QCOMPARE(alerts.texts, (QStringList{"Uploaded failed", "Save failed"}));
     QFile f(target);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("keep me"));
