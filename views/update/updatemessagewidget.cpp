@@ -124,6 +124,7 @@ CUpdateMessageWidget::~CUpdateMessageWidget() { qInfo(); }
 void CUpdateMessageWidget::retranslate()
 {
     m_pTitleName->setText(tr("Software Update"));
+    setWindowTitle(m_pTitleName->text());
     m_pBtnNo->setText(tr("No"));
     m_pBtnYes->setText(tr("Yes"));
     m_pBtnCancel->setText(tr("Cancel"));
