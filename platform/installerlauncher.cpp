@@ -16,8 +16,10 @@ bool CInstallerLauncher::launch(const QString &program, const QString &packagePa
         qWarning().noquote() << "installer not started:" << why;
         return false;
     };
+    // Never raised to root by us (no sudo or pkexec): the installer asks the
+    // user, and asks for rights itself when it needs them.
     if (::geteuid() == 0)
-        return refuse(QStringLiteral("the program runs as root"));
+        qWarning() << "the program runs as root; the installer is started without asking for more rights";
     const QFileInfo package(packagePath);
     if (!package.isFile() || !package.isAbsolute())
         return refuse(QStringLiteral("no package file"));

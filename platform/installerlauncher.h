@@ -8,7 +8,7 @@ namespace vym::platform {
 // Hands a downloaded package to the desktop's package installer, which shows
 // the package and asks the user before it installs anything. The installer is
 // started detached as a program with an argument list (never a command line
-// through a shell) and never from a process running as root.
+// through a shell) and never with raised rights (no sudo, no pkexec).
 class CInstallerLauncher
 {
 public:

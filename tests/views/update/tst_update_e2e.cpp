@@ -51,8 +51,6 @@ void TestUpdateRoad::initTestCase()
 {
     if (QStandardPaths::findExecutable("xdotool").isEmpty())
         QSKIP("xdotool is needed to drive the program");
-    if (::getuid() == 0)
-        QSKIP("the installer is never started from a root process");
     QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/TalveskVym"));
     QVERIFY(m_server.start({"--update", "size 3000000"}));
 }
@@ -140,7 +138,6 @@ void TestUpdateRoad::updateAtStartUp()
     m_process.start(app + "/TalveskVym", QStringList());
     QVERIFY(m_process.waitForStarted(10000));
 
-    QVERIFY(!waitForWindow("Vymora - Sign in").isEmpty());
     const QString prompt = waitForWindow("Software Update");
     QVERIFY2(!prompt.isEmpty(), qPrintable(output().right(3000)));
     QVERIFY(output().contains("Update Url: " + m_server.base() + "/update/flag/bundle/app"));

@@ -219,15 +219,11 @@ void TestUpdateFlow::launcher()
     p.close();
 
     QString error;
-    if (::geteuid() == 0) {
-        QVERIFY(!vym::platform::CInstallerLauncher::launch(script, package, &error));
-        QVERIFY(error.contains("root"));
-        return;
-    }
     QVERIFY2(vym::platform::CInstallerLauncher::launch(script, package, &error), qPrintable(error));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(record).size() > 0, 5000);
     QFile r(record);
-    QTRY_VERIFY_WITH_TIMEOUT(r.open(QIODevice::ReadOnly) && r.size() > 0, 5000);
+    QVERIFY(r.open(QIODevice::ReadOnly));
     // One argument, passed as it stands: no shell ever read it.
     QCOMPARE(QString::fromUtf8(r.readAll()).trimmed(), package);
     QVERIFY(!QFile::exists(QDir::currentPath() + "/x"));
