@@ -36,26 +36,36 @@ void writeBytes(const QString &path, qint64 size, char fill)
 {
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    QByteArray line(4096, fill);
-    for (int i = 0; i < 4096; i += 64)
-        line[i + 63] = '\n';
-    for (qint64 at = 0; at < size; at += line.size())
+    // Log-like text that does not compress to nothing.
+    quint32 x = 2463534242u + quint32(fill);
+    QByteArray line(1 << 16, fill);
+    for (qint64 at = 0; at < size; at += line.size()) {
+        for (int i = 0; i < line.size(); ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            line[i] = (i % 80 == 79) ? '\n' : char('0' + x % 43);
+        }
         f.write(line.constData(), qMin<qint64>(line.size(), size - at));
+    }
 }
 
 int pack()
 {
     QTemporaryDir dir;
     const QString cfg = dir.path();
-    QDir().mkpath(cfg + "/logs");
-    for (int i = 0; i < 3; ++i)
-        writeBytes(cfg + QString("/logs/TalveskVymApp%1.log").arg(i), 30LL << 20, 'a' + char(i));
+    for (int i = 0; i < 3; ++i) {
+        QDir().mkpath(cfg + QString("/logs%1").arg(i));
+        writeBytes(cfg + QString("/logs%1/TalveskVymApp.log").arg(i), 30LL << 20, 'a' + char(i));
+    }
     for (int i = 0; i < 6; ++i)
         writeBytes(cfg + QString("/crash%1.dmp").arg(i), 4LL << 20, 'd');
     QVector<QImage> images;
     for (int i = 0; i < 20; ++i) {
         QImage img(1920, 1080, QImage::Format_RGB32);
-        img.fill(QColor::fromHsv(i * 18, 200, 200));
+        for (int y = 0; y < img.height(); ++y)
+            for (int xx = 0; xx < img.width(); ++xx)
+                img.setPixel(xx, y, qRgb((xx * 7 + i * 31) & 255, (y * 3 + xx) & 255, (xx ^ y) & 255));
         images << img;
     }
     const qint64 before = folderBytes(cfg);

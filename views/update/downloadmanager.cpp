@@ -92,11 +92,15 @@ void CDownloadManager::startNextDownload()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_stallMs);
     m_currentDownload = m_manager->get(request);
+    // Bounded: a large package never piles up in memory, and progress follows
+    // the data as it is written.
+    m_currentDownload->setReadBufferSize(2 * 1024 * 1024);
     connect(m_currentDownload, &QNetworkReply::downloadProgress, this, &CDownloadManager::downloadProgress);
     connect(m_currentDownload, &QNetworkReply::finished, this, &CDownloadManager::downloadFinished);
     connect(m_currentDownload, &QNetworkReply::readyRead, this, &CDownloadManager::downloadReadyRead);
     m_downloadTime.start();
     m_lastProgress.invalidate();
+    m_lastReported = -1;
 }
 
 void CDownloadManager::downloadReadyRead()
@@ -111,13 +115,20 @@ void CDownloadManager::downloadReadyRead()
     m_hash.addData(chunk);
     if (m_output.write(chunk) != chunk.size())
         m_writeFailed = true;
+    // The reply's own progress signal comes seldom for fast downloads: report
+    // from the data as well (throttled the same way).
+    const QVariant length = m_currentDownload->header(QNetworkRequest::ContentLengthHeader);
+    downloadProgress(m_output.pos(), length.isValid() ? length.toLongLong() : -1);
 }
 
 void CDownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
     const bool last = bytesTotal > 0 && bytesReceived >= bytesTotal;
+    if (last && m_lastReported == bytesReceived)
+        return;
     if (!last && m_lastProgress.isValid() && m_lastProgress.elapsed() < m_progressIntervalMs)
         return;
+    m_lastReported = bytesReceived;
     m_lastProgress.start();
     emit signal_downloadProgress(bytesReceived, bytesTotal, int(qMin<qint64>(m_downloadTime.elapsed(), INT_MAX)));
 }

@@ -65,6 +65,7 @@ private:
     QString m_expectedSha256;
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     bool m_writeFailed = false;
+    qint64 m_lastReported = -1;
     bool m_allowHttp = false;
     int m_stallMs = 10000;
     int m_progressIntervalMs = 100;

@@ -104,6 +104,14 @@ QString CFeedbackPacker::dumpEntryName(const QString &path)
 
 QString CFeedbackPacker::scrubLine(const QString &line, bool configFile)
 {
+    // Most lines name no secret: skip the expressions for them.
+    static const QStringList words = {QStringLiteral("pass"), QStringLiteral("token"), QStringLiteral("secret"),
+                                      QStringLiteral("jwt")};
+    bool candidate = false;
+    for (const QString &w : words)
+        candidate = candidate || line.contains(w, Qt::CaseInsensitive);
+    if (!candidate)
+        return line;
     static const QRegularExpression secretKey(QStringLiteral("^\\s*[^=\\s]*(password|passwd|token|secret)[^=]*="),
                                               QRegularExpression::CaseInsensitiveOption);
     if (configFile && secretKey.match(line).hasMatch())
