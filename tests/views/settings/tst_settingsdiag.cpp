@@ -23,6 +23,7 @@
 #include "views/update/downloadthread.h"
 
 #include <QClipboard>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -121,6 +122,8 @@ private slots:
 
 private:
     std::unique_ptr<CSettingsForm> m_form;
+    QProcess m_server; // the development server's network test responder
+    int m_netPort = 0;
 };
 
 void TestSettingsDiag::initTestCase()
@@ -133,7 +136,23 @@ void TestSettingsDiag::initTestCase()
     app.close();
     CUserConfigUtils::initInstance(QFile::encodeName(appFolder() + "/TalveskVym").constData());
     CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
-    QVERIFY(enginetest::startEngine("diag", "[server]\nserver_list = 127.0.0.1:5060, media2.example:5070\n"));
+    m_server.setProgram(QCoreApplication::applicationDirPath() + "/vym-devserver");
+    m_server.setArguments({"--control", "--net", "--lifetime", "300"});
+    m_server.start();
+    QVERIFY(m_server.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (!m_netPort && t.elapsed() < 10000) {
+        m_server.waitForReadyRead(200);
+        while (m_server.canReadLine()) {
+            const QByteArray line = m_server.readLine().trimmed();
+            if (line.startsWith("net-port "))
+                m_netPort = line.mid(9).toInt();
+        }
+    }
+    QVERIFY(m_netPort > 0);
+    QVERIFY(enginetest::startEngine(
+        "diag", QString("[server]\nserver_list = 127.0.0.1:%1, media2.example:5070\n").arg(m_netPort)));
     // The user's server is the location server the route list is asked of.
     kx_app::models::CLoginManager::getInstance()->setServiceType(kx_app::models::enums::Enterprise);
     CUserConfigUtils::getInstance()->setServerAddress(1, "127.0.0.1");
@@ -144,6 +163,9 @@ void TestSettingsDiag::cleanupTestCase()
     m_form.reset();
     enginetest::waitIdle();
     enginetest::stopEngine();
+    m_server.closeWriteChannel();
+    if (!m_server.waitForFinished(5000))
+        m_server.kill();
 }
 
 void TestSettingsDiag::reportTable_data()
@@ -426,7 +448,13 @@ void TestSettingsDiag::detectionTimingWithEngine()
     QCOMPARE(page.currentNetworkPage(), int(CNetworkDetectionSettingsPage::PageData));
     QCOMPARE(column(page.receiveTable(), 0).size(), 5);
     QVERIFY(page.receiveTitle()->text().startsWith("Network Reception: "));
-    QVERIFY(!page.downLinkResult().direction.isEmpty());
+    // Measured against the responder on this machine: every echo back, fast.
+    QCOMPARE(page.downLinkResult().direction, QString("down_link"));
+    QVERIFY2(page.downLinkResult().packets > 0, qPrintable(QString::number(page.downLinkResult().packets)));
+    QVERIFY(page.downLinkResult().lost_percent < 50);
+    QVERIFY(page.downLinkResult().round_trip_time < 500);
+    QCOMPARE(page.upLinkResult().direction, QString("up_link"));
+    QVERIFY(page.upLinkResult().bits_per_second > 0);
 }
 
 void TestSettingsDiag::failedStartReleasesTool()
