@@ -42,14 +42,11 @@ void CFeedbackPacker::removeRedundantFile(const QString &configDir)
             QFile::remove(info.filePath());
         }
     }
-    // Only dumps are pruned; sub-folders take places in the newest-first order
-    // but are never removed.
-    const QFileInfoList dumps =
-        dir.entryInfoList({QStringLiteral("*.dmp")}, QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Time);
+    // The newest six dumps stay. Only dump files take places in that order:
+    // folders never push a dump out.
+    const QFileInfoList dumps = dir.entryInfoList({QStringLiteral("*.dmp")}, QDir::Files, QDir::Time);
     for (int i = 0; i < dumps.size(); ++i) {
         const QFileInfo &info = dumps.at(i);
-        if (!info.isFile())
-            continue;
         qInfo().noquote() << "birth time:" << info.birthTime().toString(Qt::ISODate) << info.fileName();
         if (i >= kMaxDumps && info.suffix() == QLatin1String("dmp"))
             QFile::remove(info.filePath());

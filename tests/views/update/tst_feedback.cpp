@@ -250,10 +250,8 @@ void TestFeedback::pruning()
     writeFile(cfg() + "/CEF.log", "x");
     writeFile(cfg() + "/keep.dmpx", "x");
     writeFile(cfg() + "/sub/TalveskVymApp.log", "x");
-    // Sub-folders (all newer than the dumps) take places among the newest six:
-    // with none, the two oldest of seven dumps go; with two, four go.
-    const int dirs = QDir(cfg()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-    const int removed = 7 - qMax(0, 6 - dirs);
+    // The two oldest of seven dumps go; newer sub-folders push none out.
+    const int removed = 2;
     CFeedbackPacker::removeRedundantFile(cfg());
     int left = 0;
     for (int i = 0; i < 7; ++i)
