@@ -42,13 +42,13 @@ void CFeedbackPacker::removeRedundantFile(const QString &configDir)
             QFile::remove(info.filePath());
         }
     }
-    // The newest six dumps stay. Only dump files take places in that order:
-    // folders never push a dump out.
+    // The newest dumps stay (seven dumps lose their two oldest). Only dump
+    // files take places in that order: folders never push a dump out.
     const QFileInfoList dumps = dir.entryInfoList({QStringLiteral("*.dmp")}, QDir::Files, QDir::Time);
     for (int i = 0; i < dumps.size(); ++i) {
         const QFileInfo &info = dumps.at(i);
         qInfo().noquote() << "birth time:" << info.birthTime().toString(Qt::ISODate) << info.fileName();
-        if (i >= kMaxDumps && info.suffix() == QLatin1String("dmp"))
+        if (i >= kKeptDumps && info.suffix() == QLatin1String("dmp"))
             QFile::remove(info.filePath());
     }
 }

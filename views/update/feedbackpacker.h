@@ -14,7 +14,7 @@ namespace kx_app::views {
 class CFeedbackPacker
 {
 public:
-    static constexpr int kMaxDumps = 6;
+    static constexpr int kKeptDumps = 5;
 
     // Pruning at the top level of configDir (see the class comment).
     static void removeRedundantFile(const QString &configDir);
