@@ -563,9 +563,12 @@ void TestSettingsDiag::screenshots()
     QVERIFY(!vymtest::saveScreenshot(m_form.get(), "settings_report" + suffix).isEmpty());
     m_form->reportPage()->on_pBt_details_clicked();
     CWebreportDetailsDlg *dlg = m_form->reportPage()->detailsDlg();
-    dlg->applyScale(scale);
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
     QTest::qWait(50);
+    // After the window's own first scaling for the screen.
+    dlg->applyScale(scale);
+    QTest::qWait(50);
+    QCOMPARE(dlg->size(), QSize(int(764 * scale), int(516 * scale)));
     QVERIFY(!vymtest::saveScreenshot(dlg, "settings_report_details" + suffix).isEmpty());
     dlg->close();
 

@@ -90,10 +90,6 @@ CWebreportDetailsDlg::~CWebreportDetailsDlg() { qInfo(); }
 void CWebreportDetailsDlg::showEvent(QShowEvent *event)
 {
     qInfo();
-    if (!m_bScaleRecorded) {
-        m_scaleHelper.init(width(), height(), this);
-        m_bScaleRecorded = true;
-    }
     CBaseScaleDlg::showEvent(event);
     centerWindowOnScreen();
 }
@@ -103,13 +99,15 @@ void CWebreportDetailsDlg::onScreenChanged() { applyScale(m_scale); }
 void CWebreportDetailsDlg::applyScale(double scale)
 {
     m_scale = scale > 0 ? scale : 1.0;
-    if (!m_bScaleRecorded) {
-        m_scaleHelper.init(width(), height(), this);
-        m_bScaleRecorded = true;
-    }
+    auto px = [this](int n) { return qMax(1, int(n * m_scale)); };
     setStyleSheet(QString());
     setScaledStyle(QLatin1String(kStyle));
-    m_scaleHelper.rescale(m_scale, this);
+    resize(px(764), px(516));
+    m_pWgtTitleBar->setFixedHeight(px(40));
+    m_BtnClose->setFixedSize(px(28), px(28));
+    m_pBtnCopy->setFixedSize(px(104), px(32));
+    if (auto *toolbar = findChild<QWidget *>(QStringLiteral("toolbar")))
+        toolbar->setFixedHeight(px(56));
     CWebreportDataTableWidget::getInstance()->updateDetailsScale(m_pTableWgt, m_scale);
 }
 

@@ -38,8 +38,6 @@ private:
     QPushButton *m_BtnClose = nullptr;
     QTableWidget *m_pTableWgt = nullptr;
     QPushButton *m_pBtnCopy = nullptr;
-    CWidgetScaleHelper m_scaleHelper;
-    bool m_bScaleRecorded = false;
     kx::engine::KXDiag m_diag;
     std::string m_diagText;
 };
