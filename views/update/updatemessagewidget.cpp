@@ -1,5 +1,6 @@
 #include "views/update/updatemessagewidget.h"
 
+#include "app/linguist.h"
 #include "helpers/generalutils.h"
 #include "views/update/updaterules.h"
 
@@ -113,6 +114,8 @@ CUpdateMessageWidget::CUpdateMessageWidget(QWidget *parent)
 
     helpers::CGeneralUtils::setStyle(this, QLatin1String(kStyle));
     retranslate();
+    connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
+            &CUpdateMessageWidget::retranslate);
     m_downStatus->hide();
     m_progressBar->hide();
     m_downValue->hide();
