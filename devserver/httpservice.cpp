@@ -205,6 +205,8 @@ void HttpService::handle(QTcpSocket *socket, bool secure, const QByteArray &meth
         });
         return;
     }
+    if (m_update.serve(socket, secure, path))
+        return;
     answer(socket, path, query, b);
 }
 
@@ -358,6 +360,10 @@ void HttpService::command(const QByteArray &line, Reply reply)
 {
     const QList<QByteArray> a = line.split(' ');
     const QByteArray verb = a.value(0);
+    if (verb == "update") {
+        m_update.command(a.mid(1), reply);
+        return;
+    }
     if (verb == "token" && a.size() >= 4) {
         m_tokens.insert(QString::fromUtf8(a.at(1)), {QString::fromUtf8(a.at(2)), QString::fromUtf8(a.at(3))});
         reply("ok");

@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <functional>
 
+#include "updateservice.h"
 #include "webpages.h"
 
 class QTcpSocket;
@@ -97,4 +98,5 @@ private:
     QByteArray m_lastBody;
     int m_acsCounter = 0;
     WebPages m_webPages; // the server's web application (webpages.*)
+    UpdateService m_update; // software update information and package (updateservice.*)
 };

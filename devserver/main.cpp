@@ -3,6 +3,7 @@
 // time, so a test that dies never leaves it behind.
 #include "control.h"
 #include "httpservice.h"
+#include "netresponder.h"
 #include "wsservice.h"
 
 #include <QCommandLineParser>
@@ -46,6 +47,14 @@ int main(int argc, char **argv)
                               QStringLiteral("Token sign-in data, lines \"token username password\"."),
                               QStringLiteral("file"));
     parser.addOptions({http, httpPort, httpsPort, httpsCert, httpsKey, tokens});
+    QCommandLineOption update(QStringLiteral("update"),
+                              QStringLiteral("Update service setting, e.g. \"version 1.7.0.72\" (repeatable)."),
+                              QStringLiteral("setting"));
+    parser.addOption(update);
+    QCommandLineOption net(QStringLiteral("net"), QStringLiteral("Network test responder (UDP and TCP echo) on any free port."));
+    QCommandLineOption netPort(QStringLiteral("net-port"), QStringLiteral("Network test responder port."),
+                               QStringLiteral("port"));
+    parser.addOptions({net, netPort});
     parser.process(app);
 
     const bool isDemo = parser.isSet(demo);
@@ -77,10 +86,21 @@ int main(int argc, char **argv)
         fprintf(stderr, "vym-devserver: cannot serve http: %s\n", qPrintable(error));
         return 1;
     }
+    for (const QString &setting : parser.values(update))
+        httpService.command("update " + setting.toUtf8(), [](const QByteArray &) {});
     if (httpService.httpPort())
         ControlChannel::writeLine("http-port " + QByteArray::number(httpService.httpPort()));
     if (httpService.hasHttps())
         ControlChannel::writeLine("https-port " + QByteArray::number(httpService.httpsPort()));
+
+    NetResponder responder;
+    if (parser.isSet(net) || parser.isSet(netPort)) {
+        if (!responder.start(quint16(parser.value(netPort).toUInt()), &error)) {
+            fprintf(stderr, "vym-devserver: cannot serve the network test: %s\n", qPrintable(error));
+            return 1;
+        }
+        ControlChannel::writeLine("net-port " + QByteArray::number(responder.port()));
+    }
 
     const int seconds = parser.isSet(lifetime) ? parser.value(lifetime).toInt() : (isDemo ? 12 * 3600 : 120);
     QTimer::singleShot(qMax(1, seconds) * 1000, &app, [] {

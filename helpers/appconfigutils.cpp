@@ -121,6 +121,8 @@ QString CAppConfigUtils::getSoftwareUpdateFlag() const { return text("SoftwareUp
 QString CAppConfigUtils::getSoftwareUpdateBundleId() const { return text("SoftwareUpdateBundleId"); }
 QString CAppConfigUtils::getSoftwareUpdateAppInfo() const { return text("SoftwareUpdateAppInfo"); }
 QString CAppConfigUtils::getSoftwareUpdateAppInfoPrefix() const { return text("SoftwareUpdateAppInfoPrefix"); }
+QString CAppConfigUtils::getSoftwareUpdateInstaller() const { return text("SoftwareUpdateInstaller"); }
+bool CAppConfigUtils::getSoftwareUpdateAllowHttp() const { return flag("SoftwareUpdateAllowHttp", false); }
 
 int CAppConfigUtils::getDeploymentType() const
 {

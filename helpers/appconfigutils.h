@@ -48,6 +48,10 @@ public:
     QString getSoftwareUpdateBundleId() const;
     QString getSoftwareUpdateAppInfo() const;
     QString getSoftwareUpdateAppInfoPrefix() const;
+    // The installer the downloaded package is handed to (empty: the desktop's).
+    QString getSoftwareUpdateInstaller() const;
+    // Test setting: plain http allowed for the update address and the package.
+    bool getSoftwareUpdateAllowHttp() const;
 
     int getDeploymentType() const; // DeploymentType, default Both
     bool getBalanceMode4PeoplePlusContent() const;

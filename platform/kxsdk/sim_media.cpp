@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "sim_diag.h"
 #include "sim_settings.h"
 #include "sim_panels.h"
 #include "sim_engine.h"
@@ -1213,6 +1214,8 @@ int SimEngine::nettoolTestStart()
         return KX_ERR_NOT_INITIALIZED;
     m_nettoolStarted = true;
     m_nettoolStart = std::chrono::steady_clock::now();
+    // A real timed test when the route is an address with an echo responder.
+    kxsim::diagProbeStart(this, m_nettoolHost, m_nettoolPort, m_nettoolBandwidth ? m_nettoolBandwidth : m_bandwidth);
     return KX_OK;
 }
 
@@ -1227,6 +1230,9 @@ std::string SimEngine::nettoolGetReport()
         return os.str();
     }
     const unsigned bw = m_nettoolBandwidth ? m_nettoolBandwidth : m_bandwidth;
+    const std::string measured = kxsim::diagProbeReport(this, bw);
+    if (!measured.empty())
+        return measured;
     const int packets = 1000;
     auto direction = [&](const char* name, int lost, double jitter, double rtt, double share) {
         std::ostringstream d;
@@ -1255,6 +1261,7 @@ int SimEngine::nettoolunInit()
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!m_nettoolInit)
         return KX_ERR_NOT_INITIALIZED;
+    kxsim::diagProbeStop(this);
     m_nettoolInit = false;
     m_nettoolStarted = false;
     return KX_OK;

@@ -7,7 +7,9 @@
 #include "views/settings/pages/audiosettingspage.h"
 #include "views/settings/pages/backgroundsettingspage.h"
 #include "views/settings/pages/generalsettingspage.h"
-#include "views/settings/pages/placeholdersettingspage.h"
+#include "views/settings/pages/aboutsettingspage.h"
+#include "views/settings/pages/networkdetectionsettingspage.h"
+#include "views/settings/pages/networkreportsettingspage.h"
 #include "views/settings/pages/proxysettingspage.h"
 #include "views/settings/pages/sitenamesettingspage.h"
 #include "views/settings/pages/videosettingspage.h"
@@ -85,12 +87,12 @@ CSettingsForm::CSettingsForm(QWidget *parent)
     m_pGeneral = new CGeneralSettingsPage(m_bSiteNameCustomization);
     m_pVideo = new CVideoSettingsPage(m_nRenderMode);
     m_pAudio = new CAudioSettingsPage;
-    m_pReport = new CPlaceholderSettingsPage(QStringLiteral("tabSettingReport"));
-    m_pNetwork = new CPlaceholderSettingsPage(QStringLiteral("tabSettingNetwork"));
+    m_pReport = new CNetworkReportSettingsPage;
+    m_pNetwork = new CNetworkDetectionSettingsPage;
     m_pProxy = new CProxySettingsPage;
     m_pSiteName = new CSiteNameSettingsPage;
     m_pBackground = new CBackgroundSettingsPage;
-    m_pAbout = new CPlaceholderSettingsPage(QStringLiteral("tabSettingsAbout"));
+    m_pAbout = new CAboutSettingsPage;
     for (QWidget *page : {static_cast<QWidget *>(m_pGeneral), static_cast<QWidget *>(m_pVideo),
                           static_cast<QWidget *>(m_pAudio), static_cast<QWidget *>(m_pReport),
                           static_cast<QWidget *>(m_pNetwork), static_cast<QWidget *>(m_pProxy),
@@ -248,6 +250,12 @@ void CSettingsForm::slt_settingspageChanged(int index)
     case Audio:
         m_pAudio->slt_refreshAudioDevices();
         break;
+    case NetworkReport:
+        m_pReport->updateWebReport();
+        break;
+    case NetworkDetection:
+        m_pNetwork->updateNetwork();
+        break;
     case Background:
         if (m_nRenderMode != 0)
             movePreviewTo(m_pBackground->previewLayout());
@@ -302,6 +310,12 @@ void CSettingsForm::startPage(int index)
     case Audio:
         m_pAudio->startMeter();
         m_pAudio->slt_refreshAudioDevices();
+        break;
+    case NetworkReport:
+        m_pReport->updateWebReport();
+        break;
+    case NetworkDetection:
+        m_pNetwork->updateNetwork();
         break;
     default:
         break;
@@ -383,6 +397,9 @@ void CSettingsForm::updateScale(double scale)
     m_pProxy->updateScale(m_scale);
     m_pSiteName->updateScale(m_scale);
     m_pBackground->updateScale(m_scale);
+    m_pReport->updateScale(m_scale);
+    m_pNetwork->updateScale(m_scale);
+    m_pAbout->updateScale(m_scale);
     if (auto *nav = findChild<QWidget *>(QStringLiteral("wgtSettingsEntrances")))
         nav->setFixedWidth(int(320 * m_scale));
 }
@@ -403,11 +420,9 @@ void CSettingsForm::retranslateItems()
     m_pProxy->retranslate();
     m_pSiteName->retranslate();
     m_pBackground->retranslate();
-    m_pReport->setTitle(tr(kEntries[NetworkReport].text));
-    m_pNetwork->setTitle(tr(kEntries[NetworkDetection].text));
-    m_pAbout->setTitle(tr(kEntries[About].text));
-    for (auto *p : {m_pReport, m_pNetwork, m_pAbout})
-        p->retranslate();
+    m_pReport->retranslate();
+    m_pNetwork->retranslate();
+    m_pAbout->retranslate();
 }
 
 void CSettingsForm::slotOnDeviceAdded(kx::engine::KXDevice device)

@@ -21,7 +21,9 @@ namespace kx_app::views {
 class CAudioSettingsPage;
 class CBackgroundSettingsPage;
 class CGeneralSettingsPage;
-class CPlaceholderSettingsPage;
+class CAboutSettingsPage;
+class CNetworkDetectionSettingsPage;
+class CNetworkReportSettingsPage;
 class CProxySettingsPage;
 class CSettingsPreviewWidget;
 class CSiteNameSettingsPage;
@@ -66,6 +68,9 @@ public:
     CProxySettingsPage *proxyPage() const { return m_pProxy; }
     CSiteNameSettingsPage *siteNamePage() const { return m_pSiteName; }
     CBackgroundSettingsPage *backgroundPage() const { return m_pBackground; }
+    CNetworkReportSettingsPage *reportPage() const { return m_pReport; }
+    CNetworkDetectionSettingsPage *networkPage() const { return m_pNetwork; }
+    CAboutSettingsPage *aboutPage() const { return m_pAbout; }
     CSettingsPreviewWidget *preview() const { return m_pPreview; }
     int renderMode() const { return m_nRenderMode; }
 
@@ -109,12 +114,12 @@ private:
     CGeneralSettingsPage *m_pGeneral = nullptr;
     CVideoSettingsPage *m_pVideo = nullptr;
     CAudioSettingsPage *m_pAudio = nullptr;
-    CPlaceholderSettingsPage *m_pReport = nullptr;
-    CPlaceholderSettingsPage *m_pNetwork = nullptr;
+    CNetworkReportSettingsPage *m_pReport = nullptr;
+    CNetworkDetectionSettingsPage *m_pNetwork = nullptr;
     CProxySettingsPage *m_pProxy = nullptr;
     CSiteNameSettingsPage *m_pSiteName = nullptr;
     CBackgroundSettingsPage *m_pBackground = nullptr;
-    CPlaceholderSettingsPage *m_pAbout = nullptr;
+    CAboutSettingsPage *m_pAbout = nullptr;
     CSettingsPreviewWidget *m_pPreview = nullptr;
     int m_lastSettingsIndex = 0;
     int m_nRenderMode = 1;

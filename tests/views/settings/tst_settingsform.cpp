@@ -204,11 +204,11 @@ void TestSettingsForm::navigation()
     // Out-of-range pages change nothing.
     form->setCurrentPage(42);
     QCOMPARE(form->currentPage(), int(CSettingsForm::Proxy));
-    // The pages still to come open a plain page.
+    // The About page shows the version line.
     form->setCurrentPage(CSettingsForm::About);
     auto *tabs = child<QTabWidget>(form, "twgtSettingsPages");
     QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tabSettingsAbout"));
-    QVERIFY(tabs->currentWidget()->findChild<QLabel *>("placeholderPageTitle")->text() == "About");
+    QCOMPARE(tabs->currentWidget()->findChild<QLabel *>("m_pLabVersion")->text(), QString("Version: 1.7.0.71"));
 }
 
 void TestSettingsForm::containerSizeAndClose()
