@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/kxsdk/kxengine.h"
+#include "sim_layout.h"
 #include "sim_pattern.h"
 #include "sim_queue.h"
 #include "sim_world.h"
@@ -207,6 +208,8 @@ private:
         std::vector<Site> sites;
         int layoutMode = 0;
         int page = 1;
+        SimLayoutModel layout;
+        uint64_t rotationGen = 0;
     };
 
     struct Incoming {
@@ -270,6 +273,11 @@ private:
     void failCall(int type, int code, const std::string& msg, int delay);
     void endCall(const KXError& err, int delay);
     KXLayoutIndication layoutLocked() const;
+    // Layout model glue (sim_layout_engine.cpp).
+    void postLayoutAndPagesLocked(int delayMs);
+    int injectLayout(const std::string& event, const Args& args, int delayMs);
+    void rotateSpeaker(uint64_t callGen, uint64_t rotationGen, int periodMs);
+    std::vector<void*> m_remoteWindows;
     KXConferenceInfo conferenceInfoLocked() const;
     // In-call indications (sim_incall.cpp).
     struct InCallState {
