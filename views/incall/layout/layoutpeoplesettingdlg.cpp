@@ -337,7 +337,26 @@ void CLayoutPeopleSettingDlg::reownBars(QWidget *owner)
     }
 }
 
-void CLayoutPeopleSettingDlg::redrawLayout(int mode, const kx::engine::KXLayoutIndication &indication)
+void CLayoutPeopleSettingDlg::redrawLayout(int mode, const kx::engine::KXLayoutIndication &indicationIn)
+{
+    // Showing native windows can run queued engine events, whose handlers
+    // redraw too: such a redraw waits for the running one and then draws the
+    // newest state once.
+    if (m_bRedrawing) {
+        m_bRedrawAgain = true;
+        return;
+    }
+    const kx::engine::KXLayoutIndication indication = indicationIn;
+    m_bRedrawing = true;
+    drawOnce(mode, indication);
+    m_bRedrawing = false;
+    if (m_bRedrawAgain) {
+        m_bRedrawAgain = false;
+        redrawLayout(m_layoutMode, m_layoutIndication);
+    }
+}
+
+void CLayoutPeopleSettingDlg::drawOnce(int mode, const kx::engine::KXLayoutIndication &indication)
 {
     qDebug() << "layoutMode:" << mode << ", sites_size:" << indication.sites_size;
     if (indication.sites_size == 0) {
@@ -369,7 +388,7 @@ void CLayoutPeopleSettingDlg::redrawLayout(int mode, const kx::engine::KXLayoutI
     }
     m_currentShownLayoutMode = static_cast<LayoutModeType>(mode);
     if (mode != P2P_MODE && mode != P2P_CONTENT_MODE && mode != AUDIO_ONLY_MODE && isVisible()) {
-        if (m_pLayoutCoverDlg->isHidden())
+        if (!m_pLayoutCoverDlg->isVisible())
             m_pLayoutCoverDlg->show();
         m_pLayoutCoverDlg->raise();
         m_pTitlebarDlg->raise();
@@ -396,7 +415,7 @@ void CLayoutPeopleSettingDlg::setStatusAndPos4Cell(CLayoutCellDlg *cell, const Q
         cell->setFixedSize(r.size());
     cell->setPosOffset(r.x(), r.y());
     cell->moveTo(m_iLayoutGlobalX, m_iLayoutGlobalY);
-    if (cell->isHidden() && isVisible())
+    if (!cell->isVisible() && isVisible())
         cell->show();
     if (cell != m_pLocalCell && cell != m_pRemoteWhiteBoardCell)
         cell->setBorderColor(highlighted ? kSpeakerBorder : QString());

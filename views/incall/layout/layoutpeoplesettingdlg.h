@@ -153,6 +153,7 @@ private:
     void initWidgets();
     void initConnections();
     void initPageCtrls();
+    void drawOnce(int mode, const kx::engine::KXLayoutIndication &indication);
     void calculateLayoutSize(int mode);
     void recomputeGlobalPos();
     void drawTiledLayout(int mode, const kx::engine::KXLayoutIndication &indication);
@@ -209,6 +210,8 @@ private:
     bool m_bFloatingPosPending = true;
     bool m_bRemoteWindowsGiven = false;
     int m_redrawCount = 0;
+    bool m_bRedrawing = false;
+    bool m_bRedrawAgain = false;
 
     // windows
     std::vector<CLayoutCellDlg *> m_vPeopleCells;

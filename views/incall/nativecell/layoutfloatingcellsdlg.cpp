@@ -137,8 +137,11 @@ void CLayoutFloatingCellsDlg::setRemoteVideoCells(std::vector<CLayoutCellDlg *> 
     m_remoteCells = std::move(cells);
     if (height() != expectedHeight())
         setFixedHeight(expectedHeight());
+    // Showing a native window may run queued events that hand over new cells:
+    // walk a copy.
+    const std::vector<CLayoutCellDlg *> list = m_remoteCells;
     int row = 1;
-    for (CLayoutCellDlg *cell : m_remoteCells) {
+    for (CLayoutCellDlg *cell : list) {
         adoptCell(cell);
         placeCell(cell, row++);
         cell->setVisible(isVisible());
@@ -183,7 +186,7 @@ void CLayoutFloatingCellsDlg::setLayoutCoverSize()
     const int h = (m_pLocalCell ? m_cellHeight : 0) + int(m_remoteCells.size()) * m_cellHeight;
     m_pLayoutCoverDlg->setFixedSize(width(), qMax(0, h));
     qDebug() << "m_pLayoutCoverDlg size:" << m_pLayoutCoverDlg->size();
-    if (m_pLayoutCoverDlg->isHidden())
+    if (!m_pLayoutCoverDlg->isVisible())
         m_pLayoutCoverDlg->show();
     m_pLayoutCoverDlg->raise();
 }
