@@ -87,6 +87,7 @@ SimEngine::SimEngine()
 
 SimEngine::~SimEngine()
 {
+    m_painter.reset();
     m_released = true;
     m_queue.stop();
     stopMedia();
@@ -1533,6 +1534,7 @@ int SimEngine::setRemoteVideoWindow(void** windows, unsigned size)
         return KX_ERR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_remoteWindows.assign(windows, windows + std::min<unsigned>(size, KX_MAX_LAYOUT_SITES));
+    startPainting();
     return KX_OK;
 }
 

@@ -19,6 +19,7 @@
 
 #include "engine/kxsdk/kxengine.h"
 #include "sim_layout.h"
+#include "sim_layout_paint.h"
 #include "sim_pattern.h"
 #include "sim_queue.h"
 #include "sim_world.h"
@@ -278,6 +279,9 @@ private:
     int injectLayout(const std::string& event, const Args& args, int delayMs);
     void rotateSpeaker(uint64_t callGen, uint64_t rotationGen, int periodMs);
     std::vector<void*> m_remoteWindows;
+    void* m_localWindow = nullptr;
+    std::vector<PaintTarget> paintTargets();
+    void startPainting();
     KXConferenceInfo conferenceInfoLocked() const;
     // In-call indications (sim_incall.cpp).
     struct InCallState {
@@ -404,6 +408,8 @@ private:
     std::condition_variable m_mediaCond;
     bool m_mediaStop = false;
     std::thread::id m_mediaThreadId;
+    // Last member: its thread reads the engine's state and must stop first.
+    std::unique_ptr<SimNativePainter> m_painter;
 };
 
 // Frames delivered by every engine of the process.

@@ -103,3 +103,31 @@ int SimEngine::injectLayout(const std::string& event, const Args& args, int d)
 }
 
 } // namespace kxsim
+
+namespace kxsim {
+
+std::vector<PaintTarget> SimEngine::paintTargets()
+{
+    std::vector<PaintTarget> out;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!m_call.active || !m_call.connected)
+        return out;
+    if (!m_call.audioOnly && m_videoActive != 0) {
+        const KXLayoutIndication layout = layoutLocked();
+        for (unsigned i = 0; i < layout.sites_size; ++i)
+            if (layout.sites[i].window)
+                out.push_back({layout.sites[i].window, layout.sites[i].name, layout.sites[i].device_id});
+    }
+    if (m_localWindow && m_cameraEnabled)
+        out.push_back({m_localWindow, m_user.displayName.empty() ? std::string("Preview") : m_user.displayName, 1});
+    return out;
+}
+
+void SimEngine::startPainting()
+{
+    if (!m_painter)
+        m_painter = std::make_unique<SimNativePainter>([this] { return paintTargets(); });
+    m_painter->start();
+}
+
+} // namespace kxsim

@@ -430,6 +430,9 @@ int SimEngine::setLocalVideoWindow(void* id)
     JournalEntry("setLocalVideoWindow").ptr("id", id).commit();
     KX_CHECK_FORCED("setLocalVideoWindow");
     KX_CHECK_INIT();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_localWindow = id;
+    startPainting();
     return KX_OK;
 }
 

@@ -20,11 +20,11 @@ struct Host {
     QWidget window;
     CLayoutPeopleSettingDlg *manager = nullptr;
 
-    explicit Host(const QPoint &pos = QPoint(0, 0), double scale = 1.0)
+    explicit Host(const QPoint &pos = QPoint(0, 0), double scale = 1.0, const QSize &area = QSize(1920, 1080))
     {
         window.setWindowFlags(Qt::FramelessWindowHint);
         window.setStyleSheet(QStringLiteral("background-color: #1c1e20;"));
-        const QRect g(pos, QSize(1924, 1122));
+        const QRect g(pos, area + QSize(4, 42));
         window.setGeometry(g);
         manager = new CLayoutPeopleSettingDlg(&window);
         manager->updateScale(scale);

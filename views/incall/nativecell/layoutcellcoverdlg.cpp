@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include "helpers/generalutils.h"
@@ -85,7 +86,27 @@ CLayoutCellCoverDlg::CLayoutCellCoverDlg(QWidget *parent) : CBaseScaleDlg(parent
     setWindowFlags(Qt::FramelessWindowHint);
     m_pBtnStatusImage->hide();
     m_pWgtTitlebar->hide();
+    m_pWgtTitlebar->installEventFilter(this);
     updateStatusIconSize();
+    updateShape();
+}
+
+// Only the border and the name bar are opaque. Without a compositor a
+// translucent window would hide the engine's picture, so the cover is shaped
+// to what it shows; the cell below takes the mouse elsewhere.
+void CLayoutCellCoverDlg::updateShape()
+{
+    QRegion shape;
+    if (!m_borderColor.isEmpty()) {
+        const QRect r = rect();
+        shape = QRegion(r).subtracted(QRegion(r.adjusted(2, 2, -2, -2)));
+    }
+    if (m_pWgtTitlebar->isVisibleTo(this))
+        shape += QRect(m_pWgtTitlebar->mapTo(this, QPoint(0, 0)), m_pWgtTitlebar->size());
+    if (shape.isEmpty())
+        shape = QRegion(0, 0, 1, 1);
+    if (mask() != shape)
+        setMask(shape);
 }
 
 void CLayoutCellCoverDlg::setCoverScale(double scale)
@@ -150,6 +171,7 @@ void CLayoutCellCoverDlg::setBorderColor(const QString &colour)
     m_borderColor = colour;
     m_pWgtContent->setStyleSheet(colour.isEmpty() ? QString()
                                                   : QStringLiteral("#m_pWgtContent{border: 2px solid %1;}").arg(colour));
+    updateShape();
 }
 
 void CLayoutCellCoverDlg::setAutoHideTitlebar(bool autoHide)
@@ -209,6 +231,9 @@ void CLayoutCellCoverDlg::updateSiteNameLabel()
     }
     m_pWgtTitlebar->setFixedWidth(qMax(0, barWidth));
     m_pLblSiteName->setText(text);
+    if (auto *l = m_pWgtContent->layout())
+        l->activate();
+    updateShape();
 }
 
 void CLayoutCellCoverDlg::setTopWindow()
@@ -240,6 +265,9 @@ void CLayoutCellCoverDlg::onScreenChanged()
 
 bool CLayoutCellCoverDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_pWgtTitlebar && (event->type() == QEvent::Show || event->type() == QEvent::Hide
+                                      || event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        QMetaObject::invokeMethod(this, [this] { updateShape(); }, Qt::QueuedConnection);
     if (watched == m_pWgtContent && event->type() == QEvent::MouseMove)
         showTitlebar();
     return CBaseScaleDlg::eventFilter(watched, event);

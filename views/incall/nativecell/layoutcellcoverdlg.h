@@ -65,6 +65,7 @@ protected:
 
 private:
     void applyTitlebarRule();
+    void updateShape();
     bool keepsLocalMutedBar() const { return m_cellType == LocalCell && m_bIsMuted; }
 
     QVBoxLayout *m_pLayoutDlg = nullptr;

@@ -30,6 +30,7 @@ CLayoutCellDlg::CLayoutCellDlg(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setStyleSheet(QStringLiteral("#CLayoutCellDlg{background-color: #1c1e20;}"));
+    setMouseTracking(true);
 
     m_pCover = new CLayoutCellCoverDlg(nullptr);
     connect(m_pCover, &CLayoutCellCoverDlg::sigMouseMove, this, &CLayoutCellDlg::sigMouseMove);
@@ -156,6 +157,12 @@ void CLayoutCellDlg::resizeEvent(QResizeEvent *event)
     m_pCover->setFixedSize(size());
     applyDragArea();
 }
+
+// The cover is shaped to its name bar and border: the rest of the cell gets
+// the mouse itself and reports it like the cover does.
+void CLayoutCellDlg::mousePressEvent(QMouseEvent *event) { emit sigMousePress(this, event); }
+
+void CLayoutCellDlg::mouseMoveEvent(QMouseEvent *event) { emit sigMouseMove(event); }
 
 void CLayoutCellDlg::mouseDoubleClickEvent(QMouseEvent *event)
 {

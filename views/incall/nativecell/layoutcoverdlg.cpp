@@ -15,6 +15,24 @@ CLayoutCoverDlg::CLayoutCoverDlg(QWidget *parent) : QDialog(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint);
     setMouseTracking(true);
+    updateShape();
+}
+
+// Transparent except for the watermark: without a compositor a translucent
+// window would hide the engine's pictures below it, so it keeps a one-pixel
+// shape while there is nothing to paint.
+void CLayoutCoverDlg::updateShape()
+{
+    if (m_bWaterMark && !m_waterMarkText.trimmed().isEmpty())
+        clearMask();
+    else
+        setMask(QRegion(0, 0, 1, 1));
+}
+
+void CLayoutCoverDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    updateShape();
 }
 
 void CLayoutCoverDlg::setWaterMark(bool enabled, const QString &text)
@@ -24,6 +42,7 @@ void CLayoutCoverDlg::setWaterMark(bool enabled, const QString &text)
     m_bWaterMark = enabled;
     m_waterMarkText = text;
     ++m_repaintRequests;
+    updateShape();
     update();
 }
 

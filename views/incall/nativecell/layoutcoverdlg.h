@@ -29,8 +29,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void updateShape();
     bool m_bWaterMark = false;
     QString m_waterMarkText;
     double m_scale = 1.0;
