@@ -94,10 +94,9 @@ bool CLayoutFloatingCellsDlg::containsCell(QWidget *cell) const
 
 void CLayoutFloatingCellsDlg::adoptCell(CLayoutCellDlg *cell)
 {
-    if (cell->parentWidget() != this || !(cell->windowFlags() & Qt::SplashScreen)) {
-        const Qt::WindowFlags keep = cell->windowFlags() & Qt::WindowStaysOnTopHint;
-        cell->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint | keep);
-    }
+    // The cell stays owned by the layout manager: moving a native window to
+    // another owner makes the toolkit create it anew, and the engine would go
+    // on painting into the old handle. The strip only places and stacks it.
     cell->setCoverParent(m_pLayoutCoverDlg);
     cell->setFixedSize(m_cellWidth, m_cellHeight);
     cell->setDraggable(true);
@@ -177,12 +176,31 @@ void CLayoutFloatingCellsDlg::setLayoutMode(int mode)
     updatePageCtrls();
 }
 
+// Without a window manager nothing keeps owned windows above their owner:
+// the cells and their name bars are put above the strip after each change.
+void CLayoutFloatingCellsDlg::restack()
+{
+    if (!isVisible())
+        return;
+    std::vector<CLayoutCellDlg *> cells = m_remoteCells;
+    if (m_pLocalCell)
+        cells.insert(cells.begin(), m_pLocalCell);
+    for (CLayoutCellDlg *cell : cells)
+        if (cell->isVisible())
+            cell->raise();
+    m_pLayoutCoverDlg->raise();
+    for (CLayoutCellDlg *cell : cells)
+        if (cell->cover()->isVisible())
+            cell->cover()->raise();
+}
+
 void CLayoutFloatingCellsDlg::setLayoutCoverSize()
 {
     if (!isVisible()) {
         qDebug() << "do not set size for invisible";
         return;
     }
+    QMetaObject::invokeMethod(this, &CLayoutFloatingCellsDlg::restack, Qt::QueuedConnection);
     const int h = (m_pLocalCell ? m_cellHeight : 0) + int(m_remoteCells.size()) * m_cellHeight;
     m_pLayoutCoverDlg->setFixedSize(width(), qMax(0, h));
     qDebug() << "m_pLayoutCoverDlg size:" << m_pLayoutCoverDlg->size();

@@ -69,6 +69,7 @@ protected:
 private:
     void placeCell(CLayoutCellDlg *cell, int row);
     void setLayoutCoverSize();
+    void restack();
     void setLayoutCoverPos();
     void updatePageCtrls();
     void repaintVideo();
