@@ -56,6 +56,10 @@
         <translation>Meeting manager is unmuting you, do you agree?</translation>
     </message>
     <message>
+        <source>In the video with %1</source>
+        <translation>In the video with %1</translation>
+    </message>
+    <message>
         <source>Check in by clicking OK.</source>
         <translation>Check in by clicking OK.</translation>
     </message>

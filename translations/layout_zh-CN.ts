@@ -56,6 +56,10 @@
         <translation>会议管理员正在为您解除静音，是否同意？</translation>
     </message>
     <message>
+        <source>In the video with %1</source>
+        <translation>视频中的 %1</translation>
+    </message>
+    <message>
         <source>Check in by clicking OK.</source>
         <translation>请点击“确定”签到。</translation>
     </message>

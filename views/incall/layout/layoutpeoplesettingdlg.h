@@ -72,6 +72,8 @@ public:
     void showToolbar();
     bool createPromptWidget(const QString &prompt, int msec);
     void updateStatusBarDlgVisible();
+    // Asks the engine to write the joined name into the local video; true when it took a font.
+    bool setSubtitle();
     // The screen to share: the chosen index when it still exists, else the primary screen.
     int selectedScreen() const { return m_iSelectedScreen; }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -499,6 +500,7 @@ void CLayoutPeopleSettingDlg::slotOnCallStatusChanged(CallStatus callStatus)
         for (CLayoutCellDlg *cell : m_vPeopleCells)
             cell->setAutoHideTitlebar(autoHide);
         m_pLocalCell->setAutoHideTitlebar(autoHide);
+        setSubtitle();
         m_pLocalCell->setSiteName(CKXSdkManager::m_pInstance->getDisplayName().c_str());
         m_pToolbarDlg->updateMoreModeVisibility();
         if (CAppConfigUtils::getInstance()->getSpecificToolbar4Qel()) {
@@ -725,6 +727,30 @@ bool CLayoutPeopleSettingDlg::createPromptWidget(const QString &prompt, int msec
         m_pPromptWidget->installEventFilter(m_pEventFilter);
     m_pPromptWidget->showPrompt(prompt, msec);
     return true;
+}
+
+bool CLayoutPeopleSettingDlg::setSubtitle()
+{
+    const bool on = CAppConfigUtils::getInstance()->getEnableWaterMark4LocalVideo();
+    qInfo() << "EnableWaterMark4LocalVideo:" << on;
+    if (!on)
+        return false;
+    // No font ships with the program (their licences do not allow it): the
+    // engine is offered the two names in the program's folder in turn.
+    kx::engine::KXSubtitle subtitle;
+    subtitle.subtitleFlag1 = true;
+    subtitle.subtitleFlag2 = true;
+    subtitle.subtitleText1 = tr("In the video with %1").arg(CCallController::getInstance()->m_qstrDisplayName).toStdString();
+    for (const char *name : {"SourceHanSerif-SemiBold.ttc", "SourceHanSerifSC-SemiBold.otf"}) {
+        const QString file = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
+        subtitle.subtitleText2 = QFile::encodeName(file).toStdString();
+        if (QFile::exists(file) && CKXSdkManager::m_pInstance->setSubtitle(subtitle)) {
+            qInfo() << "Succeeded to set font file:" << file;
+            return true;
+        }
+        qWarning() << "Failed to set font file:" << file;
+    }
+    return false;
 }
 
 void CLayoutPeopleSettingDlg::slotOnMicMutedShow(bool muted)
