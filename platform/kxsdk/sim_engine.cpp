@@ -88,6 +88,7 @@ SimEngine::SimEngine()
 
 SimEngine::~SimEngine()
 {
+    m_painter.reset();
     m_released = true;
     m_queue.stop();
     stopMedia();
@@ -1151,24 +1152,12 @@ void SimEngine::connectStep(uint64_t gen, std::string password)
 
 KXLayoutIndication SimEngine::layoutLocked() const
 {
-    KXLayoutIndication layout;
-    layout.mode = m_call.layoutMode;
-    layout.setting_mode = m_call.layoutMode;
-    const size_t n = std::min<size_t>(m_call.sites.size(), KX_MAX_LAYOUT_SITES);
-    layout.type = layoutTypeFor(n);
-    layout.mode_settable = true;
-    layout.sites_size = static_cast<unsigned>(n);
-    for (size_t i = 0; i < n; ++i) {
-        KXSite& s = layout.sites[i];
-        s.name = m_call.sites[i].name;
-        s.device_id = static_cast<uint64_t>(m_call.sites[i].deviceId);
-        s.is_local = false;
-    }
-    if (n > 0) {
-        layout.speaker_index = 0;
-        layout.speaker_name = m_call.sites[0].name;
-    }
-    return layout;
+    std::vector<LayoutSite> sites;
+    for (const Site& site : m_call.sites)
+        sites.push_back(LayoutSite{site.name, static_cast<uint64_t>(site.deviceId), false, false});
+    SimLayoutModel model = m_call.layout;
+    model.setAuto(m_call.layoutMode, layoutTypeFor(std::min<size_t>(sites.size(), KX_MAX_LAYOUT_SITES)));
+    return model.indication(sites, m_remoteWindows);
 }
 
 KXConferenceInfo SimEngine::conferenceInfoLocked() const
@@ -1509,11 +1498,8 @@ int SimEngine::setLayout(const KXLayoutRequest& request)
     if (int rc = requireCall())
         return rc;
     m_call.layoutMode = request.mode;
-    const KXLayoutIndication layout = layoutLocked();
-    post(latency(), [layout](IKXEventHandler* h) {
-        KXLayoutIndication l = layout;
-        h->onLayoutIndication(l);
-    });
+    m_call.layout.request(request.mode, request.max_type, request.page);
+    postLayoutAndPagesLocked(latency());
     return KX_OK;
 }
 
@@ -1546,7 +1532,11 @@ int SimEngine::setPageSetting(const KXPageSetting& setting)
         .arg("device_id0", static_cast<long long>(setting.device_ids[0])).commit();
     KX_CHECK_FORCED("setPageSetting");
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return requireCall();
+    if (int rc = requireCall())
+        return rc;
+    m_call.layout.pin(setting.max_type > 0 ? static_cast<uint64_t>(setting.device_ids[0]) : 0);
+    postLayoutAndPagesLocked(latency());
+    return KX_OK;
 }
 
 int SimEngine::getPageInfo(KXPageInfo& info)
@@ -1556,8 +1546,7 @@ int SimEngine::getPageInfo(KXPageInfo& info)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (int rc = requireCall())
         return rc;
-    info.clear();
-    info.current_page = m_call.page;
+    info = m_call.layout.pageInfo(m_call.sites.size());
     return KX_OK;
 }
 
@@ -1568,13 +1557,10 @@ int SimEngine::setPage(int pageNumber)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (int rc = requireCall())
         return rc;
-    if (pageNumber != 1)
+    if (!m_call.layout.setPage(pageNumber, m_call.sites.size()))
         return KX_ERR_INVALID_PARAMETER;
-    KXPageInfo pi;
-    post(latency(), [pi](IKXEventHandler* h) {
-        KXPageInfo p = pi;
-        h->onPageInfo(p);
-    });
+    m_call.page = pageNumber;
+    postLayoutAndPagesLocked(latency());
     return KX_OK;
 }
 
@@ -1587,7 +1573,12 @@ int SimEngine::setRemoteVideoWindow(void** windows, unsigned size)
     e.commit();
     KX_CHECK_FORCED("setRemoteVideoWindow");
     KX_CHECK_INIT();
-    return size > 0 && !windows ? KX_ERR_INVALID_PARAMETER : KX_OK;
+    if (size > 0 && !windows)
+        return KX_ERR_INVALID_PARAMETER;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_remoteWindows.assign(windows, windows + std::min<unsigned>(size, KX_MAX_LAYOUT_SITES));
+    startPainting();
+    return KX_OK;
 }
 
 // ---------------------------------------------------------------------------
@@ -1776,6 +1767,8 @@ int SimEngine::inject(const std::string& event, const Args& args)
         post(d, [participants](IKXEventHandler* h) { h->onParticipant(participants); });
         return KX_OK;
     }
+    if (int rc = injectLayout(event, args, d); rc != -1)
+        return rc;
     if (event == "speaker") {
         const int index = parseInt(get("index"), 0);
         if (index < 0 || index >= static_cast<int>(m_call.sites.size()))

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "engine/kxsdk/kxengine.h"
+#include "sim_layout.h"
+#include "sim_layout_paint.h"
 #include "sim_pattern.h"
 #include "sim_queue.h"
 #include "sim_world.h"
@@ -208,6 +210,8 @@ private:
         std::vector<Site> sites;
         int layoutMode = 0;
         int page = 1;
+        SimLayoutModel layout;
+        uint64_t rotationGen = 0;
     };
 
     struct Incoming {
@@ -271,6 +275,14 @@ private:
     void failCall(int type, int code, const std::string& msg, int delay);
     void endCall(const KXError& err, int delay);
     KXLayoutIndication layoutLocked() const;
+    // Layout model glue (sim_layout_engine.cpp).
+    void postLayoutAndPagesLocked(int delayMs);
+    int injectLayout(const std::string& event, const Args& args, int delayMs);
+    void rotateSpeaker(uint64_t callGen, uint64_t rotationGen, int periodMs);
+    std::vector<void*> m_remoteWindows;
+    void* m_localWindow = nullptr;
+    std::vector<PaintTarget> paintTargets();
+    void startPainting();
     KXConferenceInfo conferenceInfoLocked() const;
     // In-call indications (sim_incall.cpp).
     struct InCallState {
@@ -399,9 +411,12 @@ private:
     std::condition_variable m_mediaCond;
     bool m_mediaStop = false;
     std::thread::id m_mediaThreadId;
-    // Follows a shared desktop window (sim_share); destroyed first.
+    // Follows a shared desktop window (sim_share); these threads read the
+    // engine's state and are destroyed before the rest (last members first).
     kxsim::ShareWatch m_shareWatch;
     kxsim::ThumbnailPainter m_thumbPainter;
+    // Last member: its thread reads the engine's state and must stop first.
+    std::unique_ptr<SimNativePainter> m_painter;
 };
 
 // Frames delivered by every engine of the process.

@@ -333,7 +333,14 @@ int SimEngine::enableNoiseSuppression(int level)
 int SimEngine::setVideoActive(int active)
 {
     JournalEntry("setVideoActive").arg("active", active).commit();
-    return storeSetting("setVideoActive", m_videoActive, active, !(active < 0 || active > 3));
+    const int rc = storeSetting("setVideoActive", m_videoActive, active, !(active < 0 || active > 3));
+    if (rc == KX_OK) {
+        // The server answers a video switch with the layout it now sends.
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (m_call.active && m_call.connected)
+            postLayoutAndPagesLocked(latency());
+    }
+    return rc;
 }
 
 int SimEngine::videoActive()
@@ -432,6 +439,9 @@ int SimEngine::setLocalVideoWindow(void* id)
     JournalEntry("setLocalVideoWindow").ptr("id", id).commit();
     KX_CHECK_FORCED("setLocalVideoWindow");
     KX_CHECK_INIT();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_localWindow = id;
+    startPainting();
     return KX_OK;
 }
 

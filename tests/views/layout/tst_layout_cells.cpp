@@ -1,0 +1,234 @@
+// Native cell covers and the floating strip on their own: names, icons, sizes
+// by font level and scale, elision, auto-hidden name bars, strip height and
+// page controls.
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "helpers/userconfigutils.h"
+#include "testsupport.h"
+#include "views/incall/nativecell/layoutcelldlg.h"
+#include "views/incall/nativecell/layoutcellcoverdlg.h"
+#include "views/incall/nativecell/layoutcoverdlg.h"
+#include "views/incall/nativecell/layoutfloatingcellsdlg.h"
+
+using kx_app::helpers::CUserConfigUtils;
+using namespace kx_app::views;
+
+class TstLayoutCells : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void contentCellNamesTheSharer();
+    void sizesByLevelAndScale_data();
+    void sizesByLevelAndScale();
+    void longNameIsElided();
+    void autoHideNameBar();
+    void unparentedCoverGoesWithItsCell();
+    void stripHeight();
+    void stripPageControls_data();
+    void stripPageControls();
+    void stripMinimiseSticks();
+    void watermarkRepaintsOnChangeOnly();
+};
+
+void TstLayoutCells::initTestCase()
+{
+    QDir().mkpath(vymtest::testRoot() + "/program");
+    CUserConfigUtils::initInstance(QFile::encodeName(vymtest::testRoot() + "/program/TalveskVym").constData());
+}
+
+void TstLayoutCells::contentCellNamesTheSharer()
+{
+    CLayoutCellDlg cell;
+    cell.setCellType(CLayoutCellCoverDlg::ContentCell);
+    cell.setSiteName("Ann");
+    QCOMPARE(cell.getSiteName(), QStringLiteral("Ann's Screen Sharing"));
+    QVERIFY(cell.cover()->isMuted()); // the content-sender icon shows without a mute
+    QVERIFY(!cell.cover()->statusIcon()->isHidden());
+    QVERIFY(cell.cover()->statusIcon()->styleSheet().contains("icon_content_sender.svg"));
+}
+
+void TstLayoutCells::sizesByLevelAndScale_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("font");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("bar");
+    QTest::newRow("level 2, 1.5") << 2 << 1.5 << 0 << 30 << 36 << 48;
+    QTest::newRow("level 2, 1.5, content") << 2 << 1.5 << 1 << 30 << 42 << 54;
+    QTest::newRow("level 1, 1") << 1 << 1.0 << 0 << 16 << 20 << 28;
+    QTest::newRow("level 0, 1") << 0 << 1.0 << 2 << 12 << 16 << 24;
+}
+
+void TstLayoutCells::sizesByLevelAndScale()
+{
+    QFETCH(int, level);
+    QFETCH(double, scale);
+    QFETCH(int, type);
+    QFETCH(int, font);
+    QFETCH(int, icon);
+    QFETCH(int, bar);
+    CUserConfigUtils::getInstance()->setSitenameFontSizeLevel(level);
+    CLayoutCellCoverDlg cover;
+    cover.setCellType(type);
+    cover.setCoverScale(scale);
+    cover.setSiteName(QStringLiteral("Ann"));
+    QCOMPARE(cover.siteNameLabel()->font().pixelSize(), font);
+    QCOMPARE(cover.statusIcon()->width(), icon);
+    QCOMPARE(cover.titlebar()->height(), bar);
+    CUserConfigUtils::getInstance()->setSitenameFontSizeLevel(0);
+}
+
+void TstLayoutCells::longNameIsElided()
+{
+    CLayoutCellCoverDlg cover;
+    cover.setFixedSize(200, 120);
+    cover.setSiteName(QString(60, QLatin1Char('W')));
+    QVERIFY(cover.siteNameLabel()->text().endsWith(QChar(0x2026)));
+    QCOMPARE(cover.titlebar()->width(), 200 - 2 * 4); // the inner width, inside the 4 px edge
+    cover.setSiteName(QStringLiteral("Bo"));
+    QCOMPARE(cover.siteNameLabel()->text(), QStringLiteral("Bo"));
+    QVERIFY(cover.titlebar()->width() < 200);
+}
+
+void TstLayoutCells::autoHideNameBar()
+{
+    CLayoutCellDlg cell;
+    cell.resize(320, 180);
+    cell.setSiteName("Room");
+    cell.show();
+    QVERIFY(cell.cover()->titlebar()->isVisible());
+    cell.setAutoHideTitlebar(true);
+    QVERIFY(!cell.cover()->titlebar()->isVisible());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(cell.cover(), &enter);
+    QVERIFY(cell.cover()->titlebar()->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(cell.cover(), &leave);
+    QVERIFY(!cell.cover()->titlebar()->isVisible());
+    // The local cell keeps its bar while muted.
+    CLayoutCellDlg local;
+    local.setCellType(CLayoutCellCoverDlg::LocalCell);
+    local.setSiteName("Me");
+    local.show();
+    local.setAutoHideTitlebar(true);
+    local.setIsMuted(true);
+    QVERIFY(local.cover()->titlebar()->isVisible());
+    QApplication::sendEvent(local.cover(), &leave);
+    QVERIFY(local.cover()->titlebar()->isVisible());
+}
+
+void TstLayoutCells::unparentedCoverGoesWithItsCell()
+{
+    QPointer<CLayoutCellCoverDlg> cover;
+    {
+        CLayoutCellDlg cell;
+        cover = cell.cover();
+    }
+    QVERIFY(cover.isNull());
+    CLayoutCoverDlg owner;
+    QPointer<CLayoutCellCoverDlg> kept;
+    {
+        CLayoutCellDlg cell;
+        cell.setCoverParent(&owner);
+        kept = cell.cover();
+    }
+    QVERIFY(!kept.isNull()); // a cover with a parent lives on with it
+}
+
+void TstLayoutCells::stripHeight()
+{
+    CLayoutFloatingCellsDlg strip;
+    strip.applyScale(1.0);
+    strip.setFixedHeight(300);
+    strip.show();
+    strip.applyScale(1.0); // the screen's scale may differ: the test fixes it
+    strip.hide();
+    strip.setMinimumHeight(0);
+    strip.setMaximumHeight(QWIDGETSIZE_MAX);
+    strip.resize(260, 300);
+    strip.show();
+    QCOMPARE(strip.height(), 28 + 144 - 1);
+    std::vector<CLayoutCellDlg *> cells;
+    for (int i = 0; i < 4; ++i)
+        cells.push_back(new CLayoutCellDlg);
+    CLayoutCellDlg local;
+    strip.setLocalVideoCell(&local);
+    strip.setRemoteVideoCells(cells);
+    QCOMPARE(strip.height(), 28 + 5 * 144);
+    QCOMPARE(strip.width(), 260);
+    QCOMPARE(cells[3]->pos(), strip.pos() + QPoint(2, 28 + 4 * 144));
+    QVERIFY(strip.containsCell(cells[1]));
+    QVERIFY(strip.containsCell(&local));
+    strip.clearRemoteVideoCells();
+    QCOMPARE(strip.height(), 28 + 144);
+    strip.clearLocalVideoCell();
+    for (auto *c : cells)
+        delete c;
+}
+
+void TstLayoutCells::stripPageControls_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("label");
+    QTest::addColumn<bool>("previous");
+    QTest::addColumn<bool>("next");
+    QTest::newRow("mode 2, page 1 of 3") << 2 << 1 << true << false << true;
+    QTest::newRow("mode 2, page 3 of 3") << 2 << 3 << true << true << false;
+    QTest::newRow("mode 7, page 2 of 3") << 7 << 2 << true << true << true;
+    QTest::newRow("mode 0") << 0 << 2 << false << false << false;
+    QTest::newRow("unset mode") << -1 << 2 << false << false << false;
+}
+
+void TstLayoutCells::stripPageControls()
+{
+    QFETCH(int, mode);
+    QFETCH(int, page);
+    QFETCH(bool, label);
+    QFETCH(bool, previous);
+    QFETCH(bool, next);
+    CLayoutFloatingCellsDlg strip;
+    if (mode >= 0)
+        strip.setLayoutMode(mode);
+    kx::engine::KXPageInfo info;
+    info.current_page = page;
+    info.pages_number = 3;
+    strip.slotOnPageInfo(info);
+    QCOMPARE(strip.pageLabel()->isVisibleTo(&strip), label);
+    QCOMPARE(strip.previousButton()->isVisibleTo(&strip), previous);
+    QCOMPARE(strip.nextButton()->isVisibleTo(&strip), next);
+    QCOMPARE(strip.pageLabel()->text(), QStringLiteral("%1/3").arg(page));
+}
+
+void TstLayoutCells::stripMinimiseSticks()
+{
+    CLayoutFloatingCellsDlg strip;
+    QSignalSpy hidden(&strip, &CLayoutFloatingCellsDlg::sigWinHide);
+    strip.show();
+    strip.slotOnHideWin();
+    QCOMPARE(hidden.count(), 1);
+    strip.show();
+    QTRY_VERIFY(!strip.isVisible());
+    QVERIFY(strip.getHideFlag());
+    strip.slotOnShowWin();
+    QVERIFY(strip.isVisible());
+    QVERIFY(!strip.getHideFlag());
+}
+
+void TstLayoutCells::watermarkRepaintsOnChangeOnly()
+{
+    CLayoutCoverDlg cover;
+    cover.setWaterMark(true, QStringLiteral("Ann"));
+    cover.setWaterMark(true, QStringLiteral("Ann"));
+    QCOMPARE(cover.repaintRequests(), 1);
+    cover.setWaterMark(false, QStringLiteral("Ann"));
+    QCOMPARE(cover.repaintRequests(), 2);
+}
+
+QTEST_MAIN(TstLayoutCells)
+#include "tst_layout_cells.moc"

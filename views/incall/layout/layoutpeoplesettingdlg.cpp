@@ -1,0 +1,911 @@
+// Construction, geometry and placement of the engine-drawn layout manager; its
+// reactions to the engine, the call and the user are in the _events file.
+#include "views/incall/layout/layoutpeoplesettingdlg.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "engine/kxsdkmanager.h"
+#include "helpers/appconfigutils.h"
+#include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
+#include "views/common/alertdlg.h"
+#include "views/incall/layout/layoutaudiocover.h"
+#include "views/incall/layout/layoutpromptwidget.h"
+#include "views/incall/nativecell/layoutcelldlg.h"
+#include "views/incall/nativecell/layoutcoverdlg.h"
+#include "views/incall/nativecell/layoutfloatingcellsdlg.h"
+#include "views/incall/statusstrip/layoutstatusdlg.h"
+#include "views/incall/titlebar/layouttitlebardlg.h"
+#include "views/incall/toolbar/layouttoolbardlg.h"
+
+namespace kx_app::views {
+
+using helpers::CAppConfigUtils;
+using helpers::CUserConfigUtils;
+using models::CCallController;
+using models::CKXSdkManager;
+using namespace models::enums;
+using layoutgeometry::CellKind;
+
+namespace {
+const QString kSpeakerBorder = QStringLiteral("#ffae00");
+const QString kLocalBorder = QStringLiteral("#4381ff");
+const QString kWhiteboardBorder = QStringLiteral("#f00");
+constexpr Qt::WindowFlags kOwned = Qt::SplashScreen;
+constexpr Qt::WindowFlags kOwnedFrameless = Qt::SplashScreen | Qt::FramelessWindowHint;
+constexpr int kPeopleCells = 25;
+const char *const kStyle = ":/resources/qss/layout/layout-people-setting-dlg.qss";
+} // namespace
+
+CLayoutPeopleSettingDlg::CLayoutPeopleSettingDlg(QWidget *window) : CBaseScaleDlg(window)
+{
+    initWidgets();
+    initPageCtrls();
+    initConnections();
+}
+
+CLayoutPeopleSettingDlg::~CLayoutPeopleSettingDlg()
+{
+    qDebug() << "m_vPeopleCells.size:" << m_vPeopleCells.size();
+    m_pHideToolbarTimer->stop();
+    // Cells are native windows the engine paints from its own threads: they go
+    // only with the manager. The floating strip holds some of them as its
+    // children, so they are taken back before it goes.
+    std::vector<CLayoutCellDlg *> cells = m_vPeopleCells;
+    cells.push_back(m_pLocalCell);
+    for (CLayoutCellDlg *cell : cells)
+        if (cell->parentWidget() != this)
+            cell->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
+    delete m_pFloatingCellsDlg;
+    m_pFloatingCellsDlg = nullptr;
+    delete m_pPromptWidget;
+    for (CLayoutCellDlg *cell : m_vPeopleCells)
+        delete cell;
+    m_vPeopleCells.clear();
+    delete m_pLocalCell;
+    delete m_pRemoteContentCell;
+    delete m_pRemoteWhiteBoardCell;
+    delete m_pWgtPreviousPage;
+    delete m_pWgtNextPage;
+    delete m_pWgtPageInfoDisplay;
+    delete m_pAudioWidget;
+    delete m_pStatusDlg;
+    delete m_pTitlebarDlg;
+    delete m_pToolbarDlg;
+    delete m_pLayoutCoverDlg;
+    qDebug() << "done";
+}
+
+void CLayoutPeopleSettingDlg::initWidgets()
+{
+    setObjectName(QStringLiteral("CLayoutPeopleSettingDlg"));
+    resize(400, 300);
+    setMaximumSize(4096, 3112);
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // An ordinary child widget of the in-call window.
+    setWindowFlags(Qt::Widget);
+    setAttribute(Qt::WA_StyledBackground);
+    m_bCenterOnFirstShow = false;
+    setScaledStyle(QString::fromLatin1(kStyle));
+    m_layoutIndication.clear();
+
+    m_pLayoutCoverDlg = new CLayoutCoverDlg(nullptr);
+    m_pLayoutCoverDlg->setParent(this, m_pLayoutCoverDlg->windowFlags() | kOwned);
+    m_pLayoutCoverDlg->installEventFilter(this);
+
+    for (int i = 0; i < kPeopleCells; ++i) {
+        auto *cell = new CLayoutCellDlg(nullptr);
+        cell->setParent(this, kOwnedFrameless);
+        cell->setObjectName(QStringLiteral("m_vPeopleCells%1").arg(i));
+        void *wid = cell->getVideoWinId();
+        qDebug() << "layout cell:" << i << ", cell:" << cell << ", video handle:" << wid << ", wid";
+        m_vPeopleCells.push_back(cell);
+        m_mapWinId2Cell[wid] = cell;
+    }
+    m_pLocalCell = new CLayoutCellDlg(nullptr);
+    m_pLocalCell->setParent(this, kOwnedFrameless);
+    m_pLocalCell->setObjectName(QStringLiteral("m_pLocalCell"));
+    m_pLocalCell->setBorderColor(kLocalBorder);
+    m_pLocalCell->setCellType(CLayoutCellCoverDlg::LocalCell);
+
+    m_pHideToolbarTimer = new QTimer(this);
+    m_pHideToolbarTimer->setInterval(layoutlogic::kToolbarHideMsec);
+    m_pHideToolbarTimer->setSingleShot(true);
+
+    m_pLayoutCoverDlg->raise();
+    m_pToolbarDlg = new CLayoutToolbarDlg(nullptr);
+    m_pToolbarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
+    m_pTitlebarDlg = new CLayoutTitlebarDlg(nullptr);
+    m_pTitlebarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
+    m_pTitlebarDlg->installEventFilter(this);
+    m_pToolbarDlg->hide();
+    m_pTitlebarDlg->hide();
+    m_pFloatingCellsDlg = new CLayoutFloatingCellsDlg(nullptr);
+    m_pFloatingCellsDlg->setParent(m_pToolbarDlg, Qt::Tool | Qt::FramelessWindowHint);
+    m_pFloatingCellsDlg->hide();
+    m_pStatusDlg = new CLayoutStatusDlg(nullptr);
+    m_pStatusDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
+    m_pStatusDlg->hide();
+    setIsLocalRemoteMuted(false);
+
+    m_pRemoteWhiteBoardCell = new CLayoutCellDlg(nullptr);
+    m_pRemoteWhiteBoardCell->setParent(this, kOwnedFrameless);
+    m_pRemoteWhiteBoardCell->setObjectName(QStringLiteral("m_pRemoteWhiteBoardCell"));
+
+    m_pAudioWidget = new CLayoutAudioCover(nullptr);
+    m_pAudioWidget->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
+    m_pAudioWidget->hide();
+
+    m_pPromptWidget = new CLayoutPromptWidget(m_pLayoutCoverDlg);
+    m_pPromptWidget->setStyleSheet(styleSheet());
+    m_pPromptWidget->hide();
+    updateScale(1.0);
+}
+
+void CLayoutPeopleSettingDlg::initPageCtrls()
+{
+    auto makeHolder = [this](QPushButton *&button, const char *name) {
+        auto *holder = new QWidget(nullptr);
+        holder->setAttribute(Qt::WA_TranslucentBackground);
+        holder->setParent(m_pToolbarDlg, kOwnedFrameless);
+        auto *l = new QHBoxLayout(holder);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        button = new QPushButton(holder);
+        button->setObjectName(QLatin1String(name));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet(styleSheet());
+        l->addWidget(button);
+        holder->hide();
+        return holder;
+    };
+    m_pWgtPreviousPage = makeHolder(m_pBtnPreviousPage, "m_pBtnPreviousPage");
+    m_pWgtNextPage = makeHolder(m_pBtnNextPage, "m_pBtnNextPage");
+    m_pWgtPageInfoDisplay = new QWidget(nullptr);
+    m_pWgtPageInfoDisplay->setAttribute(Qt::WA_TranslucentBackground);
+    m_pWgtPageInfoDisplay->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
+    auto *l = new QHBoxLayout(m_pWgtPageInfoDisplay);
+    l->setContentsMargins(0, 0, 0, 0);
+    m_pLblPageInfoDisplay = new QLabel(m_pWgtPageInfoDisplay);
+    m_pLblPageInfoDisplay->setObjectName(QStringLiteral("m_pLblPageInfoDisplay"));
+    m_pLblPageInfoDisplay->setAlignment(Qt::AlignCenter);
+    m_pLblPageInfoDisplay->setStyleSheet(styleSheet());
+    l->addWidget(m_pLblPageInfoDisplay);
+    m_pWgtPageInfoDisplay->hide();
+    const int side = int(40 * m_scale);
+    m_pWgtPreviousPage->setFixedSize(side, side);
+    m_pWgtNextPage->setFixedSize(side, side);
+    m_pBtnPreviousPage->setFixedSize(side, side);
+    m_pBtnNextPage->setFixedSize(side, side);
+    m_pWgtPageInfoDisplay->setFixedSize(int(80 * m_scale), int(30 * m_scale));
+}
+
+void CLayoutPeopleSettingDlg::initConnections()
+{
+    CCallController *cc = CCallController::getInstance();
+    connect(cc, &CCallController::sigContentStreamStatusChanged, this,
+            &CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged);
+    connect(cc, &CCallController::sigCallPeerConnected, this, &CLayoutPeopleSettingDlg::slotCallPeerConnected);
+    connect(cc, &CCallController::sigCallStatusChanged, this, &CLayoutPeopleSettingDlg::slotOnCallStatusChanged);
+    connect(cc, &CCallController::sig_TransferAudioMode, this, &CLayoutPeopleSettingDlg::slot_TransferAudioMode);
+    if (CKXSdkManager *sdk = CKXSdkManager::m_pInstance) {
+        connect(sdk, &CKXSdkManager::eventLayoutIndication, this, &CLayoutPeopleSettingDlg::slotOnLayoutIndication);
+        connect(sdk, &CKXSdkManager::eventLayoutSpeakerIndication, this,
+                &CLayoutPeopleSettingDlg::slotOnLayoutSpeakerIndication);
+        connect(sdk, &CKXSdkManager::eventLayoutSiteIndication, this,
+                &CLayoutPeopleSettingDlg::slotOnLayoutSiteIndication);
+        connect(sdk, &CKXSdkManager::eventWarn, this, &CLayoutPeopleSettingDlg::slotOnWarn);
+        connect(sdk, &CKXSdkManager::eventMuteSpeakingDetected, this,
+                &CLayoutPeopleSettingDlg::slotOnMuteSpeakingDetected);
+        connect(sdk, &CKXSdkManager::eventContent, this, &CLayoutPeopleSettingDlg::slotOnContent);
+        connect(sdk, &CKXSdkManager::eventRecordingIndication, this,
+                &CLayoutPeopleSettingDlg::slotOnRecordingIndication);
+        connect(sdk, &CKXSdkManager::eventPageInfo, this, &CLayoutPeopleSettingDlg::slotOnPageInfo);
+        connect(sdk, &CKXSdkManager::eventCurrentDeviceChanged, this,
+                &CLayoutPeopleSettingDlg::slotOnCurrentDeviceChanged);
+        connect(sdk, &CKXSdkManager::eventVideoMutedShow, this, &CLayoutPeopleSettingDlg::slotOnVideoMutedShow);
+        connect(sdk, &CKXSdkManager::eventPeopleWatermarkOptions, this,
+                &CLayoutPeopleSettingDlg::slotOnPeopleWatermarkOptions);
+        connect(sdk, &CKXSdkManager::eventAttendenceCheckIn, this, &CLayoutPeopleSettingDlg::slotOnAttendenceCheckIn);
+    }
+    connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigChangeLayoutMode, this,
+            &CLayoutPeopleSettingDlg::slotOnChangeLayoutMode);
+    connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigIsLocalMicEnabled, this,
+            &CLayoutPeopleSettingDlg::slotOnIsLocalMicEnabled);
+    connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigAudioMode, this, &CLayoutPeopleSettingDlg::slotOnChangeAudioMode);
+    connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigrequestSpeakPrompt, this,
+            &CLayoutPeopleSettingDlg::slotOnRequestSpeak);
+    connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigSelectedScreen4LocalContent, this,
+            &CLayoutPeopleSettingDlg::slotOnSelectedScreen4LocalContent);
+    connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigShowMicMutedPrompt, this,
+            &CLayoutPeopleSettingDlg::slotOnMicMutedShow);
+    connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigShowToolBar, this, &CLayoutPeopleSettingDlg::showToolbar);
+    connect(m_pHideToolbarTimer, &QTimer::timeout, this, &CLayoutPeopleSettingDlg::slotOnTimerHideToolbar);
+    connect(m_pBtnPreviousPage, &QPushButton::clicked, this, &CLayoutPeopleSettingDlg::slotOnPreviousPage);
+    connect(m_pBtnNextPage, &QPushButton::clicked, this, &CLayoutPeopleSettingDlg::slotOnNextPage);
+    connect(m_pLayoutCoverDlg, &CLayoutCoverDlg::sigMouseMove, this, &CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove);
+    connect(m_pLayoutCoverDlg, &CLayoutCoverDlg::sigMousePress, this,
+            &CLayoutPeopleSettingDlg::slotOnCellCoverMousePress);
+    auto *audio = static_cast<CLayoutAudioCover *>(m_pAudioWidget);
+    connect(audio, &CLayoutAudioCover::sigMouseMove, this, &CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove);
+    connect(audio, &CLayoutAudioCover::sigMousePress, this, &CLayoutPeopleSettingDlg::slotOnCellCoverMousePress);
+    connect(audio, &CLayoutAudioCover::sigExitAudioMode, this, &CLayoutPeopleSettingDlg::slotOnExitAudioMode);
+    qDebug() << "Begin to connect remote videos";
+    auto connectCell = [this](CLayoutCellDlg *cell) {
+        connect(cell, &CLayoutCellDlg::sigMouseMove, this, &CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove);
+        connect(cell, &CLayoutCellDlg::sigMousePress, this, &CLayoutPeopleSettingDlg::slotOnMousePress4Cell);
+        connect(cell, &CLayoutCellDlg::sigMouseDoubleClick, this, &CLayoutPeopleSettingDlg::slotOnCellMouseDoubleClick);
+    };
+    for (CLayoutCellDlg *cell : m_vPeopleCells)
+        connectCell(cell);
+    qDebug() << "End to connect remote videos";
+    connect(m_pLocalCell, &CLayoutCellDlg::sigMouseMove, this, &CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove);
+    connect(m_pLocalCell, &CLayoutCellDlg::sigMousePress, this, &CLayoutPeopleSettingDlg::slotOnMousePress4Cell);
+    connect(m_pStatusDlg, &CLayoutStatusDlg::sigCancelPinnedVideoClicked, this,
+            &CLayoutPeopleSettingDlg::slotOnCancelPinnedVideoClicked);
+    connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigOnShowPicture, m_pFloatingCellsDlg,
+            &CLayoutFloatingCellsDlg::slotOnShowWin);
+    connect(m_pFloatingCellsDlg, &CLayoutFloatingCellsDlg::sigWinHide, m_pToolbarDlg,
+            &CLayoutToolbarDlg::slotHidePicture);
+    connect(m_pFloatingCellsDlg, &CLayoutFloatingCellsDlg::sigWinShow, m_pToolbarDlg,
+            &CLayoutToolbarDlg::slotShowPicture);
+}
+
+CLayoutCellDlg *CLayoutPeopleSettingDlg::cellForWindow(void *window) const
+{
+    auto it = m_mapWinId2Cell.find(window);
+    return it == m_mapWinId2Cell.end() ? nullptr : it->second;
+}
+
+void CLayoutPeopleSettingDlg::setRemoteVideoWindows()
+{
+    QList<void *> windows;
+    for (CLayoutCellDlg *cell : m_vPeopleCells)
+        windows << cell->getVideoWinId();
+    qInfo() << "Remote video window count:" << windows.size();
+    CCallController::getInstance()->setRemoteVideoWindow(windows);
+    m_bRemoteWindowsGiven = true;
+}
+
+void CLayoutPeopleSettingDlg::setRemoteContentWindow()
+{
+    m_bBalanceMode4PeoplePlusContent = CAppConfigUtils::getInstance()->getBalanceMode4PeoplePlusContent();
+    m_bSeperateWindow4RemoteContent = CUserConfigUtils::getInstance()->getOpenNewWinInContentStream();
+    qInfo() << "m_bBalanceMode4PeoplePlusContent:" << m_bBalanceMode4PeoplePlusContent
+            << ", m_bSeperateWindow4RemoteContent:" << m_bSeperateWindow4RemoteContent;
+    if (!m_pRemoteContentCell) {
+        m_pRemoteContentCell = new CLayoutCellDlg(nullptr);
+        m_pRemoteContentCell->setParent(this, kOwnedFrameless);
+        m_pRemoteContentCell->setObjectName(QStringLiteral("m_pRemoteContentCell"));
+        m_pRemoteContentCell->setCellType(CLayoutCellCoverDlg::ContentCell);
+        connect(m_pRemoteContentCell, &CLayoutCellDlg::sigMouseMove, this,
+                &CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove);
+        connect(m_pRemoteContentCell, &CLayoutCellDlg::sigMousePress, this,
+                &CLayoutPeopleSettingDlg::slotOnMousePress4Cell);
+        connect(m_pRemoteContentCell, &CLayoutCellDlg::sigMouseDoubleClick, this,
+                &CLayoutPeopleSettingDlg::slotOnCellMouseDoubleClick);
+        m_pRemoteContentCell->setCoverScale(m_scale);
+    }
+    // The separate content window is the content panel's; until it exists the
+    // content is shown in the layout either way.
+    CCallController::getInstance()->setRemoteContentWindow(m_pRemoteContentCell->getVideoWinId());
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+// ---------------------------------------------------------------------------
+
+void CLayoutPeopleSettingDlg::recomputeGlobalPos()
+{
+    m_iLayoutGlobalX = m_area.x + m_iParentX + 2;
+    m_iLayoutGlobalY = m_area.y + m_iParentY + m_iParentTitleBarHeight + 2;
+}
+
+void CLayoutPeopleSettingDlg::calculateLayoutSize(int mode)
+{
+    m_area = layoutgeometry::calculateLayoutArea(mode, width(), height());
+    recomputeGlobalPos();
+    qDebug() << "m_iLayoutWidth:" << m_area.width << "m_iLayoutHeight:" << m_area.height
+             << "m_iLayoutRelativeX:" << m_area.x << "m_iLayoutRelativeY:" << m_area.y;
+}
+
+void CLayoutPeopleSettingDlg::reownBars(QWidget *owner)
+{
+    if (m_pToolbarDlg->parentWidget() == owner)
+        return;
+    const bool shown = m_pToolbarDlg->isVisible();
+    m_pToolbarDlg->setParent(owner, kOwnedFrameless);
+    m_pTitlebarDlg->setParent(owner, kOwnedFrameless);
+    m_pStatusDlg->setParent(owner, kOwnedFrameless);
+    qDebug() << "set m_pToolbarDlg parent done, current:" << owner
+             << ", m_currentShownLayoutMode:" << m_currentShownLayoutMode;
+    if (shown) {
+        m_pToolbarDlg->show();
+        m_pTitlebarDlg->show();
+        setPos4ToolbarAndTitlebar();
+    }
+}
+
+void CLayoutPeopleSettingDlg::redrawLayout(int mode, const kx::engine::KXLayoutIndication &indicationIn)
+{
+    // Showing native windows can run queued engine events, whose handlers
+    // redraw too: such a redraw waits for the running one and then draws the
+    // newest state once.
+    if (m_bRedrawing) {
+        m_bRedrawAgain = true;
+        return;
+    }
+    const kx::engine::KXLayoutIndication indication = indicationIn;
+    m_bRedrawing = true;
+    drawOnce(mode, indication);
+    m_bRedrawing = false;
+    if (m_bRedrawAgain) {
+        m_bRedrawAgain = false;
+        redrawLayout(m_layoutMode, m_layoutIndication);
+    }
+}
+
+void CLayoutPeopleSettingDlg::drawOnce(int mode, const kx::engine::KXLayoutIndication &indication)
+{
+    qDebug() << "layoutMode:" << mode << ", sites_size:" << indication.sites_size;
+    if (indication.sites_size == 0) {
+        qWarning() << "Can not draw layout for sites_size is 0";
+        return;
+    }
+    ++m_redrawCount;
+    if (mode != AUDIO_ONLY_MODE)
+        calculateLayoutSize(mode);
+    reownBars(mode == AUDIO_ONLY_MODE ? m_pAudioWidget : static_cast<QWidget *>(m_pLayoutCoverDlg));
+    if (mode != m_currentShownLayoutMode)
+        for (CLayoutCellDlg *cell : m_vPeopleCells)
+            if (cell->isVisible())
+                cell->hide();
+    switch (mode) {
+    case GALLERY_MODE:
+    case TRADITIONAL_SPEAKER_MODE:
+    case BALANCE_PEOPLE_PLUS_CONTENT_MODE:
+    case PREFERRED_CONTENT_MODE:
+    case PREFERRED_WHITEBOARD_MODE:
+        drawTiledLayout(mode, indication);
+        break;
+    case NEW_SPEAKER_MODE:
+        drawLayout4NewSpeakerMode(indication);
+        break;
+    default:
+        drawFloatingPeopleLayout(mode, indication);
+        break;
+    }
+    m_currentShownLayoutMode = static_cast<LayoutModeType>(mode);
+    if (mode != P2P_MODE && mode != P2P_CONTENT_MODE && mode != AUDIO_ONLY_MODE && isVisible()) {
+        if (!m_pLayoutCoverDlg->isVisible())
+            m_pLayoutCoverDlg->show();
+        m_pLayoutCoverDlg->raise();
+        m_pTitlebarDlg->raise();
+        m_pToolbarDlg->raise();
+    }
+    if (mode != AUDIO_ONLY_MODE)
+        CCallController::getInstance()->repaintVideo();
+    if (mode == PREFERRED_CONTENT_MODE || mode == PREFERRED_WHITEBOARD_MODE)
+        m_pToolbarDlg->updateShowPicture(false);
+    else
+        m_pToolbarDlg->updateShowPicture(m_pFloatingCellsDlg->getHideFlag());
+    updatePageCtrls();
+    qDebug() << "done";
+}
+
+void CLayoutPeopleSettingDlg::setStatusAndPos4Cell(CLayoutCellDlg *cell, const QRect &r, bool highlighted,
+                                                   std::vector<CLayoutCellDlg *> &used)
+{
+    if (cell->parentWidget() != this)
+        cell->setParent(this, kOwnedFrameless);
+    cell->setDraggable(false);
+    cell->setCoverParent(m_pLayoutCoverDlg);
+    if (cell->size() != r.size())
+        cell->setFixedSize(r.size());
+    cell->setPosOffset(r.x(), r.y());
+    cell->moveTo(m_iLayoutGlobalX, m_iLayoutGlobalY);
+    if (!cell->isVisible() && isVisible())
+        cell->show();
+    if (cell != m_pLocalCell && cell != m_pRemoteWhiteBoardCell)
+        cell->setBorderColor(highlighted ? kSpeakerBorder : QString());
+    used.push_back(cell);
+}
+
+// Names and marks the cell of site `index`; false (with a warning) when the
+// engine named a window that is none of ours.
+bool CLayoutPeopleSettingDlg::applySiteToCell(const kx::engine::KXLayoutIndication &indication, int index,
+                                              CLayoutCellDlg *&cell)
+{
+    const kx::engine::KXSite &site = indication.sites[index];
+    cell = cellForWindow(site.window);
+    if (!cell) {
+        qWarning() << "unknown window for site" << index << ", window:" << site.window;
+        return false;
+    }
+    cell->setDeviceId(qint64(site.device_id));
+    cell->setSiteName(site.name.c_str());
+    cell->setIsMuted(site.mic_muted || site.remote_muted);
+    return true;
+}
+
+void CLayoutPeopleSettingDlg::placeLayoutCells(int mode, const kx::engine::KXLayoutIndication &indication,
+                                               std::vector<CLayoutCellDlg *> &used)
+{
+    const bool balance = mode == GALLERY_MODE && m_bBalanceMode4PeoplePlusContent
+                         && CCallController::getInstance()->getContentStreamStatus() == 1;
+    const auto places = layoutgeometry::placeCells(mode, int(indication.sites_size), indication.type, m_area, balance);
+    for (const layoutgeometry::CellPlace &p : places) {
+        switch (p.kind) {
+        case CellKind::Site: {
+            CLayoutCellDlg *cell = nullptr;
+            if (!applySiteToCell(indication, p.site, cell))
+                break;
+            qDebug() << "name:" << cell->getSiteName() << ", relativeX:" << p.rect.x() << ", relativeY:" << p.rect.y()
+                     << ", width:" << p.rect.width() << ", height:" << p.rect.height();
+            setStatusAndPos4Cell(cell, p.rect, p.site == m_iSpeakerIndex, used);
+            break;
+        }
+        case CellKind::Local:
+            setStatusAndPos4Cell(m_pLocalCell, p.rect, false, used);
+            break;
+        case CellKind::Content:
+            if (m_pRemoteContentCell)
+                setStatusAndPos4Cell(m_pRemoteContentCell, p.rect, false, used);
+            break;
+        case CellKind::Whiteboard:
+            m_pRemoteWhiteBoardCell->setBorderColor(kWhiteboardBorder);
+            setStatusAndPos4Cell(m_pRemoteWhiteBoardCell, p.rect, false, used);
+            break;
+        }
+    }
+}
+
+void CLayoutPeopleSettingDlg::drawTiledLayout(int mode, const kx::engine::KXLayoutIndication &indication)
+{
+    qDebug() << "layoutMode:" << mode;
+    setHasPinnedVideo(false, nullptr);
+    if (mode == PREFERRED_CONTENT_MODE || mode == PREFERRED_WHITEBOARD_MODE) {
+        m_pFloatingCellsDlg->hide();
+        m_pFloatingCellsDlg->clearLocalVideoCell();
+    } else {
+        setLocalVideo2FloatingAndShow(m_pToolbarDlg);
+    }
+    m_pFloatingCellsDlg->clearRemoteVideoCells();
+    std::vector<CLayoutCellDlg *> used;
+    placeLayoutCells(mode == BALANCE_PEOPLE_PLUS_CONTENT_MODE ? TRADITIONAL_SPEAKER_MODE : mode, indication, used);
+    hideUnusedCells(used);
+}
+
+void CLayoutPeopleSettingDlg::drawLayout4NewSpeakerMode(const kx::engine::KXLayoutIndication &indication)
+{
+    qDebug() << "sites_size:" << indication.sites_size;
+    setLocalVideo2FloatingAndShow(m_pToolbarDlg);
+    int n = int(indication.sites_size);
+    if (n > layoutgeometry::kFloatingRemoteCellsMax + 1) {
+        qCritical() << "floating remote video cells count exceed the max count, sitesLength:" << n
+                    << ", FLOATING_REMOTE_VIDEL_CELLS_MAX_COUNT:" << layoutgeometry::kFloatingRemoteCellsMax;
+        n = layoutgeometry::kFloatingRemoteCellsMax + 1;
+    }
+    std::vector<CLayoutCellDlg *> used;
+    placeLayoutCells(NEW_SPEAKER_MODE, indication, used);
+    std::vector<CLayoutCellDlg *> floating;
+    for (int i = 1; i < n; ++i) {
+        CLayoutCellDlg *cell = nullptr;
+        if (!applySiteToCell(indication, i, cell))
+            continue;
+        cell->setBorderColor(i == m_iSpeakerIndex ? kSpeakerBorder : QString());
+        floating.push_back(cell);
+        used.push_back(cell);
+    }
+    m_pFloatingCellsDlg->setRemoteVideoCells(floating);
+    hideUnusedCells(used);
+}
+
+void CLayoutPeopleSettingDlg::drawFloatingPeopleLayout(int mode, const kx::engine::KXLayoutIndication &indication)
+{
+    qDebug() << "sites_size:" << indication.sites_size;
+    setHasPinnedVideo(false, nullptr);
+    std::vector<CLayoutCellDlg *> used;
+    if (mode == CONTENT_ONLY_MODE || mode == WHITEBOARD_ONLY_MODE) {
+        setLocalVideo2FloatingAndShow(m_pToolbarDlg);
+        placeLayoutCells(mode, indication, used);
+    } else if (mode == P2P_MODE || mode == P2P_CONTENT_MODE) {
+        setLocalVideo2FloatingAndShow(nullptr);
+    } else if (mode == AUDIO_ONLY_MODE) {
+        m_pFloatingCellsDlg->clearLocalVideoCell();
+        m_pFloatingCellsDlg->hide();
+        m_pLocalCell->hide();
+    }
+    std::vector<CLayoutCellDlg *> floating;
+    if (mode != AUDIO_ONLY_MODE) {
+        if (int(indication.sites_size) > layoutgeometry::kFloatingRemoteCellsMax)
+            qCritical() << "floating remote video cells count exceed the max count, sitesLength:"
+                        << indication.sites_size << ", FLOATING_REMOTE_VIDEL_CELLS_MAX_COUNT:"
+                        << layoutgeometry::kFloatingRemoteCellsMax;
+        for (int i = 0; i < int(indication.sites_size) && int(floating.size()) < layoutgeometry::kFloatingRemoteCellsMax;
+             ++i) {
+            if (indication.sites[i].is_local) {
+                qDebug() << "local window in sites, name:" << indication.sites[i].name.c_str()
+                         << ",window:" << indication.sites[i].window;
+                continue;
+            }
+            CLayoutCellDlg *cell = nullptr;
+            if (!applySiteToCell(indication, i, cell))
+                continue;
+            cell->setBorderColor(i == m_iSpeakerIndex ? kSpeakerBorder : QString());
+            floating.push_back(cell);
+            used.push_back(cell);
+        }
+    }
+    m_pFloatingCellsDlg->setRemoteVideoCells(floating);
+    hideUnusedCells(used);
+}
+
+void CLayoutPeopleSettingDlg::hideUnusedCells(const std::vector<CLayoutCellDlg *> &used)
+{
+    for (CLayoutCellDlg *cell : m_vPeopleCells)
+        if (cell->isVisible() && std::find(used.begin(), used.end(), cell) == used.end())
+            cell->hide();
+    for (CLayoutCellDlg *cell : {m_pRemoteContentCell, m_pRemoteWhiteBoardCell})
+        if (cell && cell->isVisible() && std::find(used.begin(), used.end(), cell) == used.end())
+            cell->hide();
+}
+
+void CLayoutPeopleSettingDlg::setLocalVideo2FloatingAndShow(QWidget *owner)
+{
+    qDebug() << "pFloatingParent:" << owner;
+    QWidget *window = parentWidget();
+    if (owner) {
+        if (isHidden() && window && window->isVisible() && !window->isMinimized())
+            show();
+    } else {
+        hide();
+    }
+    if (m_pFloatingCellsDlg->parentWidget() != owner) {
+        if (owner) {
+            m_pFloatingCellsDlg->setNonTopWindow();
+            m_pFloatingCellsDlg->setParent(owner, Qt::Tool | Qt::FramelessWindowHint);
+            qDebug() << "set m_pFloatingCellsDlg Non Top Window";
+        } else {
+            m_pFloatingCellsDlg->setParent(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+            m_pFloatingCellsDlg->setTopWindow();
+            qDebug() << "set m_pFloatingCellsDlg Top Window";
+        }
+    }
+    if (m_pFloatingCellsDlg->localCell() != m_pLocalCell) {
+        m_pFloatingCellsDlg->clearLocalVideoCell();
+        m_pFloatingCellsDlg->setLocalVideoCell(m_pLocalCell);
+    }
+    const int type = callType();
+    if ((type == 1 || type == 2) && !isCallConnected()) {
+        qDebug() << "hide m_pFloatingCellsDlg for call not connected and call type:" << type;
+        m_pFloatingCellsDlg->hide();
+    } else if (window && window->isHidden() && !isCallConnected()) {
+        qDebug() << "Do not show m_pFloatingCellsDlg for parent minimized";
+    } else if (!m_pFloatingCellsDlg->getHideFlag()) {
+        qDebug() << "show m_pFloatingCellsDlg";
+        m_pFloatingCellsDlg->show();
+    } else {
+        qDebug() << "not show m_pFloatingCellsDlg for hide";
+    }
+    if (m_bFloatingPosPending) {
+        m_bFloatingPosPending = false;
+        initFloatingDlgPos();
+    }
+}
+
+void CLayoutPeopleSettingDlg::initFloatingDlgPos()
+{
+    const QPoint me = mapToGlobal(QPoint(0, 0));
+    const int fw = m_pFloatingCellsDlg->width();
+    const int fh = m_pFloatingCellsDlg->height();
+    int x = me.x() + int(width() - 1.5 * fw);
+    int y = me.y() + 50;
+    qDebug() << "this position" << me << "Prepare to set floating dialog to:" << x << y;
+    QScreen *screen = QGuiApplication::screenAt(mapToGlobal(rect().center()));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        qWarning() << "pScreen is null. the pos is not valid.";
+        return;
+    }
+    const QRect g = screen->geometry();
+    if (x < g.x() || x > g.right() - fw)
+        x = g.x() + int(g.width() - 1.5 * fw);
+    if (y < g.y() || y > g.bottom() - fh)
+        y = g.y() + 50;
+    qDebug() << "Current screen geometry:" << g << "set m_pFloatingCellsDlg position:" << x << y;
+    m_pFloatingCellsDlg->move(x, y);
+}
+
+// ---------------------------------------------------------------------------
+// Following the in-call window
+// ---------------------------------------------------------------------------
+
+void CLayoutPeopleSettingDlg::setParentTitleBarHeight(int n)
+{
+    qDebug() << "iParentTitleBarHeight:" << n;
+    m_iParentTitleBarHeight = n;
+    recomputeGlobalPos();
+}
+
+void CLayoutPeopleSettingDlg::onParentResized(const QRect &g)
+{
+    qDebug() << "rectParentGeometry:" << g;
+    const QSize s(qMax(0, g.width() - 4 - m_iRightPageWidth), qMax(0, g.height() - 2 - m_iParentTitleBarHeight));
+    if (size() != s)
+        setFixedSize(s);
+    qDebug() << "setFixedSize done, this size:" << size();
+    slotOnTimerHideToolbar();
+}
+
+void CLayoutPeopleSettingDlg::onParentMoved(int x, int y)
+{
+    if (m_iParentX == x && m_iParentY == y)
+        return;
+    m_iParentX = x;
+    m_iParentY = y;
+    recomputeGlobalPos();
+    relocateWindows();
+    slotOnTimerHideToolbar();
+}
+
+void CLayoutPeopleSettingDlg::onParentMinimized()
+{
+    qDebug() << "hide the floating cells";
+    m_pFloatingCellsDlg->hide();
+}
+
+void CLayoutPeopleSettingDlg::moveEvent(QMoveEvent *event)
+{
+    CBaseScaleDlg::moveEvent(event);
+    recomputeGlobalPos();
+}
+
+void CLayoutPeopleSettingDlg::relocateWindows()
+{
+    for (CLayoutCellDlg *cell : m_vPeopleCells)
+        if (cell->isVisible() && cell->parentWidget() == this)
+            cell->moveTo(m_iLayoutGlobalX, m_iLayoutGlobalY);
+    for (CLayoutCellDlg *cell : {m_pRemoteContentCell, m_pRemoteWhiteBoardCell})
+        if (cell && cell->isVisible())
+            cell->moveTo(m_iLayoutGlobalX, m_iLayoutGlobalY);
+    if (m_pLocalCell->parentWidget() == this)
+        m_pLocalCell->moveTo(m_iLayoutGlobalX, m_iLayoutGlobalY);
+    const QPoint coverPos(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight + 2);
+    m_pLayoutCoverDlg->move(coverPos);
+    m_pAudioWidget->move(coverPos);
+    if (m_pPromptWidget->isVisible())
+        m_pPromptWidget->relocate();
+    if (m_pToolbarDlg->isVisible())
+        setPos4ToolbarAndTitlebar();
+    if (m_pStatusDlg->isVisible())
+        updateStatusBarDlgPos();
+}
+
+void CLayoutPeopleSettingDlg::resizeEvent(QResizeEvent *event)
+{
+    CBaseScaleDlg::resizeEvent(event);
+    onSizeChanged();
+}
+
+void CLayoutPeopleSettingDlg::onSizeChanged()
+{
+    qDebug() << "size:" << size();
+    m_pLayoutCoverDlg->setFixedSize(size());
+    m_pLayoutCoverDlg->move(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight + 2);
+    const CallStatus st = CCallController::getInstance()->getCallStatus();
+    if (st == Connected || st == WaitingForPeer)
+        redrawLayout(m_layoutMode, m_layoutIndication);
+    if (m_pPromptWidget->isVisible())
+        m_pPromptWidget->relocate();
+    m_pAudioWidget->setFixedSize(size());
+    if (m_pToolbarDlg->isVisible())
+        setPos4ToolbarAndTitlebar();
+}
+
+void CLayoutPeopleSettingDlg::setPos4ToolbarAndTitlebar()
+{
+    const int th = int(40 * m_scale);
+    const int bh = int(64 * m_scale);
+    const int top = m_iParentY + y();
+    m_pToolbarDlg->setGeometry(m_iParentX, top + height() - bh, width() + 4, bh);
+    m_pTitlebarDlg->setGeometry(m_iParentX, top, width() + 4, th);
+    m_pToolbarDlg->updateInviteTipsPosition();
+}
+
+void CLayoutPeopleSettingDlg::updateFixedToolbarPos()
+{
+    if (CAppConfigUtils::getInstance()->getSpecificToolbar4Qel())
+        setPos4ToolbarAndTitlebar();
+}
+
+void CLayoutPeopleSettingDlg::updateStatusBarDlgPos()
+{
+    m_pStatusDlg->adjustSize();
+    m_pStatusDlg->move(m_iParentX + int(32 * m_scale),
+                       y() + m_iParentY + int(m_scale * (m_pTitlebarDlg->isVisible() ? 48 : 8)));
+}
+
+void CLayoutPeopleSettingDlg::updateStatusBarDlgVisible()
+{
+    const bool has = m_pStatusDlg->hasContent();
+    qDebug() << "bHasContent:" << has;
+    const bool visible = has && isVisible();
+    m_pStatusDlg->setVisible(visible);
+    if (visible) {
+        updateStatusBarDlgPos();
+        m_pStatusDlg->raise();
+    }
+}
+
+void CLayoutPeopleSettingDlg::showPageInfoCtrls()
+{
+    if (!isVisible() || isMinimized() || (parentWidget() && parentWidget()->isMinimized())) {
+        qDebug() << "Can not show page info for isVisible:" << isVisible() << ", isMinimized:" << isMinimized();
+        return;
+    }
+    const int hh = m_pWgtPreviousPage->height();
+    int py = (height() + y() - hh) / 2 + m_iParentY;
+    const int toolbarY = m_pToolbarDlg->y();
+    if (m_layoutMode == PREFERRED_CONTENT_MODE || m_layoutMode == PREFERRED_WHITEBOARD_MODE) {
+        py = m_area.contentHeight + m_iParentY + (m_area.peopleHeight - m_pToolbarDlg->height() - hh) / 2 + y();
+        if (py + hh > toolbarY)
+            py = toolbarY - hh - 20;
+    }
+    m_pWgtPreviousPage->move(m_iParentX + 20, py);
+    m_pWgtNextPage->move(width() + m_iParentX - m_pWgtNextPage->width() - 20, py);
+    m_pWgtPageInfoDisplay->move((width() - m_pWgtPageInfoDisplay->width()) / 2 + m_iParentX,
+                                toolbarY - m_pWgtPageInfoDisplay->height() - 5);
+    const bool toolbar = m_pToolbarDlg->isVisible();
+    m_pWgtPreviousPage->setVisible(toolbar && !m_bDisableLayoutChanged && m_pageInfo.current_page > 1);
+    m_pWgtNextPage->setVisible(toolbar && !m_bDisableLayoutChanged
+                               && m_pageInfo.current_page < m_pageInfo.pages_number);
+    m_pWgtPageInfoDisplay->setVisible(true);
+    m_pWgtPageInfoDisplay->raise();
+    m_pWgtPreviousPage->raise();
+    m_pWgtNextPage->raise();
+}
+
+void CLayoutPeopleSettingDlg::hidePageInfoCtrls()
+{
+    m_pWgtPreviousPage->hide();
+    m_pWgtNextPage->hide();
+    m_pWgtPageInfoDisplay->hide();
+}
+
+void CLayoutPeopleSettingDlg::updatePageCtrls()
+{
+    m_pLblPageInfoDisplay->setText(QStringLiteral("%1/%2").arg(m_pageInfo.current_page).arg(m_pageInfo.pages_number));
+    if (layoutlogic::layoutPageControlsShown(m_layoutMode, m_pageInfo.pages_number, callType()))
+        showPageInfoCtrls();
+    else
+        hidePageInfoCtrls();
+}
+
+void CLayoutPeopleSettingDlg::updateScale(double scale)
+{
+    m_scale = scale > 0 ? scale : 1.0;
+    setScaledStyle(QString::fromLatin1(kStyle));
+    m_pLayoutCoverDlg->updateScale(m_scale);
+    static_cast<CLayoutAudioCover *>(m_pAudioWidget)->updateScale(m_scale);
+    m_pTitlebarDlg->applyScale(m_scale);
+    m_pStatusDlg->applyScale(m_scale);
+    m_pToolbarDlg->applyScale(m_scale);
+    m_pFloatingCellsDlg->applyScale(m_scale);
+    for (CLayoutCellDlg *cell : m_vPeopleCells)
+        cell->setCoverScale(m_scale);
+    for (CLayoutCellDlg *cell : {m_pLocalCell, m_pRemoteContentCell, m_pRemoteWhiteBoardCell})
+        if (cell)
+            cell->setCoverScale(m_scale);
+    if (m_pPromptWidget)
+        m_pPromptWidget->setStyleSheet(styleSheet());
+    if (m_pWgtPageInfoDisplay) {
+        const int side = int(40 * m_scale);
+        for (QWidget *w : {static_cast<QWidget *>(m_pWgtPreviousPage), static_cast<QWidget *>(m_pWgtNextPage),
+                           static_cast<QWidget *>(m_pBtnPreviousPage), static_cast<QWidget *>(m_pBtnNextPage)})
+            w->setFixedSize(side, side);
+        m_pBtnPreviousPage->setStyleSheet(styleSheet());
+        m_pBtnNextPage->setStyleSheet(styleSheet());
+        m_pLblPageInfoDisplay->setStyleSheet(styleSheet());
+        m_pWgtPageInfoDisplay->setFixedSize(int(80 * m_scale), int(30 * m_scale));
+    }
+    if (m_pToolbarDlg->isVisible())
+        setPos4ToolbarAndTitlebar();
+}
+
+void CLayoutPeopleSettingDlg::installEventFilter4Windows(QObject *filter)
+{
+    m_pEventFilter = filter;
+    installEventFilter(filter);
+    m_pLayoutCoverDlg->installEventFilter(filter);
+    m_pToolbarDlg->installEventFilter(filter);
+    m_pAudioWidget->installEventFilter(filter);
+    m_pFloatingCellsDlg->installEventFilter(filter);
+    m_pStatusDlg->installEventFilter(filter);
+    for (CLayoutCellDlg *cell : m_vPeopleCells)
+        cell->installEventFilter(filter);
+}
+
+void CLayoutPeopleSettingDlg::showMediaStatisticsDlg()
+{
+    // The statistics window is the panels' own; it is opened there once it exists.
+    qInfo() << "media statistics window not available";
+}
+
+void CLayoutPeopleSettingDlg::showEvent(QShowEvent *event)
+{
+    qDebug() << "isVisible:" << isVisible();
+    if (parentWidget() && parentWidget()->isMinimized()) {
+        qDebug() << "parent is minimized and hide";
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+        return;
+    }
+    if (CAppConfigUtils::getInstance()->getSpecificToolbar4Qel()) {
+        qDebug() << "show toolbar";
+        m_pToolbarDlg->show();
+        m_pTitlebarDlg->show();
+        setPos4ToolbarAndTitlebar();
+    }
+    QDialog::showEvent(event);
+    const CallStatus st = CCallController::getInstance()->getCallStatus();
+    if ((st == Connected || st == WaitingForPeer) && m_layoutMode != P2P_MODE && m_layoutMode != P2P_CONTENT_MODE)
+        redrawLayout(m_layoutMode, m_layoutIndication);
+    updateStatusBarDlgVisible();
+    if (m_layoutMode == AUDIO_ONLY_MODE) {
+        qDebug() << "m_pLayoutCoverDlg->isVisible:" << m_pLayoutCoverDlg->isVisible();
+        m_pLayoutCoverDlg->show();
+        m_pAudioWidget->show();
+        m_pAudioWidget->raise();
+    }
+    showToolbar();
+}
+
+void CLayoutPeopleSettingDlg::hideEvent(QHideEvent *event)
+{
+    qDebug() << "isVisible:" << isVisible();
+    QDialog::hideEvent(event);
+    m_pToolbarDlg->hide();
+    m_pTitlebarDlg->hide();
+    for (CLayoutCellDlg *cell : m_vPeopleCells)
+        if (cell->parentWidget() == this)
+            cell->hide();
+    m_pAudioWidget->hide();
+    m_pLayoutCoverDlg->hide();
+    m_pPromptWidget->hide();
+    updateStatusBarDlgVisible();
+    hidePageInfoCtrls();
+}
+
+bool CLayoutPeopleSettingDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pTitlebarDlg) {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            if (m_pStatusDlg->isVisible())
+                updateStatusBarDlgPos();
+        } else if (event->type() == QEvent::WindowActivate) {
+            m_pToolbarDlg->raise();
+        }
+    }
+    return CBaseScaleDlg::eventFilter(watched, event);
+}
+
+bool CLayoutPeopleSettingDlg::isCallConnected() const
+{
+    return CCallController::getInstance()->getCallStatus() == Connected;
+}
+
+int CLayoutPeopleSettingDlg::callType() const { return CCallController::getInstance()->getCallType(); }
+
+} // namespace kx_app::views

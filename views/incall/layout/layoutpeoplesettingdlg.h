@@ -1,0 +1,243 @@
+#pragma once
+
+#include <QPointer>
+#include <QVector>
+#include <map>
+#include <vector>
+
+#include "engine/kxmetatypes.h"
+#include "models/modeltypes.h"
+#include "views/common/alertdlg.h"
+#include "views/common/basescaledlg.h"
+#include "views/incall/layout/incalllayoutmanager.h"
+#include "views/incall/layout/layoutgeometry.h"
+#include "views/incall/layout/layoutmodelogic.h"
+#include "views/incall/layoutmodetype.h"
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace kx_app::views {
+
+class CLayoutCellDlg;
+class CLayoutCoverDlg;
+class CLayoutFloatingCellsDlg;
+class CLayoutPromptWidget;
+
+// The layout manager whose video the engine paints itself ("sdk" render mode):
+// it owns 25 native people cells, the local cell, the content and whiteboard
+// cells, hands their window handles to the engine and, for every layout the
+// engine reports, moves and sizes them. Everything above the video (bars, page
+// controls, prompts) is a separate top-level window placed over the layout.
+class CLayoutPeopleSettingDlg : public CBaseScaleDlg, public CInCallLayoutManager
+{
+    Q_OBJECT
+public:
+    explicit CLayoutPeopleSettingDlg(QWidget *window);
+    ~CLayoutPeopleSettingDlg() override;
+
+    // CInCallLayoutManager
+    QWidget *widget() override { return this; }
+    bool isChildOfWindow() const override { return true; }
+    CLayoutTitlebarDlg *getTitlebarDlg() override { return m_pTitlebarDlg; }
+    CLayoutStatusDlg *getStatusDlg() override { return m_pStatusDlg; }
+    CLayoutToolbarDlg *getToolbarDlg() override { return m_pToolbarDlg; }
+    void setParentTitleBarHeight(int n) override;
+    void setParentRightMargin(int n) override { m_iRightPageWidth = n; }
+    void onParentResized(const QRect &windowGeometry) override;
+    void onParentMoved(int x, int y) override;
+    void onParentMinimized() override;
+    void initFloatingDlgPos() override;
+    void updateFixedToolbarPos() override;
+    void installEventFilter4Windows(QObject *filter) override;
+    void showMediaStatisticsDlg() override;
+    void updateScale(double scale) override;
+    QWidget *screenDrawingWidget() const override { return nullptr; }
+
+    void setRemoteVideoWindows();
+    void setRemoteContentWindow();
+    void setLayoutMode(models::enums::LayoutModeType mode);
+    void updateUiLayoutMode(int kxLayoutMode, int kxLayoutSettingMode);
+    void redrawLayout(int layoutMode, const kx::engine::KXLayoutIndication &layoutIndication);
+    void setLayout(int page, models::enums::LayoutModeType layoutMode);
+    void setLayout(int page, int kxLayoutMode, int maxLayoutType);
+    void setAudioMode(bool bShowToolbar);
+    void setVideoMode();
+    void showAudioModeWidgets();
+    void setHasPinnedVideo(bool bHasPinnedVideo, const kx::engine::KXSite *site);
+    void onDisableLayoutChanged(bool disabled);
+    void onSpeakerChanged(const std::string &speakerName, int speakerIndex);
+    void setIsLocalRemoteMuted(bool muted);
+    void showToolbar();
+    bool createPromptWidget(const QString &prompt, int msec);
+    void updateStatusBarDlgVisible();
+    // Asks the engine to write the joined name into the local video; true when it took a font.
+    bool setSubtitle();
+    // The screen to share: the chosen index when it still exists, else the primary screen.
+    int selectedScreen() const { return m_iSelectedScreen; }
+
+    // Read by tests and the benchmark.
+    models::enums::LayoutModeType layoutMode() const { return m_layoutMode; }
+    models::enums::LayoutModeType presetLayoutMode() const { return m_presetLayoutMode; }
+    int currentShownLayoutMode() const { return m_currentShownLayoutMode; }
+    const kx::engine::KXLayoutIndication &layoutIndication() const { return m_layoutIndication; }
+    const kx::engine::KXPageInfo &pageInfo() const { return m_pageInfo; }
+    bool hasPinnedVideo() const { return m_bHasPinnedVideo; }
+    bool pinPending() const { return m_bPendingPinnedVideo; }
+    bool layoutChangeDisabled() const { return m_bDisableLayoutChanged; }
+    const layoutgeometry::LayoutArea &layoutArea() const { return m_area; }
+    QPoint layoutGlobalPos() const { return {m_iLayoutGlobalX, m_iLayoutGlobalY}; }
+    const std::vector<CLayoutCellDlg *> &peopleCells() const { return m_vPeopleCells; }
+    CLayoutCellDlg *localCell() const { return m_pLocalCell; }
+    CLayoutCellDlg *contentCell() const { return m_pRemoteContentCell; }
+    CLayoutCellDlg *whiteboardCell() const { return m_pRemoteWhiteBoardCell; }
+    CLayoutCellDlg *cellForWindow(void *window) const;
+    CLayoutFloatingCellsDlg *floatingCells() const { return m_pFloatingCellsDlg; }
+    CLayoutCoverDlg *layoutCover() const { return m_pLayoutCoverDlg; }
+    CLayoutPromptWidget *promptWidget() const { return m_pPromptWidget; }
+    QWidget *audioModeWidget() const { return m_pAudioWidget; }
+    QWidget *pageInfoDisplay() const { return m_pWgtPageInfoDisplay; }
+    QLabel *pageInfoLabel() const { return m_pLblPageInfoDisplay; }
+    QWidget *previousPageHolder() const { return m_pWgtPreviousPage; }
+    QWidget *nextPageHolder() const { return m_pWgtNextPage; }
+    QTimer *hideToolbarTimer() const { return m_pHideToolbarTimer; }
+    AlertDlg *checkInDialog() const { return m_pCheckInDlg; }
+    AlertDlg *unmuteDialog() const { return m_pUnmuteDlg; }
+    int redrawCount() const { return m_redrawCount; }
+
+signals:
+    void sigFullScreenButtonVisible(bool nflag);
+
+public slots:
+    void slotOnLayoutIndication(kx::engine::KXLayoutIndication indication);
+    void slotOnLayoutSpeakerIndication(kx::engine::KXLayoutSpeakerIndication speaker);
+    void slotOnLayoutSiteIndication(kx::engine::KXSite site);
+    void slotOnCallStatusChanged(kx_app::models::enums::CallStatus callStatus);
+    void slotCallPeerConnected();
+    void slotOnChangeLayoutMode(kx_app::models::enums::LayoutModeType layoutMode);
+    void setPresetLayoutMode(kx_app::models::enums::LayoutModeType layoutMode);
+    void slotOnCellMouseDoubleClick(QWidget *sender, QMouseEvent *event);
+    void slotOnCancelPinnedVideoClicked();
+    void slotOnPageInfo(kx::engine::KXPageInfo info);
+    void slotOnPreviousPage();
+    void slotOnNextPage();
+    void slotOnChangeAudioMode();
+    void slotOnExitAudioMode();
+    void slot_TransferAudioMode();
+    void slotOnIsLocalMicEnabled(bool isLocalMicEnabled);
+    void slotOnContentStreamStatusChanged(kx_app::models::structs::CContentStreamInfo info);
+    void slotOnContent(kx::engine::KXContentInfo info);
+    void slotOnSelectedScreen4LocalContent(int iSelectedScreen);
+    void slotOnTimerHideToolbar();
+    void slotOnCellCoverMouseMove(QMouseEvent *event);
+    void slotOnCellCoverMousePress(QMouseEvent *event);
+    void slotOnMousePress4Cell(QWidget *sender, QMouseEvent *event);
+    void slotOnMicMutedShow(bool muted);
+    void slotOnVideoMutedShow(int videoMuted);
+    void slotOnMuteSpeakingDetected();
+    void slotOnRequestSpeak();
+    void slotOnWarn(kx::engine::KXWarn warn);
+    void slotOnCurrentDeviceChanged(kx::engine::KXDevice device);
+    void slotOnAttendenceCheckIn(std::string id);
+    void slotOnRecordingIndication(kx::engine::KXRecordingInfo state);
+    void slotOnPeopleWatermarkOptions(kx::engine::KXWatermarkOptions options);
+    void slot_sitenamefontsize_changed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void initWidgets();
+    void initConnections();
+    void initPageCtrls();
+    void drawOnce(int mode, const kx::engine::KXLayoutIndication &indication);
+    void calculateLayoutSize(int mode);
+    void recomputeGlobalPos();
+    void drawTiledLayout(int mode, const kx::engine::KXLayoutIndication &indication);
+    void drawLayout4NewSpeakerMode(const kx::engine::KXLayoutIndication &indication);
+    void drawFloatingPeopleLayout(int mode, const kx::engine::KXLayoutIndication &indication);
+    void placeLayoutCells(int mode, const kx::engine::KXLayoutIndication &indication,
+                          std::vector<CLayoutCellDlg *> &used);
+    void setStatusAndPos4Cell(CLayoutCellDlg *cell, const QRect &r, bool highlighted,
+                              std::vector<CLayoutCellDlg *> &used);
+    bool applySiteToCell(const kx::engine::KXLayoutIndication &indication, int index, CLayoutCellDlg *&cell);
+    void hideUnusedCells(const std::vector<CLayoutCellDlg *> &used);
+    void setLocalVideo2FloatingAndShow(QWidget *pFloatingParent);
+    void relocateWindows();
+    void onSizeChanged();
+    void setPos4ToolbarAndTitlebar();
+    void updateStatusBarDlgPos();
+    void showPageInfoCtrls();
+    void hidePageInfoCtrls();
+    void updatePageCtrls();
+    void reownBars(QWidget *owner);
+    void resetAfterCall(models::enums::CallStatus status);
+    void closeSideWindows();
+    void muteFromFront();
+    bool isCallConnected() const;
+    int callType() const;
+
+    // state shared with the client-drawn twin
+    models::enums::LayoutModeType m_layoutMode = models::enums::GALLERY_MODE;
+    models::enums::LayoutModeType m_presetLayoutMode = models::enums::GALLERY_MODE;
+    models::enums::LayoutModeType m_currentShownLayoutMode = models::enums::GALLERY_MODE;
+    kx::engine::KXLayoutIndication m_layoutIndication;
+    int m_iSpeakerIndex = -1;
+    bool m_bHasPinnedVideo = false;
+    bool m_bPendingPinnedVideo = false;
+    kx::engine::KXSite m_pinnedSite;
+    bool m_bDisableLayoutChanged = false;
+    kx::engine::KXPageInfo m_pageInfo;
+    bool m_bBalanceMode4PeoplePlusContent = false;
+    bool m_bSeperateWindow4RemoteContent = false;
+    bool m_bIsLocalRemoteMuted = false;
+    models::enums::CallStatus m_lastCallStatus = models::enums::Idle;
+    layoutlogic::PointerMotionGate m_motionGate;
+    int m_iSelectedScreen = 0;
+    bool m_bNoMicAlertShowing = false;
+
+    // geometry
+    layoutgeometry::LayoutArea m_area;
+    int m_iParentX = 0;
+    int m_iParentY = 0;
+    int m_iParentTitleBarHeight = 0;
+    int m_iRightPageWidth = 0;
+    int m_iLayoutGlobalX = 0;
+    int m_iLayoutGlobalY = 0;
+    bool m_bFloatingPosPending = true;
+    bool m_bRemoteWindowsGiven = false;
+    int m_redrawCount = 0;
+    bool m_bRedrawing = false;
+    bool m_bRedrawAgain = false;
+
+    // windows
+    std::vector<CLayoutCellDlg *> m_vPeopleCells;
+    std::map<void *, CLayoutCellDlg *> m_mapWinId2Cell;
+    CLayoutCellDlg *m_pLocalCell = nullptr;
+    CLayoutCellDlg *m_pRemoteContentCell = nullptr;
+    CLayoutCellDlg *m_pRemoteWhiteBoardCell = nullptr;
+    CLayoutCoverDlg *m_pLayoutCoverDlg = nullptr;
+    CLayoutFloatingCellsDlg *m_pFloatingCellsDlg = nullptr;
+    CLayoutTitlebarDlg *m_pTitlebarDlg = nullptr;
+    CLayoutStatusDlg *m_pStatusDlg = nullptr;
+    CLayoutToolbarDlg *m_pToolbarDlg = nullptr;
+    QWidget *m_pAudioWidget = nullptr;
+    QWidget *m_pWgtPreviousPage = nullptr;
+    QWidget *m_pWgtNextPage = nullptr;
+    QPushButton *m_pBtnPreviousPage = nullptr;
+    QPushButton *m_pBtnNextPage = nullptr;
+    QWidget *m_pWgtPageInfoDisplay = nullptr;
+    QLabel *m_pLblPageInfoDisplay = nullptr;
+    CLayoutPromptWidget *m_pPromptWidget = nullptr;
+    QPointer<AlertDlg> m_pCheckInDlg;
+    QPointer<AlertDlg> m_pUnmuteDlg;
+    QTimer *m_pHideToolbarTimer = nullptr;
+    QObject *m_pEventFilter = nullptr;
+};
+
+} // namespace kx_app::views

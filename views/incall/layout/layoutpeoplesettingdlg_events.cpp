@@ -1,0 +1,879 @@
+// The engine-drawn layout manager's reactions: engine layout events, the user's
+// mode, pin and page requests, the audio-only mode, the call status, content
+// and whiteboard states, the toolbar's visibility, prompts and warnings.
+#include <QApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include "engine/kxsdkmanager.h"
+#include "helpers/appconfigutils.h"
+#include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
+#include "views/common/alertdlg.h"
+#include "views/incall/layout/layoutaudiocover.h"
+#include "views/incall/layout/layoutpeoplesettingdlg.h"
+#include "views/incall/layout/layoutpromptwidget.h"
+#include "views/incall/nativecell/layoutcelldlg.h"
+#include "views/incall/nativecell/layoutcoverdlg.h"
+#include "views/incall/nativecell/layoutfloatingcellsdlg.h"
+#include "views/incall/statusstrip/layoutstatusdlg.h"
+#include "views/incall/titlebar/layouttitlebardlg.h"
+#include "views/incall/toolbar/layouttoolbardlg.h"
+
+namespace kx_app::views {
+
+using helpers::CAppConfigUtils;
+using helpers::CUserConfigUtils;
+using models::CCallController;
+using models::CKXSdkManager;
+using namespace models::enums;
+
+namespace {
+int maxDisplayedInGallery()
+{
+    CUserConfigUtils *cfg = CUserConfigUtils::getInstance();
+    return cfg ? cfg->getMaxDisplayedParticipantsInGalleryMode() : 9;
+}
+bool disablePrompt()
+{
+    CUserConfigUtils *cfg = CUserConfigUtils::getInstance();
+    return cfg ? cfg->getDisablePrompt() : true;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Modes
+// ---------------------------------------------------------------------------
+
+void CLayoutPeopleSettingDlg::setLayoutMode(LayoutModeType mode)
+{
+    m_layoutMode = mode;
+    m_pFloatingCellsDlg->setLayoutMode(mode);
+    m_pToolbarDlg->onLayoutModeChanged(mode);
+}
+
+void CLayoutPeopleSettingDlg::setPresetLayoutMode(LayoutModeType layoutMode)
+{
+    if (!layoutlogic::isPresetMode(layoutMode)) {
+        qDebug() << "Can not set m_presetLayoutMode for invalid layoutMode" << layoutMode;
+        return;
+    }
+    qDebug() << "m_presetLayoutMode:" << m_presetLayoutMode << ", layoutMode:" << layoutMode;
+    m_presetLayoutMode = layoutMode;
+}
+
+void CLayoutPeopleSettingDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutSettingMode)
+{
+    qDebug() << "kxLayoutMode:" << kxLayoutMode << ", kxLayoutSettingMode:" << kxLayoutSettingMode
+             << ", m_layoutMode:" << m_layoutMode;
+    if (m_layoutMode == AUDIO_ONLY_MODE) {
+        qDebug() << "do not updateUiLayoutMode for audio only mode";
+        return;
+    }
+    CCallController *cc = CCallController::getInstance();
+    layoutlogic::ModeInputs in;
+    in.currentMode = m_layoutMode;
+    in.contentStreamStatus = cc->getContentStreamStatus();
+    in.balance = m_bBalanceMode4PeoplePlusContent;
+    in.separateWindow = m_bSeperateWindow4RemoteContent;
+    in.whiteboardAllowed = !cc->getAcsJsonWebToken().isEmpty() || (cc->getContentSupportedMode() & 2);
+    // The sharing overlay and the sending whiteboard window come with the share
+    // feature; without them modes 7 and 8 are never entered.
+    in.sharingOverlay = false;
+    in.sendingWhiteboard = false;
+    const layoutlogic::ModeChoice c = layoutlogic::chooseLayoutMode(kxLayoutMode, kxLayoutSettingMode, in);
+    if (c.balanceDemotedNewSpeaker)
+        qInfo() << "BalanceMode4PeoplePlusContent enabled and change m_layoutMode from NEW_SPEAKER_MODE to "
+                   "TRADITIONAL_SPEAKER_MODE";
+    if (c.mode != m_layoutMode)
+        setLayoutMode(static_cast<LayoutModeType>(c.mode));
+    if (c.putWhiteboardInLayout)
+        showToolbar();
+    qDebug() << "m_layoutMode is set to:" << m_layoutMode;
+}
+
+void CLayoutPeopleSettingDlg::setLayout(int page, LayoutModeType layoutMode)
+{
+    const layoutgeometry::EngineLayoutRequest r = layoutgeometry::engineRequestFor(layoutMode, maxDisplayedInGallery());
+    setLayout(page, r.kxMode, r.maxType);
+}
+
+void CLayoutPeopleSettingDlg::setLayout(int page, int kxLayoutMode, int maxLayoutType)
+{
+    kx::engine::KXLayoutRequest request;
+    request.mode = kxLayoutMode;
+    request.max_type = maxLayoutType;
+    request.page = page;
+    CKXSdkManager::m_pInstance->setLayout(request);
+}
+
+void CLayoutPeopleSettingDlg::slotOnLayoutIndication(kx::engine::KXLayoutIndication indication)
+{
+    qDebug() << "sites_size:" << indication.sites_size;
+    // The engine's counts index fixed arrays: bring them into range first.
+    if (indication.sites_size > kx::engine::KX_MAX_LAYOUT_SITES) {
+        qWarning() << "sites_size above the maximum, clamped:" << indication.sites_size;
+        indication.sites_size = kx::engine::KX_MAX_LAYOUT_SITES;
+    }
+    if (indication.speaker_index < -1 || indication.speaker_index >= int(kx::engine::KX_MAX_LAYOUT_SITES))
+        indication.speaker_index = -1;
+    CCallController *cc = CCallController::getInstance();
+    const bool hotLine = cc->getCallType() == 2 && cc->getCallStatus() != Connected;
+    const bool p2pOutgoing = cc->getCallStatus() == Calling;
+    if (hotLine || p2pOutgoing) {
+        qDebug() << "do not handle layout indication, is HotLine:" << hotLine << ", is P2pOutgoing:" << p2pOutgoing;
+        m_layoutIndication = indication;
+        qDebug() << "m_layoutIndication.sites_size:" << m_layoutIndication.sites_size;
+        return;
+    }
+    for (unsigned i = 0; i < indication.sites_size; ++i) {
+        const kx::engine::KXSite &s = indication.sites[i];
+        qDebug() << "site" << i << ", device_id:" << s.device_id << ", name:" << s.name.c_str()
+                 << ", mic_muted:" << s.mic_muted << ", remote_muted:" << s.remote_muted;
+    }
+    updateUiLayoutMode(indication.mode, indication.setting_mode);
+    m_iSpeakerIndex = indication.speaker_index;
+    redrawLayout(m_layoutMode, indication);
+    if (m_bPendingPinnedVideo && m_layoutMode == NEW_SPEAKER_MODE) {
+        setHasPinnedVideo(true, &m_pinnedSite);
+        m_bPendingPinnedVideo = false;
+    }
+    onDisableLayoutChanged(!indication.mode_settable);
+    onSpeakerChanged(indication.speaker_name, indication.speaker_index);
+    m_layoutIndication = indication;
+    qDebug() << "sites:" << m_layoutIndication.sites_size << "done";
+}
+
+void CLayoutPeopleSettingDlg::slotOnLayoutSpeakerIndication(kx::engine::KXLayoutSpeakerIndication speaker)
+{
+    qDebug() << "speaker_name:" << speaker.speaker_name.c_str() << ", speaker_index" << speaker.speaker_index;
+    if (speaker.speaker_index >= int(m_layoutIndication.sites_size)) {
+        qWarning() << "Can not update speaker for speaker index is larger than sites size. sitesSize:"
+                   << speaker.speaker_index << ", m_layoutIndication.sites_size" << m_layoutIndication.sites_size;
+        return;
+    }
+    for (unsigned i = 0; i < m_layoutIndication.sites_size; ++i) {
+        if (CLayoutCellDlg *cell = cellForWindow(m_layoutIndication.sites[i].window))
+            cell->setBorderColor(int(i) == speaker.speaker_index ? QStringLiteral("#ffae00") : QString());
+    }
+    m_iSpeakerIndex = speaker.speaker_index;
+    m_layoutIndication.speaker_index = speaker.speaker_index;
+    m_layoutIndication.speaker_name = speaker.speaker_name;
+    onSpeakerChanged(speaker.speaker_name, speaker.speaker_index);
+    qDebug() << "done";
+}
+
+void CLayoutPeopleSettingDlg::onSpeakerChanged(const std::string &speakerName, int speakerIndex)
+{
+    if (speakerIndex >= 0) {
+        qDebug() << "Do not show speaker name in video mode for speaker with speaker border is in the layout, "
+                    "spaker_index is:"
+                 << speakerIndex;
+        m_pStatusDlg->setSpeakerName(QString());
+    } else {
+        m_pStatusDlg->setSpeakerName(QString::fromStdString(speakerName));
+    }
+    updateStatusBarDlgVisible();
+}
+
+void CLayoutPeopleSettingDlg::slotOnLayoutSiteIndication(kx::engine::KXSite site)
+{
+    qDebug() << "is_local:" << site.is_local << ", device_id:" << site.device_id << ", mic_muted:" << site.mic_muted
+             << ", remote_muted:" << site.remote_muted << ", name:" << site.name.c_str();
+    if (site.is_local) {
+        if (site.remote_muted != m_bIsLocalRemoteMuted)
+            setIsLocalRemoteMuted(site.remote_muted);
+        m_pLocalCell->setSiteName(site.name.c_str());
+        const QString display = QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName());
+        if (m_pLayoutCoverDlg->isWaterMarkEnabled())
+            m_pLayoutCoverDlg->setWaterMark(true, display);
+        auto *audio = static_cast<CLayoutAudioCover *>(m_pAudioWidget);
+        if (audio->isWaterMarkEnabled())
+            audio->setWaterMark(true, display);
+    }
+    for (unsigned i = 0; i < m_layoutIndication.sites_size; ++i)
+        if (m_layoutIndication.sites[i].device_id == site.device_id) {
+            void *window = m_layoutIndication.sites[i].window;
+            m_layoutIndication.sites[i] = site;
+            if (!site.window)
+                m_layoutIndication.sites[i].window = window;
+        }
+    for (CLayoutCellDlg *cell : m_vPeopleCells)
+        if (cell->deviceId() != 0 && quint64(cell->deviceId()) == site.device_id) {
+            cell->setSiteName(site.name.c_str());
+            cell->setIsMuted(site.mic_muted || site.remote_muted);
+        }
+    qDebug() << "done";
+}
+
+void CLayoutPeopleSettingDlg::setIsLocalRemoteMuted(bool muted)
+{
+    qDebug() << "bIsLocalRemoteMuted:" << muted << ", m_bIsLocalRemoteMuted:" << m_bIsLocalRemoteMuted;
+    if (muted == m_bIsLocalRemoteMuted)
+        return;
+    m_bIsLocalRemoteMuted = muted;
+    m_pToolbarDlg->updateMoreModeVisibility(muted);
+}
+
+void CLayoutPeopleSettingDlg::onDisableLayoutChanged(bool disabled)
+{
+    qDebug() << "disabled:" << disabled;
+    m_bDisableLayoutChanged = disabled;
+    if (disabled) {
+        if (m_bHasPinnedVideo)
+            setHasPinnedVideo(false, nullptr);
+        if (m_pToolbarDlg->isVisible() && m_pWgtPageInfoDisplay->isVisible()) {
+            m_pWgtPreviousPage->hide();
+            m_pWgtNextPage->hide();
+        }
+        return;
+    }
+    if (m_pToolbarDlg->isVisible()) {
+        kx::engine::KXPageInfo info;
+        if (CKXSdkManager::m_pInstance->getPageInfo(info))
+            m_pageInfo = info;
+        updatePageCtrls();
+    }
+}
+
+void CLayoutPeopleSettingDlg::slotOnChangeLayoutMode(LayoutModeType layoutMode)
+{
+    qDebug() << "layoutMode:" << layoutMode << ", m_layoutMode" << m_layoutMode;
+    if (m_bDisableLayoutChanged && layoutMode != PREFERRED_CONTENT_MODE && layoutMode != CONTENT_ONLY_MODE) {
+        qDebug() << "Disabled change layout";
+        createPromptWidget(tr("Not allowed to change layout"), 5000);
+        m_pToolbarDlg->onLayoutModeChanged(m_layoutMode);
+        return;
+    }
+    if (layoutMode == m_layoutMode) {
+        qDebug() << "m_layoutMode already is:" << m_layoutMode;
+        return;
+    }
+    if (m_bHasPinnedVideo) {
+        qDebug() << "Has pinned video";
+        createPromptWidget(tr("The screen is locked. Click Unlock at the upper left corner to unlock the screen."),
+                           5000);
+        m_pToolbarDlg->onLayoutModeChanged(m_layoutMode);
+        return;
+    }
+    if (layoutlogic::isLocalChoiceMode(layoutMode)) {
+        setLayoutMode(layoutMode);
+        redrawLayout(m_layoutMode, m_layoutIndication);
+        return;
+    }
+    if (layoutlogic::isPresetMode(layoutMode))
+        setLayout(0, layoutMode);
+}
+
+void CLayoutPeopleSettingDlg::slotCallPeerConnected() { redrawLayout(m_layoutMode, m_layoutIndication); }
+
+// ---------------------------------------------------------------------------
+// Pinned video and paging
+// ---------------------------------------------------------------------------
+
+void CLayoutPeopleSettingDlg::slotOnCellMouseDoubleClick(QWidget *sender, QMouseEvent *)
+{
+    int index = -1;
+    for (unsigned i = 0; i < m_layoutIndication.sites_size && index < 0; ++i)
+        if (cellForWindow(m_layoutIndication.sites[i].window) == sender)
+            index = int(i);
+    if (index < 0)
+        return;
+    const kx::engine::KXSite &site = m_layoutIndication.sites[index];
+    if (m_layoutMode == GALLERY_MODE || m_layoutMode == TRADITIONAL_SPEAKER_MODE) {
+        m_pinnedSite = site;
+        m_bPendingPinnedVideo = true;
+        slotOnChangeLayoutMode(NEW_SPEAKER_MODE);
+    } else if (m_layoutMode == NEW_SPEAKER_MODE) {
+        qInfo() << "Set pinned video:" << site.window << site.name.c_str();
+        setHasPinnedVideo(true, &site);
+    }
+}
+
+void CLayoutPeopleSettingDlg::setHasPinnedVideo(bool pinned, const kx::engine::KXSite *site)
+{
+    qDebug() << "bHasPinnedVideo:" << pinned;
+    kx::engine::KXPageSetting setting;
+    if (pinned && site) {
+        setting.max_type = layoutgeometry::engineRequestFor(m_layoutMode, maxDisplayedInGallery()).maxType;
+        setting.device_ids[0] = int64_t(site->device_id);
+        qDebug() << "pinned video device id:" << site->device_id;
+    }
+    const bool was = m_bHasPinnedVideo;
+    if (!pinned && !was && !site)
+        return; // nothing pinned: redraws release nothing and send nothing
+    CKXSdkManager::m_pInstance->setPageSetting(setting);
+    m_bHasPinnedVideo = pinned;
+    m_pStatusDlg->setCancelPinnedVideoVisible(pinned);
+    updateStatusBarDlgVisible();
+    if (!was && pinned)
+        createPromptWidget(tr("The screen is locked. Click Unlock at the upper left corner to unlock the screen."),
+                           5000);
+    else if (was && !pinned)
+        createPromptWidget(tr("The screen is unlocked."), 5000);
+}
+
+void CLayoutPeopleSettingDlg::slotOnCancelPinnedVideoClicked()
+{
+    qInfo() << "cancel pinned video";
+    setHasPinnedVideo(false, nullptr);
+}
+
+void CLayoutPeopleSettingDlg::slotOnPageInfo(kx::engine::KXPageInfo info)
+{
+    qDebug() << "current_page:" << info.current_page << ", pages_number:" << info.pages_number;
+    m_pageInfo = info;
+    const int type = callType();
+    if (type == 1 || type == 2) {
+        qDebug() << "do not show page info for call type:" << type;
+        hidePageInfoCtrls();
+        return;
+    }
+    updatePageCtrls();
+}
+
+void CLayoutPeopleSettingDlg::slotOnPreviousPage()
+{
+    if (m_pageInfo.current_page > 1) {
+        activateWindow();
+        CKXSdkManager::m_pInstance->setPage(m_pageInfo.current_page - 1);
+        return;
+    }
+    qDebug() << "can not go to previous page for current_page:" << m_pageInfo.current_page << ", pages_number"
+             << m_pageInfo.pages_number;
+}
+
+void CLayoutPeopleSettingDlg::slotOnNextPage()
+{
+    if (m_pageInfo.current_page < m_pageInfo.pages_number) {
+        activateWindow();
+        CKXSdkManager::m_pInstance->setPage(m_pageInfo.current_page + 1);
+        return;
+    }
+    qDebug() << "can not go to next page for current_page:" << m_pageInfo.current_page << ", pages_number"
+             << m_pageInfo.pages_number;
+}
+
+// ---------------------------------------------------------------------------
+// Audio-only mode
+// ---------------------------------------------------------------------------
+
+void CLayoutPeopleSettingDlg::setAudioMode(bool bShowToolbar)
+{
+    qDebug() << "bShowToolbar:" << bShowToolbar;
+    CKXSdkManager::m_pInstance->setVideoActive(0);
+    setPresetLayoutMode(m_layoutMode);
+    showAudioModeWidgets();
+    if (bShowToolbar) {
+        m_pToolbarDlg->show();
+        m_pTitlebarDlg->show();
+        setPos4ToolbarAndTitlebar();
+    }
+}
+
+void CLayoutPeopleSettingDlg::showAudioModeWidgets()
+{
+    reownBars(m_pAudioWidget);
+    m_pToolbarDlg->setAudioMode(true);
+    setLayoutMode(AUDIO_ONLY_MODE);
+    redrawLayout(m_layoutMode, m_layoutIndication);
+    m_pAudioWidget->setFixedSize(size());
+    m_pAudioWidget->move(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight + 2);
+    if (isVisible()) {
+        m_pAudioWidget->show();
+        m_pAudioWidget->raise();
+        m_pToolbarDlg->raise();
+    }
+    m_pToolbarDlg->updateShowPicture(false);
+    qDebug() << "done";
+}
+
+void CLayoutPeopleSettingDlg::setVideoMode()
+{
+    reownBars(m_pLayoutCoverDlg);
+    m_pToolbarDlg->setAudioMode(false);
+}
+
+void CLayoutPeopleSettingDlg::slotOnChangeAudioMode()
+{
+    if (m_layoutMode == AUDIO_ONLY_MODE) {
+        qInfo() << "Resume to video mode from audio mode, m_presetlayoutMode:" << m_presetLayoutMode;
+        slotOnExitAudioMode();
+        return;
+    }
+    qInfo() << "Change to audio mode, m_layoutMode:" << m_layoutMode;
+    setAudioMode(true);
+}
+
+void CLayoutPeopleSettingDlg::slot_TransferAudioMode()
+{
+    if (CKXSdkManager::m_pInstance->videoActive()) {
+        qInfo() << "Change to audio mode, m_layoutMode:" << m_layoutMode;
+        setAudioMode(false);
+    } else {
+        showAudioModeWidgets();
+    }
+}
+
+void CLayoutPeopleSettingDlg::slotOnExitAudioMode()
+{
+    CCallController *cc = CCallController::getInstance();
+    cc->setAudioModeFlag(false);
+    if (!CKXSdkManager::m_pInstance->setVideoActive(3)) {
+        qWarning() << "Failed to change to video mode";
+        return;
+    }
+    qInfo() << "m_presetlayoutMode:" << m_presetLayoutMode << ", getContentStreamStatus:"
+            << cc->getContentStreamStatus();
+    setVideoMode();
+    setLayoutMode(m_presetLayoutMode);
+    qInfo() << "m_layoutMode:" << m_layoutMode;
+    m_pAudioWidget->hide();
+    setLayout(0, m_layoutMode);
+    redrawLayout(m_layoutMode, m_layoutIndication);
+    m_pToolbarDlg->updateShowPicture(m_pFloatingCellsDlg->getHideFlag());
+}
+
+void CLayoutPeopleSettingDlg::slotOnIsLocalMicEnabled(bool isLocalMicEnabled)
+{
+    qDebug() << "isLocalMicEnabled:" << isLocalMicEnabled;
+    m_pLocalCell->setIsMuted(!isLocalMicEnabled);
+}
+
+// ---------------------------------------------------------------------------
+// Call status
+// ---------------------------------------------------------------------------
+
+void CLayoutPeopleSettingDlg::closeSideWindows()
+{
+    if (m_pCheckInDlg)
+        m_pCheckInDlg->close();
+    if (m_pUnmuteDlg)
+        m_pUnmuteDlg->close();
+    m_pPromptWidget->hide();
+    m_pageInfo.clear();
+    hidePageInfoCtrls();
+}
+
+void CLayoutPeopleSettingDlg::slotOnCallStatusChanged(CallStatus callStatus)
+{
+    qDebug() << "callStatus:" << callStatus;
+    CCallController *cc = CCallController::getInstance();
+    const CallStatus previous = m_lastCallStatus;
+    m_lastCallStatus = callStatus;
+    if (callStatus >= Joining && callStatus <= IncomingConfCall) {
+        if (!m_bRemoteWindowsGiven)
+            setRemoteVideoWindows();
+        setRemoteContentWindow();
+        cc->setLocalVideoWindow(m_pLocalCell->getVideoWinId());
+    }
+    if (callStatus == OnHold)
+        return;
+    if (callStatus == Ended) {
+        if (m_layoutMode == AUDIO_ONLY_MODE)
+            slotOnExitAudioMode();
+        m_pToolbarDlg->updateShowPicture(false);
+        m_pFloatingCellsDlg->clearHideFlag();
+        if (m_layoutIndication.sites_size != 0) {
+            qDebug() << "m_layoutIndication.sites_size is not 0, clear m_layoutIndication, m_layoutIndication.sites_size:"
+                     << m_layoutIndication.sites_size;
+            m_layoutIndication.clear();
+        }
+    }
+    if (callStatus == Calling) {
+        emit sigFullScreenButtonVisible(false);
+        m_pLocalCell->setIsMuted(false);
+        m_pLocalCell->hide();
+        qDebug() << "m_pFloatingCellsDlg->hide();";
+        m_pFloatingCellsDlg->hide();
+    }
+    if (callStatus != Connected && callStatus != OnHold && callStatus != WaitingForPeer)
+        closeSideWindows();
+    if (callStatus == Connected || callStatus == WaitingForPeer) {
+        const bool autoHide = CUserConfigUtils::getInstance()->getAutoHidePartyName();
+        for (CLayoutCellDlg *cell : m_vPeopleCells)
+            cell->setAutoHideTitlebar(autoHide);
+        m_pLocalCell->setAutoHideTitlebar(autoHide);
+        setSubtitle();
+        m_pLocalCell->setSiteName(CKXSdkManager::m_pInstance->getDisplayName().c_str());
+        m_pToolbarDlg->updateMoreModeVisibility();
+        if (CAppConfigUtils::getInstance()->getSpecificToolbar4Qel()) {
+            qDebug() << "show toolbar";
+            m_pToolbarDlg->show();
+            m_pTitlebarDlg->show();
+            setPos4ToolbarAndTitlebar();
+        }
+        if (cc->getAudioModeFlag()) {
+            qInfo() << "isAudioOnly, change to audio mode";
+            setAudioMode(false);
+        }
+        const bool showLocal = CAppConfigUtils::getInstance()->getShowLocalWindow();
+        if (!showLocal)
+            m_pFloatingCellsDlg->hide();
+    }
+    if (previous == Connected && callStatus != Connected)
+        resetAfterCall(callStatus);
+    qDebug() << "done";
+}
+
+void CLayoutPeopleSettingDlg::resetAfterCall(CallStatus status)
+{
+    qInfo() << "Reset the value to initial status for call status changed from Connected to " << status;
+    m_pLocalCell->setIsMuted(false);
+    m_pLocalCell->hide();
+    m_pFloatingCellsDlg->hide();
+    m_pToolbarDlg->hide();
+    m_pTitlebarDlg->hide();
+    m_pHideToolbarTimer->stop();
+    hidePageInfoCtrls();
+    if (m_layoutMode == AUDIO_ONLY_MODE) {
+        setVideoMode();
+        setLayoutMode(m_presetLayoutMode);
+    }
+    for (CLayoutCellDlg *cell : m_vPeopleCells)
+        cell->hide();
+    m_pLayoutCoverDlg->hide();
+    if (m_pRemoteContentCell)
+        m_pRemoteContentCell->hide();
+    m_pRemoteWhiteBoardCell->hide();
+    m_pAudioWidget->hide();
+    m_pLayoutCoverDlg->setWaterMark(false, QString());
+    static_cast<CLayoutAudioCover *>(m_pAudioWidget)->setWaterMark(false, QString());
+    setIsLocalRemoteMuted(false);
+    m_layoutIndication.clear();
+    qDebug() << "m_layoutIndication.sites_size:" << m_layoutIndication.sites_size;
+    m_pStatusDlg->setRecordingVisible(false);
+    m_pStatusDlg->setLiveVisible(false);
+    m_pStatusDlg->setSpeakerName(QString());
+    m_bFloatingPosPending = true;
+    setHasPinnedVideo(false, nullptr);
+    m_bPendingPinnedVideo = false;
+    m_bDisableLayoutChanged = false;
+    updateStatusBarDlgVisible();
+}
+
+// ---------------------------------------------------------------------------
+// Content and whiteboard
+// ---------------------------------------------------------------------------
+
+void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::CContentStreamInfo info)
+{
+    CCallController *cc = CCallController::getInstance();
+    const CallStatus cs = cc->getCallStatus();
+    qDebug() << "callStatus:" << cs;
+    bool redraw = false;
+    if (info.status != 3)
+        qDebug() << "non ContentStreamStatus_SendingContentStarted";
+    if ((info.previousStatus == 3 || info.previousStatus == 4) && info.status == 0 && cs == Connected) {
+        qInfo() << "Sending content or whiteboard stopped, m_presetLayoutMode:" << m_presetLayoutMode;
+        setLayoutMode(m_presetLayoutMode);
+        setLayout(0, m_presetLayoutMode);
+        redraw = true;
+    }
+    if (m_bBalanceMode4PeoplePlusContent) {
+        qDebug() << "show content in balance mode";
+        if (info.status != 1 && m_pRemoteContentCell)
+            m_pRemoteContentCell->hide();
+        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        redraw = true;
+    } else if (!m_bSeperateWindow4RemoteContent) {
+        qDebug() << "show content in the layout";
+        if (info.status == 1 || info.status == 2) {
+            if (info.status == 1 && m_pRemoteContentCell)
+                m_pRemoteContentCell->setSiteName(info.senderName.c_str());
+            setPresetLayoutMode(m_layoutMode);
+            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+            setLayout(0, 1, 401);
+        } else if ((info.previousStatus == 1 || info.previousStatus == 2) && info.status != 4) {
+            // Back to the people mode the content interrupted.
+            setLayoutMode(m_presetLayoutMode);
+            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+            setLayout(0, m_presetLayoutMode);
+        }
+        if (info.status != 1 && m_pRemoteContentCell && m_pRemoteContentCell->isVisible())
+            m_pRemoteContentCell->hide();
+        if (info.status != 2 && m_pRemoteWhiteBoardCell->isVisible())
+            m_pRemoteWhiteBoardCell->hide();
+        redraw = true;
+    } else {
+        qDebug() << "show content in new window";
+    }
+    qDebug() << "bNeedRedrawLayout:" << redraw;
+    if (redraw && cs == Connected)
+        redrawLayout(m_layoutMode, m_layoutIndication);
+}
+
+void CLayoutPeopleSettingDlg::slotOnContent(kx::engine::KXContentInfo info)
+{
+    qDebug() << "status:" << info.status;
+    if (info.status == 3)
+        createPromptWidget(tr("The request for sending conent is denied due to lack of permission."), 5000);
+}
+
+void CLayoutPeopleSettingDlg::slotOnSelectedScreen4LocalContent(int iSelectedScreen)
+{
+    // A screen may have gone since it was chosen: fall back to the primary one.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (iSelectedScreen < 0 || iSelectedScreen >= screens.size()) {
+        qWarning() << "selected screen out of range, using the primary screen:" << iSelectedScreen;
+        iSelectedScreen = qMax(0, screens.indexOf(QGuiApplication::primaryScreen()));
+    }
+    m_iSelectedScreen = iSelectedScreen;
+}
+
+// ---------------------------------------------------------------------------
+// Toolbar visibility
+// ---------------------------------------------------------------------------
+
+void CLayoutPeopleSettingDlg::showToolbar()
+{
+    if (!isVisible() || isMinimized()) {
+        qDebug() << "Can not show toolbar for isVisible:" << isVisible() << ", isMinimized:" << isMinimized();
+        return;
+    }
+    if (CCallController::getInstance()->getCallStatus() != Connected) {
+        qDebug() << "Can not show toolbar for not Connected";
+        return;
+    }
+    if (m_pToolbarDlg->isHidden()) {
+        qDebug() << "show toolbar, m_pToolbarDlg->parent:" << m_pToolbarDlg->parentWidget();
+        m_pToolbarDlg->show();
+        m_pTitlebarDlg->show();
+        setPos4ToolbarAndTitlebar();
+        m_pTitlebarDlg->raise();
+        m_pToolbarDlg->raise();
+        if (m_pStatusDlg->isVisible()) {
+            updateStatusBarDlgPos();
+            m_pStatusDlg->raise();
+        }
+    }
+    m_pHideToolbarTimer->start();
+}
+
+void CLayoutPeopleSettingDlg::slotOnTimerHideToolbar()
+{
+    if (m_pToolbarDlg->isHidden() || m_pToolbarDlg->hasVisiblePopup()
+        || CAppConfigUtils::getInstance()->getSpecificToolbar4Qel())
+        return;
+    m_pToolbarDlg->hide();
+    m_pTitlebarDlg->hide();
+    m_pHideToolbarTimer->stop();
+    hidePageInfoCtrls();
+}
+
+void CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove(QMouseEvent *event)
+{
+    if (m_layoutMode == P2P_MODE || m_layoutMode == P2P_CONTENT_MODE || !event)
+        return;
+    const qint64 t = event->timestamp() ? qint64(event->timestamp()) : QDateTime::currentMSecsSinceEpoch();
+    if (!m_motionGate.feed(event->globalPos(), t))
+        return;
+    showToolbar();
+    updatePageCtrls();
+}
+
+void CLayoutPeopleSettingDlg::slotOnCellCoverMousePress(QMouseEvent *)
+{
+    qDebug() << "press";
+    if (m_layoutMode == P2P_MODE || m_layoutMode == P2P_CONTENT_MODE)
+        return;
+    if (m_pToolbarDlg->isVisible()) {
+        slotOnTimerHideToolbar();
+        if (m_pToolbarDlg->isVisible())
+            m_pToolbarDlg->activateWindow();
+    } else {
+        showToolbar();
+        updatePageCtrls();
+    }
+}
+
+void CLayoutPeopleSettingDlg::slotOnMousePress4Cell(QWidget *sender, QMouseEvent *event)
+{
+    qDebug() << "slotOnMousePress4Cell" << "slotOnCellCoverMousePress";
+    slotOnCellCoverMousePress(event);
+    if (m_pFloatingCellsDlg->containsCell(sender))
+        return;
+    if (m_pFloatingCellsDlg->isVisible())
+        m_pFloatingCellsDlg->activateWindow();
+    if (m_pToolbarDlg->isVisible()) {
+        m_pTitlebarDlg->raise();
+        m_pToolbarDlg->raise();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Prompts, warnings and dialogs
+// ---------------------------------------------------------------------------
+
+bool CLayoutPeopleSettingDlg::createPromptWidget(const QString &prompt, int msec)
+{
+    QWidget *owner = nullptr; // the sharing overlay or the sending whiteboard once they exist
+    qDebug() << "prompt:" << prompt << ", pParent:" << owner;
+    if (m_pToolbarDlg->getShowPromptFlag() && isVisible())
+        owner = m_pLayoutCoverDlg;
+    if (!owner) {
+        qDebug() << "Do not prompt for getShowPromptFlag:" << m_pToolbarDlg->getShowPromptFlag()
+                 << ", isVisible:" << isVisible() << ", nullptr != pParent:" << false;
+        return false;
+    }
+    m_pPromptWidget->setOwner(owner);
+    if (m_pEventFilter)
+        m_pPromptWidget->installEventFilter(m_pEventFilter);
+    m_pPromptWidget->showPrompt(prompt, msec);
+    return true;
+}
+
+bool CLayoutPeopleSettingDlg::setSubtitle()
+{
+    const bool on = CAppConfigUtils::getInstance()->getEnableWaterMark4LocalVideo();
+    qInfo() << "EnableWaterMark4LocalVideo:" << on;
+    if (!on)
+        return false;
+    // No font ships with the program (their licences do not allow it): the
+    // engine is offered the two names in the program's folder in turn.
+    kx::engine::KXSubtitle subtitle;
+    subtitle.subtitleFlag1 = true;
+    subtitle.subtitleFlag2 = true;
+    subtitle.subtitleText1 = tr("In the video with %1").arg(CCallController::getInstance()->m_qstrDisplayName).toStdString();
+    for (const char *name : {"SourceHanSerif-SemiBold.ttc", "SourceHanSerifSC-SemiBold.otf"}) {
+        const QString file = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
+        subtitle.subtitleText2 = QFile::encodeName(file).toStdString();
+        if (QFile::exists(file) && CKXSdkManager::m_pInstance->setSubtitle(subtitle)) {
+            qInfo() << "Succeeded to set font file:" << file;
+            return true;
+        }
+        qWarning() << "Failed to set font file:" << file;
+    }
+    return false;
+}
+
+void CLayoutPeopleSettingDlg::slotOnMicMutedShow(bool muted)
+{
+    if (muted)
+        createPromptWidget(tr("You have been muted by meeting host."), 7000);
+    else
+        createPromptWidget(tr("You are unmuted, other participants can hear you now."), 5000);
+}
+
+void CLayoutPeopleSettingDlg::slotOnVideoMutedShow(int videoMuted)
+{
+    if (!isCallConnected()) {
+        qDebug() << "not connected, do not show video muted prompt";
+        return;
+    }
+    createPromptWidget(videoMuted ? tr("Video is stopped.") : tr("Video is enabled."), 4000);
+}
+
+void CLayoutPeopleSettingDlg::slotOnMuteSpeakingDetected()
+{
+    if (disablePrompt()) {
+        qDebug() << "Received EventMuteSpeakingDetected, but prompt disabled.";
+        return;
+    }
+    createPromptWidget(tr("Microphone Muted"), 3000);
+}
+
+void CLayoutPeopleSettingDlg::slotOnRequestSpeak() { createPromptWidget(tr("Speech request has been sent"), 3000); }
+
+void CLayoutPeopleSettingDlg::muteFromFront() { m_pToolbarDlg->muteAudio(); }
+
+void CLayoutPeopleSettingDlg::slotOnWarn(kx::engine::KXWarn warn)
+{
+    qDebug() << "code:" << warn.code << ", msg:" << warn.msg.c_str();
+    if (warn.code >= 0 && warn.code <= 3 && disablePrompt())
+        return;
+    if (warn.code == 4) {
+        const CallStatus st = CCallController::getInstance()->getCallStatus();
+        if (st != Connected && st != Calling && st != WaitingForPeer) {
+            qDebug() << "Do not show no mic window for call status is not connected.";
+            return;
+        }
+        if (!m_pToolbarDlg->isMicButtonChecked()) {
+            qDebug() << "Do not show no mic window for status is mute.";
+            return;
+        }
+        if (m_bNoMicAlertShowing)
+            return;
+        m_bNoMicAlertShowing = true;
+        muteFromFront();
+        AlertDlg::showAlert(m_pLayoutCoverDlg, tr("Prompt"),
+                            tr("There is no microphone found and other can not listen to you. Please check "
+                               "microphone device."));
+        m_bNoMicAlertShowing = false;
+        return;
+    }
+    if (warn.code == 6) {
+        if (m_bNoMicAlertShowing)
+            return;
+        m_bNoMicAlertShowing = true;
+        QApplication::setQuitOnLastWindowClosed(false);
+        if (m_pUnmuteDlg)
+            m_pUnmuteDlg->close();
+        m_pUnmuteDlg = new AlertDlg(m_pToolbarDlg, tr("Prompt"), tr("Meeting manager is unmuting you, do you agree?"),
+                                    true, QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
+        m_pUnmuteDlg->installEventFilter(this);
+        connect(m_pUnmuteDlg, &AlertDlg::sigClickOk, m_pToolbarDlg, &CLayoutToolbarDlg::UnmuteAudio);
+        m_pUnmuteDlg->show();
+        m_bNoMicAlertShowing = false;
+        return;
+    }
+    const QString text = layoutlogic::Texts::warning(warn.code);
+    if (!text.isEmpty())
+        createPromptWidget(text, 10000);
+}
+
+void CLayoutPeopleSettingDlg::slotOnCurrentDeviceChanged(kx::engine::KXDevice device)
+{
+    // The engine's "none" is all bits set in its unsigned id.
+    const qint64 id = device.id == 4294967295u ? -1 : qint64(device.id);
+    qDebug() << "deviceId:" << id;
+    const QString text = layoutlogic::Texts::deviceChanged(int(device.type), id, QString::fromStdString(device.name),
+                                                           QString::fromStdString(device.desc));
+    if (!text.isEmpty())
+        createPromptWidget(text, 4000);
+}
+
+void CLayoutPeopleSettingDlg::slotOnAttendenceCheckIn(std::string id)
+{
+    if (m_pCheckInDlg)
+        m_pCheckInDlg->close();
+    m_pCheckInDlg = new AlertDlg(m_pToolbarDlg, tr("Prompt"), tr("Check in by clicking OK."), true,
+                                 QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+    m_pCheckInDlg->installEventFilter(this);
+    connect(m_pCheckInDlg, &AlertDlg::sigClickOk, this, [id] { CKXSdkManager::m_pInstance->attendanceCheckIn(id); });
+    m_pCheckInDlg->show();
+}
+
+void CLayoutPeopleSettingDlg::slotOnRecordingIndication(kx::engine::KXRecordingInfo state)
+{
+    qDebug() << "state:" << state.state << ", live:" << state.live;
+    m_pStatusDlg->setLiveVisible(state.state == 1 && state.live);
+    m_pStatusDlg->setRecordingVisible(state.state == 1 && !state.live);
+    updateStatusBarDlgVisible();
+}
+
+void CLayoutPeopleSettingDlg::slotOnPeopleWatermarkOptions(kx::engine::KXWatermarkOptions options)
+{
+    if (!options.enable)
+        return;
+    const QString text = QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName());
+    m_pLayoutCoverDlg->setWaterMark(true, text);
+    static_cast<CLayoutAudioCover *>(m_pAudioWidget)->setWaterMark(true, text);
+}
+
+void CLayoutPeopleSettingDlg::slot_sitenamefontsize_changed()
+{
+    m_pLocalCell->updateSiteNameLabel();
+    for (CLayoutCellDlg *cell : m_vPeopleCells)
+        cell->updateSiteNameLabel();
+    if (m_pRemoteContentCell)
+        m_pRemoteContentCell->updateSiteNameLabel();
+}
+
+} // namespace kx_app::views

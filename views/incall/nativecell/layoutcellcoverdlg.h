@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+
+#include "views/common/basescaledlg.h"
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kx_app::views {
+
+// The window laid over a native video cell: the engine paints over anything
+// inside the cell, so the name bar, the mute or content-sender icon, the
+// highlight border and the mouse live here.
+class CLayoutCellCoverDlg : public CBaseScaleDlg
+{
+    Q_OBJECT
+public:
+    enum CellType { RemoteCell = 0, ContentCell = 1, LocalCell = 2 };
+
+    explicit CLayoutCellCoverDlg(QWidget *parent = nullptr);
+
+    void setSiteName(const QString &name);
+    QString siteName() const { return m_qstrSiteName; }
+    void setIsMuted(bool muted);
+    bool isMuted() const { return m_bIsMuted; }
+    void setCellType(int type);
+    int cellType() const { return m_cellType; }
+    void setBorderColor(const QString &colour);
+    QString borderColor() const { return m_borderColor; }
+    void setAutoHideTitlebar(bool autoHide);
+    void showTitlebar();
+    void updateSiteNameLabel();
+    void updateStatusIconSize();
+    void setTopWindow();
+    void setNonTopWindow();
+    // The layout manager's scale (the cover follows the in-call window, not its own screen).
+    void setCoverScale(double scale);
+
+    bool isDragging() const { return m_bDragging; }
+    QWidget *titlebar() const { return m_pWgtTitlebar; }
+    QLabel *siteNameLabel() const { return m_pLblSiteName; }
+    QPushButton *statusIcon() const { return m_pBtnStatusImage; }
+
+signals:
+    void sigMouseMove(QMouseEvent *event);
+    void sigMousePress(QMouseEvent *event);
+    void sigMouseDoubleClick(QWidget *sender, QMouseEvent *event);
+
+public slots:
+    void onScreenChanged() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyTitlebarRule();
+    void updateShape();
+    bool keepsLocalMutedBar() const { return m_cellType == LocalCell && m_bIsMuted; }
+
+    QVBoxLayout *m_pLayoutDlg = nullptr;
+    QWidget *m_pWgtContent = nullptr;
+    QWidget *m_pWgtTitlebar = nullptr;
+    QHBoxLayout *m_pLayoutTitlebar = nullptr;
+    QPushButton *m_pBtnStatusImage = nullptr;
+    QLabel *m_pLblSiteName = nullptr;
+    QString m_borderColor;
+    QString m_qstrSiteName;
+    bool m_bIsMuted = false;
+    bool m_bAutoHide = false;
+    int m_cellType = RemoteCell;
+};
+
+} // namespace kx_app::views

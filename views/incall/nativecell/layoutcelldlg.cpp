@@ -1,0 +1,173 @@
+#include "views/incall/nativecell/layoutcelldlg.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace kx_app::views {
+
+CLayoutCellDlg::CLayoutCellDlg(QWidget *parent) : QDialog(parent)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("CLayoutCellDlg"));
+    resize(400, 300);
+    setMinimumSize(0, 0);
+    setMaximumSize(4096, 3112);
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pWgtVideo = new QWidget(this);
+    m_pWgtVideo->setObjectName(QStringLiteral("m_pWgtVideo"));
+    // The engine paints this window; Qt must neither paint nor clear it.
+    m_pWgtVideo->setAttribute(Qt::WA_NativeWindow);
+    m_pWgtVideo->setAttribute(Qt::WA_PaintOnScreen);
+    m_pWgtVideo->setAttribute(Qt::WA_NoSystemBackground);
+    m_pWgtVideo->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_pWgtVideo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(m_pWgtVideo);
+
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setStyleSheet(QStringLiteral("#CLayoutCellDlg{background-color: #1c1e20;}"));
+    setMouseTracking(true);
+
+    m_pCover = new CLayoutCellCoverDlg(nullptr);
+    connect(m_pCover, &CLayoutCellCoverDlg::sigMouseMove, this, &CLayoutCellDlg::sigMouseMove);
+    connect(m_pCover, &CLayoutCellCoverDlg::sigMousePress, this, &CLayoutCellDlg::slotOnCoverMousePress);
+    connect(m_pCover, &CLayoutCellCoverDlg::sigMouseDoubleClick, this, &CLayoutCellDlg::slotOnMouseDoubleClick);
+}
+
+CLayoutCellDlg::~CLayoutCellDlg()
+{
+    // A cover handed to a parent lives on with it; one that never got a parent
+    // would be left behind as a stray top-level window.
+    if (m_pCover && !m_pCover->parent())
+        delete m_pCover;
+}
+
+void *CLayoutCellDlg::getVideoWinId() { return reinterpret_cast<void *>(m_pWgtVideo->winId()); }
+
+void CLayoutCellDlg::setPosOffset(int x, int y) { m_offset = QPoint(x, y); }
+
+void CLayoutCellDlg::moveTo(int x, int y)
+{
+    m_position = QPoint(x, y) + m_offset;
+    if (pos() != m_position)
+        move(m_position);
+    if (m_pCover && !m_pCover->isDragging() && m_pCover->pos() != m_position)
+        m_pCover->move(m_position);
+}
+
+void CLayoutCellDlg::setIsMuted(bool muted)
+{
+    if (m_pCover->isMuted() == muted && m_pCover->cellType() != CLayoutCellCoverDlg::ContentCell)
+        return;
+    qDebug() << "isMuted:" << muted;
+    m_pCover->setIsMuted(muted);
+}
+
+void CLayoutCellDlg::setSiteName(const char *name)
+{
+    const QString n = QString::fromUtf8(name ? name : "");
+    if (m_pCover->cellType() != CLayoutCellCoverDlg::ContentCell && m_pCover->siteName() == n)
+        return;
+    m_pCover->setSiteName(n);
+}
+
+QString CLayoutCellDlg::getSiteName() const { return m_pCover->siteName(); }
+
+void CLayoutCellDlg::setBorderColor(const QString &colour) { m_pCover->setBorderColor(colour); }
+
+void CLayoutCellDlg::setCellType(int type) { m_pCover->setCellType(type); }
+
+void CLayoutCellDlg::setAutoHideTitlebar(bool autoHide) { m_pCover->setAutoHideTitlebar(autoHide); }
+
+void CLayoutCellDlg::updateSiteNameLabel() { m_pCover->updateSiteNameLabel(); }
+
+void CLayoutCellDlg::setCoverScale(double scale) { m_pCover->setCoverScale(scale); }
+
+void CLayoutCellDlg::applyDragArea() { m_pCover->m_dragAreaHeight = m_bDraggable ? height() : 0; }
+
+void CLayoutCellDlg::setDraggable(bool draggable)
+{
+    m_bDraggable = draggable;
+    applyDragArea();
+}
+
+void CLayoutCellDlg::setCoverParent(QWidget *parent)
+{
+    if (m_pCover->parentWidget() == parent)
+        return;
+    m_pCover->setParent(parent, Qt::SplashScreen | Qt::FramelessWindowHint);
+    m_pCover->setFixedSize(size());
+    applyDragArea();
+    m_pCover->move(m_position);
+    if (isVisible() && !m_pCover->isVisible())
+        m_pCover->show();
+}
+
+void CLayoutCellDlg::setTopWindow()
+{
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
+        const bool wasVisible = isVisible();
+        setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+        if (wasVisible)
+            show();
+    }
+    m_pCover->setTopWindow();
+}
+
+void CLayoutCellDlg::setNonTopWindow()
+{
+    if (windowFlags() & Qt::WindowStaysOnTopHint) {
+        const bool wasVisible = isVisible();
+        setWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
+        if (wasVisible)
+            show();
+    }
+    m_pCover->setNonTopWindow();
+}
+
+void CLayoutCellDlg::slotOnCoverMousePress(QMouseEvent *event) { emit sigMousePress(this, event); }
+
+void CLayoutCellDlg::slotOnMouseDoubleClick(QWidget *, QMouseEvent *event)
+{
+    qInfo() << "double click, cell:" << this;
+    emit sigMouseDoubleClick(this, event);
+}
+
+void CLayoutCellDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_pCover->move(m_position);
+    m_pCover->show();
+    m_pCover->raise();
+}
+
+void CLayoutCellDlg::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    m_pCover->hide();
+}
+
+void CLayoutCellDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    m_pCover->setFixedSize(size());
+    applyDragArea();
+}
+
+// The cover is shaped to its name bar and border: the rest of the cell gets
+// the mouse itself and reports it like the cover does.
+void CLayoutCellDlg::mousePressEvent(QMouseEvent *event) { emit sigMousePress(this, event); }
+
+void CLayoutCellDlg::mouseMoveEvent(QMouseEvent *event) { emit sigMouseMove(event); }
+
+void CLayoutCellDlg::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    emit sigMouseDoubleClick(this, event);
+}
+
+} // namespace kx_app::views

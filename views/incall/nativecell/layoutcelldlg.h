@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QPointer>
+
+#include "views/incall/nativecell/layoutcellcoverdlg.h"
+
+class QMouseEvent;
+
+namespace kx_app::views {
+
+// A native window the video engine paints one picture into (a remote site,
+// the local preview or received content). Everything drawn above the picture
+// lives in the cell's cover window, which follows the cell.
+class CLayoutCellDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CLayoutCellDlg(QWidget *parent = nullptr);
+    ~CLayoutCellDlg() override;
+
+    // The native window id the engine paints into.
+    void *getVideoWinId();
+    QWidget *videoWidget() const { return m_pWgtVideo; }
+    CLayoutCellCoverDlg *cover() const { return m_pCover; }
+
+    void setPosOffset(int x, int y);
+    QPoint posOffset() const { return m_offset; }
+    void moveTo(int x, int y);
+    QPoint position() const { return m_position; }
+    void setIsMuted(bool muted);
+    void setSiteName(const char *name);
+    QString getSiteName() const;
+    void setBorderColor(const QString &colour);
+    void setCellType(int type);
+    void setAutoHideTitlebar(bool autoHide);
+    void updateSiteNameLabel();
+    void setDraggable(bool draggable);
+    bool isDraggable() const { return m_bDraggable; }
+    void setCoverParent(QWidget *parent);
+    void setTopWindow();
+    void setNonTopWindow();
+    void setCoverScale(double scale);
+
+    // Written and read only by the layout manager; no site carries 0.
+    qint64 deviceId() const { return m_deviceId; }
+    void setDeviceId(qint64 id) { m_deviceId = id; }
+
+signals:
+    void sigMouseMove(QMouseEvent *event);
+    void sigMousePress(QWidget *sender, QMouseEvent *event);
+    void sigMouseDoubleClick(QWidget *sender, QMouseEvent *event);
+
+public slots:
+    void slotOnCoverMousePress(QMouseEvent *event);
+    void slotOnMouseDoubleClick(QWidget *sender, QMouseEvent *event);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void applyDragArea();
+
+    QWidget *m_pWgtVideo = nullptr;
+    QPointer<CLayoutCellCoverDlg> m_pCover;
+    bool m_bDraggable = false;
+    QPoint m_offset;
+    QPoint m_position;
+    qint64 m_deviceId = 0;
+};
+
+} // namespace kx_app::views
