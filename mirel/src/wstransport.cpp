@@ -425,7 +425,8 @@ int EMWebsocketClient::sendQueue()
         }
         // Kind, size, topic and id of the frame; the frame itself (a chat text
         // perhaps) only at debug level, credentials masked.
-        const std::string shown = EMRestApi::summaryForLog(msg->frameText());
+        const std::string form = msg->toString();
+        const std::string shown = (form.empty() ? std::string() : form + " ") + EMRestApi::summaryForLog(msg->frameText());
         logMessage("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size, shown.c_str());
         if (emLogDebugOn(tag()))
             logDebug("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size,

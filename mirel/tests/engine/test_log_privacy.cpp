@@ -107,7 +107,7 @@ TEST_F(LogPrivacyTest, DefaultLevelKeepsTextsOutOfFilesAndConsole)
     EXPECT_NE(log.find("recv EM_MSG_WS_RECV_MSG: {data, size: "), std::string::npos);
     EXPECT_NE(log.find(", topic: grpA, seq: 50}"), std::string::npos);
     EXPECT_NE(log.find("sendQueue send msg. size: "), std::string::npos);
-    EXPECT_NE(log.find("msg: {pub, size: "), std::string::npos);
+    EXPECT_NE(log.find(" {pub, size: "), std::string::npos);
     EXPECT_NE(log.find("em::engine::EMEngine::publish: grpA ("), std::string::npos);
     EXPECT_NE(err.find("recv EM_MSG_WS_RECV_MSG: {data, size: "), std::string::npos);
 }
