@@ -251,6 +251,16 @@ void emLog(const char *domain, int level, const char *format, ...)
         va_end(args);                                        \
     }
 
+std::string emContentForLog(const std::string &content)
+{
+    return "(" + std::to_string(content.size()) + " bytes)";
+}
+
+bool emLogDebugOn(const char *domain)
+{
+    return emLogGetHandler() && (emLogGetLevel(domain) & EM_LOG_FLAG_DEBUG);
+}
+
 EM_LOG_LEVEL_FUNC(emLogDebug, EM_LOG_FLAG_DEBUG)
 EM_LOG_LEVEL_FUNC(emLogMessage, EM_LOG_FLAG_MESSAGE)
 EM_LOG_LEVEL_FUNC(emLogWarning, EM_LOG_FLAG_WARNING)

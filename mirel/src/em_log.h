@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 
 namespace em {
 namespace engine {
@@ -49,6 +50,13 @@ int emLogWidenLevel(int flag);
 int emLogFlagFromLevel(int level);
 // "DEBUG", "MESSAGE", ... ("badlevel" for anything else); lower case for the console.
 const char *emLogLevelName(int level, bool upper);
+
+// What a line at message level shows of a chat or whiteboard text: its size
+// only ("(12 bytes)"). The text itself goes to the log at debug level alone.
+std::string emContentForLog(const std::string &content);
+// True when debug records of the domain reach the handler; lets a caller skip
+// building a debug-only text.
+bool emLogDebugOn(const char *domain);
 
 // printf into a new text allocated with emMalloc (free it with emFree); null
 // when memory runs out.

@@ -9,6 +9,7 @@
 #include "em_log.h"
 #include "msgstore.h"
 #include "protoengine.h"
+#include "wsprotocol.h"
 
 namespace em {
 namespace engine {
@@ -20,6 +21,8 @@ const char kTag[] = "[EMEngineManager]";
 #define MGR_LOG(...) emLogMessage(kTag, __VA_ARGS__)
 #define MGR_ERR(...) emLogError(kTag, __VA_ARGS__)
 #define MGR_WARN(...) emLogWarning(kTag, __VA_ARGS__)
+// Lines that show a chat or whiteboard text whole: debug level only.
+#define MGR_DEBUG(...) emLogDebug(kTag, __VA_ARGS__)
 
 std::string str(const char *s)
 {
@@ -443,7 +446,8 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
     std::string json;
     if (buildContent("txt", body.content, json) == kContentOk) {
         body.content = json;
-        MGR_LOG("%s() buf: %s", kFn, json.c_str());
+        MGR_LOG("%s() buf: %s", kFn, emContentForLog(json).c_str());
+        MGR_DEBUG("%s() buf: %s", kFn, EMRestApi::forLog(json).c_str());
     }
 
     if (type == 1 && !m_engine->topicRef(conv)) {
@@ -489,8 +493,10 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
 void EMEngineManager::publishPending(std::vector<EMMessageBody> &pending)
 {
     for (EMMessageBody &p : pending) {
-        MGR_LOG("%s() content: %s, groupId: %s", "em::engine::EMEngineManager::sendPrivateMessage", p.content.c_str(),
-                p.groupId.c_str());
+        MGR_LOG("%s() content: %s, groupId: %s", "em::engine::EMEngineManager::sendPrivateMessage",
+                emContentForLog(p.content).c_str(), p.groupId.c_str());
+        MGR_DEBUG("%s() content: %s, groupId: %s", "em::engine::EMEngineManager::sendPrivateMessage",
+                  EMRestApi::forLog(p.content).c_str(), p.groupId.c_str());
         const std::string drawn = m_engine->nextMessageId();
         m_store->im_update_send_msg_status(drawn, p.num, 0, EM_SEND_PUBLISHED);
         p.msgId = m_engine->sendMessageAs(drawn, p.groupId, p.content);
@@ -529,7 +535,8 @@ std::string EMEngineManager::sendWhiteBoardMsg(const char *groupId, const char *
     }
     if (built != kContentOk)
         text = str(content);
-    MGR_LOG("%s() buf: %s", "em::engine::EMEngineManager::sendWhiteBoardMsg", text.c_str());
+    MGR_LOG("%s() buf: %s", "em::engine::EMEngineManager::sendWhiteBoardMsg", emContentForLog(text).c_str());
+    MGR_DEBUG("%s() buf: %s", "em::engine::EMEngineManager::sendWhiteBoardMsg", EMRestApi::forLog(text).c_str());
     return m_engine->sendMessage(str(groupId), text);
 }
 
@@ -767,7 +774,8 @@ void EMEngineManager::deliverWhiteboard(const EMMessageBody &msg, const std::str
     c.msgId = "0";
     c.name = getConversationMemberName(msg.from.c_str(), msg.groupId.c_str());
     c.externalInfo = getExternalInfo(msg.from.c_str());
-    MGR_LOG("EM_MSG_NOTIFIER_TOPIC_MSG_INFO em msg content:%s", c.content.c_str());
+    MGR_LOG("EM_MSG_NOTIFIER_TOPIC_MSG_INFO em msg content:%s", emContentForLog(c.content).c_str());
+    MGR_DEBUG("EM_MSG_NOTIFIER_TOPIC_MSG_INFO em msg content:%s", EMRestApi::forLog(c.content).c_str());
     std::string data;
     bool hasData = false;
     if (!readContent(c.content, "wb", -1, data, hasData))

@@ -12,6 +12,12 @@ namespace {
 
 const char kTag[] = "[ewhandler]";
 #define WBH_LOG(...) em::engine::emLogMessage(kTag, __VA_ARGS__)
+// A whiteboard content is shown whole at debug level only; message level gets its size.
+#define WBH_CONTENT(format, fn, content)                                                 \
+    do {                                                                                  \
+        em::engine::emLogMessage(kTag, format, fn, em::engine::emContentForLog(content).c_str()); \
+        em::engine::emLogDebug(kTag, format, fn, (content).c_str());                      \
+    } while (0)
 
 // How many early publish outcomes are remembered.
 const size_t kEarlyKept = 64;
@@ -91,7 +97,7 @@ int EWBDataHandler::sendAddMsg(EMWhiteBoardAdd &stroke, bool *sent)
     if (sent)
         *sent = false;
     const std::string content = ewbAddContent(stroke);
-    WBH_LOG("%s() content: %s", kFn, content.c_str());
+    WBH_CONTENT("%s() content: %s", kFn, content);
     const std::string msgId = sendContent(content);
     if (msgId.empty())
         return 0;
@@ -136,7 +142,7 @@ bool EWBDataHandler::sendHideMsg(EMWhiteBoardHide &seqs)
 {
     const std::string content = ewbHideContent(seqs.seqList);
     sendContent(content);
-    WBH_LOG("%s() content: %s", "ew::EWBDataHandler::sendHideMsg", content.c_str());
+    WBH_CONTENT("%s() content: %s", "ew::EWBDataHandler::sendHideMsg", content);
     std::lock_guard<std::recursive_mutex> g(m_strokeLock);
     hideLocked(seqs.seqList);
     redrawLocked();
@@ -147,7 +153,7 @@ void EWBDataHandler::clearWhiteBoardMsg()
 {
     const std::string content = ewbClearContent();
     const std::string msgId = sendContent(content);
-    WBH_LOG("%s() content: %s", "ew::EWBDataHandler::clearWhiteBoardMsg", content.c_str());
+    WBH_CONTENT("%s() content: %s", "ew::EWBDataHandler::clearWhiteBoardMsg", content);
     if (msgId.empty())
         return;
     std::lock_guard<std::recursive_mutex> g(m_strokeLock);
@@ -202,14 +208,14 @@ void EWBDataHandler::onMessageReciveData(em::engine::EMMessageBody &body)
                          [](const EMWhiteBoardAdd &a, const EMWhiteBoardAdd &b) { return a.seq < b.seq; });
         redrawLocked();
     } else if (c.op == "hide") {
-        WBH_LOG("%s() hide msg content: %s", kFn, body.content.c_str());
+        WBH_CONTENT("%s() hide msg content: %s", kFn, body.content);
         std::lock_guard<std::recursive_mutex> g(m_strokeLock);
         hideLocked(c.hide);
         for (const EMWhiteBoardAdd &s : m_strokes)
             WBH_LOG("%s() msg seq: %d isShow %d", kFn, s.seq, s.isShow ? 1 : 0);
         redrawLocked();
     } else if (c.op == "clear") {
-        WBH_LOG("%s() clear msg content: %s", kFn, body.content.c_str());
+        WBH_CONTENT("%s() clear msg content: %s", kFn, body.content);
         std::lock_guard<std::recursive_mutex> g(m_strokeLock);
         m_strokes.clear();
         redrawLocked();
@@ -241,10 +247,10 @@ void EWBDataHandler::onAllMessagesReceived(em::engine::EMMessagesReceived &info)
                     if (c.addValid)
                         applyAddLocked(c.add, m, ownId);
                 } else if (c.op == "hide") {
-                    WBH_LOG("%s() hide msg content: %s", kFn, m.content.c_str());
+                    WBH_CONTENT("%s() hide msg content: %s", kFn, m.content);
                     hideLocked(c.hide);
                 } else if (c.op == "clear") {
-                    WBH_LOG("%s() clear msg content: %s", kFn, m.content.c_str());
+                    WBH_CONTENT("%s() clear msg content: %s", kFn, m.content);
                     m_strokes.clear();
                 }
             }

@@ -51,7 +51,15 @@ const int kMemberColumnCount = 6;
 
 void logMsg(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void logErr(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void logDbg(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
+void logDbg(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    emLogV(kTag, EM_LOG_FLAG_DEBUG, fmt, ap);
+    va_end(ap);
+}
 void logMsg(const char *fmt, ...)
 {
     va_list ap;
@@ -691,7 +699,10 @@ int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, boo
 
 int EMSqlite::insertChatLocked(EMMessageBody &body, int *assignedNum, BatchSeen *seen)
 {
-    logMsg("%s(): content: %s,  userId: %s, name: %s, seq: %d", STORE_FN(im_insert_message), body.content.c_str(),
+    // The chat text only at debug level; message level shows its size.
+    logMsg("%s(): content: %s,  userId: %s, name: %s, seq: %d", STORE_FN(im_insert_message),
+           emContentForLog(body.content).c_str(), body.from.c_str(), body.name.c_str(), body.seq);
+    logDbg("%s(): content: %s,  userId: %s, name: %s, seq: %d", STORE_FN(im_insert_message), body.content.c_str(),
            body.from.c_str(), body.name.c_str(), body.seq);
     body.content = b64Encode(body.content);
     body.name = b64Encode(body.name);
@@ -749,7 +760,10 @@ int EMSqlite::im_insert_wb_message(EMMessageBody body)
     const std::string table = "wb" + body.groupId;
     body.content = b64Encode(body.content);
     body.name = b64Encode(body.name);
+    // Encoded is not hidden: the content only at debug level.
     logMsg("%s():grp: %s content: %s,  userId: %s, name: %s", STORE_FN(im_insert_wb_message), table.c_str(),
+           emContentForLog(body.content).c_str(), body.from.c_str(), body.name.c_str());
+    logDbg("%s():grp: %s content: %s,  userId: %s, name: %s", STORE_FN(im_insert_wb_message), table.c_str(),
            body.content.c_str(), body.from.c_str(), body.name.c_str());
     return insertRowLocked(table, body, false, nullptr);
 }

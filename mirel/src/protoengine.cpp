@@ -698,7 +698,10 @@ void EMEngine::process(EMThreadMsgPtr msg)
         auto frame = msg->payloadAs<EMWebsocketMsg>();
         if (!frame)
             return;
-        logMessage("%s: recv EM_MSG_WS_RECV_MSG: %s", kFnProcess, EMRestApi::forLog(frame->frameText()).c_str());
+        // What the frame is, not what it says: chat and whiteboard texts stay
+        // out of the log below debug level (dispatchRawMessage logs it whole there).
+        logMessage("%s: recv EM_MSG_WS_RECV_MSG: %s", kFnProcess,
+                   EMRestApi::summaryForLog(frame->frameText()).c_str());
         dispatchRawMessage(*frame);
         return;
     }

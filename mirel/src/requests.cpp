@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "em_events.h"
+#include "em_log.h"
 #include "em_reply_handlers.h"
 #include "em_utils.h"
 #include "protoengine.h"
+#include "wsprotocol.h"
 
 namespace em {
 namespace engine {
@@ -126,7 +128,10 @@ std::string EMEngine::publish(const std::string &topic, const std::string &conte
 
 void EMEngine::publishWithId(const std::string &id, const std::string &topic, const std::string &content)
 {
-    logMessage("%s: %s %s", "em::engine::EMEngine::publish", topic.c_str(), content.c_str());
+    // A chat or whiteboard text is private: its size at message level, the
+    // text itself only at debug level.
+    logMessage("%s: %s %s", "em::engine::EMEngine::publish", topic.c_str(), emContentForLog(content).c_str());
+    logDebug("%s: %s %s", "em::engine::EMEngine::publish", topic.c_str(), EMRestApi::forLog(content).c_str());
     auto pub = std::make_shared<MsgClientPub>(id);
     pub->topic = topic;
     pub->content = content;

@@ -93,14 +93,18 @@ json_t *parse(const std::string &text, const char *func)
 {
     json_error_t err;
     json_t *root = json_loadb(text.data(), text.size(), 0, &err);
+    // A frame that does not parse may still carry a chat text: the warning
+    // shows what it is, the text itself goes to the debug level only.
     if (!root) {
         emLogWarning(kTag, "%s %s: parse failed, str: %s, error on line(%d): %s", kTag, func,
-                     EMRestApi::forLog(text).c_str(), err.line, err.text);
+                     EMRestApi::summaryForLog(text).c_str(), err.line, err.text);
+        emLogDebug(kTag, "%s %s: parse failed, str: %s", kTag, func, EMRestApi::forLog(text).c_str());
         return nullptr;
     }
     if (!json_is_object(root)) {
         emLogWarning(kTag, "%s %s: parse failed, str: %s, error on line(%d): %s", kTag, func,
-                     EMRestApi::forLog(text).c_str(), 1, "not an object");
+                     EMRestApi::summaryForLog(text).c_str(), 1, "not an object");
+        emLogDebug(kTag, "%s %s: parse failed, str: %s", kTag, func, EMRestApi::forLog(text).c_str());
         json_decref(root);
         return nullptr;
     }
@@ -247,7 +251,8 @@ template <class Fill> int readKind(const std::string &frame, const char *key, Fi
         return EMRestApi::kFailed;
     if (!json_object_get(root.v, key)) {
         emLogWarning(kTag, "%s %s: is not a valid server msg %s", kTag, kConvert,
-                     EMRestApi::forLog(frame).c_str());
+                     EMRestApi::summaryForLog(frame).c_str());
+        emLogDebug(kTag, "%s %s: is not a valid server msg %s", kTag, kConvert, EMRestApi::forLog(frame).c_str());
         return EMRestApi::kFailed;
     }
     return fillBody(root.v, key, fill);
@@ -510,7 +515,8 @@ int EMRestApi::convert(const std::string &frame, EMServerMessage &out)
         if (json_object_get(root.v, kinds[i]))
             kind = i + 1;
     if (!kind) {
-        emLogWarning(kTag, "%s %s: is not a valid server msg %s", kTag, kConvert, forLog(frame).c_str());
+        emLogWarning(kTag, "%s %s: is not a valid server msg %s", kTag, kConvert, summaryForLog(frame).c_str());
+        emLogDebug(kTag, "%s %s: is not a valid server msg %s", kTag, kConvert, forLog(frame).c_str());
         return kFailed;
     }
     out.kind = kind;
@@ -652,6 +658,40 @@ std::string EMRestApi::forLog(const std::string &t)
         }
     }
     return out;
+}
+
+std::string EMRestApi::summaryForLog(const std::string &frame)
+{
+    std::string out = "{";
+    json_t *root = json_loadb(frame.data(), frame.size(), JSON_DISABLE_EOF_CHECK, nullptr);
+    const char *kind = nullptr;
+    json_t *body = nullptr;
+    if (json_is_object(root)) {
+        // Every frame of the wire protocol is an object with one member naming its kind.
+        void *it = json_object_iter(root);
+        if (it) {
+            kind = json_object_iter_key(it);
+            body = json_object_iter_value(it);
+        }
+    }
+    out += kind ? kind : "unknown";
+    out += ", size: " + std::to_string(frame.size());
+    if (json_is_object(body)) {
+        // Only fields that name or count things; never content, desc or params.
+        for (const char *key : {"id", "topic", "seq", "code", "what", "src"}) {
+            json_t *v = json_object_get(body, key);
+            if (json_is_string(v)) {
+                std::string t(json_string_value(v), json_string_length(v));
+                if (t.size() > 64)
+                    t = t.substr(0, 64) + "...";
+                out += std::string(", ") + key + ": " + t;
+            } else if (json_is_integer(v)) {
+                out += std::string(", ") + key + ": " + std::to_string(json_integer_value(v));
+            }
+        }
+    }
+    json_decref(root);
+    return out + "}";
 }
 
 } // namespace engine

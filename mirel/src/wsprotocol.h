@@ -77,6 +77,11 @@ public:
     // A frame text fit for a log line: the values of "secret" and "token"
     // masked, and cut to a bounded length.
     static std::string forLog(const std::string &text);
+    // What a line at message level shows of a frame: its kind, size, topic,
+    // seq, id and ctrl code, never a chat or whiteboard text, e.g.
+    // "{data, size: 120, topic: grpC, seq: 7}". A frame that is not a JSON
+    // object shows as "{unknown, size: N}".
+    static std::string summaryForLog(const std::string &frame);
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@
 
 #include "em_log.h"
 #include "em_os.h"
+#include "wsprotocol.h"
 
 namespace em {
 namespace engine {
@@ -422,21 +423,27 @@ int EMWebsocketClient::sendQueue()
                 m_queue.pop_front();
             continue;
         }
-        logMessage("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size,
-                 msg->toString().c_str());
+        // Kind, size, topic and id of the frame; the frame itself (a chat text
+        // perhaps) only at debug level, credentials masked.
+        const std::string form = msg->toString();
+        const std::string shown = (form.empty() ? std::string() : form + " ") + EMRestApi::summaryForLog(msg->frameText());
+        logMessage("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size, shown.c_str());
+        if (emLogDebugOn(tag()))
+            logDebug("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size,
+                     EMRestApi::forLog(msg->frameText()).c_str());
         unsigned char *frame = reinterpret_cast<unsigned char *>(const_cast<char *>(msg->frame()));
         m_inFlight = msg;
         const int n = lws_write(m_wsi, frame, size_t(size), LWS_WRITE_TEXT);
         if (n < 0) {
             logWarning("%s send msg failure. send_size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", n,
-                       msg->toString().c_str());
+                       shown.c_str());
             return -1; // stays queued; written whole on the next connection
         }
         if (n < size) {
             // libwebsockets keeps the unsent rest and sends it itself; writing
             // the frame again would put a second copy on the stream.
             logMessage("%s send msg partial. send_size: %d, msg size; %d, msg: %s",
-                       "em::engine::EMWebsocketClient::sendQueue", n, size, msg->toString().c_str());
+                       "em::engine::EMWebsocketClient::sendQueue", n, size, shown.c_str());
         }
         std::lock_guard<std::mutex> g(m_queueLock);
         if (!m_queue.empty() && m_queue.front() == msg)

@@ -141,9 +141,11 @@ TEST_F(EngineTest, JoinPublishAcknowledgeStoresTheRow)
     EXPECT_EQ(json_integer_value(json_object_get(content, "data_version")), 1);
     json_decref(content);
 
-    // The publish line names the topic and the content that went out.
+    // The publish line names the topic and the size of what went out, never the text.
     const std::string log = vymtest::readLogs(dataDir);
-    EXPECT_NE(log.find("em::engine::EMEngine::publish: grpA " + pub->str("content")), std::string::npos);
+    EXPECT_NE(log.find("em::engine::EMEngine::publish: grpA (" + std::to_string(pub->str("content").size()) + " bytes)"),
+              std::string::npos);
+    EXPECT_EQ(log.find("hi there"), std::string::npos);
 }
 
 TEST_F(EngineTest, RefusedTargetsAndCategoriesSendNothing)
@@ -727,6 +729,10 @@ TEST_F(EngineTest, LostConnectionOfAGroupSignInSendsTheAccAgain)
 TEST_F(EngineTest, LogoutTwiceIsHarmlessAndSignInWorksAgain)
 {
     signInAnonymous();
+    // The sign-in is reported before the "me" subscription that follows it is
+    // written; a request still queued at logout goes with the session. Wait
+    // for it so that the count below is the second session's own.
+    ASSERT_EQ(server.cmd("wait sub 1 10000").rfind("ok", 0), 0u);
     engine->logout();
     engine->logout();
     EXPECT_EQ(manager->protocolEngine()->state(), EMEngine::DISCONN);

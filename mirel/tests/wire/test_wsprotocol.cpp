@@ -596,6 +596,33 @@ TEST(LogText, SecretsAndTokensAreMasked)
     EXPECT_EQ(EMRestApi::forLog(std::string(5000, 'a')).size(), 1027u);
 }
 
+// The message-level form of a frame names it and never shows its content.
+TEST(LogText, FrameSummaryShowsKindSizeTopicSeqAndIdOnly)
+{
+    struct Case {
+        std::string frame;
+        std::string summary;
+    } cases[] = {
+        {R"({"data":{"topic":"grpA","from":"usrB","seq":7,"content":"{\"data\":\"hello\"}"}})",
+         "{data, size: N, topic: grpA, seq: 7}"},
+        {R"({"pub":{"id":"12","topic":"grpA","noecho":true,"content":"hello"}})",
+         "{pub, size: N, id: 12, topic: grpA}"},
+        {R"({"ctrl":{"id":"3","code":200,"text":"ok","params":{"token":"t0k"}}})",
+         "{ctrl, size: N, id: 3, code: 200}"},
+        {R"({"pres":{"topic":"me","src":"grpA","what":"msg"}})", "{pres, size: N, topic: me, what: msg, src: grpA}"},
+        {"hello there", "{unknown, size: N}"},
+        {"[1,2]", "{unknown, size: N}"},
+        {"", "{unknown, size: N}"},
+        {R"({"data":"hello"})", "{data, size: N}"},
+    };
+    for (const Case &c : cases) {
+        std::string expected = c.summary;
+        expected.replace(expected.find('N'), 1, std::to_string(c.frame.size()));
+        EXPECT_EQ(EMRestApi::summaryForLog(c.frame), expected) << c.frame;
+        EXPECT_EQ(EMRestApi::summaryForLog(c.frame).find("hello"), std::string::npos);
+    }
+}
+
 } // namespace
 
 // Every seed and every input that once made the fuzz target fail is parsed
