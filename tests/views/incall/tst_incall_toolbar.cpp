@@ -10,11 +10,41 @@
 #include "views/common/alertdlg.h"
 #include "views/incall/toolbar/layouttoolbarbutton.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
-#include "views/incall/toolbar/toolbarpopups.h"
+#include "custom_controls/clickedlabel.h"
+#include "views/panels/overlay/numberbutton.h"
+#include "views/panels/menus/menuaudiowidget.h"
+#include "views/panels/menus/menumorewidget.h"
+#include "views/panels/menus/menuvideowidget.h"
+#include "views/panels/popups/controlvolumewidget.h"
+
+#include <algorithm>
 
 using namespace incalltest;
 using kx_app::views::CLayoutToolbarDlg;
 using LM = kx_app::models::enums::LayoutModeType;
+
+namespace {
+// The texts of a popup's buttons and labels, top to bottom.
+QStringList itemTexts(QWidget *popup)
+{
+    QList<QWidget *> items;
+    for (QWidget *w : popup->findChildren<QWidget *>()) {
+        if ((qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w)) && w->isVisibleTo(popup))
+            items << w;
+    }
+    std::stable_sort(items.begin(), items.end(), [popup](QWidget *a, QWidget *b) {
+        return a->mapTo(popup, QPoint()).y() < b->mapTo(popup, QPoint()).y();
+    });
+    QStringList texts;
+    for (QWidget *w : items) {
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            texts << b->text();
+        else
+            texts << static_cast<QLabel *>(w)->text();
+    }
+    return texts;
+}
+} // namespace
 
 class TstInCallToolbar : public QObject
 {
@@ -283,7 +313,7 @@ void TstInCallToolbar::popupsAboveTheirButton()
     // A second click opens no second menu.
     m_bar->micArrowButton()->click();
     QCOMPARE(m_bar->audioMenu(), mic);
-    QVERIFY(mic->itemTexts().contains("Audio Setting"));
+    QVERIFY(itemTexts(mic).contains("Audio Setting"));
     // Losing activation with the pointer outside closes and forgets it.
     QCursor::setPos(0, 0);
     QEvent deactivate(QEvent::WindowDeactivate);
@@ -318,10 +348,12 @@ void TstInCallToolbar::moreMenuOrderAndUnreadDot()
     QTest::mouseClick(m_bar->moreButton(), Qt::LeftButton);
     auto *menu = m_bar->moreMenu();
     QVERIFY(menu);
-    QCOMPARE(menu->itemTexts(), (QStringList{"Show PIP", "Speech Request", "Audio Mode", "Chat (2)", "Rename"}));
+    QCOMPARE(itemTexts(menu), (QStringList{"Show PIP", "Speech Request", "Audio Mode",
+                                         kx_app::views::CMenuMoreWidget::chatItemText("Chat", 2), "Rename"}));
     QCOMPARE(menu->pos(), m_bar->popupPosAbove(m_bar->moreButton(), menu->height()));
     QSignalSpy rename(m_bar, &CLayoutToolbarDlg::sigChangeDisPlayName);
-    QVERIFY(menu->triggerItem("Rename"));
+    QVERIFY(menu->changeDisplayNameItem());
+    menu->changeDisplayNameItem()->click();
     QCOMPARE(rename.count(), 1);
     QVERIFY(!m_bar->moreMenu());
     // Without any wanted item the More button hides.
@@ -341,7 +373,7 @@ void TstInCallToolbar::volumePopupMapping()
     QTest::mouseClick(m_bar->volumeButton(), Qt::LeftButton);
     auto *popup = m_bar->volumePopup();
     QVERIFY(popup);
-    QCOMPARE(popup->sliderValue(), 50);
+    QCOMPARE(popup->slider()->value(), 50);
     // Opening writes nothing.
     QCOMPARE(journalCount("setVolume"), setsBefore);
     QVERIFY(!m_bar->volumeButton()->isChecked());
@@ -352,12 +384,12 @@ void TstInCallToolbar::deviceMenuFollowsHotPlug()
 {
     m_bar->micArrowButton()->click();
     QVERIFY(m_bar->audioMenu());
-    QVERIFY(!m_bar->audioMenu()->itemTexts().join('|').contains("USB Headset"));
+    QVERIFY(!itemTexts(m_bar->audioMenu()).join('|').contains("USB Headset"));
     QCOMPARE(kxsim_inject("deviceAdded", "type=0;name=USB Headset"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_bar->audioMenu() && m_bar->audioMenu()->itemTexts().join('|').contains("USB Headset"),
+    QTRY_VERIFY_WITH_TIMEOUT(m_bar->audioMenu() && itemTexts(m_bar->audioMenu()).join('|').contains("USB Headset"),
                              5000);
     QCOMPARE(kxsim_inject("deviceRemoved", "type=0;name=USB Headset"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_bar->audioMenu() && !m_bar->audioMenu()->itemTexts().join('|').contains("USB Headset"),
+    QTRY_VERIFY_WITH_TIMEOUT(m_bar->audioMenu() && !itemTexts(m_bar->audioMenu()).join('|').contains("USB Headset"),
                              5000);
 }
 

@@ -15,7 +15,9 @@
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/incallrules.h"
 #include "views/incall/toolbar/layouttoolbarbutton.h"
-#include "views/incall/toolbar/toolbarpopups.h"
+#include "views/chat/bubble/messagearrowwidget.h"
+#include "views/panels/overlay/numberbutton.h"
+#include "views/panels/prompts/invitetipswidget.h"
 #include "views/share/selectsharecontent.h"
 
 namespace kx_app::views {
@@ -98,9 +100,9 @@ CLayoutToolbarDlg::CLayoutToolbarDlg(QWidget *parent) : CBaseScaleDlg(parent)
     if (!customer)
         updateMoreModeVisibility(false);
 
-    m_pMessageArrowWidget = new CToolbarBubble(this);
+    m_pMessageArrowWidget = new CMessageArrowWidget(this);
     m_pMessageArrowWidget->hide();
-    m_pInviteTipsWidget = new CToolbarBubble(this);
+    m_pInviteTipsWidget = new CInviteTipsWidget(this);
     m_pInviteTipsWidget->hide();
     m_pBtnContentDrawing->hide();
 
@@ -155,7 +157,7 @@ void CLayoutToolbarDlg::buildUi()
     m_pBtnInvite = makeButton(this, "m_pBtnInvite");
     row->addWidget(m_pBtnInvite);
     gap(8);
-    m_pBtnConfMngt = new CToolbarNumberButton(this);
+    m_pBtnConfMngt = new CNumberButton(this);
     m_pBtnConfMngt->setObjectName(QStringLiteral("m_pBtnConfMngt"));
     m_pBtnConfMngt->setMinimumSize(56, 56);
     m_pBtnConfMngt->setMaximumSize(QWIDGETSIZE_MAX, 56);
@@ -199,7 +201,7 @@ void CLayoutToolbarDlg::makeConnections()
     connect(m_pBtnSelectCameraUp, &QPushButton::clicked, this, &CLayoutToolbarDlg::slotOnBtnSelectCameraClicked);
     connect(m_pBtnSwitchLayout, &CLayoutToolBarButton::clicked, this,
             &CLayoutToolbarDlg::slotOnBtnSwitchLayoutClicked);
-    connect(m_pBtnConfMngt, &CLayoutToolBarButton::clicked, this, &CLayoutToolbarDlg::slotOnConfMngtClicked);
+    connect(m_pBtnConfMngt, &CNumberButton::clicked, this, &CLayoutToolbarDlg::slotOnConfMngtClicked);
     connect(m_pBtnContentDrawing, &CLayoutToolBarButton::clicked, this,
             &CLayoutToolbarDlg::slotOnBtnContentDrawingClicked);
     connect(m_pBtnHangup, &QPushButton::clicked, this, &CLayoutToolbarDlg::slotOnBtnHangupClicked);
@@ -238,7 +240,6 @@ void CLayoutToolbarDlg::retranslateTexts()
     m_pBtnSwitchLayout->setTexts(tr("Layout"), QString());
     m_pBtnVolume->setTexts(tr("Volume"), tr("Volume"));
     m_pBtnMore->setTexts(tr("More"), QString());
-    m_pBtnConfMngt->retranslate();
 }
 
 void CLayoutToolbarDlg::slotOnLanguageChanged()
@@ -600,9 +601,9 @@ void CLayoutToolbarDlg::applyScale(double scale)
     setMinimumHeight(int(64 * m_scale));
     setMaximumHeight(int(64 * m_scale));
     for (CLayoutToolBarButton *b : {m_pBtnEnableMic, m_pBtnEnableCamera, m_pBtnShare, m_pBtnInvite,
-                                    m_pBtnSwitchLayout, m_pBtnVolume, m_pBtnMore, m_pBtnContentDrawing,
-                                    static_cast<CLayoutToolBarButton *>(m_pBtnConfMngt)})
+                                    m_pBtnSwitchLayout, m_pBtnVolume, m_pBtnMore, m_pBtnContentDrawing})
         b->updateScale(m_scale);
+    m_pBtnConfMngt->updateScale(m_scale);
     onLayoutModeChanged(m_layoutMode);
     m_pInviteTipsWidget->updateQss(m_scale);
     m_pMessageArrowWidget->updateQss(m_scale);
@@ -621,9 +622,9 @@ void CLayoutToolbarDlg::onScreenChanged()
     m_widgetScale.rescale(m_scale, this);
     refreshMicAndCameraButtons();
     for (CLayoutToolBarButton *b : {m_pBtnEnableMic, m_pBtnEnableCamera, m_pBtnShare, m_pBtnInvite,
-                                    m_pBtnSwitchLayout, m_pBtnVolume, m_pBtnMore, m_pBtnContentDrawing,
-                                    static_cast<CLayoutToolBarButton *>(m_pBtnConfMngt)})
+                                    m_pBtnSwitchLayout, m_pBtnVolume, m_pBtnMore, m_pBtnContentDrawing})
         b->updateScale(m_scale);
+    m_pBtnConfMngt->updateScale(m_scale);
     onLayoutModeChanged(m_layoutMode);
     m_pInviteTipsWidget->updateQss(m_scale);
     m_pMessageArrowWidget->updateQss(m_scale);

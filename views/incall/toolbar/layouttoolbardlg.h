@@ -9,23 +9,24 @@
 #include "views/common/widgetscalehelper.h"
 #include "views/share/annotation/drawingtypes.h"
 #include "views/incall/layoutmodetype.h"
-#include "views/incall/toolbar/toolbarpopups.h"
+#include "views/panels/menus/menuaudiowidget.h"
+#include "views/panels/menus/menumorewidget.h"
+#include "views/panels/menus/menuvideowidget.h"
+#include "views/panels/popups/controlvolumewidget.h"
 #include "views/share/selectsharecontent.h"
 
 #include <string>
 
 class QPushButton;
 class CLayoutToolBarButton;
+class CNumberButton;
 
 namespace kx_app::views {
 
 class AlertDlg;
 class CSelectShareContent;
-class CToolbarBubble;
-class CToolbarDeviceMenu;
-class CToolbarMoreMenu;
-class CToolbarNumberButton;
-class CToolbarVolumePopup;
+class CInviteTipsWidget;
+class CMessageArrowWidget;
 class CLayoutDrawingToolbarDlg;
 
 // The bar at the bottom of the meeting layout: microphone and camera with
@@ -64,7 +65,7 @@ public:
     CLayoutToolBarButton *cameraButton() const { return m_pBtnEnableCamera; }
     CLayoutToolBarButton *shareButton() const { return m_pBtnShare; }
     CLayoutToolBarButton *inviteButton() const { return m_pBtnInvite; }
-    CToolbarNumberButton *manageButton() const { return m_pBtnConfMngt; }
+    ::CNumberButton *manageButton() const { return m_pBtnConfMngt; }
     CLayoutToolBarButton *drawingButton() const { return m_pBtnContentDrawing; }
     CLayoutToolBarButton *layoutButton() const { return m_pBtnSwitchLayout; }
     CLayoutToolBarButton *volumeButton() const { return m_pBtnVolume; }
@@ -72,10 +73,10 @@ public:
     QPushButton *hangupButton() const { return m_pBtnHangup; }
     QPushButton *micArrowButton() const { return m_pBtnSelectMicUp; }
     QPushButton *cameraArrowButton() const { return m_pBtnSelectCameraUp; }
-    CToolbarDeviceMenu *audioMenu() const { return m_pAudioSelectMenu; }
-    CToolbarDeviceMenu *cameraMenu() const { return m_pCamSelectMenu; }
-    CToolbarMoreMenu *moreMenu() const { return m_pMoreMenu; }
-    CToolbarVolumePopup *volumePopup() const { return m_pVolumeControl; }
+    menuAudioWidget *audioMenu() const { return m_pAudioSelectMenu; }
+    menuVideoWidget *cameraMenu() const { return m_pCamSelectMenu; }
+    CMenuMoreWidget *moreMenu() const { return m_pMoreMenu; }
+    CControlVolumeWidget *volumePopup() const { return m_pVolumeControl; }
     AlertDlg *hangupAlert() const { return m_pHangupAlertDlg; }
     CLayoutDrawingToolbarDlg *drawingToolbar() const;
     bool isAudioMode() const { return m_bAudioMode; }
@@ -202,22 +203,22 @@ private:
     QPushButton *m_pBtnSelectCameraUp = nullptr;
     CLayoutToolBarButton *m_pBtnShare = nullptr;
     CLayoutToolBarButton *m_pBtnInvite = nullptr;
-    CToolbarNumberButton *m_pBtnConfMngt = nullptr;
+    ::CNumberButton *m_pBtnConfMngt = nullptr;
     CLayoutToolBarButton *m_pBtnContentDrawing = nullptr;
     CLayoutToolBarButton *m_pBtnSwitchLayout = nullptr;
     CLayoutToolBarButton *m_pBtnVolume = nullptr;
     CLayoutToolBarButton *m_pBtnMore = nullptr;
     QPushButton *m_pBtnHangup = nullptr;
 
-    QPointer<CToolbarDeviceMenu> m_pAudioSelectMenu;
-    QPointer<CToolbarDeviceMenu> m_pCamSelectMenu;
-    QPointer<CToolbarMoreMenu> m_pMoreMenu;
-    QPointer<CToolbarVolumePopup> m_pVolumeControl;
+    QPointer<menuAudioWidget> m_pAudioSelectMenu;
+    QPointer<menuVideoWidget> m_pCamSelectMenu;
+    QPointer<CMenuMoreWidget> m_pMoreMenu;
+    QPointer<CControlVolumeWidget> m_pVolumeControl;
     QPointer<CSelectShareContent> m_pSelectShareContentForm;
     AlertDlg *m_pHangupAlertDlg = nullptr;
     QPointer<CLayoutDrawingToolbarDlg> m_pDrawingToolbarDlg;
-    CToolbarBubble *m_pMessageArrowWidget = nullptr;
-    CToolbarBubble *m_pInviteTipsWidget = nullptr;
+    CMessageArrowWidget *m_pMessageArrowWidget = nullptr;
+    CInviteTipsWidget *m_pInviteTipsWidget = nullptr;
 };
 
 } // namespace kx_app::views

@@ -13,7 +13,12 @@
 #include "views/common/alertdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/toolbar/layouttoolbarbutton.h"
-#include "views/incall/toolbar/toolbarpopups.h"
+#include "views/chat/bubble/messagearrowwidget.h"
+#include "views/panels/menus/menuaudiowidget.h"
+#include "views/panels/menus/menumorewidget.h"
+#include "views/panels/menus/menuvideowidget.h"
+#include "views/panels/popups/controlvolumewidget.h"
+#include "views/panels/prompts/invitetipswidget.h"
 #include "views/share/selectsharecontent.h"
 
 namespace kx_app::views {
@@ -52,13 +57,13 @@ void CLayoutToolbarDlg::slotOnBtnSelectMicClicked()
     if (m_pAudioSelectMenu)
         return;
     m_pBtnSelectMicUp->blockSignals(true);
-    m_pAudioSelectMenu = new CToolbarDeviceMenu(CToolbarDeviceMenu::Audio, m_scale, nullptr);
+    m_pAudioSelectMenu = new menuAudioWidget(m_scale, nullptr);
     m_pAudioSelectMenu->setParent(this, Qt::SplashScreen);
     m_pAudioSelectMenu->installEventFilter(this);
     m_pAudioSelectMenu->refreshDevices();
     m_pAudioSelectMenu->show();
     placeAbove(m_pAudioSelectMenu, m_pBtnSelectMicUp, true);
-    connect(m_pAudioSelectMenu, &CToolbarDeviceMenu::sigShowAudioSetting, this,
+    connect(m_pAudioSelectMenu, &menuAudioWidget::sigShowAudioSetting, this,
             &CLayoutToolbarDlg::slotShowAudioSetting);
     setShowPromptFlag(false);
     m_pBtnSelectMicUp->blockSignals(false);
@@ -71,15 +76,15 @@ void CLayoutToolbarDlg::slotOnBtnSelectCameraClicked()
     if (m_pCamSelectMenu)
         return;
     m_pBtnSelectCameraUp->blockSignals(true);
-    m_pCamSelectMenu = new CToolbarDeviceMenu(CToolbarDeviceMenu::Video, m_scale, nullptr);
+    m_pCamSelectMenu = new menuVideoWidget(m_scale, nullptr);
     m_pCamSelectMenu->setParent(this, Qt::SplashScreen);
     m_pCamSelectMenu->installEventFilter(this);
     m_pCamSelectMenu->refreshDevices();
     m_pCamSelectMenu->show();
     placeAbove(m_pCamSelectMenu, m_pBtnSelectCameraUp, false);
-    connect(m_pCamSelectMenu, &CToolbarDeviceMenu::sigShowVideoSetting, this,
+    connect(m_pCamSelectMenu, &menuVideoWidget::sigShowVideoSetting, this,
             &CLayoutToolbarDlg::slotShowVideoSetting);
-    connect(m_pCamSelectMenu, &CToolbarDeviceMenu::sigShowBackgroundSetting, this,
+    connect(m_pCamSelectMenu, &menuVideoWidget::sigShowBackgroundSetting, this,
             &CLayoutToolbarDlg::slotShowBackgroundSetting);
     setShowPromptFlag(false);
     m_pBtnSelectCameraUp->blockSignals(false);
@@ -168,7 +173,7 @@ void CLayoutToolbarDlg::slotOnBtnVolumClicked()
     if (m_pVolumeControl)
         return;
     m_pBtnVolume->blockSignals(true);
-    m_pVolumeControl = new CToolbarVolumePopup(m_scale, nullptr);
+    m_pVolumeControl = new CControlVolumeWidget(m_scale, nullptr);
     m_pVolumeControl->setParent(this, Qt::SplashScreen);
     m_pVolumeControl->installEventFilter(this);
     m_pVolumeControl->initVolume(vol.mute != 0, vol.volume);
@@ -183,7 +188,7 @@ void CLayoutToolbarDlg::slotOnBtnMoreClicked()
 {
     m_pBtnMore->blockSignals(true);
     if (!m_pMoreMenu) {
-        m_pMoreMenu = new CToolbarMoreMenu(m_scale, nullptr);
+        m_pMoreMenu = new CMenuMoreWidget(m_scale, nullptr);
         m_pMoreMenu->setParent(this, Qt::SplashScreen);
         m_pMoreMenu->installEventFilter(this);
         connect(m_pMoreMenu, SIGNAL(signal_clicked_showPic()), this, SLOT(slotOnBtnShowPicture()));
