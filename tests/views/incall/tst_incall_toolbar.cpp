@@ -16,6 +16,9 @@
 #include "views/panels/menus/menumorewidget.h"
 #include "views/panels/menus/menuvideowidget.h"
 #include "views/panels/popups/controlvolumewidget.h"
+#include "views/share/selectsharecontent.h"
+
+#include <QCheckBox>
 
 #include <algorithm>
 
@@ -70,6 +73,7 @@ private slots:
     void volumePopupMapping();
     void deviceMenuFollowsHotPlug();
     void callEndResets();
+    void shareOpensChooserAndRelaysTheScreen();
     void screenshots_data();
     void screenshots();
 
@@ -412,6 +416,29 @@ void TstInCallToolbar::callEndResets()
     QCOMPARE(m_bar->unreadMessageCount(), 0);
     QVERIFY(!m_bar->isAudioMode());
     QVERIFY(!m_bar->inviteButton()->isVisible());
+}
+
+void TstInCallToolbar::shareOpensChooserAndRelaysTheScreen()
+{
+    QSignalSpy relayed(m_bar, &CLayoutToolbarDlg::sigSelectedScreen4LocalContent);
+    QTest::mouseClick(m_bar->shareButton(), Qt::LeftButton);
+    QPointer<kx_app::views::CSelectShareContent> chooser = m_bar->shareChooser();
+    QVERIFY(chooser);
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(chooser->windowModality(), Qt::WindowModal);
+    // Both check boxes start cleared.
+    QVERIFY(!chooser->shareSoundBox()->isChecked());
+    QVERIFY(!chooser->highFpsBox()->isChecked());
+    // A second click shows the same chooser.
+    QTest::mouseClick(m_bar->shareButton(), Qt::LeftButton);
+    QCOMPARE(m_bar->shareChooser(), chooser.data());
+    emit chooser->sigSelectedScreen4LocalContent(1);
+    QCOMPARE(relayed.count(), 1);
+    QCOMPARE(relayed.at(0).at(0).toInt(), 1);
+    // The call's end closes it.
+    QVERIFY(QMetaObject::invokeMethod(m_bar, "slotOnCallStatusChanged",
+                                      Q_ARG(kx_app::models::enums::CallStatus, enums::Ended)));
+    QVERIFY(!m_bar->shareChooser());
 }
 
 void TstInCallToolbar::screenshots_data()

@@ -400,6 +400,17 @@ void CLayoutToolbarDlg::slotOnCallStatusChanged(models::enums::CallStatus status
 
 void CLayoutToolbarDlg::closeMeetingWindows()
 {
+    for (CConfWebDlgBase *dlg : {static_cast<CConfWebDlgBase *>(m_pConfMngtDlg),
+                                 static_cast<CConfWebDlgBase *>(m_pConfInviteDlg),
+                                 static_cast<CConfWebDlgBase *>(m_pConfGroupingDlg)}) {
+        if (dlg) {
+            dlg->releaseWebPage();
+            if (dlg->isVisible())
+                dlg->hide();
+        }
+    }
+    if (m_pVoteWidget)
+        m_pVoteWidget->close();
     if (m_pSelectShareContentForm) {
         static_cast<QWidget *>(m_pSelectShareContentForm)->close(); // the form names a button "close"
         m_pSelectShareContentForm = nullptr;
@@ -415,6 +426,13 @@ void CLayoutToolbarDlg::slotHosterInfo(kx::engine::KXHosterInfo info)
         if (!customerToolbar())
             checkSubConfStatus(info.isHoster);
         checkInviteStatus(info.isHoster);
+    }
+    // A change of host can change what the open meeting pages offer.
+    for (CConfWebDlgBase *dlg : {static_cast<CConfWebDlgBase *>(m_pConfGroupingDlg),
+                                 static_cast<CConfWebDlgBase *>(m_pConfMngtDlg),
+                                 static_cast<CConfWebDlgBase *>(m_pConfInviteDlg)}) {
+        if (dlg && dlg->isVisible())
+            dlg->refreshWebPage();
     }
 }
 

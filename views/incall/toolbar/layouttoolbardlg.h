@@ -10,6 +10,10 @@
 #include "views/share/annotation/drawingtypes.h"
 #include "views/incall/layoutmodetype.h"
 #include "views/panels/menus/menuaudiowidget.h"
+#include "views/panels/web/confgroupingdlg.h"
+#include "views/panels/web/confinvitedlg.h"
+#include "views/panels/web/confmngtdlg.h"
+#include "views/web/votewidget.h"
 #include "views/panels/menus/menumorewidget.h"
 #include "views/panels/menus/menuvideowidget.h"
 #include "views/panels/popups/controlvolumewidget.h"
@@ -78,6 +82,11 @@ public:
     CMenuMoreWidget *moreMenu() const { return m_pMoreMenu; }
     CControlVolumeWidget *volumePopup() const { return m_pVolumeControl; }
     AlertDlg *hangupAlert() const { return m_pHangupAlertDlg; }
+    CConfMngtDlg *managerWindow() const { return m_pConfMngtDlg; }
+    CConfInviteDlg *inviteWindow() const { return m_pConfInviteDlg; }
+    CConfGroupingDlg *groupingWindow() const { return m_pConfGroupingDlg; }
+    VoteWidget *voteWindow() const { return m_pVoteWidget; }
+    CSelectShareContent *shareChooser() const { return m_pSelectShareContentForm; }
     CLayoutDrawingToolbarDlg *drawingToolbar() const;
     bool isAudioMode() const { return m_bAudioMode; }
     bool showPictureItem() const { return m_bShowPicture; }
@@ -152,6 +161,10 @@ private slots:
     void slotOnLeaveConf();
     void slotOnTerminateConf();
     void slotOnCancelHangupAlert();
+    void slotOnConfMngtDlgClosed();
+    void slotOnConfInviteDlgClosed();
+    void slotOnConfGroupingDlgClosed();
+    void slotOnVoteWidgetClosed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -176,6 +189,7 @@ private:
     void hostChatWindow();
     void destroyHangupAlertDlg();
     void closeMeetingWindows();
+    void closeWebWindow(CConfWebDlgBase *dlg);
     void showSetting(bool audio);
     void showBackgroundSetting();
     void placeAbove(QWidget *popup, const QWidget *button, bool clampLeft);
@@ -215,6 +229,10 @@ private:
     QPointer<CMenuMoreWidget> m_pMoreMenu;
     QPointer<CControlVolumeWidget> m_pVolumeControl;
     QPointer<CSelectShareContent> m_pSelectShareContentForm;
+    QPointer<CConfMngtDlg> m_pConfMngtDlg;
+    QPointer<CConfInviteDlg> m_pConfInviteDlg;
+    QPointer<CConfGroupingDlg> m_pConfGroupingDlg;
+    QPointer<VoteWidget> m_pVoteWidget;
     AlertDlg *m_pHangupAlertDlg = nullptr;
     QPointer<CLayoutDrawingToolbarDlg> m_pDrawingToolbarDlg;
     CMessageArrowWidget *m_pMessageArrowWidget = nullptr;

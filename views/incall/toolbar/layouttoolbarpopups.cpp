@@ -260,6 +260,11 @@ void CLayoutToolbarDlg::slotOnShareClicked()
         m_pSelectShareContentForm = new CSelectShareContent(parentWidget());
         m_pSelectShareContentForm->setWindowModality(Qt::WindowModal);
         m_pSelectShareContentForm->installEventFilter(this);
+        m_pSelectShareContentForm->setContentSourceList(*list);
+        m_pSelectShareContentForm->setContentHighFPSChecked(false);
+        m_pSelectShareContentForm->setShareSoundChecked(false);
+        connect(m_pSelectShareContentForm, &CSelectShareContent::sigSelectedScreen4LocalContent, this,
+                &CLayoutToolbarDlg::sigSelectedScreen4LocalContent);
     }
     m_pSelectShareContentForm->show();
     CKXSdkManager::m_pInstance->releaseContentSourceList(list);
@@ -269,15 +274,97 @@ void CLayoutToolbarDlg::slotOnConfMngtClicked() { openManagerWindow(); }
 
 void CLayoutToolbarDlg::slotOnConfInviteClicked() { openInviteWindow(); }
 
-// The attendee, invite, grouping and vote windows host the server's web pages;
-// they belong to the meeting panels. Until those exist the requests are logged.
-void CLayoutToolbarDlg::openManagerWindow() { qInfo() << "management window not available"; }
+namespace {
+// The first opening makes the window a child of the toolbar; a hidden window
+// renews its page before it shows again.
+template <typename Dlg>
+Dlg *openWebWindow(QPointer<Dlg> &dlg, CLayoutToolbarDlg *bar, void (CLayoutToolbarDlg::*closed)(), bool toCursorScreen)
+{
+    if (!dlg) {
+        dlg = new Dlg(nullptr);
+        dlg->setParent(bar, Qt::SplashScreen);
+        QObject::connect(dlg.data(), &CConfWebDlgBase::sigClose, bar, closed);
+    }
+    if (!dlg->isVisible()) {
+        dlg->updateWebPage();
+        if (toCursorScreen && !dlg->isVisible()) {
+            if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
+                dlg->move(screen->geometry().topLeft());
+        }
+    }
+    dlg->show();
+    dlg->activateWindow();
+    return dlg;
+}
+} // namespace
 
-void CLayoutToolbarDlg::openInviteWindow() { qInfo() << "invite window not available"; }
+void CLayoutToolbarDlg::openManagerWindow()
+{
+    qInfo() << "openManagerWindow";
+    openWebWindow(m_pConfMngtDlg, this, &CLayoutToolbarDlg::slotOnConfMngtDlgClosed, true);
+    qInfo() << "done";
+}
 
-void CLayoutToolbarDlg::openSubConfWindow() { qInfo() << "grouping window not available"; }
+void CLayoutToolbarDlg::openInviteWindow()
+{
+    qInfo() << "openInviteWindow";
+    openWebWindow(m_pConfInviteDlg, this, &CLayoutToolbarDlg::slotOnConfInviteDlgClosed, false);
+    qInfo() << "done";
+}
 
-void CLayoutToolbarDlg::slotOnShowVoteWidget() { qInfo() << "vote window not available"; }
+void CLayoutToolbarDlg::openSubConfWindow()
+{
+    qInfo() << "openSubConfWindow";
+    openWebWindow(m_pConfGroupingDlg, this, &CLayoutToolbarDlg::slotOnConfGroupingDlgClosed, false);
+    qInfo() << "done";
+}
+
+void CLayoutToolbarDlg::slotOnShowVoteWidget()
+{
+    if (m_pVoteWidget) {
+        m_pVoteWidget->updateWebPage();
+    } else {
+        m_pVoteWidget = new VoteWidget(nullptr);
+        connect(m_pVoteWidget, &VoteWidget::sigClose, this, &CLayoutToolbarDlg::slotOnVoteWidgetClosed);
+    }
+    m_pVoteWidget->show();
+}
+
+void CLayoutToolbarDlg::closeWebWindow(CConfWebDlgBase *dlg)
+{
+    if (CCallController::getInstance()->getContentStreamStatus() != 3 && parentWidget() && parentWidget()->isVisible()) {
+        qInfo() << "show toolbar";
+        show();
+    }
+    if (dlg) {
+        dlg->releaseWebPage();
+        if (dlg->isVisible())
+            dlg->hide();
+    }
+    qInfo() << "done";
+}
+
+void CLayoutToolbarDlg::slotOnConfMngtDlgClosed() { closeWebWindow(m_pConfMngtDlg); }
+
+void CLayoutToolbarDlg::slotOnConfInviteDlgClosed() { closeWebWindow(m_pConfInviteDlg); }
+
+void CLayoutToolbarDlg::slotOnConfGroupingDlgClosed() { closeWebWindow(m_pConfGroupingDlg); }
+
+void CLayoutToolbarDlg::slotOnVoteWidgetClosed()
+{
+    if (CCallController::getInstance()->getContentStreamStatus() != 3) {
+        qInfo() << "show toolbar";
+        show();
+    }
+    if (VoteWidget *vote = m_pVoteWidget) {
+        m_pVoteWidget = nullptr;
+        vote->releaseWebPage();
+        if (vote->isVisible())
+            vote->hide();
+        vote->deleteLater();
+    }
+    qInfo() << "done";
+}
 
 void CLayoutToolbarDlg::slotOnVoteInvitation(QString)
 {
