@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/linguist.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
@@ -26,6 +28,7 @@
 #include "views/panels/info/conferenceinfowidget.h"
 #include "views/panels/info/conferencelabel.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
+#include "views/incall/toolbar/layouttoolbardlg.h"
 #include "views/incall/window/eventfilter.h"
 
 namespace kx_app::views {
@@ -516,7 +519,17 @@ void CLayoutBackgroundDlg::slotPeerImageUrl(std::string url)
     CCallController::getInstance()->setP2pImage(QString::fromStdString(url));
 }
 
-void CLayoutBackgroundDlg::slotOnNetworkQualityClicked() { m_pLayoutManager->showMediaStatisticsDlg(); }
+void CLayoutBackgroundDlg::slotOnNetworkQualityClicked()
+{
+    // The statistics window belongs to the manager's toolbar; a manager that
+    // opens it itself is asked first.
+    m_pLayoutManager->showMediaStatisticsDlg();
+    if (CLayoutToolbarDlg *bar = m_pLayoutManager->getToolbarDlg()) {
+        const QList<CMediaStatisticsDlg *> open = bar->findChildren<CMediaStatisticsDlg *>();
+        if (std::none_of(open.begin(), open.end(), [](CMediaStatisticsDlg *d) { return d->isVisible(); }))
+            bar->showMediaStatisticsDlg();
+    }
+}
 
 void CLayoutBackgroundDlg::slotConferenceInfo(kx::engine::KXConferenceInfo info)
 {

@@ -16,6 +16,8 @@
 #include "views/panels/menus/menumorewidget.h"
 #include "views/panels/menus/menuvideowidget.h"
 #include "views/panels/popups/controlvolumewidget.h"
+#include "views/incall/sharing/localscreensharing.h"
+#include "views/share/overlay/backgroundwidget.h"
 #include "views/share/selectsharecontent.h"
 
 #include <QCheckBox>
@@ -74,6 +76,7 @@ private slots:
     void deviceMenuFollowsHotPlug();
     void callEndResets();
     void shareOpensChooserAndRelaysTheScreen();
+    void sendingLaysTheOverlayOver();
     void screenshots_data();
     void screenshots();
 
@@ -439,6 +442,37 @@ void TstInCallToolbar::shareOpensChooserAndRelaysTheScreen()
     QVERIFY(QMetaObject::invokeMethod(m_bar, "slotOnCallStatusChanged",
                                       Q_ARG(kx_app::models::enums::CallStatus, enums::Ended)));
     QVERIFY(!m_bar->shareChooser());
+}
+
+void TstInCallToolbar::sendingLaysTheOverlayOver()
+{
+    auto *call = kx_app::models::CCallController::getInstance();
+    auto *sharing = m_bar->localScreenSharing();
+    QVERIFY(sharing);
+    QVERIFY(m_bar->runsScreenSharing());
+    emit m_bar->sigSelectedScreen4LocalContent(0);
+    QCOMPARE(sharing->selectedScreen(), 0);
+    call->setContentStreamStatus(3, std::string(), 0);
+    QPointer<kx_app::views::CbackgroundWidget> overlay = sharing->overlay();
+    QVERIFY(overlay);
+    QVERIFY(overlay->isVisible());
+    QVERIFY(sharing->board() && sharing->board()->isVisible());
+    // Status 3 again keeps the same overlay.
+    call->setContentStreamStatus(3, std::string(), 0);
+    QCOMPARE(sharing->overlay(), overlay.data());
+    // The overlay's own stop ends the sending and takes it down.
+    const int stopsBefore = journalCount("stopContent");
+    emit overlay->sigClose();
+    QVERIFY(!sharing->overlay());
+    QCOMPARE(call->getContentStreamStatus(), 0);
+    QCOMPARE(journalCount("stopContent"), stopsBefore + (call->getCallStatus() == enums::Connected ? 1 : 0));
+    QTRY_VERIFY(overlay.isNull());
+    // A bar whose layout manager lays the overlay over itself leaves it alone.
+    m_bar->setRunsScreenSharing(false);
+    call->setContentStreamStatus(3, std::string(), 0);
+    QVERIFY(!sharing->overlay());
+    call->setContentStreamStatus(0, std::string(), 0);
+    m_bar->setRunsScreenSharing(true);
 }
 
 void TstInCallToolbar::screenshots_data()

@@ -12,8 +12,10 @@
 #include "models/loginmanager.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/annotation/layoutdrawingtoolbardlg.h"
+#include "views/incall/buttonplaces.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/incallrules.h"
+#include "views/incall/sharing/localscreensharing.h"
 #include "views/incall/toolbar/layouttoolbarbutton.h"
 #include "views/chat/bubble/messagearrowwidget.h"
 #include "views/panels/overlay/numberbutton.h"
@@ -189,6 +191,16 @@ void CLayoutToolbarDlg::buildUi()
 void CLayoutToolbarDlg::makeConnections()
 {
     CCallController *call = CCallController::getInstance();
+    m_pLocalSharing = new CLocalScreenSharing(this);
+    connect(this, &CLayoutToolbarDlg::sigSelectedScreen4LocalContent, m_pLocalSharing,
+            &CLocalScreenSharing::setSelectedScreen);
+    connect(m_pLocalSharing, &CLocalScreenSharing::sigClickManagerButton, this, &CLayoutToolbarDlg::openManagerWindow);
+    connect(m_pLocalSharing, &CLocalScreenSharing::sigRefreshStatus, this,
+            &CLayoutToolbarDlg::refreshMicAndCameraButtons);
+    connect(m_pLocalSharing, &CLocalScreenSharing::sigOnShowPicture, this, &CLayoutToolbarDlg::sigOnShowPicture);
+    connect(m_pLocalSharing, &CLocalScreenSharing::sigShowSetting, this, &CLayoutToolbarDlg::sigShowSetting);
+    connect(m_pLocalSharing, &CLocalScreenSharing::sigShowBackgroundSetting, this,
+            &CLayoutToolbarDlg::sigShowBackgroundSetting);
     connect(call, &CCallController::sigContentStreamStatusChanged, this,
             &CLayoutToolbarDlg::slotOnContentStreamStatusChanged);
     connect(call, &CCallController::sigCallStatusChanged, this, &CLayoutToolbarDlg::slotOnCallStatusChanged);
@@ -591,6 +603,8 @@ void CLayoutToolbarDlg::placeDrawingToolbar()
 void CLayoutToolbarDlg::slotOnContentStreamStatusChanged(models::structs::CContentStreamInfo info)
 {
     qInfo() << "callStatus:" << info.status;
+    if (m_bRunsScreenSharing && m_pLocalSharing)
+        m_pLocalSharing->onContentStreamStatusChanged(info);
     if (!customerToolbar())
         return;
     if (info.status == 1) {
@@ -659,6 +673,7 @@ void CLayoutToolbarDlg::showEvent(QShowEvent *event)
     else
         m_pInviteTipsWidget->showTips(false);
     CBaseScaleDlg::showEvent(event);
+    logButtonPlacesLater(this, {{"share", m_pBtnShare}, {"more", m_pBtnMore}, {"hangup", m_pBtnHangup}});
 }
 
 void CLayoutToolbarDlg::moveEvent(QMoveEvent *event)
@@ -668,6 +683,7 @@ void CLayoutToolbarDlg::moveEvent(QMoveEvent *event)
     updateInviteTipsPosition();
     m_widgetScale.init(width(), height(), this);
     CBaseScaleDlg::moveEvent(event);
+    logButtonPlacesLater(this, {{"share", m_pBtnShare}, {"more", m_pBtnMore}, {"hangup", m_pBtnHangup}});
 }
 
 void CLayoutToolbarDlg::hideEvent(QHideEvent *event)

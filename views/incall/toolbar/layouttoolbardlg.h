@@ -17,6 +17,7 @@
 #include "views/panels/menus/menumorewidget.h"
 #include "views/panels/menus/menuvideowidget.h"
 #include "views/panels/popups/controlvolumewidget.h"
+#include "views/panels/stats/mediastatisticsdlg.h"
 #include "views/share/selectsharecontent.h"
 
 #include <string>
@@ -32,6 +33,7 @@ class CSelectShareContent;
 class CInviteTipsWidget;
 class CMessageArrowWidget;
 class CLayoutDrawingToolbarDlg;
+class CLocalScreenSharing;
 
 // The bar at the bottom of the meeting layout: microphone and camera with
 // their device menus, share, invite, management, layout, volume, "More" and
@@ -87,6 +89,16 @@ public:
     CConfGroupingDlg *groupingWindow() const { return m_pConfGroupingDlg; }
     VoteWidget *voteWindow() const { return m_pVoteWidget; }
     CSelectShareContent *shareChooser() const { return m_pSelectShareContentForm; }
+    // The sharing overlay and board while the local screen is sent. The bar
+    // lays them over on its own until a layout manager that does so itself
+    // turns this off.
+    CLocalScreenSharing *localScreenSharing() const { return m_pLocalSharing; }
+    void setRunsScreenSharing(bool on) { m_bRunsScreenSharing = on; }
+    // The media statistics window, a child of the bar made on first use; the
+    // layout managers open it through here.
+    void showMediaStatisticsDlg();
+    CMediaStatisticsDlg *mediaStatisticsDlg() const { return m_pMediaStatisticsDlg; }
+    bool runsScreenSharing() const { return m_bRunsScreenSharing; }
     CLayoutDrawingToolbarDlg *drawingToolbar() const;
     bool isAudioMode() const { return m_bAudioMode; }
     bool showPictureItem() const { return m_bShowPicture; }
@@ -165,6 +177,7 @@ private slots:
     void slotOnConfInviteDlgClosed();
     void slotOnConfGroupingDlgClosed();
     void slotOnVoteWidgetClosed();
+    void slotMediaStatisticsDlgClosed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -233,7 +246,10 @@ private:
     QPointer<CConfInviteDlg> m_pConfInviteDlg;
     QPointer<CConfGroupingDlg> m_pConfGroupingDlg;
     QPointer<VoteWidget> m_pVoteWidget;
+    QPointer<CMediaStatisticsDlg> m_pMediaStatisticsDlg;
     AlertDlg *m_pHangupAlertDlg = nullptr;
+    CLocalScreenSharing *m_pLocalSharing = nullptr;
+    bool m_bRunsScreenSharing = true;
     QPointer<CLayoutDrawingToolbarDlg> m_pDrawingToolbarDlg;
     CMessageArrowWidget *m_pMessageArrowWidget = nullptr;
     CInviteTipsWidget *m_pInviteTipsWidget = nullptr;

@@ -186,6 +186,7 @@ void CLayoutToolbarDlg::slotOnBtnVolumClicked()
 
 void CLayoutToolbarDlg::slotOnBtnMoreClicked()
 {
+    qInfo() << "unread:" << m_iUnreadMessageCount;
     m_pBtnMore->blockSignals(true);
     if (!m_pMoreMenu) {
         m_pMoreMenu = new CMenuMoreWidget(m_scale, nullptr);
@@ -364,6 +365,30 @@ void CLayoutToolbarDlg::slotOnVoteWidgetClosed()
         vote->deleteLater();
     }
     qInfo() << "done";
+}
+
+void CLayoutToolbarDlg::showMediaStatisticsDlg()
+{
+    qInfo() << "showMediaStatisticsDlg";
+    if (!m_pMediaStatisticsDlg) {
+        m_pMediaStatisticsDlg = new CMediaStatisticsDlg(nullptr);
+        m_pMediaStatisticsDlg->setParent(this, Qt::SplashScreen);
+        connect(m_pMediaStatisticsDlg, &CMediaStatisticsDlg::sigClose, this,
+                &CLayoutToolbarDlg::slotMediaStatisticsDlgClosed);
+    }
+    m_pMediaStatisticsDlg->show();
+    m_pMediaStatisticsDlg->centerWindowOnScreen(this);
+    m_pMediaStatisticsDlg->activateWindow();
+}
+
+void CLayoutToolbarDlg::slotMediaStatisticsDlgClosed()
+{
+    qInfo() << "slotMediaStatisticsDlgClosed";
+    if (CMediaStatisticsDlg *dlg = m_pMediaStatisticsDlg) {
+        m_pMediaStatisticsDlg = nullptr;
+        dlg->hide();
+        dlg->deleteLater();
+    }
 }
 
 void CLayoutToolbarDlg::slotOnVoteInvitation(QString)
