@@ -150,6 +150,71 @@ void TstInCallE2E::shareDrawSnapshotStop()
     QVERIFY2(run.waitOutput("getContentSourceList"), qPrintable(run.output().right(3000)));
     QTest::qWait(800);
     screenshot("incall_e2e_2_chooser");
+
+    // The chooser stands centred on the meeting window with the first screen
+    // picked; its "Share" button sends it.
+    const QRect g = signinroad::windowGeometry(signinroad::visibleWindow("Vymora - Meeting"));
+    QVERIFY(g.width() > 0);
+    const double s = g.width() / 1280.0;
+    click(g.center() + QPoint(int(307 * s), int(275 * s)));
+    QVERIFY2(QTest::qWaitFor([&] { return run.journal().contains("sendContent"); }, 8000),
+             qPrintable(run.output().right(3000)));
+    QVERIFY2(run.waitOutput("m_pScreenDrawing is new m_bgWidget"), qPrintable(run.output().right(3000)));
+    QTest::qWait(1000);
+    screenshot("incall_e2e_3_sharing");
+
+    // The overlay's floating toolbar is centred at the top of the shared
+    // screen: "Drawing" opens the annotation tools.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint drawing(screen.center().x() + 79, 66);
+    click(drawing);
+    QTest::qWait(800);
+    screenshot("incall_e2e_4_drawing");
+
+    // The pen is the tool at first: one stroke with the real pointer.
+    xdotool({"mousemove", "--sync", "700", "500"});
+    xdotool({"mousedown", "1"});
+    for (int i = 1; i <= 10; ++i) {
+        xdotool({"mousemove", "--sync", QString::number(700 + 40 * i), QString::number(500 + 10 * i)});
+        QTest::qWait(20);
+    }
+    xdotool({"mouseup", "1"});
+    QTest::qWait(500);
+    screenshot("incall_e2e_5_stroke");
+    const QImage stroke = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRgb background = stroke.pixel(700, 700);
+    int marked = 0;
+    for (int x = 720; x < 1080; x += 4)
+        marked += stroke.pixel(x, 500 + (x - 700) / 4) != background ? 1 : 0;
+    QVERIFY2(marked > 60, qPrintable(QString::number(marked)));
+
+    // "Save" writes a snapshot into the downloads folder and says so.
+    click(QPoint(screen.center().x() + 220, 224));
+    QVERIFY2(run.waitOutput("saved:"), qPrintable(run.output().right(3000)));
+    const QRegularExpressionMatch saved =
+        QRegularExpression(QStringLiteral("saved: \\\"?([^\"\\n]+\\.jpg)")).match(run.output());
+    QVERIFY2(saved.hasMatch(), qPrintable(run.output().right(2000)));
+    QVERIFY2(QFileInfo(saved.captured(1)).size() > 0, qPrintable(saved.captured(1)));
+    QTest::qWait(500);
+    screenshot("incall_e2e_6_saved");
+    click(screen.center() + QPoint(0, 72)); // "Yes" of the note
+
+    // "Exit" leaves drawing; the pointer at the top brings the floating
+    // toolbar back, whose "Stop" asks first.
+    click(QPoint(screen.center().x() + 291, 224));
+    xdotool({"mousemove", "--sync", QString::number(screen.center().x() + 5), "12"});
+    QTest::qWait(800);
+    click(QPoint(screen.center().x() + 231, 66));
+    QTest::qWait(800);
+    screenshot("incall_e2e_7_confirm_stop");
+    key("Return");
+    QVERIFY2(QTest::qWaitFor([&] { return run.journal().contains("stopContent"); }, 8000),
+             qPrintable(run.output().right(3000)));
+    QVERIFY2(run.waitOutput("closeScreenDrawing"), qPrintable(run.output().right(3000)));
+    QTest::qWait(800);
+    screenshot("incall_e2e_8_stopped");
+    QVERIFY(signinroad::hangUpFromToolbar());
+    QVERIFY(QTest::qWaitFor([] { return signinroad::visibleWindow("Vymora - Meeting").isEmpty(); }, 15000));
 }
 
 void TstInCallE2E::moreMenuAndStatistics()
