@@ -363,6 +363,10 @@ void TstInCallToolbar::moreMenuOrderAndUnreadDot()
     menu->changeDisplayNameItem()->click();
     QCOMPARE(rename.count(), 1);
     QVERIFY(!m_bar->moreMenu());
+    // The bar opens the rename prompt with the current name.
+    QVERIFY(m_bar->changeNameWidget());
+    QVERIFY(m_bar->changeNameWidget()->isVisible());
+    m_bar->changeNameWidget()->hide();
     // Without any wanted item the More button hides.
     f.switchingToAudioConference = false;
     f.sitenameIsChangeable = false;
@@ -449,7 +453,7 @@ void TstInCallToolbar::sendingLaysTheOverlayOver()
     auto *call = kx_app::models::CCallController::getInstance();
     auto *sharing = m_bar->localScreenSharing();
     QVERIFY(sharing);
-    QVERIFY(m_bar->runsScreenSharing());
+    QVERIFY(m_bar->runsManagerWindows());
     emit m_bar->sigSelectedScreen4LocalContent(0);
     QCOMPARE(sharing->selectedScreen(), 0);
     call->setContentStreamStatus(3, std::string(), 0);
@@ -468,11 +472,11 @@ void TstInCallToolbar::sendingLaysTheOverlayOver()
     QCOMPARE(journalCount("stopContent"), stopsBefore + (call->getCallStatus() == enums::Connected ? 1 : 0));
     QTRY_VERIFY(overlay.isNull());
     // A bar whose layout manager lays the overlay over itself leaves it alone.
-    m_bar->setRunsScreenSharing(false);
+    m_bar->setRunsManagerWindows(false);
     call->setContentStreamStatus(3, std::string(), 0);
     QVERIFY(!sharing->overlay());
     call->setContentStreamStatus(0, std::string(), 0);
-    m_bar->setRunsScreenSharing(true);
+    m_bar->setRunsManagerWindows(true);
 }
 
 void TstInCallToolbar::screenshots_data()

@@ -114,6 +114,9 @@ CLayoutToolbarDlg::CLayoutToolbarDlg(QWidget *parent) : CBaseScaleDlg(parent)
 
 CLayoutToolbarDlg::~CLayoutToolbarDlg()
 {
+    // The top-level windows the bar made go with it.
+    delete m_pChangeNameWidget.data();
+    delete m_pVoteWidget.data();
     if (m_bHostsChat) {
         QWidget *chat = CChatPageBridge::chatWindow();
         CChatPageBridge::disconnectSignal("closeWindow()", this, "slotOnChatWindowClose()");
@@ -603,7 +606,7 @@ void CLayoutToolbarDlg::placeDrawingToolbar()
 void CLayoutToolbarDlg::slotOnContentStreamStatusChanged(models::structs::CContentStreamInfo info)
 {
     qInfo() << "callStatus:" << info.status;
-    if (m_bRunsScreenSharing && m_pLocalSharing)
+    if (m_bRunsManagerWindows && m_pLocalSharing)
         m_pLocalSharing->onContentStreamStatusChanged(info);
     if (!customerToolbar())
         return;

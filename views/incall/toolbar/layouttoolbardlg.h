@@ -17,6 +17,7 @@
 #include "views/panels/menus/menumorewidget.h"
 #include "views/panels/menus/menuvideowidget.h"
 #include "views/panels/popups/controlvolumewidget.h"
+#include "views/panels/prompts/changenamewidget.h"
 #include "views/panels/stats/mediastatisticsdlg.h"
 #include "views/share/selectsharecontent.h"
 
@@ -89,16 +90,19 @@ public:
     CConfGroupingDlg *groupingWindow() const { return m_pConfGroupingDlg; }
     VoteWidget *voteWindow() const { return m_pVoteWidget; }
     CSelectShareContent *shareChooser() const { return m_pSelectShareContentForm; }
-    // The sharing overlay and board while the local screen is sent. The bar
-    // lays them over on its own until a layout manager that does so itself
-    // turns this off.
+    // The sharing overlay and board while the local screen is sent, and the
+    // rename prompt of the More menu. The bar runs them on its own until a
+    // layout manager that does so itself turns this off.
     CLocalScreenSharing *localScreenSharing() const { return m_pLocalSharing; }
-    void setRunsScreenSharing(bool on) { m_bRunsScreenSharing = on; }
+    void setRunsManagerWindows(bool on) { m_bRunsManagerWindows = on; }
+    bool runsManagerWindows() const { return m_bRunsManagerWindows; }
+    // The rename prompt, made once and preset with the current display name.
+    void showChangeNameWidget();
+    CChangeNameWidget *changeNameWidget() const { return m_pChangeNameWidget; }
     // The media statistics window, a child of the bar made on first use; the
     // layout managers open it through here.
     void showMediaStatisticsDlg();
     CMediaStatisticsDlg *mediaStatisticsDlg() const { return m_pMediaStatisticsDlg; }
-    bool runsScreenSharing() const { return m_bRunsScreenSharing; }
     CLayoutDrawingToolbarDlg *drawingToolbar() const;
     bool isAudioMode() const { return m_bAudioMode; }
     bool showPictureItem() const { return m_bShowPicture; }
@@ -249,7 +253,8 @@ private:
     QPointer<CMediaStatisticsDlg> m_pMediaStatisticsDlg;
     AlertDlg *m_pHangupAlertDlg = nullptr;
     CLocalScreenSharing *m_pLocalSharing = nullptr;
-    bool m_bRunsScreenSharing = true;
+    bool m_bRunsManagerWindows = true;
+    QPointer<CChangeNameWidget> m_pChangeNameWidget;
     QPointer<CLayoutDrawingToolbarDlg> m_pDrawingToolbarDlg;
     CMessageArrowWidget *m_pMessageArrowWidget = nullptr;
     CInviteTipsWidget *m_pInviteTipsWidget = nullptr;

@@ -28,16 +28,19 @@ using models::CKXSdkManager;
 
 QPoint CLayoutToolbarDlg::popupPosAbove(const QWidget *button, int popupHeight) const
 {
-    const QRect bar = geometry();
-    const QRect b = button->geometry();
+    // Popups are windows of their own: screen coordinates, also while the bar
+    // is a child of its layout manager (its geometry then is the manager's).
+    const QPoint bar = isWindow() ? geometry().topLeft() : mapToGlobal(QPoint(0, 0));
+    const QPoint b = button->mapTo(this, QPoint(0, 0));
     return QPoint(bar.x() + b.x(), bar.y() + b.y() - popupHeight - 10);
 }
 
 void CLayoutToolbarDlg::placeAbove(QWidget *popup, const QWidget *button, bool clampLeft)
 {
     QPoint pos = popupPosAbove(button, popup->height());
-    if (clampLeft && pos.x() < geometry().x())
-        pos.setX(geometry().x());
+    const int left = isWindow() ? geometry().x() : mapToGlobal(QPoint(0, 0)).x();
+    if (clampLeft && pos.x() < left)
+        pos.setX(left);
     popup->move(pos);
 }
 
@@ -232,9 +235,21 @@ void CLayoutToolbarDlg::slotOnMessageClicked() { openChatWindow(); }
 
 void CLayoutToolbarDlg::slotOnSubConfClicked() { openSubConfWindow(); }
 
+void CLayoutToolbarDlg::showChangeNameWidget()
+{
+    qInfo() << "showChangeNameWidget";
+    if (!m_pChangeNameWidget)
+        m_pChangeNameWidget = new CChangeNameWidget(nullptr);
+    m_pChangeNameWidget->setDisplayName(QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName()));
+    m_pChangeNameWidget->show();
+    m_pChangeNameWidget->activateWindow();
+}
+
 void CLayoutToolbarDlg::slotOnBtnChangeDisPlayName()
 {
     emit sigChangeDisPlayName();
+    if (m_bRunsManagerWindows)
+        showChangeNameWidget();
     if (m_pMoreMenu) {
         m_pMoreMenu->close();
         setShowPromptFlag(true);
@@ -455,8 +470,8 @@ void CLayoutToolbarDlg::slot_unreadMessageInfo(std::string username, std::string
         m_pMessageArrowWidget->setMessage(QString::fromStdString(username), QString::fromStdString(content));
         emit sigShowToolBar();
         if (isVisible()) {
-            const QRect bar = geometry();
-            const QRect more = m_pBtnMore->geometry();
+            const QRect bar(isWindow() ? geometry().topLeft() : mapToGlobal(QPoint(0, 0)), size());
+            const QRect more(m_pBtnMore->mapTo(this, QPoint(0, 0)), m_pBtnMore->size());
             m_pMessageArrowWidget->move(bar.x() + more.x() - (m_pMessageArrowWidget->width() - more.width()) / 2,
                                         bar.y() + more.y() - m_pMessageArrowWidget->height());
             m_pMessageArrowWidget->show();
@@ -470,8 +485,8 @@ void CLayoutToolbarDlg::updateInviteTipsPosition()
 {
     if (!m_pInviteTipsWidget)
         return;
-    const QRect bar = geometry();
-    const QRect invite = m_pBtnInvite->geometry();
+    const QRect bar(isWindow() ? geometry().topLeft() : mapToGlobal(QPoint(0, 0)), size());
+    const QRect invite(m_pBtnInvite->mapTo(this, QPoint(0, 0)), m_pBtnInvite->size());
     m_pInviteTipsWidget->move(bar.x() + invite.x() - (m_pInviteTipsWidget->width() - invite.width()) / 2,
                               bar.y() + invite.y() - m_pInviteTipsWidget->height());
 }
