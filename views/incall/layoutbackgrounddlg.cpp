@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/linguist.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
@@ -20,10 +22,13 @@
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/incallrules.h"
 #include "views/incall/layout/incalllayoutmanager.h"
-#include "views/incall/overlays/calloverlays.h"
+#include "views/panels/calls/callinvitewidget.h"
+#include "views/panels/calls/callwaitingroomwidget.h"
+#include "views/panels/calls/callwaitingwidget.h"
+#include "views/panels/info/conferenceinfowidget.h"
+#include "views/panels/info/conferencelabel.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
-#include "views/incall/window/conferenceinfocard.h"
-#include "views/incall/window/conferencetitlelabel.h"
+#include "views/incall/toolbar/layouttoolbardlg.h"
 #include "views/incall/window/eventfilter.h"
 
 namespace kx_app::views {
@@ -108,7 +113,7 @@ void CLayoutBackgroundDlg::buildUi()
     title->setSpacing(0);
     title->setContentsMargins(0, 0, 0, 0);
     title->addSpacerItem(new QSpacerItem(300, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    m_pLblConfNumber = new CConferenceTitleLabel(m_pWgtTitleBar);
+    m_pLblConfNumber = new CConferenceLabel(m_pWgtTitleBar);
     m_pLblConfNumber->setObjectName(QStringLiteral("m_pLblConfNumber"));
     m_pLblConfNumber->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_pLblConfNumber->setAlignment(Qt::AlignCenter);
@@ -183,17 +188,17 @@ void CLayoutBackgroundDlg::initWidgets()
     m_pLayoutManager->installEventFilter4Windows(eventFilterInstance());
     m_pLayoutManager->widget()->hide();
 
-    m_pCallWaitingWidget = new CCallWaitingOverlay(nullptr);
+    m_pCallWaitingWidget = new CallWaitingWidget(nullptr);
     m_pCallWaitingWidget->setParent(this, Qt::SplashScreen);
-    m_pCallInviteWidget = new CCallInviteOverlay(nullptr);
+    m_pCallInviteWidget = new CallInviteWidget(nullptr);
     m_pCallInviteWidget->setParent(this, Qt::SplashScreen);
-    m_pWaitingRoomWidget = new CCallWaitingRoomOverlay(nullptr);
+    m_pWaitingRoomWidget = new CallWaitingRoomWidget(nullptr);
     m_pWaitingRoomWidget->setParent(this, Qt::SplashScreen);
-    m_pTransferWidget = new CCallWaitingRoomOverlay(nullptr);
+    m_pTransferWidget = new CallWaitingRoomWidget(nullptr);
     m_pTransferWidget->setParent(this, Qt::SplashScreen);
     m_pCallWaitingWidget->hide();
     m_pCallInviteWidget->hide();
-    for (CCallWaitingRoomOverlay *room : {m_pWaitingRoomWidget, m_pTransferWidget}) {
+    for (CallWaitingRoomWidget *room : {m_pWaitingRoomWidget, m_pTransferWidget}) {
         // Shown once so that it has its native window before the filter goes on.
         room->show();
         room->hide();
@@ -237,12 +242,12 @@ void CLayoutBackgroundDlg::initConnections()
 
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CLayoutBackgroundDlg::slotOnLanguageChanged);
-    connect(m_pCallWaitingWidget, &CCallOverlayBase::sigHangUp, this,
+    connect(m_pCallWaitingWidget, &CallWaitingWidget::sigHangUp, this,
             &CLayoutBackgroundDlg::slotOnCallWaitingWidgetHangUp);
-    connect(m_pWaitingRoomWidget, &CCallOverlayBase::sigHangUp, this,
+    connect(m_pWaitingRoomWidget, &CallWaitingRoomWidget::sigHangUp, this,
             &CLayoutBackgroundDlg::slotOnCallWaitingWidgetHangUp);
-    connect(m_pCallInviteWidget, &CCallInviteOverlay::sigAnswer, this, &CLayoutBackgroundDlg::slotOnCallInviteAnswer);
-    connect(m_pCallInviteWidget, &CCallOverlayBase::sigHangUp, this, &CLayoutBackgroundDlg::slotOncallInviteHangup);
+    connect(m_pCallInviteWidget, &CallInviteWidget::sigAnswer, this, &CLayoutBackgroundDlg::slotOnCallInviteAnswer);
+    connect(m_pCallInviteWidget, &CallInviteWidget::sigHangUp, this, &CLayoutBackgroundDlg::slotOncallInviteHangup);
     CChatPageBridge::connectSignal("signal_inlayout()", this, "slotMergeChatWindow()");
     CChatPageBridge::connectSignal("signal_outlayout()", this, "slotPopChatWindow()");
     qInfo() << "done";
@@ -514,7 +519,17 @@ void CLayoutBackgroundDlg::slotPeerImageUrl(std::string url)
     CCallController::getInstance()->setP2pImage(QString::fromStdString(url));
 }
 
-void CLayoutBackgroundDlg::slotOnNetworkQualityClicked() { m_pLayoutManager->showMediaStatisticsDlg(); }
+void CLayoutBackgroundDlg::slotOnNetworkQualityClicked()
+{
+    // The statistics window belongs to the manager's toolbar; a manager that
+    // opens it itself is asked first.
+    m_pLayoutManager->showMediaStatisticsDlg();
+    if (CLayoutToolbarDlg *bar = m_pLayoutManager->getToolbarDlg()) {
+        const QList<CMediaStatisticsDlg *> open = bar->findChildren<CMediaStatisticsDlg *>();
+        if (std::none_of(open.begin(), open.end(), [](CMediaStatisticsDlg *d) { return d->isVisible(); }))
+            bar->showMediaStatisticsDlg();
+    }
+}
 
 void CLayoutBackgroundDlg::slotConferenceInfo(kx::engine::KXConferenceInfo info)
 {
@@ -547,11 +562,10 @@ void CLayoutBackgroundDlg::slotConferenceInfoClicked(QPoint point)
     labels.webLinks = tr("For Web Links:");
     const QString text = incallrules::conferenceCardText(m_confInfo, labels);
     if (!m_pConferenceInfoWidget) {
-        m_pConferenceInfoWidget = new CConferenceInfoCard(nullptr);
+        m_pConferenceInfoWidget = new CConferenceInfoWidget(nullptr);
         m_pConferenceInfoWidget->installEventFilter(this);
         connect(m_pConferenceInfoWidget, &QObject::destroyed, this, [this] { m_pConferenceInfoWidget = nullptr; });
     }
-    m_pConferenceInfoWidget->updateScale(m_scale);
     m_pConferenceInfoWidget->setConferenceInfo(
         QString::fromStdString(m_confInfo.confName), QString::fromStdString(m_confInfo.confNumber),
         QString::fromStdString(m_confInfo.confPassword), QString::fromStdString(m_confInfo.appUrl), text);
@@ -563,7 +577,7 @@ void CLayoutBackgroundDlg::slotConferenceInfoClicked(QPoint point)
 bool CLayoutBackgroundDlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_pConferenceInfoWidget && watched == m_pConferenceInfoWidget && event->type() == QEvent::WindowDeactivate) {
-        CConferenceInfoCard *card = m_pConferenceInfoWidget;
+        CConferenceInfoWidget *card = m_pConferenceInfoWidget;
         m_pConferenceInfoWidget = nullptr;
         card->close();
         return false;
@@ -589,11 +603,13 @@ void CLayoutBackgroundDlg::onScreenChanged()
     m_pLayoutManager->onParentMoved(x(), y());
     m_pLblConfNumber->updateScale(m_scale);
     m_pLayoutManager->updateScale(m_scale);
-    for (CCallOverlayBase *overlay : {static_cast<CCallOverlayBase *>(m_pCallWaitingWidget),
-                                      static_cast<CCallOverlayBase *>(m_pCallInviteWidget),
-                                      static_cast<CCallOverlayBase *>(m_pWaitingRoomWidget),
-                                      static_cast<CCallOverlayBase *>(m_pTransferWidget)})
-        overlay->updateScale(m_scale);
+    // The call overlays are separate windows that follow their own screen; a
+    // move re-scales them where they stand.
+    for (CBaseScaleWgt *overlay : {static_cast<CBaseScaleWgt *>(m_pCallWaitingWidget),
+                                   static_cast<CBaseScaleWgt *>(m_pCallInviteWidget),
+                                   static_cast<CBaseScaleWgt *>(m_pWaitingRoomWidget),
+                                   static_cast<CBaseScaleWgt *>(m_pTransferWidget)})
+        overlay->onScreenChanged();
 }
 
 void CLayoutBackgroundDlg::closeEvent(QCloseEvent *event)

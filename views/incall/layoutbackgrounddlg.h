@@ -14,14 +14,14 @@
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
+class CConferenceLabel;
 
 namespace kx_app::views {
 
-class CCallInviteOverlay;
-class CCallWaitingOverlay;
-class CCallWaitingRoomOverlay;
-class CConferenceInfoCard;
-class CConferenceTitleLabel;
+class CallInviteWidget;
+class CallWaitingWidget;
+class CallWaitingRoomWidget;
+class CConferenceInfoWidget;
 class CEventFilter;
 class CInCallLayoutManager;
 class CLayoutTitlebarDlg;
@@ -50,12 +50,12 @@ public:
     // For the event filter, the managers and tests.
     CLayoutTitlebarDlg *activeTitlebar() const;
     CInCallLayoutManager *layoutManager() const { return m_pLayoutManager; }
-    CCallWaitingOverlay *waitingOverlay() const { return m_pCallWaitingWidget; }
-    CCallInviteOverlay *inviteOverlay() const { return m_pCallInviteWidget; }
-    CCallWaitingRoomOverlay *holdOverlay() const { return m_pWaitingRoomWidget; }
-    CCallWaitingRoomOverlay *transferOverlay() const { return m_pTransferWidget; }
-    CConferenceTitleLabel *conferenceLabel() const { return m_pLblConfNumber; }
-    CConferenceInfoCard *conferenceInfoCard() const { return m_pConferenceInfoWidget; }
+    CallWaitingWidget *waitingOverlay() const { return m_pCallWaitingWidget; }
+    CallInviteWidget *inviteOverlay() const { return m_pCallInviteWidget; }
+    CallWaitingRoomWidget *holdOverlay() const { return m_pWaitingRoomWidget; }
+    CallWaitingRoomWidget *transferOverlay() const { return m_pTransferWidget; }
+    ::CConferenceLabel *conferenceLabel() const { return m_pLblConfNumber; }
+    CConferenceInfoWidget *conferenceInfoCard() const { return m_pConferenceInfoWidget; }
     CEventFilter *eventFilterObject() const { return m_pEventFilter; }
     QWidget *rightPage() const { return m_pWgtRightPage; }
     QPushButton *minButton() const { return m_pBtnMin; }
@@ -130,23 +130,23 @@ private:
     QTimer *m_pCallDurationTimer = nullptr;
     QDateTime m_callStartTime;
     CInCallLayoutManager *m_pLayoutManager = nullptr;
-    CCallWaitingOverlay *m_pCallWaitingWidget = nullptr;
-    CCallInviteOverlay *m_pCallInviteWidget = nullptr;
-    CCallWaitingRoomOverlay *m_pWaitingRoomWidget = nullptr;
-    CCallWaitingRoomOverlay *m_pTransferWidget = nullptr;
+    CallWaitingWidget *m_pCallWaitingWidget = nullptr;
+    CallInviteWidget *m_pCallInviteWidget = nullptr;
+    CallWaitingRoomWidget *m_pWaitingRoomWidget = nullptr;
+    CallWaitingRoomWidget *m_pTransferWidget = nullptr;
     QRect m_rectNormalGeometry;
     bool m_bFullScreen = false;
     CEventFilter *m_pEventFilter = nullptr;
     int m_iNormalWidth = 0;
     int m_iNormalHeight = 0;
     kx::engine::KXConferenceInfo m_confInfo;
-    CConferenceInfoCard *m_pConferenceInfoWidget = nullptr;
+    CConferenceInfoWidget *m_pConferenceInfoWidget = nullptr;
     int m_renderMode = 0;
     CWidgetScaleHelper m_widgetScale;
     bool m_bChatMerged = false;
 
     QWidget *m_pWgtTitleBar = nullptr;
-    CConferenceTitleLabel *m_pLblConfNumber = nullptr;
+    ::CConferenceLabel *m_pLblConfNumber = nullptr;
     QWidget *m_pRightWidget = nullptr;
     QPushButton *m_pBtnMin = nullptr;
     QPushButton *m_pBtnRestore = nullptr;

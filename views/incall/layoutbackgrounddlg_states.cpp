@@ -12,7 +12,9 @@
 #include "models/callcontroller.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/layout/incalllayoutmanager.h"
-#include "views/incall/overlays/calloverlays.h"
+#include "views/panels/calls/callinvitewidget.h"
+#include "views/panels/calls/callwaitingroomwidget.h"
+#include "views/panels/calls/callwaitingwidget.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
 
 namespace kx_app::views {

@@ -4,10 +4,9 @@
 #include <QtTest>
 
 #include "testsupport.h"
-#include "views/incall/annotation/drawingtoolbutton.h"
+#include "views/share/annotation/layoutdrawingcolorbutton.h"
 #include "views/incall/annotation/layoutdrawingtoolbardlg.h"
 
-using kx_app::views::CDrawingToolButton;
 using kx_app::views::CLayoutDrawingToolbarDlg;
 
 class TstInCallAnnotation : public QObject

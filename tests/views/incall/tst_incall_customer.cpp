@@ -5,7 +5,8 @@
 #include <QtTest>
 
 #include "incallfixture.h"
-#include "views/incall/annotation/drawingtoolbutton.h"
+#include "views/panels/overlay/numberbutton.h"
+#include "views/share/annotation/layoutdrawingcolorbutton.h"
 #include "views/incall/annotation/layoutdrawingtoolbardlg.h"
 #include "views/incall/toolbar/layouttoolbarbutton.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"

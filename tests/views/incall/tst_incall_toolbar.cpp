@@ -10,11 +10,46 @@
 #include "views/common/alertdlg.h"
 #include "views/incall/toolbar/layouttoolbarbutton.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
-#include "views/incall/toolbar/toolbarpopups.h"
+#include "custom_controls/clickedlabel.h"
+#include "views/panels/overlay/numberbutton.h"
+#include "views/panels/menus/menuaudiowidget.h"
+#include "views/panels/menus/menumorewidget.h"
+#include "views/panels/menus/menuvideowidget.h"
+#include "views/panels/popups/controlvolumewidget.h"
+#include "views/incall/sharing/localscreensharing.h"
+#include "views/share/overlay/backgroundwidget.h"
+#include "views/share/selectsharecontent.h"
+
+#include <QCheckBox>
+
+#include <algorithm>
 
 using namespace incalltest;
 using kx_app::views::CLayoutToolbarDlg;
 using LM = kx_app::models::enums::LayoutModeType;
+
+namespace {
+// The texts of a popup's buttons and labels, top to bottom.
+QStringList itemTexts(QWidget *popup)
+{
+    QList<QWidget *> items;
+    for (QWidget *w : popup->findChildren<QWidget *>()) {
+        if ((qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w)) && w->isVisibleTo(popup))
+            items << w;
+    }
+    std::stable_sort(items.begin(), items.end(), [popup](QWidget *a, QWidget *b) {
+        return a->mapTo(popup, QPoint()).y() < b->mapTo(popup, QPoint()).y();
+    });
+    QStringList texts;
+    for (QWidget *w : items) {
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            texts << b->text();
+        else
+            texts << static_cast<QLabel *>(w)->text();
+    }
+    return texts;
+}
+} // namespace
 
 class TstInCallToolbar : public QObject
 {
@@ -40,6 +75,8 @@ private slots:
     void volumePopupMapping();
     void deviceMenuFollowsHotPlug();
     void callEndResets();
+    void shareOpensChooserAndRelaysTheScreen();
+    void sendingLaysTheOverlayOver();
     void screenshots_data();
     void screenshots();
 
@@ -283,7 +320,7 @@ void TstInCallToolbar::popupsAboveTheirButton()
     // A second click opens no second menu.
     m_bar->micArrowButton()->click();
     QCOMPARE(m_bar->audioMenu(), mic);
-    QVERIFY(mic->itemTexts().contains("Audio Setting"));
+    QVERIFY(itemTexts(mic).contains("Audio Setting"));
     // Losing activation with the pointer outside closes and forgets it.
     QCursor::setPos(0, 0);
     QEvent deactivate(QEvent::WindowDeactivate);
@@ -318,12 +355,18 @@ void TstInCallToolbar::moreMenuOrderAndUnreadDot()
     QTest::mouseClick(m_bar->moreButton(), Qt::LeftButton);
     auto *menu = m_bar->moreMenu();
     QVERIFY(menu);
-    QCOMPARE(menu->itemTexts(), (QStringList{"Show PIP", "Speech Request", "Audio Mode", "Chat (2)", "Rename"}));
+    QCOMPARE(itemTexts(menu), (QStringList{"Show PIP", "Speech Request", "Audio Mode",
+                                         kx_app::views::CMenuMoreWidget::chatItemText("Chat", 2), "Rename"}));
     QCOMPARE(menu->pos(), m_bar->popupPosAbove(m_bar->moreButton(), menu->height()));
     QSignalSpy rename(m_bar, &CLayoutToolbarDlg::sigChangeDisPlayName);
-    QVERIFY(menu->triggerItem("Rename"));
+    QVERIFY(menu->changeDisplayNameItem());
+    menu->changeDisplayNameItem()->click();
     QCOMPARE(rename.count(), 1);
     QVERIFY(!m_bar->moreMenu());
+    // The bar opens the rename prompt with the current name.
+    QVERIFY(m_bar->changeNameWidget());
+    QVERIFY(m_bar->changeNameWidget()->isVisible());
+    m_bar->changeNameWidget()->hide();
     // Without any wanted item the More button hides.
     f.switchingToAudioConference = false;
     f.sitenameIsChangeable = false;
@@ -341,7 +384,7 @@ void TstInCallToolbar::volumePopupMapping()
     QTest::mouseClick(m_bar->volumeButton(), Qt::LeftButton);
     auto *popup = m_bar->volumePopup();
     QVERIFY(popup);
-    QCOMPARE(popup->sliderValue(), 50);
+    QCOMPARE(popup->slider()->value(), 50);
     // Opening writes nothing.
     QCOMPARE(journalCount("setVolume"), setsBefore);
     QVERIFY(!m_bar->volumeButton()->isChecked());
@@ -352,12 +395,12 @@ void TstInCallToolbar::deviceMenuFollowsHotPlug()
 {
     m_bar->micArrowButton()->click();
     QVERIFY(m_bar->audioMenu());
-    QVERIFY(!m_bar->audioMenu()->itemTexts().join('|').contains("USB Headset"));
+    QVERIFY(!itemTexts(m_bar->audioMenu()).join('|').contains("USB Headset"));
     QCOMPARE(kxsim_inject("deviceAdded", "type=0;name=USB Headset"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_bar->audioMenu() && m_bar->audioMenu()->itemTexts().join('|').contains("USB Headset"),
+    QTRY_VERIFY_WITH_TIMEOUT(m_bar->audioMenu() && itemTexts(m_bar->audioMenu()).join('|').contains("USB Headset"),
                              5000);
     QCOMPARE(kxsim_inject("deviceRemoved", "type=0;name=USB Headset"), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_bar->audioMenu() && !m_bar->audioMenu()->itemTexts().join('|').contains("USB Headset"),
+    QTRY_VERIFY_WITH_TIMEOUT(m_bar->audioMenu() && !itemTexts(m_bar->audioMenu()).join('|').contains("USB Headset"),
                              5000);
 }
 
@@ -380,6 +423,60 @@ void TstInCallToolbar::callEndResets()
     QCOMPARE(m_bar->unreadMessageCount(), 0);
     QVERIFY(!m_bar->isAudioMode());
     QVERIFY(!m_bar->inviteButton()->isVisible());
+}
+
+void TstInCallToolbar::shareOpensChooserAndRelaysTheScreen()
+{
+    QSignalSpy relayed(m_bar, &CLayoutToolbarDlg::sigSelectedScreen4LocalContent);
+    QTest::mouseClick(m_bar->shareButton(), Qt::LeftButton);
+    QPointer<kx_app::views::CSelectShareContent> chooser = m_bar->shareChooser();
+    QVERIFY(chooser);
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(chooser->windowModality(), Qt::WindowModal);
+    // Both check boxes start cleared.
+    QVERIFY(!chooser->shareSoundBox()->isChecked());
+    QVERIFY(!chooser->highFpsBox()->isChecked());
+    // A second click shows the same chooser.
+    QTest::mouseClick(m_bar->shareButton(), Qt::LeftButton);
+    QCOMPARE(m_bar->shareChooser(), chooser.data());
+    emit chooser->sigSelectedScreen4LocalContent(1);
+    QCOMPARE(relayed.count(), 1);
+    QCOMPARE(relayed.at(0).at(0).toInt(), 1);
+    // The call's end closes it.
+    QVERIFY(QMetaObject::invokeMethod(m_bar, "slotOnCallStatusChanged",
+                                      Q_ARG(kx_app::models::enums::CallStatus, enums::Ended)));
+    QVERIFY(!m_bar->shareChooser());
+}
+
+void TstInCallToolbar::sendingLaysTheOverlayOver()
+{
+    auto *call = kx_app::models::CCallController::getInstance();
+    auto *sharing = m_bar->localScreenSharing();
+    QVERIFY(sharing);
+    QVERIFY(m_bar->runsManagerWindows());
+    emit m_bar->sigSelectedScreen4LocalContent(0);
+    QCOMPARE(sharing->selectedScreen(), 0);
+    call->setContentStreamStatus(3, std::string(), 0);
+    QPointer<kx_app::views::CbackgroundWidget> overlay = sharing->overlay();
+    QVERIFY(overlay);
+    QVERIFY(overlay->isVisible());
+    QVERIFY(sharing->board() && sharing->board()->isVisible());
+    // Status 3 again keeps the same overlay.
+    call->setContentStreamStatus(3, std::string(), 0);
+    QCOMPARE(sharing->overlay(), overlay.data());
+    // The overlay's own stop ends the sending and takes it down.
+    const int stopsBefore = journalCount("stopContent");
+    emit overlay->sigClose();
+    QVERIFY(!sharing->overlay());
+    QCOMPARE(call->getContentStreamStatus(), 0);
+    QCOMPARE(journalCount("stopContent"), stopsBefore + (call->getCallStatus() == enums::Connected ? 1 : 0));
+    QTRY_VERIFY(overlay.isNull());
+    // A bar whose layout manager lays the overlay over itself leaves it alone.
+    m_bar->setRunsManagerWindows(false);
+    call->setContentStreamStatus(3, std::string(), 0);
+    QVERIFY(!sharing->overlay());
+    call->setContentStreamStatus(0, std::string(), 0);
+    m_bar->setRunsManagerWindows(true);
 }
 
 void TstInCallToolbar::screenshots_data()

@@ -11,12 +11,14 @@
 #include "incallfixture.h"
 #include "views/chat/chatdlg.h"
 #include "views/incall/layout/incalllayoutmanager.h"
-#include "views/incall/overlays/calloverlays.h"
+#include "views/panels/calls/callinvitewidget.h"
+#include "views/panels/calls/callwaitingroomwidget.h"
+#include "views/panels/calls/callwaitingwidget.h"
 #include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
-#include "views/incall/window/conferenceinfocard.h"
-#include "views/incall/window/conferencetitlelabel.h"
+#include "views/panels/info/conferenceinfowidget.h"
+#include "views/panels/info/conferencelabel.h"
 #include "views/incall/window/eventfilter.h"
 
 using namespace incalltest;
@@ -119,14 +121,14 @@ void TstInCallWindow::overlaysByStatus_data()
     QTest::addColumn<QString>("overlayText");
     QTest::addColumn<bool>("managerShown");
     QTest::newRow("joining with number") << 1 << 0 << "1000001" << "Demo meeting" << "waiting" << "1000001"
-                                         << "Joining the meeting 1000001..." << false;
+                                         << "1000001" << false;
     QTest::newRow("joining by name") << 1 << 0 << "  " << "Demo meeting" << "waiting" << "Demo meeting"
-                                     << "Joining the meeting Demo meeting..." << false;
+                                     << "Demo meeting" << false;
     QTest::newRow("calling p2p") << 2 << 1 << "alice" << "" << "" << "" << "" << false;
     // Statuses 4 and 8 leave the manager as it was (shown after the connect before).
     QTest::newRow("incoming meeting call") << 4 << 0 << "1000001" << "" << "waiting" << "" << "" << true;
     QTest::newRow("connected") << 5 << 0 << "1000001" << "" << "" << "" << "" << true;
-    QTest::newRow("on hold") << 6 << 0 << "1000001" << "" << "hold" << "" << "Please wait, the host will let you in soon."
+    QTest::newRow("on hold") << 6 << 0 << "1000001" << "" << "hold" << "" << "Please hold on, the host is about to permit you to join."
                              << false;
     QTest::newRow("transfer") << 7 << 0 << "2000002" << "" << "transfer" << ""
                               << "You are about to transfer to the meeting 2000002." << false;
@@ -151,14 +153,14 @@ void TstInCallWindow::overlaysByStatus()
     QCOMPARE(shownOverlay(m_window), overlay);
     QCOMPARE(m_window->layoutManager()->widget()->isVisible(), managerShown);
     if (status == 1 || status == 2)
-        QCOMPARE(m_window->conferenceLabel()->contentText(), label);
+        QCOMPARE(m_window->conferenceLabel()->text(), label);
     if (overlay == "waiting" && status == 1)
-        QCOMPARE(m_window->waitingOverlay()->titleText(), overlayText);
+        QCOMPARE(m_window->waitingOverlay()->meetingNumberLabel()->text(), overlayText);
     if (overlay == "hold")
-        QCOMPARE(m_window->holdOverlay()->titleText(), overlayText);
+        QCOMPARE(m_window->holdOverlay()->textLabel()->text(), overlayText);
     if (overlay == "transfer") {
-        QCOMPARE(m_window->transferOverlay()->titleText(), overlayText);
-        QVERIFY(!m_window->transferOverlay()->hangUpShown());
+        QCOMPARE(m_window->transferOverlay()->textLabel()->text(), overlayText);
+        QVERIFY(!m_window->transferOverlay()->hangUpRow()->isVisibleTo(m_window->transferOverlay()));
     }
     if (!overlay.isEmpty()) {
         // Laid over the content area inside the border.
@@ -206,8 +208,8 @@ void TstInCallWindow::invitationOnlyWithAccount()
                                       Q_ARG(kx::engine::KXCallInfo, info)));
     QCOMPARE(m_window->inviteOverlay()->isVisible(), shown);
     if (shown) {
-        QCOMPARE(m_window->inviteOverlay()->titleText(), QStringLiteral("Alice <b>"));
-        QVERIFY(m_window->inviteOverlay()->detailText().contains("3000003"));
+        QCOMPARE(m_window->inviteOverlay()->inviterLabel()->text(), QStringLiteral("Alice <b>"));
+        QVERIFY(m_window->inviteOverlay()->inviteInfoLabel()->text().contains("3000003"));
     }
     lm()->m_loginStatus = saved;
     setStatus(m_window, enums::Idle);
@@ -248,7 +250,7 @@ void TstInCallWindow::joinDemoMeeting()
     QVERIFY(kxsim_wait_idle(5000));
     QTest::qWait(50);
     CLayoutTitlebarDlg *bar = m_window->activeTitlebar();
-    QCOMPARE(m_window->conferenceLabel()->titleText(), QStringLiteral("Demo meeting"));
+    QCOMPARE(m_window->conferenceLabel()->innerTitle()->text(), QStringLiteral("Demo meeting"));
     QVERIFY(bar->isConferenceButtonVisible());
     QVERIFY(bar->isFullScreenButtonShown());
     QVERIFY(m_window->layoutManager()->widget()->isVisible());
@@ -261,8 +263,8 @@ void TstInCallWindow::joinDemoMeeting()
     // The meeting card, fetched when opened.
     bar->conferenceButton()->click();
     QVERIFY(m_window->conferenceInfoCard());
-    QVERIFY(m_window->conferenceInfoCard()->fullText().contains("Meeting ID:1000001\r\n"));
-    QCOMPARE(m_window->conferenceInfoCard()->nameText(), QStringLiteral("Demo meeting"));
+    QVERIFY(m_window->conferenceInfoCard()->message().contains("Meeting ID:1000001\r\n"));
+    QCOMPARE(m_window->conferenceInfoCard()->titleLabel()->text(), QStringLiteral("Demo meeting"));
     QVERIFY(!vymtest::saveScreenshot(m_window->conferenceInfoCard(), "incall-info-card-demo-meeting").isEmpty());
     m_window->conferenceInfoCard()->close();
 
@@ -425,7 +427,7 @@ void TstInCallWindow::cardReusedUntilItLosesActivation()
 {
     QVERIFY(QMetaObject::invokeMethod(m_window, "slotConferenceInfoClicked", Qt::DirectConnection,
                                       Q_ARG(QPoint, QPoint(300, 200))));
-    QPointer<kx_app::views::CConferenceInfoCard> first = m_window->conferenceInfoCard();
+    QPointer<kx_app::views::CConferenceInfoWidget> first = m_window->conferenceInfoCard();
     QVERIFY(first);
     QCOMPARE(first->pos(), QPoint(300 - 10, 200 + 40));
     QVERIFY(QMetaObject::invokeMethod(m_window, "slotConferenceInfoClicked", Qt::DirectConnection,

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "views/incall/annotation/drawingtoolbutton.h"
+#include "views/share/annotation/layoutdrawingcolorbutton.h"
 
 namespace kx_app::views {
 
@@ -28,9 +28,9 @@ QWidget *makePanel(QWidget *parent, const char *name, const QRect &geometry)
     return p;
 }
 
-CDrawingToolButton *makeButton(QWidget *panel, const char *name, int side)
+CLayoutDrawingColorButton *makeButton(QWidget *panel, const char *name, int side)
 {
-    auto *b = new CDrawingToolButton(panel);
+    auto *b = new CLayoutDrawingColorButton(panel);
     b->setObjectName(QLatin1String(name));
     b->setFixedSize(side, side);
     panel->layout()->addWidget(b);
@@ -112,9 +112,9 @@ CLayoutDrawingToolbarDlg::CLayoutDrawingToolbarDlg(QWidget *parent) : CBaseScale
     m_toolBtn->setColorOrIcon(QString::fromLatin1(kLinePicture), false);
 }
 
-CDrawingToolButton *CLayoutDrawingToolbarDlg::button(const char *name) const
+CLayoutDrawingColorButton *CLayoutDrawingToolbarDlg::button(const char *name) const
 {
-    return findChild<CDrawingToolButton *>(QLatin1String(name));
+    return findChild<CLayoutDrawingColorButton *>(QLatin1String(name));
 }
 
 QColor CLayoutDrawingToolbarDlg::penColor(int index)
@@ -251,7 +251,7 @@ void CLayoutDrawingToolbarDlg::onScreenChanged()
     setFixedSize(int(600 * s), int(204 * s));
     auto fix = [](QWidget *panel, int pw, int ph, int side, double s) {
         panel->setFixedSize(int(pw * s), int(ph * s));
-        for (CDrawingToolButton *b : panel->findChildren<CDrawingToolButton *>()) {
+        for (CLayoutDrawingColorButton *b : panel->findChildren<CLayoutDrawingColorButton *>()) {
             b->setFixedSize(int(side * s), int(side * s));
             b->setScale(s);
         }

@@ -7,9 +7,10 @@
 
 class QMouseEvent;
 
+class CLayoutDrawingColorButton;
+
 namespace kx_app::views {
 
-class CDrawingToolButton;
 
 // The floating bar for annotating received content: pen colour, line width
 // and tool (free line, circle, rectangle, eraser). It draws nothing; every
@@ -30,7 +31,7 @@ public:
     QWidget *toolPanel() const { return m_toolWidget; }
     QWidget *linePanel() const { return m_lineWidget; }
     QWidget *menuPanel() const { return m_menuWidget; }
-    CDrawingToolButton *button(const char *name) const;
+    ::CLayoutDrawingColorButton *button(const char *name) const;
 
     static QColor penColor(int index);
     static QString discColor(int index);
@@ -81,20 +82,20 @@ private:
     QWidget *m_colorWidget = nullptr;
     QWidget *m_toolWidget = nullptr;
     QWidget *m_lineWidget = nullptr;
-    CDrawingToolButton *m_lineBtn = nullptr;
-    CDrawingToolButton *m_penBtn = nullptr;
-    CDrawingToolButton *m_toolBtn = nullptr;
-    CDrawingToolButton *m_eraserBtn = nullptr;
-    CDrawingToolButton *m_black = nullptr;
-    CDrawingToolButton *m_red = nullptr;
-    CDrawingToolButton *m_blue = nullptr;
-    CDrawingToolButton *m_yellow = nullptr;
-    CDrawingToolButton *m_line = nullptr;
-    CDrawingToolButton *m_round = nullptr;
-    CDrawingToolButton *m_rect = nullptr;
-    CDrawingToolButton *m_fineLine = nullptr;
-    CDrawingToolButton *m_normalLine = nullptr;
-    CDrawingToolButton *m_thickLine = nullptr;
+    ::CLayoutDrawingColorButton *m_lineBtn = nullptr;
+    ::CLayoutDrawingColorButton *m_penBtn = nullptr;
+    ::CLayoutDrawingColorButton *m_toolBtn = nullptr;
+    ::CLayoutDrawingColorButton *m_eraserBtn = nullptr;
+    ::CLayoutDrawingColorButton *m_black = nullptr;
+    ::CLayoutDrawingColorButton *m_red = nullptr;
+    ::CLayoutDrawingColorButton *m_blue = nullptr;
+    ::CLayoutDrawingColorButton *m_yellow = nullptr;
+    ::CLayoutDrawingColorButton *m_line = nullptr;
+    ::CLayoutDrawingColorButton *m_round = nullptr;
+    ::CLayoutDrawingColorButton *m_rect = nullptr;
+    ::CLayoutDrawingColorButton *m_fineLine = nullptr;
+    ::CLayoutDrawingColorButton *m_normalLine = nullptr;
+    ::CLayoutDrawingColorButton *m_thickLine = nullptr;
 };
 
 } // namespace kx_app::views

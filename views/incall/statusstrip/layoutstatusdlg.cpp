@@ -9,7 +9,7 @@
 #include "app/linguist.h"
 #include "custom_controls/clickedlabel.h"
 #include "helpers/generalutils.h"
-#include "views/incall/statusstrip/recordingmarklabel.h"
+#include "views/panels/overlay/recanimationlabel.h"
 
 namespace kx_app::views {
 
@@ -43,7 +43,7 @@ CLayoutStatusDlg::CLayoutStatusDlg(QWidget *parent) : CBaseScaleDlg(parent)
     upl->setContentsMargins(0, 0, 0, 0);
 
     m_pWgtRecordArea = makeArea(up, "m_pWgtRecordArea", 8);
-    m_pLblRecordImage = new CRecordingMarkLabel(m_pWgtRecordArea);
+    m_pLblRecordImage = new RecAnimationLabel(m_pWgtRecordArea);
     m_pLblRecordImage->setObjectName(QStringLiteral("m_pLblRecordImage"));
     m_pLblRecordImage->setFixedSize(16, 16);
     m_pLblRecordText = new QLabel(m_pWgtRecordArea);

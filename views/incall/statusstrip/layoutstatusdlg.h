@@ -8,9 +8,10 @@ namespace kx_app::custom_controls {
 class CClickedLabel;
 }
 
+class RecAnimationLabel;
+
 namespace kx_app::views {
 
-class CRecordingMarkLabel;
 
 // The translucent strip over the top-left of the video area: recording, live,
 // "%1 is speaking" and "Cancel pinned video". It shows what its manager tells
@@ -59,7 +60,7 @@ private:
     QString m_strSpeakerName;
 
     QWidget *m_pWgtRecordArea = nullptr;
-    CRecordingMarkLabel *m_pLblRecordImage = nullptr;
+    ::RecAnimationLabel *m_pLblRecordImage = nullptr;
     QLabel *m_pLblRecordText = nullptr;
     QWidget *m_pWgtLiveArea = nullptr;
     QLabel *m_pLblLiveImage = nullptr;

@@ -8,6 +8,7 @@
 
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
+#include "views/incall/buttonplaces.h"
 #include "views/incall/incallrules.h"
 
 namespace kx_app::views {
@@ -180,12 +181,14 @@ void CLayoutTitlebarDlg::showEvent(QShowEvent *event)
     qInfo() << "isVisible:" << isVisible();
     m_widgetScale.init(width(), height(), this);
     CBaseScaleDlg::showEvent(event);
+    logButtonPlacesLater(this, {{"network", m_pBtnNetworkQuality}});
 }
 
 void CLayoutTitlebarDlg::moveEvent(QMoveEvent *event)
 {
     m_widgetScale.init(width(), height(), this);
     CBaseScaleDlg::moveEvent(event);
+    logButtonPlacesLater(this, {{"network", m_pBtnNetworkQuality}});
 }
 
 void CLayoutTitlebarDlg::applyScale(double scale)

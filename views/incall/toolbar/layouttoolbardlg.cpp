@@ -12,10 +12,14 @@
 #include "models/loginmanager.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/annotation/layoutdrawingtoolbardlg.h"
+#include "views/incall/buttonplaces.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/incallrules.h"
+#include "views/incall/sharing/localscreensharing.h"
 #include "views/incall/toolbar/layouttoolbarbutton.h"
-#include "views/incall/toolbar/toolbarpopups.h"
+#include "views/chat/bubble/messagearrowwidget.h"
+#include "views/panels/overlay/numberbutton.h"
+#include "views/panels/prompts/invitetipswidget.h"
 #include "views/share/selectsharecontent.h"
 
 namespace kx_app::views {
@@ -98,9 +102,9 @@ CLayoutToolbarDlg::CLayoutToolbarDlg(QWidget *parent) : CBaseScaleDlg(parent)
     if (!customer)
         updateMoreModeVisibility(false);
 
-    m_pMessageArrowWidget = new CToolbarBubble(this);
+    m_pMessageArrowWidget = new CMessageArrowWidget(this);
     m_pMessageArrowWidget->hide();
-    m_pInviteTipsWidget = new CToolbarBubble(this);
+    m_pInviteTipsWidget = new CInviteTipsWidget(this);
     m_pInviteTipsWidget->hide();
     m_pBtnContentDrawing->hide();
 
@@ -110,6 +114,9 @@ CLayoutToolbarDlg::CLayoutToolbarDlg(QWidget *parent) : CBaseScaleDlg(parent)
 
 CLayoutToolbarDlg::~CLayoutToolbarDlg()
 {
+    // The top-level windows the bar made go with it.
+    delete m_pChangeNameWidget.data();
+    delete m_pVoteWidget.data();
     if (m_bHostsChat) {
         QWidget *chat = CChatPageBridge::chatWindow();
         CChatPageBridge::disconnectSignal("closeWindow()", this, "slotOnChatWindowClose()");
@@ -155,7 +162,7 @@ void CLayoutToolbarDlg::buildUi()
     m_pBtnInvite = makeButton(this, "m_pBtnInvite");
     row->addWidget(m_pBtnInvite);
     gap(8);
-    m_pBtnConfMngt = new CToolbarNumberButton(this);
+    m_pBtnConfMngt = new CNumberButton(this);
     m_pBtnConfMngt->setObjectName(QStringLiteral("m_pBtnConfMngt"));
     m_pBtnConfMngt->setMinimumSize(56, 56);
     m_pBtnConfMngt->setMaximumSize(QWIDGETSIZE_MAX, 56);
@@ -187,6 +194,16 @@ void CLayoutToolbarDlg::buildUi()
 void CLayoutToolbarDlg::makeConnections()
 {
     CCallController *call = CCallController::getInstance();
+    m_pLocalSharing = new CLocalScreenSharing(this);
+    connect(this, &CLayoutToolbarDlg::sigSelectedScreen4LocalContent, m_pLocalSharing,
+            &CLocalScreenSharing::setSelectedScreen);
+    connect(m_pLocalSharing, &CLocalScreenSharing::sigClickManagerButton, this, &CLayoutToolbarDlg::openManagerWindow);
+    connect(m_pLocalSharing, &CLocalScreenSharing::sigRefreshStatus, this,
+            &CLayoutToolbarDlg::refreshMicAndCameraButtons);
+    connect(m_pLocalSharing, &CLocalScreenSharing::sigOnShowPicture, this, &CLayoutToolbarDlg::sigOnShowPicture);
+    connect(m_pLocalSharing, &CLocalScreenSharing::sigShowSetting, this, &CLayoutToolbarDlg::sigShowSetting);
+    connect(m_pLocalSharing, &CLocalScreenSharing::sigShowBackgroundSetting, this,
+            &CLayoutToolbarDlg::sigShowBackgroundSetting);
     connect(call, &CCallController::sigContentStreamStatusChanged, this,
             &CLayoutToolbarDlg::slotOnContentStreamStatusChanged);
     connect(call, &CCallController::sigCallStatusChanged, this, &CLayoutToolbarDlg::slotOnCallStatusChanged);
@@ -199,7 +216,7 @@ void CLayoutToolbarDlg::makeConnections()
     connect(m_pBtnSelectCameraUp, &QPushButton::clicked, this, &CLayoutToolbarDlg::slotOnBtnSelectCameraClicked);
     connect(m_pBtnSwitchLayout, &CLayoutToolBarButton::clicked, this,
             &CLayoutToolbarDlg::slotOnBtnSwitchLayoutClicked);
-    connect(m_pBtnConfMngt, &CLayoutToolBarButton::clicked, this, &CLayoutToolbarDlg::slotOnConfMngtClicked);
+    connect(m_pBtnConfMngt, &CNumberButton::clicked, this, &CLayoutToolbarDlg::slotOnConfMngtClicked);
     connect(m_pBtnContentDrawing, &CLayoutToolBarButton::clicked, this,
             &CLayoutToolbarDlg::slotOnBtnContentDrawingClicked);
     connect(m_pBtnHangup, &QPushButton::clicked, this, &CLayoutToolbarDlg::slotOnBtnHangupClicked);
@@ -238,7 +255,6 @@ void CLayoutToolbarDlg::retranslateTexts()
     m_pBtnSwitchLayout->setTexts(tr("Layout"), QString());
     m_pBtnVolume->setTexts(tr("Volume"), tr("Volume"));
     m_pBtnMore->setTexts(tr("More"), QString());
-    m_pBtnConfMngt->retranslate();
 }
 
 void CLayoutToolbarDlg::slotOnLanguageChanged()
@@ -399,6 +415,17 @@ void CLayoutToolbarDlg::slotOnCallStatusChanged(models::enums::CallStatus status
 
 void CLayoutToolbarDlg::closeMeetingWindows()
 {
+    for (CConfWebDlgBase *dlg : {static_cast<CConfWebDlgBase *>(m_pConfMngtDlg),
+                                 static_cast<CConfWebDlgBase *>(m_pConfInviteDlg),
+                                 static_cast<CConfWebDlgBase *>(m_pConfGroupingDlg)}) {
+        if (dlg) {
+            dlg->releaseWebPage();
+            if (dlg->isVisible())
+                dlg->hide();
+        }
+    }
+    if (m_pVoteWidget)
+        m_pVoteWidget->close();
     if (m_pSelectShareContentForm) {
         static_cast<QWidget *>(m_pSelectShareContentForm)->close(); // the form names a button "close"
         m_pSelectShareContentForm = nullptr;
@@ -414,6 +441,13 @@ void CLayoutToolbarDlg::slotHosterInfo(kx::engine::KXHosterInfo info)
         if (!customerToolbar())
             checkSubConfStatus(info.isHoster);
         checkInviteStatus(info.isHoster);
+    }
+    // A change of host can change what the open meeting pages offer.
+    for (CConfWebDlgBase *dlg : {static_cast<CConfWebDlgBase *>(m_pConfGroupingDlg),
+                                 static_cast<CConfWebDlgBase *>(m_pConfMngtDlg),
+                                 static_cast<CConfWebDlgBase *>(m_pConfInviteDlg)}) {
+        if (dlg && dlg->isVisible())
+            dlg->refreshWebPage();
     }
 }
 
@@ -572,6 +606,8 @@ void CLayoutToolbarDlg::placeDrawingToolbar()
 void CLayoutToolbarDlg::slotOnContentStreamStatusChanged(models::structs::CContentStreamInfo info)
 {
     qInfo() << "callStatus:" << info.status;
+    if (m_bRunsManagerWindows && m_pLocalSharing)
+        m_pLocalSharing->onContentStreamStatusChanged(info);
     if (!customerToolbar())
         return;
     if (info.status == 1) {
@@ -600,9 +636,9 @@ void CLayoutToolbarDlg::applyScale(double scale)
     setMinimumHeight(int(64 * m_scale));
     setMaximumHeight(int(64 * m_scale));
     for (CLayoutToolBarButton *b : {m_pBtnEnableMic, m_pBtnEnableCamera, m_pBtnShare, m_pBtnInvite,
-                                    m_pBtnSwitchLayout, m_pBtnVolume, m_pBtnMore, m_pBtnContentDrawing,
-                                    static_cast<CLayoutToolBarButton *>(m_pBtnConfMngt)})
+                                    m_pBtnSwitchLayout, m_pBtnVolume, m_pBtnMore, m_pBtnContentDrawing})
         b->updateScale(m_scale);
+    m_pBtnConfMngt->updateScale(m_scale);
     onLayoutModeChanged(m_layoutMode);
     m_pInviteTipsWidget->updateQss(m_scale);
     m_pMessageArrowWidget->updateQss(m_scale);
@@ -621,9 +657,9 @@ void CLayoutToolbarDlg::onScreenChanged()
     m_widgetScale.rescale(m_scale, this);
     refreshMicAndCameraButtons();
     for (CLayoutToolBarButton *b : {m_pBtnEnableMic, m_pBtnEnableCamera, m_pBtnShare, m_pBtnInvite,
-                                    m_pBtnSwitchLayout, m_pBtnVolume, m_pBtnMore, m_pBtnContentDrawing,
-                                    static_cast<CLayoutToolBarButton *>(m_pBtnConfMngt)})
+                                    m_pBtnSwitchLayout, m_pBtnVolume, m_pBtnMore, m_pBtnContentDrawing})
         b->updateScale(m_scale);
+    m_pBtnConfMngt->updateScale(m_scale);
     onLayoutModeChanged(m_layoutMode);
     m_pInviteTipsWidget->updateQss(m_scale);
     m_pMessageArrowWidget->updateQss(m_scale);
@@ -640,6 +676,7 @@ void CLayoutToolbarDlg::showEvent(QShowEvent *event)
     else
         m_pInviteTipsWidget->showTips(false);
     CBaseScaleDlg::showEvent(event);
+    logButtonPlacesLater(this, {{"share", m_pBtnShare}, {"more", m_pBtnMore}, {"hangup", m_pBtnHangup}});
 }
 
 void CLayoutToolbarDlg::moveEvent(QMoveEvent *event)
@@ -649,6 +686,7 @@ void CLayoutToolbarDlg::moveEvent(QMoveEvent *event)
     updateInviteTipsPosition();
     m_widgetScale.init(width(), height(), this);
     CBaseScaleDlg::moveEvent(event);
+    logButtonPlacesLater(this, {{"share", m_pBtnShare}, {"more", m_pBtnMore}, {"hangup", m_pBtnHangup}});
 }
 
 void CLayoutToolbarDlg::hideEvent(QHideEvent *event)

@@ -9,24 +9,32 @@
 #include "views/common/widgetscalehelper.h"
 #include "views/share/annotation/drawingtypes.h"
 #include "views/incall/layoutmodetype.h"
-#include "views/incall/toolbar/toolbarpopups.h"
+#include "views/panels/menus/menuaudiowidget.h"
+#include "views/panels/web/confgroupingdlg.h"
+#include "views/panels/web/confinvitedlg.h"
+#include "views/panels/web/confmngtdlg.h"
+#include "views/web/votewidget.h"
+#include "views/panels/menus/menumorewidget.h"
+#include "views/panels/menus/menuvideowidget.h"
+#include "views/panels/popups/controlvolumewidget.h"
+#include "views/panels/prompts/changenamewidget.h"
+#include "views/panels/stats/mediastatisticsdlg.h"
 #include "views/share/selectsharecontent.h"
 
 #include <string>
 
 class QPushButton;
 class CLayoutToolBarButton;
+class CNumberButton;
 
 namespace kx_app::views {
 
 class AlertDlg;
 class CSelectShareContent;
-class CToolbarBubble;
-class CToolbarDeviceMenu;
-class CToolbarMoreMenu;
-class CToolbarNumberButton;
-class CToolbarVolumePopup;
+class CInviteTipsWidget;
+class CMessageArrowWidget;
 class CLayoutDrawingToolbarDlg;
+class CLocalScreenSharing;
 
 // The bar at the bottom of the meeting layout: microphone and camera with
 // their device menus, share, invite, management, layout, volume, "More" and
@@ -64,7 +72,7 @@ public:
     CLayoutToolBarButton *cameraButton() const { return m_pBtnEnableCamera; }
     CLayoutToolBarButton *shareButton() const { return m_pBtnShare; }
     CLayoutToolBarButton *inviteButton() const { return m_pBtnInvite; }
-    CToolbarNumberButton *manageButton() const { return m_pBtnConfMngt; }
+    ::CNumberButton *manageButton() const { return m_pBtnConfMngt; }
     CLayoutToolBarButton *drawingButton() const { return m_pBtnContentDrawing; }
     CLayoutToolBarButton *layoutButton() const { return m_pBtnSwitchLayout; }
     CLayoutToolBarButton *volumeButton() const { return m_pBtnVolume; }
@@ -72,11 +80,29 @@ public:
     QPushButton *hangupButton() const { return m_pBtnHangup; }
     QPushButton *micArrowButton() const { return m_pBtnSelectMicUp; }
     QPushButton *cameraArrowButton() const { return m_pBtnSelectCameraUp; }
-    CToolbarDeviceMenu *audioMenu() const { return m_pAudioSelectMenu; }
-    CToolbarDeviceMenu *cameraMenu() const { return m_pCamSelectMenu; }
-    CToolbarMoreMenu *moreMenu() const { return m_pMoreMenu; }
-    CToolbarVolumePopup *volumePopup() const { return m_pVolumeControl; }
+    menuAudioWidget *audioMenu() const { return m_pAudioSelectMenu; }
+    menuVideoWidget *cameraMenu() const { return m_pCamSelectMenu; }
+    CMenuMoreWidget *moreMenu() const { return m_pMoreMenu; }
+    CControlVolumeWidget *volumePopup() const { return m_pVolumeControl; }
     AlertDlg *hangupAlert() const { return m_pHangupAlertDlg; }
+    CConfMngtDlg *managerWindow() const { return m_pConfMngtDlg; }
+    CConfInviteDlg *inviteWindow() const { return m_pConfInviteDlg; }
+    CConfGroupingDlg *groupingWindow() const { return m_pConfGroupingDlg; }
+    VoteWidget *voteWindow() const { return m_pVoteWidget; }
+    CSelectShareContent *shareChooser() const { return m_pSelectShareContentForm; }
+    // The sharing overlay and board while the local screen is sent, and the
+    // rename prompt of the More menu. The bar runs them on its own until a
+    // layout manager that does so itself turns this off.
+    CLocalScreenSharing *localScreenSharing() const { return m_pLocalSharing; }
+    void setRunsManagerWindows(bool on) { m_bRunsManagerWindows = on; }
+    bool runsManagerWindows() const { return m_bRunsManagerWindows; }
+    // The rename prompt, made once and preset with the current display name.
+    void showChangeNameWidget();
+    CChangeNameWidget *changeNameWidget() const { return m_pChangeNameWidget; }
+    // The media statistics window, a child of the bar made on first use; the
+    // layout managers open it through here.
+    void showMediaStatisticsDlg();
+    CMediaStatisticsDlg *mediaStatisticsDlg() const { return m_pMediaStatisticsDlg; }
     CLayoutDrawingToolbarDlg *drawingToolbar() const;
     bool isAudioMode() const { return m_bAudioMode; }
     bool showPictureItem() const { return m_bShowPicture; }
@@ -151,6 +177,11 @@ private slots:
     void slotOnLeaveConf();
     void slotOnTerminateConf();
     void slotOnCancelHangupAlert();
+    void slotOnConfMngtDlgClosed();
+    void slotOnConfInviteDlgClosed();
+    void slotOnConfGroupingDlgClosed();
+    void slotOnVoteWidgetClosed();
+    void slotMediaStatisticsDlgClosed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -175,6 +206,7 @@ private:
     void hostChatWindow();
     void destroyHangupAlertDlg();
     void closeMeetingWindows();
+    void closeWebWindow(CConfWebDlgBase *dlg);
     void showSetting(bool audio);
     void showBackgroundSetting();
     void placeAbove(QWidget *popup, const QWidget *button, bool clampLeft);
@@ -202,22 +234,30 @@ private:
     QPushButton *m_pBtnSelectCameraUp = nullptr;
     CLayoutToolBarButton *m_pBtnShare = nullptr;
     CLayoutToolBarButton *m_pBtnInvite = nullptr;
-    CToolbarNumberButton *m_pBtnConfMngt = nullptr;
+    ::CNumberButton *m_pBtnConfMngt = nullptr;
     CLayoutToolBarButton *m_pBtnContentDrawing = nullptr;
     CLayoutToolBarButton *m_pBtnSwitchLayout = nullptr;
     CLayoutToolBarButton *m_pBtnVolume = nullptr;
     CLayoutToolBarButton *m_pBtnMore = nullptr;
     QPushButton *m_pBtnHangup = nullptr;
 
-    QPointer<CToolbarDeviceMenu> m_pAudioSelectMenu;
-    QPointer<CToolbarDeviceMenu> m_pCamSelectMenu;
-    QPointer<CToolbarMoreMenu> m_pMoreMenu;
-    QPointer<CToolbarVolumePopup> m_pVolumeControl;
+    QPointer<menuAudioWidget> m_pAudioSelectMenu;
+    QPointer<menuVideoWidget> m_pCamSelectMenu;
+    QPointer<CMenuMoreWidget> m_pMoreMenu;
+    QPointer<CControlVolumeWidget> m_pVolumeControl;
     QPointer<CSelectShareContent> m_pSelectShareContentForm;
+    QPointer<CConfMngtDlg> m_pConfMngtDlg;
+    QPointer<CConfInviteDlg> m_pConfInviteDlg;
+    QPointer<CConfGroupingDlg> m_pConfGroupingDlg;
+    QPointer<VoteWidget> m_pVoteWidget;
+    QPointer<CMediaStatisticsDlg> m_pMediaStatisticsDlg;
     AlertDlg *m_pHangupAlertDlg = nullptr;
+    CLocalScreenSharing *m_pLocalSharing = nullptr;
+    bool m_bRunsManagerWindows = true;
+    QPointer<CChangeNameWidget> m_pChangeNameWidget;
     QPointer<CLayoutDrawingToolbarDlg> m_pDrawingToolbarDlg;
-    CToolbarBubble *m_pMessageArrowWidget = nullptr;
-    CToolbarBubble *m_pInviteTipsWidget = nullptr;
+    CMessageArrowWidget *m_pMessageArrowWidget = nullptr;
+    CInviteTipsWidget *m_pInviteTipsWidget = nullptr;
 };
 
 } // namespace kx_app::views

@@ -13,7 +13,12 @@
 #include "views/common/alertdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/toolbar/layouttoolbarbutton.h"
-#include "views/incall/toolbar/toolbarpopups.h"
+#include "views/chat/bubble/messagearrowwidget.h"
+#include "views/panels/menus/menuaudiowidget.h"
+#include "views/panels/menus/menumorewidget.h"
+#include "views/panels/menus/menuvideowidget.h"
+#include "views/panels/popups/controlvolumewidget.h"
+#include "views/panels/prompts/invitetipswidget.h"
 #include "views/share/selectsharecontent.h"
 
 namespace kx_app::views {
@@ -23,16 +28,19 @@ using models::CKXSdkManager;
 
 QPoint CLayoutToolbarDlg::popupPosAbove(const QWidget *button, int popupHeight) const
 {
-    const QRect bar = geometry();
-    const QRect b = button->geometry();
+    // Popups are windows of their own: screen coordinates, also while the bar
+    // is a child of its layout manager (its geometry then is the manager's).
+    const QPoint bar = isWindow() ? geometry().topLeft() : mapToGlobal(QPoint(0, 0));
+    const QPoint b = button->mapTo(this, QPoint(0, 0));
     return QPoint(bar.x() + b.x(), bar.y() + b.y() - popupHeight - 10);
 }
 
 void CLayoutToolbarDlg::placeAbove(QWidget *popup, const QWidget *button, bool clampLeft)
 {
     QPoint pos = popupPosAbove(button, popup->height());
-    if (clampLeft && pos.x() < geometry().x())
-        pos.setX(geometry().x());
+    const int left = isWindow() ? geometry().x() : mapToGlobal(QPoint(0, 0)).x();
+    if (clampLeft && pos.x() < left)
+        pos.setX(left);
     popup->move(pos);
 }
 
@@ -52,13 +60,13 @@ void CLayoutToolbarDlg::slotOnBtnSelectMicClicked()
     if (m_pAudioSelectMenu)
         return;
     m_pBtnSelectMicUp->blockSignals(true);
-    m_pAudioSelectMenu = new CToolbarDeviceMenu(CToolbarDeviceMenu::Audio, m_scale, nullptr);
+    m_pAudioSelectMenu = new menuAudioWidget(m_scale, nullptr);
     m_pAudioSelectMenu->setParent(this, Qt::SplashScreen);
     m_pAudioSelectMenu->installEventFilter(this);
     m_pAudioSelectMenu->refreshDevices();
     m_pAudioSelectMenu->show();
     placeAbove(m_pAudioSelectMenu, m_pBtnSelectMicUp, true);
-    connect(m_pAudioSelectMenu, &CToolbarDeviceMenu::sigShowAudioSetting, this,
+    connect(m_pAudioSelectMenu, &menuAudioWidget::sigShowAudioSetting, this,
             &CLayoutToolbarDlg::slotShowAudioSetting);
     setShowPromptFlag(false);
     m_pBtnSelectMicUp->blockSignals(false);
@@ -71,15 +79,15 @@ void CLayoutToolbarDlg::slotOnBtnSelectCameraClicked()
     if (m_pCamSelectMenu)
         return;
     m_pBtnSelectCameraUp->blockSignals(true);
-    m_pCamSelectMenu = new CToolbarDeviceMenu(CToolbarDeviceMenu::Video, m_scale, nullptr);
+    m_pCamSelectMenu = new menuVideoWidget(m_scale, nullptr);
     m_pCamSelectMenu->setParent(this, Qt::SplashScreen);
     m_pCamSelectMenu->installEventFilter(this);
     m_pCamSelectMenu->refreshDevices();
     m_pCamSelectMenu->show();
     placeAbove(m_pCamSelectMenu, m_pBtnSelectCameraUp, false);
-    connect(m_pCamSelectMenu, &CToolbarDeviceMenu::sigShowVideoSetting, this,
+    connect(m_pCamSelectMenu, &menuVideoWidget::sigShowVideoSetting, this,
             &CLayoutToolbarDlg::slotShowVideoSetting);
-    connect(m_pCamSelectMenu, &CToolbarDeviceMenu::sigShowBackgroundSetting, this,
+    connect(m_pCamSelectMenu, &menuVideoWidget::sigShowBackgroundSetting, this,
             &CLayoutToolbarDlg::slotShowBackgroundSetting);
     setShowPromptFlag(false);
     m_pBtnSelectCameraUp->blockSignals(false);
@@ -168,7 +176,7 @@ void CLayoutToolbarDlg::slotOnBtnVolumClicked()
     if (m_pVolumeControl)
         return;
     m_pBtnVolume->blockSignals(true);
-    m_pVolumeControl = new CToolbarVolumePopup(m_scale, nullptr);
+    m_pVolumeControl = new CControlVolumeWidget(m_scale, nullptr);
     m_pVolumeControl->setParent(this, Qt::SplashScreen);
     m_pVolumeControl->installEventFilter(this);
     m_pVolumeControl->initVolume(vol.mute != 0, vol.volume);
@@ -181,9 +189,10 @@ void CLayoutToolbarDlg::slotOnBtnVolumClicked()
 
 void CLayoutToolbarDlg::slotOnBtnMoreClicked()
 {
+    qInfo() << "unread:" << m_iUnreadMessageCount;
     m_pBtnMore->blockSignals(true);
     if (!m_pMoreMenu) {
-        m_pMoreMenu = new CToolbarMoreMenu(m_scale, nullptr);
+        m_pMoreMenu = new CMenuMoreWidget(m_scale, nullptr);
         m_pMoreMenu->setParent(this, Qt::SplashScreen);
         m_pMoreMenu->installEventFilter(this);
         connect(m_pMoreMenu, SIGNAL(signal_clicked_showPic()), this, SLOT(slotOnBtnShowPicture()));
@@ -226,9 +235,21 @@ void CLayoutToolbarDlg::slotOnMessageClicked() { openChatWindow(); }
 
 void CLayoutToolbarDlg::slotOnSubConfClicked() { openSubConfWindow(); }
 
+void CLayoutToolbarDlg::showChangeNameWidget()
+{
+    qInfo() << "showChangeNameWidget";
+    if (!m_pChangeNameWidget)
+        m_pChangeNameWidget = new CChangeNameWidget(nullptr);
+    m_pChangeNameWidget->setDisplayName(QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName()));
+    m_pChangeNameWidget->show();
+    m_pChangeNameWidget->activateWindow();
+}
+
 void CLayoutToolbarDlg::slotOnBtnChangeDisPlayName()
 {
     emit sigChangeDisPlayName();
+    if (m_bRunsManagerWindows)
+        showChangeNameWidget();
     if (m_pMoreMenu) {
         m_pMoreMenu->close();
         setShowPromptFlag(true);
@@ -255,6 +276,11 @@ void CLayoutToolbarDlg::slotOnShareClicked()
         m_pSelectShareContentForm = new CSelectShareContent(parentWidget());
         m_pSelectShareContentForm->setWindowModality(Qt::WindowModal);
         m_pSelectShareContentForm->installEventFilter(this);
+        m_pSelectShareContentForm->setContentSourceList(*list);
+        m_pSelectShareContentForm->setContentHighFPSChecked(false);
+        m_pSelectShareContentForm->setShareSoundChecked(false);
+        connect(m_pSelectShareContentForm, &CSelectShareContent::sigSelectedScreen4LocalContent, this,
+                &CLayoutToolbarDlg::sigSelectedScreen4LocalContent);
     }
     m_pSelectShareContentForm->show();
     CKXSdkManager::m_pInstance->releaseContentSourceList(list);
@@ -264,15 +290,121 @@ void CLayoutToolbarDlg::slotOnConfMngtClicked() { openManagerWindow(); }
 
 void CLayoutToolbarDlg::slotOnConfInviteClicked() { openInviteWindow(); }
 
-// The attendee, invite, grouping and vote windows host the server's web pages;
-// they belong to the meeting panels. Until those exist the requests are logged.
-void CLayoutToolbarDlg::openManagerWindow() { qInfo() << "management window not available"; }
+namespace {
+// The first opening makes the window a child of the toolbar; a hidden window
+// renews its page before it shows again.
+template <typename Dlg>
+Dlg *openWebWindow(QPointer<Dlg> &dlg, CLayoutToolbarDlg *bar, void (CLayoutToolbarDlg::*closed)(), bool toCursorScreen)
+{
+    if (!dlg) {
+        dlg = new Dlg(nullptr);
+        dlg->setParent(bar, Qt::SplashScreen);
+        QObject::connect(dlg.data(), &CConfWebDlgBase::sigClose, bar, closed);
+    }
+    if (!dlg->isVisible()) {
+        dlg->updateWebPage();
+        if (toCursorScreen && !dlg->isVisible()) {
+            if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
+                dlg->move(screen->geometry().topLeft());
+        }
+    }
+    dlg->show();
+    dlg->activateWindow();
+    return dlg;
+}
+} // namespace
 
-void CLayoutToolbarDlg::openInviteWindow() { qInfo() << "invite window not available"; }
+void CLayoutToolbarDlg::openManagerWindow()
+{
+    qInfo() << "openManagerWindow";
+    openWebWindow(m_pConfMngtDlg, this, &CLayoutToolbarDlg::slotOnConfMngtDlgClosed, true);
+    qInfo() << "done";
+}
 
-void CLayoutToolbarDlg::openSubConfWindow() { qInfo() << "grouping window not available"; }
+void CLayoutToolbarDlg::openInviteWindow()
+{
+    qInfo() << "openInviteWindow";
+    openWebWindow(m_pConfInviteDlg, this, &CLayoutToolbarDlg::slotOnConfInviteDlgClosed, false);
+    qInfo() << "done";
+}
 
-void CLayoutToolbarDlg::slotOnShowVoteWidget() { qInfo() << "vote window not available"; }
+void CLayoutToolbarDlg::openSubConfWindow()
+{
+    qInfo() << "openSubConfWindow";
+    openWebWindow(m_pConfGroupingDlg, this, &CLayoutToolbarDlg::slotOnConfGroupingDlgClosed, false);
+    qInfo() << "done";
+}
+
+void CLayoutToolbarDlg::slotOnShowVoteWidget()
+{
+    if (m_pVoteWidget) {
+        m_pVoteWidget->updateWebPage();
+    } else {
+        m_pVoteWidget = new VoteWidget(nullptr);
+        connect(m_pVoteWidget, &VoteWidget::sigClose, this, &CLayoutToolbarDlg::slotOnVoteWidgetClosed);
+    }
+    m_pVoteWidget->show();
+}
+
+void CLayoutToolbarDlg::closeWebWindow(CConfWebDlgBase *dlg)
+{
+    if (CCallController::getInstance()->getContentStreamStatus() != 3 && parentWidget() && parentWidget()->isVisible()) {
+        qInfo() << "show toolbar";
+        show();
+    }
+    if (dlg) {
+        dlg->releaseWebPage();
+        if (dlg->isVisible())
+            dlg->hide();
+    }
+    qInfo() << "done";
+}
+
+void CLayoutToolbarDlg::slotOnConfMngtDlgClosed() { closeWebWindow(m_pConfMngtDlg); }
+
+void CLayoutToolbarDlg::slotOnConfInviteDlgClosed() { closeWebWindow(m_pConfInviteDlg); }
+
+void CLayoutToolbarDlg::slotOnConfGroupingDlgClosed() { closeWebWindow(m_pConfGroupingDlg); }
+
+void CLayoutToolbarDlg::slotOnVoteWidgetClosed()
+{
+    if (CCallController::getInstance()->getContentStreamStatus() != 3) {
+        qInfo() << "show toolbar";
+        show();
+    }
+    if (VoteWidget *vote = m_pVoteWidget) {
+        m_pVoteWidget = nullptr;
+        vote->releaseWebPage();
+        if (vote->isVisible())
+            vote->hide();
+        vote->deleteLater();
+    }
+    qInfo() << "done";
+}
+
+void CLayoutToolbarDlg::showMediaStatisticsDlg()
+{
+    qInfo() << "showMediaStatisticsDlg";
+    if (!m_pMediaStatisticsDlg) {
+        m_pMediaStatisticsDlg = new CMediaStatisticsDlg(nullptr);
+        m_pMediaStatisticsDlg->setParent(this, Qt::SplashScreen);
+        connect(m_pMediaStatisticsDlg, &CMediaStatisticsDlg::sigClose, this,
+                &CLayoutToolbarDlg::slotMediaStatisticsDlgClosed);
+    }
+    m_pMediaStatisticsDlg->show();
+    m_pMediaStatisticsDlg->centerWindowOnScreen(this);
+    m_pMediaStatisticsDlg->activateWindow();
+}
+
+void CLayoutToolbarDlg::slotMediaStatisticsDlgClosed()
+{
+    qInfo() << "slotMediaStatisticsDlgClosed";
+    if (CMediaStatisticsDlg *dlg = m_pMediaStatisticsDlg) {
+        m_pMediaStatisticsDlg = nullptr;
+        dlg->hide();
+        dlg->deleteLater();
+    }
+}
 
 void CLayoutToolbarDlg::slotOnVoteInvitation(QString)
 {
@@ -338,8 +470,8 @@ void CLayoutToolbarDlg::slot_unreadMessageInfo(std::string username, std::string
         m_pMessageArrowWidget->setMessage(QString::fromStdString(username), QString::fromStdString(content));
         emit sigShowToolBar();
         if (isVisible()) {
-            const QRect bar = geometry();
-            const QRect more = m_pBtnMore->geometry();
+            const QRect bar(isWindow() ? geometry().topLeft() : mapToGlobal(QPoint(0, 0)), size());
+            const QRect more(m_pBtnMore->mapTo(this, QPoint(0, 0)), m_pBtnMore->size());
             m_pMessageArrowWidget->move(bar.x() + more.x() - (m_pMessageArrowWidget->width() - more.width()) / 2,
                                         bar.y() + more.y() - m_pMessageArrowWidget->height());
             m_pMessageArrowWidget->show();
@@ -353,8 +485,8 @@ void CLayoutToolbarDlg::updateInviteTipsPosition()
 {
     if (!m_pInviteTipsWidget)
         return;
-    const QRect bar = geometry();
-    const QRect invite = m_pBtnInvite->geometry();
+    const QRect bar(isWindow() ? geometry().topLeft() : mapToGlobal(QPoint(0, 0)), size());
+    const QRect invite(m_pBtnInvite->mapTo(this, QPoint(0, 0)), m_pBtnInvite->size());
     m_pInviteTipsWidget->move(bar.x() + invite.x() - (m_pInviteTipsWidget->width() - invite.width()) / 2,
                               bar.y() + invite.y() - m_pInviteTipsWidget->height());
 }

@@ -22,6 +22,8 @@ public:
                            const QString &link, const QString &message);
 
     QLabel *titleLabel() const { return m_title; }
+    // The whole invitation text the last button copies.
+    QString message() const { return m_message; }
     QLabel *idValue() const { return m_idValue; }
     QLabel *passwordValue() const { return m_passwordValue; }
     QLabel *linkValue() const { return m_linkValue; }

@@ -14,6 +14,7 @@ public:
     void setScale(double scale);
     double scale() const { return m_scale; }
     QString content() const { return m_content; }
+    int lineWidthLevel() const { return m_lineWidthLevel; }
     // Height of the line-width bar for a level, before scaling.
     static int barHeight(int level);
 
