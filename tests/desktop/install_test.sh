@@ -14,6 +14,7 @@ check() { # description, command...
 }
 
 rm -rf "$prefix"
+mkdir -p "$(dirname "$prefix")"
 if ! cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
   cat "$prefix.log"; echo "FAILED: cmake --install"; exit 1
 fi

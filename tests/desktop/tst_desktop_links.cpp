@@ -112,9 +112,54 @@ public:
         if (dialog.isEmpty())
             return false;
         signinroad::xdotool({"windowfocus", "--sync", dialog});
-        QTest::qWait(300);
-        signinroad::key("Return");
-        return !waitForWindow("Vymora - Meeting").isEmpty();
+        screenshot("desktop_links_display_name");
+        if (!clickWideButton(signinroad::windowGeometry(dialog), signinroad::kLinkBlue))
+            return false;
+        const bool joined = !waitForWindow("Vymora - Meeting").isEmpty();
+        if (!joined)
+            screenshot("desktop_links_display_name_after");
+        return joined;
+    }
+
+    // Clicks the middle of the first wide band of the colour inside the area
+    // (the dialog's filled join button; default buttons are off there).
+    static bool clickWideButton(const QRect &area, QRgb colour)
+    {
+        QRect band;
+        const bool found = QTest::qWaitFor(
+            [&] {
+                const QImage image = QGuiApplication::primaryScreen()
+                                         ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                         .toImage()
+                                         .convertToFormat(QImage::Format_RGB32);
+                band = QRect();
+                for (int y = 0; y < image.height(); ++y) {
+                    const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                    // Filled rows only: a focused field's frame spans as wide
+                    // but colours two pixels of the row.
+                    QRect row;
+                    int filled = 0;
+                    for (int x = 0; x < image.width(); ++x)
+                        if (qAbs(qRed(line[x]) - qRed(colour)) < 12 && qAbs(qGreen(line[x]) - qGreen(colour)) < 12
+                            && qAbs(qBlue(line[x]) - qBlue(colour)) < 12) {
+                            row |= QRect(x, y, 1, 1);
+                            ++filled;
+                        }
+                    if (filled >= 120)
+                        band |= row;
+                    else if (band.height() >= 20)
+                        return true;
+                    else
+                        band = QRect();
+                }
+                return band.height() >= 20;
+            },
+            8000);
+        if (!found)
+            return false;
+        const QPoint c = area.topLeft() + band.center();
+        signinroad::click(c);
+        return true;
     }
 
     int joins() const
