@@ -5,6 +5,7 @@
 // call, driven through the test's X server with xdotool.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -52,8 +53,10 @@ public:
     {
         // Programs started through the desktop are not our children: end
         // them by the ids their windows gave.
+        // An id is only ours while it still runs the installed program.
         for (qint64 pid : m_pids)
-            ::kill(pid_t(pid), SIGKILL);
+            if (QFileInfo(QString("/proc/%1/exe").arg(pid)).canonicalFilePath() == QFileInfo(program()).canonicalFilePath())
+                ::kill(pid_t(pid), SIGKILL);
         if (m_direct.state() != QProcess::NotRunning) {
             m_direct.kill();
             m_direct.waitForFinished(5000);
