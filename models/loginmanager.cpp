@@ -7,6 +7,7 @@
 #include "models/callcontroller.h"
 #include "models/secretstore.h"
 #include "models/networkutils.h"
+#include "models/wechatauthinfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -389,17 +390,13 @@ bool CLoginManager::loginPhoneNumber(QString phoneNumber, QString verificationCo
 void CLoginManager::setWechatAuthInfo(QString json)
 {
     qInfo();
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        qWarning() << "WeChat result is not a JSON object:" << error.errorString();
+    const WechatAuthInfo info = parseWechatAuthInfo(json);
+    if (!info.valid) {
+        qWarning() << "WeChat result is not a JSON object:" << info.error;
         return;
     }
-    const QJsonObject obj = doc.object();
-    const QStringList parts = obj.value("appid").toString().split('_');
-    // Only the third "_"-separated part is the app id; a shorter value has none.
-    m_qstrWechatAppId = parts.size() >= 3 ? parts.at(2) : QString();
-    m_qstrWechatCode = obj.value("code").toString();
+    m_qstrWechatAppId = info.appId;
+    m_qstrWechatCode = info.code;
     if (loginWechat()) {
         m_bBindWechatAfterLogin = false;
     } else {
