@@ -183,8 +183,16 @@ void CELoginManager::sloteventLoginSucceed()
 {
     qInfo();
     m_bEMLoggedIn = true;
-    if (CMirelManager::m_pInstance)
-        CMirelManager::m_pInstance->joinNewConversation(m_groupId);
+    if (CMirelManager *m = CMirelManager::m_pInstance) {
+        // The whiteboard engine registers for the conversation before the join:
+        // the conversation's whiteboard history follows the join at once, and an
+        // engine made after it never learns that the history is complete (it
+        // would hold other sites' strokes back and the board would stay on its
+        // loading box). The join report below finds it made already.
+        qInfo() << "create ew window before the join";
+        m->createEWEngine(m_groupId.c_str());
+        m->joinNewConversation(m_groupId);
+    }
     emit signaleventLoginSucceed();
 }
 

@@ -14,8 +14,8 @@ namespace models {
 
 // Ties the meeting's chat and whiteboard to the video call: configures the
 // messaging bridge at start-up, signs in to the messaging service when the video
-// engine announces the meeting's chat group, joins that conversation, creates
-// the whiteboard engine for it, signs out at every call end and releases the
+// engine announces the meeting's chat group, creates the whiteboard engine for
+// that conversation and joins it, signs out at every call end and releases the
 // bridge at exit. It relays every bridge event once more as signal<event> to the
 // chat window and the whiteboard view; the records travel by reference and live
 // for the receiver's call only.

@@ -86,7 +86,8 @@ int main(int argc, char **argv)
     kx_app::views::WhiteBoardInteractiveWidget w;
     w.resize(kW, kH);
     QImage target(kW, kH, QImage::Format_ARGB32_Premultiplied);
-    w.render(&target); // delivers the pending resize and draws the list once
+    w.render(&target); // delivers the pending resize and starts drawing the list
+    w.waitForRedraw();
 
     QElapsedTimer t;
     t.start();
@@ -102,6 +103,17 @@ int main(int argc, char **argv)
     t.restart();
     w.refreshStrokes();
     const double build = double(t.nsecsElapsed()) / 1e6;
+    const bool offThread = w.redrawPending();
+    w.waitForRedraw();
+    const double ready = double(t.nsecsElapsed()) / 1e6;
+    // The same after a canvas resize, through the paint that follows it.
+    w.resize(kW - 80, kH - 40);
+    QImage smaller(kW - 80, kH - 40, QImage::Format_ARGB32_Premultiplied);
+    t.restart();
+    w.render(&smaller);
+    const double resized = double(t.nsecsElapsed()) / 1e6;
+    w.waitForRedraw();
+    const double resizedReady = double(t.nsecsElapsed()) / 1e6;
 
     // A live stroke: press, then repaint after each of 200 moves.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -123,7 +135,9 @@ int main(int argc, char **argv)
         checks.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::printf("native whiteboard %d strokes x %d points, %dx%d\n", kStrokes, kPoints, kW, kH);
-    std::printf("  full redraw of the kept picture (list changed inside): %.1f ms\n", build);
+    std::printf("  full redraw (list changed inside): GUI thread busy %.1f ms%s, new picture in %.1f ms\n", build,
+                offThread ? " (drawn on a worker thread)" : "", ready);
+    std::printf("  canvas resize: paint %.1f ms, new picture in %.1f ms\n", resized, resizedReady);
     std::printf("  one stroke appended by another site: %.2f ms\n", appended);
     std::printf("  first periodic check, list unchanged: %.2f ms\n", unchanged);
     std::printf("  repaint with live preview: median %.2f ms, p95 %.2f ms, max %.2f ms (goal < 16 ms)\n",

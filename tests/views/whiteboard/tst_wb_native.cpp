@@ -29,6 +29,7 @@ private slots:
     void recordsPainted_data();
     void recordsPainted();
     void cacheRedrawnOnlyOnChange();
+    void largeRedrawOffGuiThread();
     void screenshots_data();
     void screenshots();
 };
@@ -246,6 +247,55 @@ void TestWbNative::cacheRedrawnOnlyOnChange()
     QCOMPARE(w.cacheRedraws(), 2);
     img = w.grab().toImage();
     QCOMPARE(QColor(img.pixel(20, 20)), QColor(Qt::white));
+}
+
+void TestWbNative::largeRedrawOffGuiThread()
+{
+    // 500 strokes of 512 points: more than the GUI thread draws itself.
+    auto line = [](int y) {
+        std::vector<QPoint> pts;
+        for (int i = 0; i < 512; ++i)
+            pts.emplace_back(10 + i * 280 / 511, y);
+        return pts;
+    };
+    wbtest::RecordingLink link;
+    link.records.push_back(wbtest::record(8, Qt::red, 4, line(20)));
+    for (int i = 0; i < 499; ++i)
+        link.records.push_back(wbtest::record(8, Qt::blue, 4, line(100)));
+    WhiteBoardInteractiveWidget w;
+    w.resize(300, 200);
+    QVERIFY(w.refreshStrokes());
+    QVERIFY(w.redrawPending());
+    // The same list while its picture is being drawn starts nothing new.
+    QVERIFY(!w.refreshStrokes());
+    QCOMPARE(w.cacheRedraws(), 1);
+    w.waitForRedraw();
+    QVERIFY(!w.redrawPending());
+    QImage img = w.grab().toImage();
+    QVERIFY(QColor(img.pixel(150, 20)).red() > 200);
+    QVERIFY(QColor(img.pixel(150, 100)).blue() > 200);
+
+    // Undo of the first stroke: drawn again on the worker, the old picture shown
+    // meanwhile; a second change before it is done supersedes it.
+    link.records.erase(link.records.begin());
+    QVERIFY(w.refreshStrokes());
+    QVERIFY(w.redrawPending());
+    link.records.back() = wbtest::record(8, Qt::green, 4, line(150));
+    QVERIFY(w.refreshStrokes());
+    QCOMPARE(w.cacheRedraws(), 3);
+    w.waitForRedraw();
+    QTest::qWait(20); // a finished, superseded redraw is not taken
+    img = w.grab().toImage();
+    QCOMPARE(QColor(img.pixel(150, 20)), QColor(Qt::white));
+    QVERIFY(QColor(img.pixel(150, 100)).blue() > 200);
+    QVERIFY(QColor(img.pixel(150, 150)).green() > 200);
+
+    // A small list (here: the board cleared) is drawn at once.
+    link.records.clear();
+    QVERIFY(w.refreshStrokes());
+    QVERIFY(!w.redrawPending());
+    img = w.grab().toImage();
+    QCOMPARE(QColor(img.pixel(150, 100)), QColor(Qt::white));
 }
 
 void TestWbNative::screenshots_data()

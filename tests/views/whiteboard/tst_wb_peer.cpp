@@ -47,47 +47,53 @@ void TestWbPeer::strokeFromAnotherSite()
 {
     // Only conversations named as groups ("grp") report their join to the chat handlers.
     const std::string group = "grp-wb-view";
-    CELoginManager *elm = CELoginManager::getInstance();
-    elm->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), group));
-    QTRY_VERIFY_WITH_TIMEOUT(elm->m_eConnectFlag, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(CMirelManager::m_pInstance->hasWhiteBoardEngine(), 10000);
 
-    WhiteBoardInteractiveWidget w;
-    w.resize(1000, 500);
-    // The sending side: the board is used at once. (A receiving board waits for
-    // the bridge's history report, which this bridge gives only when the
-    // whiteboard engine existed before the history arrived.)
-    w.donotWait(true);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-
+    // The other site draws first: its stroke is the history this board receives
+    // right after its join.
     wbtest::Peer peer;
     QVERIFY(peer.start());
     QCOMPARE(QString::fromStdString(peer.cmd("open " + std::to_string(m_server.port) + " " + group + " Peer")),
              QString("ok"));
     QCOMPARE(QString::fromStdString(peer.cmd("color 1 0 0 1")), QString("ok"));
     QCOMPARE(QString::fromStdString(peer.cmd("width 8")), QString("ok"));
-    QElapsedTimer t;
-    t.start();
-    QCOMPARE(QString::fromStdString(peer.cmd("draw 8 100 250 500 250 900 250")), QString("ok"));
-    auto inked = [&w] {
+    QCOMPARE(QString::fromStdString(peer.cmd("draw 8 100 120 500 120 900 120")), QString("ok"));
+
+    CELoginManager *elm = CELoginManager::getInstance();
+    elm->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), group));
+    QTRY_VERIFY_WITH_TIMEOUT(elm->m_eConnectFlag, 15000);
+    QVERIFY(CMirelManager::m_pInstance->hasWhiteBoardEngine());
+    // The whiteboard engine existed before the history arrived, so it reports it.
+    QTRY_VERIFY_WITH_TIMEOUT(elm->m_bWBAllMessagesReceived, 10000);
+
+    // A receiving board: it waits for the history report, which has come.
+    WhiteBoardInteractiveWidget w;
+    w.resize(1000, 500);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // Red pixels in the upper (history) and lower (live) half of the board.
+    auto redIn = [&w](bool upper) {
         const QImage img = w.grab().toImage();
-        const QColor c(img.pixel(img.width() / 2, img.height() / 2));
-        return c.red() > 200 && c.green() < 80;
+        const int x = img.width() / 2;
+        const int from = upper ? 0 : img.height() / 2;
+        const int to = upper ? img.height() / 2 : img.height();
+        for (int y = from; y < to; ++y) {
+            const QColor c(img.pixel(x, y));
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                return true;
+        }
+        return false;
     };
     // The board looks at the engine's list once a second.
-    QElapsedTimer wait;
-    wait.start();
-    while (!inked() && wait.elapsed() < 3000)
-        QTest::qWait(50);
-    if (!inked()) {
-        // The bridge makes the whiteboard engine only after the join, and an
-        // engine that missed the history report holds other sites' strokes back.
-        peer.stop();
-        QSKIP("the whiteboard engine was made after the conversation's history arrived; "
-              "it does not apply other sites' strokes");
-    }
+    QTRY_VERIFY_WITH_TIMEOUT(redIn(true), 5000);
+    QVERIFY(!redIn(false));
+
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(QString::fromStdString(peer.cmd("draw 8 100 380 500 380 900 380")), QString("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(redIn(false), 5000);
     qInfo().noquote() << QString("stroke of the other site shown after %1 ms").arg(t.elapsed());
+    QVERIFY(redIn(true));
     vymtest::saveScreenshot(&w, "whiteboard_native_peer");
     peer.stop();
 }

@@ -16,7 +16,11 @@
 #include "views/whiteboard/native/whiteboardinteractivewidget.h"
 #include "views/whiteboard/window/whiteboardbasewidget.h"
 #include "views/whiteboard/window/whiteboarddlg.h"
-#include "views/whiteboard/window/whiteboardstandins.h"
+#include "views/share/annotation/colorwidget.h"
+#include "views/share/annotation/paintlistwidget.h"
+#include "views/share/annotation/selectploygonwidget.h"
+#include "views/share/sharetoolbutton.h"
+#include "views/whiteboard/whiteboardtopwidget.h"
 #include "wbfixture.h"
 
 using namespace kx_app::views;
@@ -97,7 +101,7 @@ private slots:
     void nativeBoardByContentMode();
     void penPickerOpensAndCloses();
     void markerNeedsSecondClick();
-    void colourOutsidePalette();
+    void colourFromPalette();
     void sizeLevels_data();
     void sizeLevels();
     void pickerPlacement();
@@ -147,7 +151,8 @@ void TestWbWindow::startOrder()
                          "color 0 0 0", "pencil"};
     QCOMPARE(g_board->calls, expected);
     QCOMPARE(dlg.topBar() != nullptr, sending);
-    QCOMPARE(dlg.toolBar()->isSender(), sending);
+    // Only the sender's tool set has the exit button.
+    QCOMPARE(dlg.toolBar()->button("button_exit")->isVisibleTo(dlg.toolBar()), sending);
     QCOMPARE(dlg.toolBar()->getPloygonType(), 1);
     dlg.isSendWhiteBoard(!sending);
     QCOMPARE(dlg.topBar() != nullptr, !sending);
@@ -213,40 +218,39 @@ void TestWbWindow::markerNeedsSecondClick()
     QVERIFY(dlg.colorPicker()->isVisible());
 }
 
-void TestWbWindow::colourOutsidePalette()
+void TestWbWindow::colourFromPalette()
 {
     WhiteBoardDlg dlg;
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     g_board->calls.clear();
-    dlg.colorPicker()->pickColor(QColor(1, 2, 3));
-    QVERIFY(g_board->calls.isEmpty());
-    dlg.colorPicker()->pickColor(QColor(255, 133, 23));
+    dlg.colorPicker()->onClickedOrangleColor();
+    QCOMPARE(dlg.colorPicker()->getColor(), QColor(255, 133, 23));
     QCOMPARE(g_board->calls, QStringList{"color 255 133 23"});
 }
 
 void TestWbWindow::sizeLevels_data()
 {
     QTest::addColumn<bool>("marker");
-    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("step");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("pen 9") << false << 9 << "penWidth 3";
-    QTest::newRow("pen 12") << false << 12 << "penWidth 4";
-    QTest::newRow("pen 5 nothing") << false << 5 << "";
-    QTest::newRow("marker 12") << true << 12 << "markerWidth 3";
-    QTest::newRow("marker 4") << true << 4 << "markerWidth 1";
+    QTest::newRow("pen step 1") << false << 1 << "penWidth 1";
+    QTest::newRow("pen step 3") << false << 3 << "penWidth 3";
+    QTest::newRow("pen step 4") << false << 4 << "penWidth 4";
+    QTest::newRow("marker step 3") << true << 3 << "markerWidth 3";
+    QTest::newRow("marker step 1") << true << 1 << "markerWidth 1";
 }
 
 void TestWbWindow::sizeLevels()
 {
     QFETCH(bool, marker);
-    QFETCH(int, size);
+    QFETCH(int, step);
     QFETCH(QString, expected);
     WhiteBoardDlg dlg;
     dlg.createBoard(true);
     dlg.colorPicker()->setNitePen(marker);
     g_board->calls.clear();
-    dlg.colorPicker()->pickSize(size);
+    dlg.colorPicker()->sizeButton(step)->click();
     QCOMPARE(g_board->calls.value(0), expected);
 }
 
@@ -463,6 +467,15 @@ void TestWbWindow::screenshots()
     QTest::qWait(100);
     const QString suffix = scale > 1 ? "_1.5" : "_1";
     QVERIFY(!vymtest::saveScreenshot(&dlg, "whiteboard_window" + suffix).isEmpty());
+    // The sender's tool bar, its pen picker and the top bar are windows of their own.
+    dlg.toolBar()->show();
+    dlg.onBtnSelectPenClicked();
+    QVERIFY(dlg.colorPicker()->isVisible());
+    QVERIFY(dlg.topBar() && dlg.topBar()->isVisible());
+    QTest::qWait(50);
+    QVERIFY(!vymtest::saveScreenshot(dlg.toolBar(), "whiteboard_window_toolbar" + suffix).isEmpty());
+    QVERIFY(!vymtest::saveScreenshot(dlg.colorPicker(), "whiteboard_window_penpicker" + suffix).isEmpty());
+    QVERIFY(!vymtest::saveScreenshot(dlg.topBar(), "whiteboard_window_topbar" + suffix).isEmpty());
     WhiteBoardDlg::setBoardFactory([](bool) { return g_board = new RecordingBoard; });
 }
 

@@ -8,9 +8,13 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 #include <QTimerEvent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
 
 #include "models/eloginmanager.h"
 #include "views/whiteboard/native/whiteboardenginelink.h"
@@ -51,6 +55,8 @@ WhiteBoardInteractiveWidget::WhiteBoardInteractiveWidget(QWidget *parent)
             &WhiteBoardInteractiveWidget::sloteventWBAllMessagesReceived);
     connect(login, &models::CELoginManager::signaleventWBMessageSendSucceed, this,
             &WhiteBoardInteractiveWidget::sloteventWBMessageSendSucceed);
+    connect(&m_redrawWatcher, &QFutureWatcher<QImage>::finished, this,
+            &WhiteBoardInteractiveWidget::takeBackgroundRedraw);
 }
 
 WhiteBoardInteractiveWidget::~WhiteBoardInteractiveWidget()
@@ -332,10 +338,13 @@ bool WhiteBoardInteractiveWidget::refreshStrokes()
 {
     const QSize px = size() * devicePixelRatioF();
     if (!joined() || px.isEmpty()) {
-        const bool had = m_bCacheValid;
+        const bool had = m_bCacheValid || m_redrawPending;
         m_bCacheValid = false;
         m_strokeCache = QImage();
         m_cacheHashes.clear();
+        // A redraw still running is for a list that no longer counts.
+        ++m_redrawGeneration;
+        m_redrawPending = false;
         return had;
     }
     std::vector<ew::EWBDrawData *> *list = m_link->fetchList();
@@ -348,33 +357,107 @@ bool WhiteBoardInteractiveWidget::refreshStrokes()
     for (size_t i = 0; i < items.size(); ++i)
         hashes[i] = wbstrokes::recordHash(*items[i]);
 
+    if (m_redrawPending && px == m_pendingSize && hashes == m_cacheHashes) {
+        // The redraw on the worker thread already draws this list.
+        m_link->releaseList(list);
+        return false;
+    }
+
     // How much of the kept picture is still right: all of it when the list only
-    // grew at its end, nothing otherwise.
-    const bool sameSize = m_bCacheValid && m_strokeCache.size() == px;
+    // grew at its end, nothing otherwise. A picture still being drawn elsewhere
+    // is not there to extend.
+    const bool sameSize = m_bCacheValid && !m_redrawPending && m_strokeCache.size() == px;
     size_t from = 0;
+    bool full = false;
     if (sameSize && hashes.size() >= m_cacheHashes.size()
         && std::equal(m_cacheHashes.begin(), m_cacheHashes.end(), hashes.begin())) {
         from = m_cacheHashes.size();
     } else {
-        if (m_strokeCache.size() != px) {
-            m_strokeCache = QImage(px, QImage::Format_ARGB32_Premultiplied);
-            m_strokeCache.setDevicePixelRatio(devicePixelRatioF());
-        }
-        m_strokeCache.fill(Qt::transparent);
+        full = true;
         ++m_cacheRedraws;
     }
-    if (from < items.size()) {
-        if (from > 0)
-            ++m_cacheAppends;
-        QPainter p(&m_strokeCache);
-        p.setRenderHint(QPainter::Antialiasing);
-        wbstrokes::paintStrokes(p, std::vector<ew::EWBDrawData *>(items.begin() + long(from), items.end()));
+    qint64 points = 0;
+    for (ew::EWBDrawData *d : items)
+        points += wbstrokes::usablePoints(*d);
+    const bool changed = !m_bCacheValid || m_redrawPending || hashes != m_cacheHashes || !sameSize;
+    if (full && points > kSyncRedrawPoints) {
+        // Drawing a large board takes seconds: the GUI thread only copies the
+        // records and goes on showing the previous picture.
+        startBackgroundRedraw(items, px);
+    } else {
+        if (full) {
+            ++m_redrawGeneration;
+            m_redrawPending = false;
+            if (m_strokeCache.size() != px) {
+                m_strokeCache = QImage(px, QImage::Format_ARGB32_Premultiplied);
+                m_strokeCache.setDevicePixelRatio(devicePixelRatioF());
+            }
+            m_strokeCache.fill(Qt::transparent);
+        }
+        if (from < items.size()) {
+            if (from > 0)
+                ++m_cacheAppends;
+            QPainter p(&m_strokeCache);
+            p.setRenderHint(QPainter::Antialiasing);
+            wbstrokes::paintStrokes(p, std::vector<ew::EWBDrawData *>(items.begin() + long(from), items.end()));
+        }
+        m_bCacheValid = true;
     }
-    const bool changed = !m_bCacheValid || hashes != m_cacheHashes || !sameSize;
     m_cacheHashes = std::move(hashes);
-    m_bCacheValid = true;
     m_link->releaseList(list);
     return changed;
+}
+
+void WhiteBoardInteractiveWidget::startBackgroundRedraw(const std::vector<ew::EWBDrawData *> &items, const QSize &px)
+{
+    // The engine's records live until the list is given back: the worker gets
+    // copies of their used part.
+    auto copies = std::make_shared<std::vector<ew::EWBDrawData>>(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        ew::EWBDrawData &c = (*copies)[i];
+        const int n = wbstrokes::usablePoints(*items[i]);
+        std::memcpy(&c, items[i], offsetof(ew::EWBDrawData, points) + sizeof(ew::EWBPoint) * size_t(n));
+        c.pointCount = n;
+    }
+    const qreal dpr = devicePixelRatioF();
+    ++m_redrawGeneration;
+    m_redrawPending = true;
+    m_pendingSize = px;
+    const int generation = m_redrawGeneration;
+    m_redrawWatcher.setProperty("generation", generation);
+    m_redrawWatcher.setFuture(QtConcurrent::run([copies, px, dpr]() {
+        QImage img(px, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::transparent);
+        std::vector<ew::EWBDrawData *> list;
+        list.reserve(copies->size());
+        for (ew::EWBDrawData &d : *copies)
+            list.push_back(&d);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        wbstrokes::paintStrokes(p, list);
+        p.end();
+        return img;
+    }));
+}
+
+void WhiteBoardInteractiveWidget::takeBackgroundRedraw()
+{
+    if (!m_redrawPending || m_redrawWatcher.property("generation").toInt() != m_redrawGeneration
+        || !m_redrawWatcher.future().isFinished())
+        return;
+    m_strokeCache = m_redrawWatcher.result();
+    m_redrawPending = false;
+    m_bCacheValid = true;
+    update();
+}
+
+void WhiteBoardInteractiveWidget::waitForRedraw()
+{
+    if (!m_redrawPending)
+        return;
+    m_redrawWatcher.waitForFinished();
+    takeBackgroundRedraw();
 }
 
 void WhiteBoardInteractiveWidget::drawLoadingBox(QPainter &painter)
@@ -403,7 +486,7 @@ void WhiteBoardInteractiveWidget::paintEvent(QPaintEvent *event)
         return;
     }
     if (joined()) {
-        if (!m_bCacheValid || m_strokeCache.size() != size() * devicePixelRatioF())
+        if (!m_redrawPending && (!m_bCacheValid || m_strokeCache.size() != size() * devicePixelRatioF()))
             refreshStrokes();
         if (m_bCacheValid)
             painter.drawImage(0, 0, m_strokeCache);

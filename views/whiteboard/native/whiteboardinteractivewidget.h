@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QList>
 #include <QPen>
@@ -15,7 +16,9 @@ class WhiteBoardEngineLink;
 // The native board: strokes go to the whiteboard engine of the messaging
 // library and the engine's list (own strokes and other sites') is painted.
 // The painted list is kept in a picture and drawn again only when the list
-// changes, so a live stroke over a full board repaints in a blit.
+// changes, so a live stroke over a full board repaints in a blit. A full
+// redraw of a large list (undo, clear, resize) is drawn on a worker thread and
+// swapped in when done; the previous picture stays shown meanwhile.
 class WhiteBoardInteractiveWidget : public WhiteBoardBaseWidget
 {
     Q_OBJECT
@@ -60,6 +63,11 @@ public:
     bool refreshStrokes();
     int cacheRedraws() const { return m_cacheRedraws; }
     int cacheAppends() const { return m_cacheAppends; }
+    // Lists with more points than this are redrawn in full on a worker thread.
+    static constexpr qint64 kSyncRedrawPoints = 200000;
+    bool redrawPending() const { return m_redrawPending; }
+    // Waits for a redraw on the worker thread and takes its picture (tests, benchmark).
+    void waitForRedraw();
 
 public slots:
     void slotBoardConnected();
@@ -85,6 +93,8 @@ private:
     void engineStoredPen();
     void drawLoadingBox(QPainter &painter);
     bool joined() const;
+    void startBackgroundRedraw(const std::vector<ew::EWBDrawData *> &items, const QSize &px);
+    void takeBackgroundRedraw();
 
     WhiteBoardEngineLink *m_link;
     bool m_bPressed = false;
@@ -117,6 +127,12 @@ private:
     bool m_bCacheValid = false;
     int m_cacheRedraws = 0;
     int m_cacheAppends = 0;
+    // The worker-thread redraw: its result belongs to the newest generation only;
+    // the hashes and size it was started for stand in for the kept picture's.
+    QFutureWatcher<QImage> m_redrawWatcher;
+    bool m_redrawPending = false;
+    int m_redrawGeneration = 0;
+    QSize m_pendingSize;
 };
 
 } // namespace kx_app::views

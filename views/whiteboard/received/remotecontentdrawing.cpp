@@ -36,7 +36,7 @@ RemoteContentDrawing::RemoteContentDrawing(QWidget *parent)
     m_pW->setStyleSheet(QString::fromLatin1(kIdleSheet));
     m_pPaintWidget->hide();
     m_pPaintWidget->setPaintEnabled(false);
-    m_pPaintWidget->setModelType(rcdraw::Pen);
+    m_pPaintWidget->setModelType(PW::Pen);
 }
 
 RemoteContentDrawing::~RemoteContentDrawing()
@@ -172,11 +172,11 @@ void RemoteContentDrawing::slotOnShapeMode(int modelType, int ploygonType)
     m_pPaintWidget->setPloygonType(ploygonType);
     if (!joined())
         return;
-    if (modelType == rcdraw::Pen)
+    if (modelType == PW::Pen)
         m_link->setShapeType(8);
-    else if (modelType == rcdraw::Ploygon && ploygonType == rcdraw::Circle)
+    else if (modelType == PW::Ploygon && ploygonType == PW::Circle)
         m_link->setShapeType(2);
-    else if (modelType == rcdraw::Ploygon && ploygonType == rcdraw::Rectangle)
+    else if (modelType == PW::Ploygon && ploygonType == PW::Rectangle)
         m_link->setShapeType(4);
 }
 
@@ -199,7 +199,7 @@ void RemoteContentDrawing::stopDrawing()
     m_bDrawing = false;
     m_pPaintWidget->clear();
     m_pPaintWidget->setPen(QPen(QBrush(Qt::black), 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    m_pPaintWidget->setModelType(rcdraw::Pen);
+    m_pPaintWidget->setModelType(PW::Pen);
     m_pPaintWidget->hide();
     m_pPaintWidget->setPaintEnabled(false);
     m_pW->setStyleSheet(QString::fromLatin1(kIdleSheet));

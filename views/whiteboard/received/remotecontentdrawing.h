@@ -45,7 +45,7 @@ public slots:
     void slotOnBtnEraserClicked();
     void slotOnEnableContentDrawing(bool isEnable);
     void slotOnPenMode(QColor color, double width);
-    // modelType and ploygonType as the drawing tool bar sends them (see rcdraw).
+    // modelType and ploygonType as the drawing tool bar sends them (see PW).
     void slotOnShapeMode(int modelType, int ploygonType);
 
 protected:

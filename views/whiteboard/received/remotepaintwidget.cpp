@@ -128,7 +128,7 @@ void RemotePaintWidget::mouseMoveEvent(QMouseEvent *event)
     m_currentPoints.append(event->pos());
     Item item;
     item.pen = m_pen;
-    if (m_modelType == rcdraw::ColorEraser)
+    if (m_modelType == PW::ColorEraser)
         item.pen.setColor(m_eraserColor);
     item.modelType = m_modelType;
     item.ploygonType = m_ploygonType;
@@ -160,19 +160,19 @@ void RemotePaintWidget::paintEvent(QPaintEvent *)
     // Strokes first, then every shape above them.
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
         const Item &item = *it;
-        if (item.modelType < rcdraw::Pen || item.modelType > rcdraw::NitePen)
+        if (item.modelType < PW::Pen || item.modelType > PW::NitePen)
             continue;
         painter.setPen(item.pen);
         for (int i = 0; i + 1 < item.points.size(); ++i) {
             const QLine line(scalePoint(item.points[i], item.canvasRect, canvas),
                              scalePoint(item.points[i + 1], item.canvasRect, canvas));
-            if (item.modelType == rcdraw::Eraser) {
+            if (item.modelType == PW::Eraser) {
                 painter.setCompositionMode(QPainter::CompositionMode_Clear);
                 painter.drawLine(line);
                 painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
                 painter.setPen(QPen(QBrush(QColor(255, 255, 255, 1)), 12));
                 painter.drawLine(line);
-            } else if (item.modelType == rcdraw::NitePen) {
+            } else if (item.modelType == PW::NitePen) {
                 painter.setCompositionMode(QPainter::CompositionMode_Source);
                 painter.drawLine(line);
             } else {
@@ -183,15 +183,15 @@ void RemotePaintWidget::paintEvent(QPaintEvent *)
     }
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
         const Item &item = *it;
-        if (item.modelType != rcdraw::Ploygon || !item.visible)
+        if (item.modelType != PW::Ploygon || !item.visible)
             continue;
         painter.setPen(item.pen);
         painter.setBrush(Qt::NoBrush);
         const QRect r(scalePoint(item.startPoint, item.canvasRect, canvas),
                       scalePoint(item.endPoint, item.canvasRect, canvas));
-        if (item.ploygonType == rcdraw::Rectangle)
+        if (item.ploygonType == PW::Rectangle)
             painter.drawRect(r);
-        else if (item.ploygonType == rcdraw::Circle)
+        else if (item.ploygonType == PW::Circle)
             painter.drawEllipse(r);
     }
 }

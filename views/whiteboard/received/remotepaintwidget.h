@@ -10,17 +10,11 @@
 
 #include <functional>
 
+#include "views/share/annotation/drawingtypes.h"
+
 class QTimer;
 
 namespace kx_app::views {
-
-// Tool models and shapes of the annotation tools, as the in-call drawing tool
-// bar sends them (0 pen, 1 colour eraser, 2 eraser, 3 marker, 4 shape; shape 0
-// rectangle, 1 circle).
-namespace rcdraw {
-enum Model { Pen = 0, ColorEraser = 1, Eraser = 2, NitePen = 3, Ploygon = 4 };
-enum Shape { Rectangle = 0, Circle = 1 };
-} // namespace rcdraw
 
 // The local canvas over received content: draws what the local user draws,
 // scaled with the canvas, and lets each stroke expire after the time the user
@@ -32,8 +26,8 @@ public:
     struct Item {
         bool visible = true;
         QPen pen;
-        int modelType = rcdraw::Pen;
-        int ploygonType = rcdraw::Rectangle;
+        int modelType = PW::Pen;
+        int ploygonType = PW::Rectangle;
         QPoint startPoint;
         QPoint endPoint;
         QList<QPoint> points;
@@ -88,8 +82,8 @@ private:
     QPoint m_pressPoint;
     QColor m_eraserColor = QColor(0, 0, 0, 255);
     QMap<quint32, Item> m_items;
-    int m_modelType = rcdraw::Pen;
-    int m_ploygonType = rcdraw::Rectangle;
+    int m_modelType = PW::Pen;
+    int m_ploygonType = PW::Rectangle;
     QList<QPoint> m_currentPoints;
     QPen m_pen;
     bool m_bPaintEnabled = false;

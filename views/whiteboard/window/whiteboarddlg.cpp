@@ -27,7 +27,11 @@
 #include "views/whiteboard/native/whiteboardinteractivewidget.h"
 #include "views/whiteboard/web/whiteboardwebwidget.h"
 #include "views/whiteboard/window/whiteboardbasewidget.h"
-#include "views/whiteboard/window/whiteboardstandins.h"
+#include "views/share/annotation/colorwidget.h"
+#include "views/share/annotation/paintlistwidget.h"
+#include "views/share/annotation/selectploygonwidget.h"
+#include "views/share/annotation/whiteboardselectbgwidget.h"
+#include "views/whiteboard/whiteboardtopwidget.h"
 
 namespace kx_app::views {
 
@@ -101,41 +105,41 @@ WhiteBoardDlg::WhiteBoardDlg(QWidget *parent) : CBaseScaleDlg(parent)
     m_bCenterOnFirstShow = false;
     setScaledStyle(QStringLiteral(":/resources/qss/whiteboard/white-board-dlg.qss"));
 
-    m_pToolBar = new WbToolBarStandIn(nullptr);
+    m_pToolBar = new PaintListWidget(nullptr);
     makeSplashChild(m_pToolBar, this);
     m_pToolBar->setPloygonType(1);
-    m_pColorPicker = new WbPenPickerStandIn(nullptr);
+    m_pColorPicker = new ColorWidget(nullptr);
     makeSplashChild(m_pColorPicker, this);
     m_pColorPicker->installEventFilter(this);
-    m_pBgPicker = new WbBackgroundPickerStandIn(nullptr);
+    m_pBgPicker = new WhiteBoardSelectBgWidget(nullptr);
     makeSplashChild(m_pBgPicker, this);
     m_pBgPicker->installEventFilter(this);
-    m_pShapePicker = new WbShapePickerStandIn(nullptr);
+    m_pShapePicker = new SelectPloygonWidget(nullptr);
     makeSplashChild(m_pShapePicker, this);
     m_pShapePicker->installEventFilter(this);
 
     connect(m_pBtnMin, &QPushButton::clicked, this, &WhiteBoardDlg::slotOnWinMin);
     connect(m_pBtnMax, &QPushButton::clicked, this, &WhiteBoardDlg::slotOnWinMax);
     connect(m_pBtnRestore, &QPushButton::clicked, this, &WhiteBoardDlg::slotOnWinRestore);
-    connect(m_pToolBar, &WbToolBarStandIn::penClicked, this, &WhiteBoardDlg::onBtnPenClicked);
-    connect(m_pToolBar, &WbToolBarStandIn::nitePenClicked, this, &WhiteBoardDlg::onBtnNitePenClicked);
-    connect(m_pToolBar, &WbToolBarStandIn::ploygonClicked, this, &WhiteBoardDlg::onBtnPloygonClicked);
-    connect(m_pToolBar, &WbToolBarStandIn::eraserClicked, this, &WhiteBoardDlg::onBtnEraserClicked);
-    connect(m_pToolBar, &WbToolBarStandIn::revokeClicked, this, &WhiteBoardDlg::onBtnRevokeClicked);
-    connect(m_pToolBar, &WbToolBarStandIn::bgClicked, this, &WhiteBoardDlg::onBtnBgClicked);
-    connect(m_pToolBar, &WbToolBarStandIn::clearClicked, this, &WhiteBoardDlg::onBtnClearClicked);
-    connect(m_pToolBar, &WbToolBarStandIn::exitClicked, this, &WhiteBoardDlg::onBtnExitClicked);
-    connect(m_pToolBar, &WbToolBarStandIn::selectPenClicked, this, &WhiteBoardDlg::onBtnSelectPenClicked);
-    connect(m_pToolBar, &WbToolBarStandIn::selectNitePenClicked, this, &WhiteBoardDlg::onBtnSelectNitePenClicked);
-    connect(m_pToolBar, &WbToolBarStandIn::selectPloygonClicked, this, &WhiteBoardDlg::onBtnSelectPloygonClicked);
-    connect(m_pToolBar, &WbToolBarStandIn::sigSaveClicked, this, &WhiteBoardDlg::slotBtnSaveClicked);
-    connect(m_pToolBar, &WbToolBarStandIn::sigMouseMove, this, &WhiteBoardDlg::slotOnMouseMove4PaintList);
-    connect(m_pColorPicker, &WbPenPickerStandIn::changeColor, this, &WhiteBoardDlg::changePenColor);
-    connect(m_pColorPicker, &WbPenPickerStandIn::changeSize, this, &WhiteBoardDlg::changePenLineSize);
-    connect(m_pBgPicker, &WbBackgroundPickerStandIn::sigClickedBlackBtn, this, &WhiteBoardDlg::slotClickedBlack);
-    connect(m_pBgPicker, &WbBackgroundPickerStandIn::sigClickedWhiteBtn, this, &WhiteBoardDlg::slotClickedWhite);
-    connect(m_pBgPicker, &WbBackgroundPickerStandIn::sigClickedSelectBtn, this, &WhiteBoardDlg::slotClickedSelect);
-    connect(m_pShapePicker, &WbShapePickerStandIn::signal_selected, this, &WhiteBoardDlg::slotSelectPloygon);
+    connect(m_pToolBar, &PaintListWidget::penClicked, this, &WhiteBoardDlg::onBtnPenClicked);
+    connect(m_pToolBar, &PaintListWidget::nitePenClicked, this, &WhiteBoardDlg::onBtnNitePenClicked);
+    connect(m_pToolBar, &PaintListWidget::ploygonClicked, this, &WhiteBoardDlg::onBtnPloygonClicked);
+    connect(m_pToolBar, &PaintListWidget::eraserClicked, this, &WhiteBoardDlg::onBtnEraserClicked);
+    connect(m_pToolBar, &PaintListWidget::revokeClicked, this, &WhiteBoardDlg::onBtnRevokeClicked);
+    connect(m_pToolBar, &PaintListWidget::bgClicked, this, &WhiteBoardDlg::onBtnBgClicked);
+    connect(m_pToolBar, &PaintListWidget::clearClicked, this, &WhiteBoardDlg::onBtnClearClicked);
+    connect(m_pToolBar, &PaintListWidget::exitClicked, this, &WhiteBoardDlg::onBtnExitClicked);
+    connect(m_pToolBar, &PaintListWidget::selectPenClicked, this, &WhiteBoardDlg::onBtnSelectPenClicked);
+    connect(m_pToolBar, &PaintListWidget::selectNitePenClicked, this, &WhiteBoardDlg::onBtnSelectNitePenClicked);
+    connect(m_pToolBar, &PaintListWidget::selectPloygonClicked, this, &WhiteBoardDlg::onBtnSelectPloygonClicked);
+    connect(m_pToolBar, &PaintListWidget::sigSaveClicked, this, &WhiteBoardDlg::slotBtnSaveClicked);
+    connect(m_pToolBar, &PaintListWidget::sigMouseMove, this, &WhiteBoardDlg::slotOnMouseMove4PaintList);
+    connect(m_pColorPicker, &ColorWidget::changeColor, this, &WhiteBoardDlg::changePenColor);
+    connect(m_pColorPicker, &ColorWidget::changeSize, this, &WhiteBoardDlg::changePenLineSize);
+    connect(m_pBgPicker, &WhiteBoardSelectBgWidget::sigClickedBlackBtn, this, &WhiteBoardDlg::slotClickedBlack);
+    connect(m_pBgPicker, &WhiteBoardSelectBgWidget::sigClickedWhiteBtn, this, &WhiteBoardDlg::slotClickedWhite);
+    connect(m_pBgPicker, &WhiteBoardSelectBgWidget::sigClickedSelectBtn, this, &WhiteBoardDlg::slotClickedSelect);
+    connect(m_pShapePicker, &SelectPloygonWidget::signal_selected, this, &WhiteBoardDlg::slotSelectPloygon);
 }
 
 WhiteBoardDlg::~WhiteBoardDlg()
@@ -215,16 +219,15 @@ void WhiteBoardDlg::isSendWhiteBoard(bool sending)
         m_pBoard->donotWait(sending);
     }
     m_pColorPicker->resetDefaults();
-    const bool native = nativeBoardFor(sending);
     if (sending) {
         setWindowFlags((windowFlags() & ~Qt::WindowFlags(0xb)) | Qt::FramelessWindowHint);
-        m_pToolBar->setSendWhiteBoardType(native);
+        m_pToolBar->setSendWhiteBoardType();
         if (!m_pTopBar) {
-            m_pTopBar = new WbTopBarStandIn(nullptr);
-            connect(m_pTopBar, &WbTopBarStandIn::sigOpenWhiteBoardTool, this, &WhiteBoardDlg::slotShowWhiteBoardTool);
-            connect(m_pTopBar, &WbTopBarStandIn::sigClose, this, &WhiteBoardDlg::slotStopWhiteBoard);
-            connect(m_pTopBar, &WbTopBarStandIn::sigRefreshStatus, this, &WhiteBoardDlg::sigRefreshStatus);
-            connect(m_pTopBar, &WbTopBarStandIn::sigClickedManagerButton, this, &WhiteBoardDlg::sigClickManagerButton);
+            m_pTopBar = new WhiteBoardTopWidget(nullptr);
+            connect(m_pTopBar, &WhiteBoardTopWidget::sigOpenWhiteBoardTool, this, &WhiteBoardDlg::slotShowWhiteBoardTool);
+            connect(m_pTopBar, &WhiteBoardTopWidget::sigClose, this, &WhiteBoardDlg::slotStopWhiteBoard);
+            connect(m_pTopBar, &WhiteBoardTopWidget::sigRefreshStatus, this, &WhiteBoardDlg::sigRefreshStatus);
+            connect(m_pTopBar, &WhiteBoardTopWidget::sigClickedManagerButton, this, &WhiteBoardDlg::sigClickManagerButton);
         }
         m_pTopBar->show();
         moveBoardTopWidgetPos();
@@ -232,7 +235,7 @@ void WhiteBoardDlg::isSendWhiteBoard(bool sending)
         m_pTopBar->refreshParticipantHoldNumber();
     } else {
         setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
-        m_pToolBar->setReceiveWhiteBoardType(native);
+        m_pToolBar->setReceiveWhiteBoardType();
         if (m_pTopBar) {
             m_pTopBar->disconnect(this);
             delete m_pTopBar;

@@ -16,11 +16,11 @@ class QVBoxLayout;
 namespace kx_app::views {
 
 class WhiteBoardBaseWidget;
-class WbToolBarStandIn;
-class WbPenPickerStandIn;
-class WbBackgroundPickerStandIn;
-class WbShapePickerStandIn;
-class WbTopBarStandIn;
+class PaintListWidget;
+class ColorWidget;
+class WhiteBoardSelectBgWidget;
+class SelectPloygonWidget;
+class WhiteBoardTopWidget;
 
 // The window of a meeting's whiteboard, sent or received: one board view (the
 // native board or the server's page), the drawing tools turned into board
@@ -45,11 +45,11 @@ public:
     void unmuteAudio();
 
     WhiteBoardBaseWidget *board() const { return m_pBoard; }
-    WbToolBarStandIn *toolBar() const { return m_pToolBar; }
-    WbPenPickerStandIn *colorPicker() const { return m_pColorPicker; }
-    WbBackgroundPickerStandIn *backgroundPicker() const { return m_pBgPicker; }
-    WbShapePickerStandIn *shapePicker() const { return m_pShapePicker; }
-    WbTopBarStandIn *topBar() const { return m_pTopBar; }
+    PaintListWidget *toolBar() const { return m_pToolBar; }
+    ColorWidget *colorPicker() const { return m_pColorPicker; }
+    WhiteBoardSelectBgWidget *backgroundPicker() const { return m_pBgPicker; }
+    SelectPloygonWidget *shapePicker() const { return m_pShapePicker; }
+    WhiteBoardTopWidget *topBar() const { return m_pTopBar; }
     QWidget *titleBar() const { return m_pWgtTitleBar; }
     bool isUploading() const { return m_pNam4UploadBackground != nullptr; }
     bool isSeparate() const { return m_bIsSeperateDlg; }
@@ -134,11 +134,11 @@ private:
     QVBoxLayout *m_pLayoutContext = nullptr;
 
     WhiteBoardBaseWidget *m_pBoard = nullptr;
-    WbToolBarStandIn *m_pToolBar = nullptr;
-    WbPenPickerStandIn *m_pColorPicker = nullptr;
-    WbBackgroundPickerStandIn *m_pBgPicker = nullptr;
-    WbShapePickerStandIn *m_pShapePicker = nullptr;
-    WbTopBarStandIn *m_pTopBar = nullptr;
+    PaintListWidget *m_pToolBar = nullptr;
+    ColorWidget *m_pColorPicker = nullptr;
+    WhiteBoardSelectBgWidget *m_pBgPicker = nullptr;
+    SelectPloygonWidget *m_pShapePicker = nullptr;
+    WhiteBoardTopWidget *m_pTopBar = nullptr;
     int m_topScreenX = 0;
     int m_topScreenY = 0;
     int m_topScreenWidth = 0;
