@@ -68,10 +68,23 @@ private:
     QRect m_avail;
 };
 
+// Read from the file itself each time: QSettings keeps parsed files in a
+// process-wide cache that a rewrite of the same size within the same
+// timestamp does not invalidate.
 QString configValue(const QString &section, const QString &key)
 {
-    QSettings ini(CUserConfigUtils::getConfigFilePath(), QSettings::IniFormat);
-    return ini.value(section + "/" + key).toString();
+    QFile file(CUserConfigUtils::getConfigFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QString current;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QString l = line.trimmed();
+        if (l.startsWith('[') && l.endsWith(']'))
+            current = l.mid(1, l.size() - 2);
+        else if (current == section && l.section('=', 0, 0) == key)
+            return l.section('=', 1);
+    }
+    return QString();
 }
 
 QStringList previewAndMeter()
