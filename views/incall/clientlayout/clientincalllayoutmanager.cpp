@@ -1,6 +1,7 @@
 #include "views/incall/clientlayout/clientincalllayoutmanager.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
@@ -140,6 +141,9 @@ void CClientInCallLayoutManager::onCallStatus(int status)
     if (status == Connected || status == WaitingForPeer) {
         m_pToolbar->refreshMicAndCameraButtons();
         m_pToolbar->updateMoreModeVisibility();
+        // The bars show when the call connects, then hide after a while of rest.
+        if (status == Connected)
+            QTimer::singleShot(0, this, [this] { slotMouseMove(nullptr); });
         return;
     }
     if (status == Idle || status == Ended) {
