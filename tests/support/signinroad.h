@@ -172,6 +172,14 @@ inline bool hangUpFromToolbar()
     const double s = g.width() / 1280.0;
     const int areaW = g.width() - 4;
     const int areaH = g.height() - int(40 * s) - 2;
+    // The toolbar of client-drawn video hides while the pointer rests: a
+    // movement over the video (steps close together) shows it again.
+    const QPoint centre(g.x() + g.width() / 2, g.y() + g.height() / 2);
+    for (int dx : {0, 20, 40, 60}) {
+        xdotool({"mousemove", "--sync", QString::number(centre.x() + dx), QString::number(centre.y())});
+        QTest::qWait(80);
+    }
+    QTest::qWait(400);
     click(QPoint(g.x() + 2 + areaW - int(32 * s) - int(52 * s), g.y() + int(40 * s) + areaH - int(32 * s)));
     QString confirm;
     if (!QTest::qWaitFor([&] { return !(confirm = visibleWindow("Hang Up")).isEmpty(); }, 8000))

@@ -7,7 +7,9 @@
 #include "tests/views/layout/layoutfixture.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/layout/layoutgeometry.h"
-#include "views/incall/layout/layoutpromptwidget.h"
+#include "views/panels/calls/audiomodewidget.h"
+#include "views/panels/overlay/promptwidget.h"
+#include <QTimer>
 #include "views/incall/nativecell/layoutcellcoverdlg.h"
 #include "views/incall/nativecell/layoutfloatingcellsdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
@@ -56,7 +58,7 @@ private:
     QString promptText() const
     {
         auto *p = m_host->manager->promptWidget();
-        return p && p->isVisible() ? p->text() : QString();
+        return p && p->isVisible() ? p->textLabel()->text() : QString();
     }
     Host *m_host = nullptr;
 };
@@ -143,7 +145,7 @@ void TstLayoutManager::pinByDoubleClick()
     QVERIFY(journalHas(QStringLiteral("setPageSetting(max_type=502, device_id0=%1").arg(device)));
     QCOMPARE(promptText(),
              QStringLiteral("The screen is locked. Click Unlock at the upper left corner to unlock the screen."));
-    QCOMPARE(m->promptWidget()->durationMs(), 5000);
+    QCOMPARE(m->promptWidget()->timer()->interval(), 5000);
     // The engine puts the pinned site first: it fills the layout.
     QVERIFY(QTest::qWaitFor([&] { return qint64(m->layoutIndication().sites[0].device_id) == device; }, 5000));
 
@@ -286,7 +288,7 @@ void TstLayoutManager::warningsAndCheckIn()
     w.code = 5;
     m->slotOnWarn(w);
     QCOMPARE(promptText(), QStringLiteral("Not allowed to unmute."));
-    QCOMPARE(m->promptWidget()->durationMs(), 10000);
+    QCOMPARE(m->promptWidget()->timer()->interval(), 10000);
     w.code = 6;
     m->slotOnWarn(w);
     QVERIFY(m->unmuteDialog());
@@ -308,7 +310,7 @@ void TstLayoutManager::warningsAndCheckIn()
     d.desc = "Speakers (Built-in)";
     m->slotOnCurrentDeviceChanged(d);
     QCOMPARE(promptText(), QStringLiteral("Current speaker: Speakers (Built-in)"));
-    QCOMPARE(m->promptWidget()->durationMs(), 4000);
+    QCOMPARE(m->promptWidget()->timer()->interval(), 4000);
 }
 
 QTEST_MAIN(TstLayoutManager)

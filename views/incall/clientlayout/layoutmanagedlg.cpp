@@ -13,6 +13,7 @@
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
+#include "views/incall/layout/layoutmodelogic.h"
 #include "views/incall/render/layoutfloatingdisplaydlg.h"
 #include "views/incall/render/layoutopenglrenderdlg.h"
 #include "views/incall/render/layoutqimagerenderdlg.h"
@@ -327,29 +328,17 @@ void CLayoutManageDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutSettingM
         qInfo() << "do not updateUiLayoutMode for audio only mode";
         return;
     }
-    const int cs = m_pServices->contentStreamStatus();
-    const int mode = m_layoutMode;
-    if (cs == 1 && m_bBalanceMode4PeoplePlusContent) {
-        if (mode != PreferredContentMode && mode != ContentOnlyMode && mode != BalancePeoplePlusContentMode)
-            setLayoutModeValue(BalancePeoplePlusContentMode);
-    } else if (cs == 1 && !m_bSeperateWindow4RemoteContent) {
-        if (mode != PreferredContentMode && mode != ContentOnlyMode)
-            setLayoutModeValue(mode == NewSpeakerMode ? ContentOnlyMode : PreferredContentMode);
-    } else if (cs == 2 && !m_bSeperateWindow4RemoteContent && m_pServices->canShowReceivedWhiteboard()) {
-        if (mode != PreferredWhiteboardMode && mode != WhiteboardOnlyMode)
-            setLayoutModeValue(mode == NewSpeakerMode ? WhiteboardOnlyMode : PreferredWhiteboardMode);
-    } else {
-        if (cs == 2)
-            qInfo() << "m_layoutMode:" << m_layoutMode;
-        if (kxLayoutMode == 1)
-            setLayoutModeValue(GalleryMode);
-        else if (kxLayoutSettingMode == 2)
-            setLayoutModeValue(NewSpeakerMode);
-        else if (kxLayoutSettingMode == 0)
-            setLayoutModeValue(TraditionalSpeakerMode);
-        if (m_bBalanceMode4PeoplePlusContent && m_layoutMode == NewSpeakerMode)
-            setLayoutModeValue(TraditionalSpeakerMode);
-    }
+    // The same choice as the engine-drawn manager's; this manager has no
+    // sharing overlay or sending whiteboard of its own.
+    layoutlogic::ModeInputs in;
+    in.currentMode = m_layoutMode;
+    in.contentStreamStatus = m_pServices->contentStreamStatus();
+    in.balance = m_bBalanceMode4PeoplePlusContent;
+    in.separateWindow = m_bSeperateWindow4RemoteContent;
+    in.whiteboardAllowed = m_pServices->canShowReceivedWhiteboard();
+    const layoutlogic::ModeChoice choice = layoutlogic::chooseLayoutMode(kxLayoutMode, kxLayoutSettingMode, in);
+    if (choice.mode != m_layoutMode)
+        setLayoutModeValue(choice.mode);
     qInfo() << "m_layoutMode is set to:" << m_layoutMode;
 }
 

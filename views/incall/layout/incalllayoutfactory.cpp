@@ -1,11 +1,11 @@
 // Which layout manager draws the video area for a render mode: the engine draws
-// into native cells in mode 0; the client-drawn manager takes modes 1 and 2 when
-// it arrives, until then the plain area serves them.
+// into native cells in mode 0; the client draws the delivered frames itself in
+// modes 1 (pictures) and 2 (OpenGL).
 #include <QDebug>
 
+#include "views/incall/clientlayout/clientincalllayoutmanager.h"
 #include "views/incall/layout/incalllayoutmanager.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
-#include "views/incall/layout/layoutplainareadlg.h"
 
 namespace kx_app::views {
 
@@ -14,7 +14,7 @@ CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window)
     qInfo() << "render mode:" << renderMode;
     if (renderMode == 0)
         return new CLayoutPeopleSettingDlg(window);
-    return new CLayoutPlainAreaDlg(window);
+    return new CClientInCallLayoutManager(window);
 }
 
 } // namespace kx_app::views

@@ -16,14 +16,14 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
-#include "views/incall/layout/layoutaudiocover.h"
-#include "views/incall/layout/layoutpromptwidget.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"
 #include "views/incall/nativecell/layoutfloatingcellsdlg.h"
 #include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
+#include "views/panels/calls/audiomodewidget.h"
+#include "views/panels/overlay/promptwidget.h"
 
 namespace kx_app::views {
 
@@ -142,12 +142,13 @@ void CLayoutPeopleSettingDlg::initWidgets()
     m_pRemoteWhiteBoardCell->setParent(this, kOwnedFrameless);
     m_pRemoteWhiteBoardCell->setObjectName(QStringLiteral("m_pRemoteWhiteBoardCell"));
 
-    m_pAudioWidget = new CLayoutAudioCover(nullptr);
+    m_pAudioWidget = new CAudioModeWidget(nullptr);
     m_pAudioWidget->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
     m_pAudioWidget->hide();
 
-    m_pPromptWidget = new CLayoutPromptWidget(m_pLayoutCoverDlg);
-    m_pPromptWidget->setStyleSheet(styleSheet());
+    // A tool-tip window over whatever window is in front.
+    m_pPromptWidget = new CPromptWidget(nullptr);
+    m_pPromptWidget->setParent(m_pLayoutCoverDlg, Qt::ToolTip | Qt::FramelessWindowHint);
     m_pPromptWidget->hide();
     updateScale(1.0);
 }
@@ -237,10 +238,10 @@ void CLayoutPeopleSettingDlg::initConnections()
     connect(m_pLayoutCoverDlg, &CLayoutCoverDlg::sigMouseMove, this, &CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove);
     connect(m_pLayoutCoverDlg, &CLayoutCoverDlg::sigMousePress, this,
             &CLayoutPeopleSettingDlg::slotOnCellCoverMousePress);
-    auto *audio = static_cast<CLayoutAudioCover *>(m_pAudioWidget);
-    connect(audio, &CLayoutAudioCover::sigMouseMove, this, &CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove);
-    connect(audio, &CLayoutAudioCover::sigMousePress, this, &CLayoutPeopleSettingDlg::slotOnCellCoverMousePress);
-    connect(audio, &CLayoutAudioCover::sigExitAudioMode, this, &CLayoutPeopleSettingDlg::slotOnExitAudioMode);
+    auto *audio = m_pAudioWidget;
+    connect(audio, &CAudioModeWidget::sigMouseMove, this, &CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove);
+    connect(audio, &CAudioModeWidget::sigMousePress, this, &CLayoutPeopleSettingDlg::slotOnCellCoverMousePress);
+    connect(audio, &CAudioModeWidget::sigExitAudioMode, this, &CLayoutPeopleSettingDlg::slotOnExitAudioMode);
     qDebug() << "Begin to connect remote videos";
     auto connectCell = [this](CLayoutCellDlg *cell) {
         connect(cell, &CLayoutCellDlg::sigMouseMove, this, &CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove);
@@ -687,7 +688,7 @@ void CLayoutPeopleSettingDlg::relocateWindows()
     m_pLayoutCoverDlg->move(coverPos);
     m_pAudioWidget->move(coverPos);
     if (m_pPromptWidget->isVisible())
-        m_pPromptWidget->relocate();
+        m_pPromptWidget->updatePosition();
     if (m_pToolbarDlg->isVisible())
         setPos4ToolbarAndTitlebar();
     if (m_pStatusDlg->isVisible())
@@ -709,7 +710,7 @@ void CLayoutPeopleSettingDlg::onSizeChanged()
     if (st == Connected || st == WaitingForPeer)
         redrawLayout(m_layoutMode, m_layoutIndication);
     if (m_pPromptWidget->isVisible())
-        m_pPromptWidget->relocate();
+        m_pPromptWidget->updatePosition();
     m_pAudioWidget->setFixedSize(size());
     if (m_pToolbarDlg->isVisible())
         setPos4ToolbarAndTitlebar();
@@ -799,7 +800,7 @@ void CLayoutPeopleSettingDlg::updateScale(double scale)
     m_scale = scale > 0 ? scale : 1.0;
     setScaledStyle(QString::fromLatin1(kStyle));
     m_pLayoutCoverDlg->updateScale(m_scale);
-    static_cast<CLayoutAudioCover *>(m_pAudioWidget)->updateScale(m_scale);
+    m_pAudioWidget->updateScale(m_scale);
     m_pTitlebarDlg->applyScale(m_scale);
     m_pStatusDlg->applyScale(m_scale);
     m_pToolbarDlg->applyScale(m_scale);
@@ -809,8 +810,6 @@ void CLayoutPeopleSettingDlg::updateScale(double scale)
     for (CLayoutCellDlg *cell : {m_pLocalCell, m_pRemoteContentCell, m_pRemoteWhiteBoardCell})
         if (cell)
             cell->setCoverScale(m_scale);
-    if (m_pPromptWidget)
-        m_pPromptWidget->setStyleSheet(styleSheet());
     if (m_pWgtPageInfoDisplay) {
         const int side = int(40 * m_scale);
         for (QWidget *w : {static_cast<QWidget *>(m_pWgtPreviousPage), static_cast<QWidget *>(m_pWgtNextPage),

@@ -23,7 +23,8 @@ namespace kx_app::views {
 class CLayoutCellDlg;
 class CLayoutCoverDlg;
 class CLayoutFloatingCellsDlg;
-class CLayoutPromptWidget;
+class CAudioModeWidget;
+class CPromptWidget;
 
 // The layout manager whose video the engine paints itself ("sdk" render mode):
 // it owns 25 native people cells, the local cell, the content and whiteboard
@@ -95,8 +96,8 @@ public:
     CLayoutCellDlg *cellForWindow(void *window) const;
     CLayoutFloatingCellsDlg *floatingCells() const { return m_pFloatingCellsDlg; }
     CLayoutCoverDlg *layoutCover() const { return m_pLayoutCoverDlg; }
-    CLayoutPromptWidget *promptWidget() const { return m_pPromptWidget; }
-    QWidget *audioModeWidget() const { return m_pAudioWidget; }
+    CPromptWidget *promptWidget() const { return m_pPromptWidget; }
+    CAudioModeWidget *audioModeWidget() const { return m_pAudioWidget; }
     QWidget *pageInfoDisplay() const { return m_pWgtPageInfoDisplay; }
     QLabel *pageInfoLabel() const { return m_pLblPageInfoDisplay; }
     QWidget *previousPageHolder() const { return m_pWgtPreviousPage; }
@@ -226,14 +227,14 @@ private:
     CLayoutTitlebarDlg *m_pTitlebarDlg = nullptr;
     CLayoutStatusDlg *m_pStatusDlg = nullptr;
     CLayoutToolbarDlg *m_pToolbarDlg = nullptr;
-    QWidget *m_pAudioWidget = nullptr;
+    CAudioModeWidget *m_pAudioWidget = nullptr;
     QWidget *m_pWgtPreviousPage = nullptr;
     QWidget *m_pWgtNextPage = nullptr;
     QPushButton *m_pBtnPreviousPage = nullptr;
     QPushButton *m_pBtnNextPage = nullptr;
     QWidget *m_pWgtPageInfoDisplay = nullptr;
     QLabel *m_pLblPageInfoDisplay = nullptr;
-    CLayoutPromptWidget *m_pPromptWidget = nullptr;
+    CPromptWidget *m_pPromptWidget = nullptr;
     QPointer<AlertDlg> m_pCheckInDlg;
     QPointer<AlertDlg> m_pUnmuteDlg;
     QTimer *m_pHideToolbarTimer = nullptr;

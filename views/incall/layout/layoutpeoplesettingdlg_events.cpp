@@ -16,15 +16,15 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
-#include "views/incall/layout/layoutaudiocover.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
-#include "views/incall/layout/layoutpromptwidget.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"
 #include "views/incall/nativecell/layoutfloatingcellsdlg.h"
 #include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
+#include "views/panels/calls/audiomodewidget.h"
+#include "views/panels/overlay/promptwidget.h"
 
 namespace kx_app::views {
 
@@ -193,7 +193,7 @@ void CLayoutPeopleSettingDlg::slotOnLayoutSiteIndication(kx::engine::KXSite site
         const QString display = QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName());
         if (m_pLayoutCoverDlg->isWaterMarkEnabled())
             m_pLayoutCoverDlg->setWaterMark(true, display);
-        auto *audio = static_cast<CLayoutAudioCover *>(m_pAudioWidget);
+        auto *audio = m_pAudioWidget;
         if (audio->isWaterMarkEnabled())
             audio->setWaterMark(true, display);
     }
@@ -544,7 +544,7 @@ void CLayoutPeopleSettingDlg::resetAfterCall(CallStatus status)
     m_pRemoteWhiteBoardCell->hide();
     m_pAudioWidget->hide();
     m_pLayoutCoverDlg->setWaterMark(false, QString());
-    static_cast<CLayoutAudioCover *>(m_pAudioWidget)->setWaterMark(false, QString());
+    m_pAudioWidget->setWaterMark(false, QString());
     setIsLocalRemoteMuted(false);
     m_layoutIndication.clear();
     qDebug() << "m_layoutIndication.sites_size:" << m_layoutIndication.sites_size;
@@ -722,7 +722,8 @@ bool CLayoutPeopleSettingDlg::createPromptWidget(const QString &prompt, int msec
                  << ", isVisible:" << isVisible() << ", nullptr != pParent:" << false;
         return false;
     }
-    m_pPromptWidget->setOwner(owner);
+    if (m_pPromptWidget->parentWidget() != owner)
+        m_pPromptWidget->setParent(owner, Qt::ToolTip | Qt::FramelessWindowHint);
     if (m_pEventFilter)
         m_pPromptWidget->installEventFilter(m_pEventFilter);
     m_pPromptWidget->showPrompt(prompt, msec);
@@ -864,7 +865,7 @@ void CLayoutPeopleSettingDlg::slotOnPeopleWatermarkOptions(kx::engine::KXWaterma
         return;
     const QString text = QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName());
     m_pLayoutCoverDlg->setWaterMark(true, text);
-    static_cast<CLayoutAudioCover *>(m_pAudioWidget)->setWaterMark(true, text);
+    m_pAudioWidget->setWaterMark(true, text);
 }
 
 void CLayoutPeopleSettingDlg::slot_sitenamefontsize_changed()

@@ -1,0 +1,160 @@
+#include "views/incall/clientlayout/clientincalllayoutmanager.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include "engine/kxsdkmanager.h"
+#include "models/callcontroller.h"
+#include "views/incall/statusstrip/layoutstatusdlg.h"
+#include "views/incall/titlebar/layouttitlebardlg.h"
+#include "views/incall/toolbar/layouttoolbardlg.h"
+
+namespace kx_app::views {
+
+namespace {
+// The bars float over the video as top-level windows the manager owns, so they
+// stay above the tool window and go with it.
+constexpr Qt::WindowFlags kOwnedFrameless = Qt::SplashScreen | Qt::FramelessWindowHint;
+}
+
+CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, clientlayout::CClientLayoutServices *services)
+    : CLayoutManageDlg(window, services)
+{
+    m_pTitlebar = new CLayoutTitlebarDlg(nullptr);
+    m_pTitlebar->setParent(this, kOwnedFrameless);
+    m_pStatus = new CLayoutStatusDlg(nullptr);
+    m_pStatus->setParent(this, kOwnedFrameless);
+    m_pToolbar = new CLayoutToolbarDlg(nullptr);
+    m_pToolbar->setParent(this, kOwnedFrameless);
+    m_pTitlebar->hide();
+    m_pStatus->hide();
+    m_pToolbar->hide();
+    m_pTitlebar->applyScale(1.0);
+    m_pStatus->applyScale(1.0);
+    m_pToolbar->applyScale(1.0);
+    setCompanions(this);
+
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigChangeLayoutMode, this,
+            [this](models::enums::LayoutModeType mode) { slotChangeLayoutMode(mode); });
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigIsLocalMicEnabled, this, &CLayoutManageDlg::slotIsLocalMicEnabled);
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigShowToolBar, this, [this] { slotMouseMove(nullptr); });
+    connect(m_pStatus, &CLayoutStatusDlg::sigCancelPinnedVideoClicked, this,
+            &CLayoutManageDlg::slotOnCancelPinnedVideoClicked);
+    connect(models::CCallController::getInstance(), &models::CCallController::sigCallStatusChanged, this,
+            [this](models::enums::CallStatus status) { onCallStatus(status); });
+    if (models::CKXSdkManager *sdk = models::CKXSdkManager::m_pInstance) {
+        connect(sdk, &models::CKXSdkManager::eventRecordingIndication, this, [this](kx::engine::KXRecordingInfo info) {
+            m_pStatus->setRecordingVisible(info.state != 0);
+            m_pStatus->setLiveVisible(info.live);
+            refreshStatusStrip();
+        });
+        connect(sdk, &models::CKXSdkManager::eventLayoutSpeakerIndication, this,
+                [this](kx::engine::KXLayoutSpeakerIndication speaker) {
+                    m_strSpeaker = QString::fromStdString(speaker.speaker_name);
+                });
+    }
+}
+
+CClientInCallLayoutManager::~CClientInCallLayoutManager()
+{
+    setCompanions(nullptr);
+}
+
+void CClientInCallLayoutManager::onParentMinimized()
+{
+    CLayoutManageDlg::onParentMinimized();
+    m_pStatus->hide();
+}
+
+void CClientInCallLayoutManager::installEventFilter4Windows(QObject *filter)
+{
+    CLayoutManageDlg::installEventFilter4Windows(filter);
+    if (filter)
+        m_pTitlebar->installEventFilter(filter);
+}
+
+void CClientInCallLayoutManager::showMediaStatisticsDlg() { qInfo() << "media statistics window not available"; }
+
+void CClientInCallLayoutManager::updateScale(double scale)
+{
+    CLayoutManageDlg::updateScale(scale);
+    const double s = scale > 0 ? scale : 1.0;
+    m_pTitlebar->applyScale(s);
+    m_pStatus->applyScale(s);
+    m_pToolbar->applyScale(s);
+    m_pTitlebar->setFixedHeight(int(40 * s));
+    m_pToolbar->setFixedHeight(int(64 * s));
+    if (m_pToolbar->isVisible())
+        updateFixedToolbarPos();
+}
+
+QWidget *CClientInCallLayoutManager::toolbar() { return m_pToolbar; }
+
+QWidget *CClientInCallLayoutManager::titleBar() { return m_pTitlebar; }
+
+QWidget *CClientInCallLayoutManager::statusStrip() { return m_pStatus; }
+
+void CClientInCallLayoutManager::onLayoutModeChanged(int mode)
+{
+    m_pToolbar->onLayoutModeChanged(static_cast<models::enums::LayoutModeType>(mode));
+}
+
+void CClientInCallLayoutManager::updateShowPicture(bool show) { m_pToolbar->updateShowPicture(show); }
+
+bool CClientInCallLayoutManager::popupVisible() const { return m_pToolbar->hasVisiblePopup(); }
+
+void CClientInCallLayoutManager::setSpeakerName(const QString &text)
+{
+    // The strip words the line itself; the manager only says whether a
+    // speaker is shown.
+    m_pStatus->setSpeakerName(text.isEmpty() ? QString() : m_strSpeaker);
+    refreshStatusStrip();
+}
+
+void CClientInCallLayoutManager::setPinnedVideo(bool pinned)
+{
+    m_pStatus->setCancelPinnedVideoVisible(pinned);
+    refreshStatusStrip();
+}
+
+void CClientInCallLayoutManager::updateMoreModeVisibility(bool localRemoteMuted)
+{
+    m_pToolbar->updateMoreModeVisibility(localRemoteMuted);
+}
+
+void CClientInCallLayoutManager::refreshStatusStrip()
+{
+    const bool visible = m_pStatus->hasContent() && isVisible();
+    m_pStatus->setVisible(visible);
+    if (visible) {
+        m_pStatus->adjustSize();
+        // The manager sits 2 px right of the window's left edge.
+        const int k = m_pTitlebar->isVisible() ? 48 : 8;
+        m_pStatus->move(x() - 2 + int(32 * scale()), y() + int(k * scale()));
+        m_pStatus->raise();
+    }
+}
+
+void CClientInCallLayoutManager::onCallStatus(int status)
+{
+    using namespace models::enums;
+    if (status == Connected || status == WaitingForPeer) {
+        m_pToolbar->refreshMicAndCameraButtons();
+        m_pToolbar->updateMoreModeVisibility();
+        // The bars show when the call connects, then hide after a while of rest.
+        if (status == Connected)
+            QTimer::singleShot(0, this, [this] { slotMouseMove(nullptr); });
+        return;
+    }
+    if (status == Idle || status == Ended) {
+        // The strip starts empty at the next call.
+        m_pStatus->setRecordingVisible(false);
+        m_pStatus->setLiveVisible(false);
+        m_pStatus->setSpeakerName(QString());
+        m_pStatus->setCancelPinnedVideoVisible(false);
+        m_strSpeaker.clear();
+        m_pStatus->hide();
+    }
+}
+
+} // namespace kx_app::views

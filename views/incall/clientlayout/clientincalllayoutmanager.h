@@ -1,0 +1,63 @@
+#pragma once
+
+#include "views/incall/clientlayout/layoutmanagedlg.h"
+#include "views/incall/layout/incalllayoutmanager.h"
+
+namespace kx_app::views {
+
+class CLayoutStatusDlg;
+class CLayoutTitlebarDlg;
+class CLayoutToolbarDlg;
+
+// The client-drawn layout manager as the in-call window uses it: a tool window
+// of its own that owns the meeting's title bar, status strip and toolbar as
+// frameless top-level companions kept over the video, the way the engine-drawn
+// manager keeps them.
+class CClientInCallLayoutManager : public CLayoutManageDlg,
+                                   public CInCallLayoutManager,
+                                   private clientlayout::CLayoutCompanions
+{
+    Q_OBJECT
+public:
+    explicit CClientInCallLayoutManager(QWidget *window, clientlayout::CClientLayoutServices *services = nullptr);
+    ~CClientInCallLayoutManager() override;
+
+    QWidget *widget() override { return this; }
+    bool isChildOfWindow() const override { return false; }
+    CLayoutTitlebarDlg *getTitlebarDlg() override { return m_pTitlebar; }
+    CLayoutStatusDlg *getStatusDlg() override { return m_pStatus; }
+    CLayoutToolbarDlg *getToolbarDlg() override { return m_pToolbar; }
+    void setParentTitleBarHeight(int n) override { CLayoutManageDlg::setParentTitleBarHeight(n); }
+    void setParentRightMargin(int n) override { CLayoutManageDlg::setParentRightMargin(n); }
+    void onParentResized(const QRect &windowGeometry) override { CLayoutManageDlg::onParentResized(windowGeometry); }
+    void onParentMoved(int x, int y) override { CLayoutManageDlg::onParentMoved(x, y); }
+    void onParentMinimized() override;
+    void initFloatingDlgPos() override { CLayoutManageDlg::initFloatingDlgPos(); }
+    void updateFixedToolbarPos() override { CLayoutManageDlg::updateFixedToolbarPos(); }
+    void installEventFilter4Windows(QObject *filter) override;
+    void showMediaStatisticsDlg() override;
+    void updateScale(double scale) override;
+    QWidget *screenDrawingWidget() const override { return getScreenDrawingWidget(); }
+
+private:
+    // Companions of the manager.
+    QWidget *toolbar() override;
+    QWidget *titleBar() override;
+    QWidget *statusStrip() override;
+    void onLayoutModeChanged(int mode) override;
+    void updateShowPicture(bool show) override;
+    bool popupVisible() const override;
+    void setSpeakerName(const QString &text) override;
+    void setPinnedVideo(bool pinned) override;
+    void updateMoreModeVisibility(bool localRemoteMuted) override;
+
+    void refreshStatusStrip();
+    void onCallStatus(int status);
+
+    CLayoutTitlebarDlg *m_pTitlebar = nullptr;
+    CLayoutStatusDlg *m_pStatus = nullptr;
+    CLayoutToolbarDlg *m_pToolbar = nullptr;
+    QString m_strSpeaker;
+};
+
+} // namespace kx_app::views
