@@ -823,9 +823,9 @@ void TestSettingsForm::proxyCarriesRequests()
 {
     if (kx_app::models::CNetworkProxyManager::forwarderProgram().isEmpty())
         QSKIP("privoxy is not installed");
-    settingstest::Socks5Server socks;
+    proxytest::Socks5Server socks;
     QVERIFY(socks.start());
-    settingstest::PageServer page;
+    proxytest::PageServer page;
     QVERIFY(page.start());
     CUserConfigUtils::getInstance()->setNetworkProxyType(2);
     CSettingsForm *form = showForm(CSettingsForm::Proxy);

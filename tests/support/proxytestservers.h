@@ -1,6 +1,6 @@
 // Test servers for the proxy road: a SOCKS5 server with user/password
 // authentication that relays to its target, and a page server answering every
-// request with one fixed page (the same pair the proxy manager's tests use).
+// request with one fixed page. Shared by the proxy manager's and the settings tests.
 #pragma once
 
 #include <QHostAddress>
@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace settingstest {
+namespace proxytest {
 
 // A SOCKS5 server with user/password authentication that relays to the target.
 class Socks5Server : public QObject
@@ -131,4 +131,4 @@ private:
     QTcpServer m_server;
 };
 
-} // namespace settingstest
+} // namespace proxytest
