@@ -49,51 +49,6 @@
     </message>
 </context>
 <context>
-    <name>CShareDeviceMenu</name>
-    <message>
-        <source>Microphone</source>
-        <translation>Microphone</translation>
-    </message>
-    <message>
-        <source>Speaker</source>
-        <translation>Speaker</translation>
-    </message>
-    <message>
-        <source>Audio Setting</source>
-        <translation>Audio Setting</translation>
-    </message>
-    <message>
-        <source>Camera</source>
-        <translation>Camera</translation>
-    </message>
-    <message>
-        <source>Video Setting</source>
-        <translation>Video Setting</translation>
-    </message>
-    <message>
-        <source>Background Setting</source>
-        <translation>Background Setting</translation>
-    </message>
-</context>
-<context>
-    <name>CShareNumberButton</name>
-    <message>
-        <source>Manage</source>
-        <translation>Manage</translation>
-    </message>
-</context>
-<context>
-    <name>CShareVolumePopup</name>
-    <message>
-        <source>Unmute</source>
-        <translation>Unmute</translation>
-    </message>
-    <message>
-        <source>Mute</source>
-        <translation>Mute</translation>
-    </message>
-</context>
-<context>
     <name>CWidgetContents</name>
     <message>
         <source>Screen %1</source>

@@ -49,51 +49,6 @@
     </message>
 </context>
 <context>
-    <name>CShareDeviceMenu</name>
-    <message>
-        <source>Microphone</source>
-        <translation>麦克风</translation>
-    </message>
-    <message>
-        <source>Speaker</source>
-        <translation>扬声器</translation>
-    </message>
-    <message>
-        <source>Audio Setting</source>
-        <translation>音频设置</translation>
-    </message>
-    <message>
-        <source>Camera</source>
-        <translation>摄像头</translation>
-    </message>
-    <message>
-        <source>Video Setting</source>
-        <translation>视频设置</translation>
-    </message>
-    <message>
-        <source>Background Setting</source>
-        <translation>背景设置</translation>
-    </message>
-</context>
-<context>
-    <name>CShareNumberButton</name>
-    <message>
-        <source>Manage</source>
-        <translation>管理</translation>
-    </message>
-</context>
-<context>
-    <name>CShareVolumePopup</name>
-    <message>
-        <source>Unmute</source>
-        <translation>解除静音</translation>
-    </message>
-    <message>
-        <source>Mute</source>
-        <translation>静音</translation>
-    </message>
-</context>
-<context>
     <name>CWidgetContents</name>
     <message>
         <source>Screen %1</source>

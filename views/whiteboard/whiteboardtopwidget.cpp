@@ -3,9 +3,12 @@
 #include "app/linguist.h"
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
-#include "views/share/overlay/sharenumberbutton.h"
-#include "views/share/overlay/sharepopups.h"
-#include "views/share/sharetoolbutton.h"
+#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/panels/menus/menuaudiowidget.h"
+#include "views/panels/menus/menuvideowidget.h"
+#include "views/panels/overlay/numberbutton.h"
+#include "views/panels/popups/controlvolumewidget.h"
+#include "views/share/overlay/sharebarform.h"
 #include "views/whiteboard/buttonsharewb.h"
 
 #include <QCursor>
@@ -27,13 +30,11 @@ using models::CKXSdkManager;
 namespace {
 QString img(const char *folder, const char *name)
 {
-    return QStringLiteral("image: url(:/resources/images/share/%1/%2)").arg(QLatin1String(folder), QLatin1String(name));
+    return CShareBarForm::image(folder, name);
 }
-const char kRowDark[] = "#horizontalBtn{background-color: #1c1e20;}";
-const char kRowClear[] = "#horizontalBtn{background: transparent;}";
 } // namespace
 
-WhiteBoardTopWidget::WhiteBoardTopWidget(QWidget *parent) : CBaseScaleWgt(parent)
+WhiteBoardTopWidget::WhiteBoardTopWidget(QWidget *parent) : CBaseScaleWgt(parent), m_popups(this)
 {
     setParent(nullptr);
     setupForm();
@@ -84,68 +85,27 @@ void WhiteBoardTopWidget::setupForm()
     auto *row = new QHBoxLayout(m_bg);
     row->setSpacing(0);
     row->setContentsMargins(16, 0, 16, 0);
-    auto gap = [row] { row->addItem(new QSpacerItem(8, 20, QSizePolicy::Fixed, QSizePolicy::Minimum)); };
-    auto tool = [this, row](const char *name, bool growing) {
-        auto *b = new CShareToolButton(m_bg);
-        b->setObjectName(QLatin1String(name));
-        if (growing) {
-            b->setMinimumSize(56, 56);
-            b->setFixedHeight(56);
-        } else {
-            b->setFixedSize(56, 56);
-        }
-        row->addWidget(b);
-        return b;
-    };
-    auto arrow = [this, row](const char *name) {
-        auto *b = new QPushButton(m_bg);
-        b->setObjectName(QLatin1String(name));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFixedSize(24, 56);
-        row->addWidget(b);
-        return b;
-    };
-    m_muteBtn = tool("m_muteBtn", false);
-    m_pBtnSelectMicUp = arrow("m_pBtnSelectMicUp");
-    gap();
-    m_cameraBtn = tool("m_cameraBtn", true);
-    m_pBtnSelectCameraUp = arrow("m_pBtnSelectCameraUp");
-    gap();
-    m_managerBtn = new CShareNumberButton(m_bg);
-    m_managerBtn->setObjectName(QStringLiteral("m_managerBtn"));
-    m_managerBtn->setMinimumSize(56, 56);
-    m_managerBtn->setFixedHeight(56);
-    row->addWidget(m_managerBtn);
-    gap();
-    m_pBtnVolume = tool("m_pBtnVolume", false);
-    gap();
-    m_drawBtn = tool("m_drawBtn", false);
-    gap();
-    m_closeBtn = tool("m_closeBtn", false);
-    widget_ShowPic = new QWidget(m_bg);
-    widget_ShowPic->setObjectName(QStringLiteral("widget_ShowPic"));
-    auto *sp = new QHBoxLayout(widget_ShowPic);
-    sp->setSpacing(16);
-    sp->setContentsMargins(16, 0, 0, 0);
-    line = new QFrame(widget_ShowPic);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setFixedSize(1, 32);
-    sp->addWidget(line);
-    m_pBtnShowPic = new QToolButton(widget_ShowPic);
-    m_pBtnShowPic->setObjectName(QStringLiteral("m_pBtnShowPic"));
-    m_pBtnShowPic->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_pBtnShowPic->setCursor(Qt::PointingHandCursor);
-    m_pBtnShowPic->setFixedSize(104, 32);
-    sp->addWidget(m_pBtnShowPic);
-    row->addWidget(widget_ShowPic);
+    CShareBarForm form(m_bg, row);
+    m_muteBtn = form.tool("m_muteBtn", false);
+    m_pBtnSelectMicUp = form.arrow("m_pBtnSelectMicUp");
+    form.gap();
+    m_cameraBtn = form.tool("m_cameraBtn", true);
+    m_pBtnSelectCameraUp = form.arrow("m_pBtnSelectCameraUp");
+    form.gap();
+    m_managerBtn = form.manager("m_managerBtn");
+    form.gap();
+    m_pBtnVolume = form.tool("m_pBtnVolume", false);
+    form.gap();
+    m_drawBtn = form.tool("m_drawBtn", false);
+    form.gap();
+    m_closeBtn = form.tool("m_closeBtn", false);
+    widget_ShowPic = form.showPictureGroup(&line, &m_pBtnShowPic);
     prop->addWidget(m_bg);
 }
 
 void WhiteBoardTopWidget::initWidget()
 {
-    for (CShareToolButton *b : {m_muteBtn, m_cameraBtn, m_pBtnVolume})
+    for (CLayoutToolBarButton *b : {m_muteBtn, m_cameraBtn, m_pBtnVolume})
         b->setCheckable(true);
     m_muteBtn->setImageStyleSheets(img("layout-operationbar", "icon_mute.svg"),
                                    img("layout-operationbar", "icon_unmute.svg"));
@@ -163,15 +123,15 @@ void WhiteBoardTopWidget::initWidget()
     connect(m_titleTimer, &QTimer::timeout, this, &WhiteBoardTopWidget::slot_titleTimeOut);
     PropertyWidget->installEventFilter(this);
 
-    connect(m_muteBtn, &CShareToolButton::clicked, this, &WhiteBoardTopWidget::slotSwitchMic);
-    connect(m_cameraBtn, &CShareToolButton::clicked, this, &WhiteBoardTopWidget::slotSwitchCamera);
-    connect(m_managerBtn, &CShareNumberButton::clicked, this, &WhiteBoardTopWidget::slotClickedManagerButton);
-    connect(m_drawBtn, &CShareToolButton::clicked, this, &WhiteBoardTopWidget::slotShowPaintWindow);
-    connect(m_closeBtn, &CShareToolButton::clicked, this, &WhiteBoardTopWidget::slotStopShare);
+    connect(m_muteBtn, &CLayoutToolBarButton::clicked, this, &WhiteBoardTopWidget::slotSwitchMic);
+    connect(m_cameraBtn, &CLayoutToolBarButton::clicked, this, &WhiteBoardTopWidget::slotSwitchCamera);
+    connect(m_managerBtn, &CNumberButton::clicked, this, &WhiteBoardTopWidget::slotClickedManagerButton);
+    connect(m_drawBtn, &CLayoutToolBarButton::clicked, this, &WhiteBoardTopWidget::slotShowPaintWindow);
+    connect(m_closeBtn, &CLayoutToolBarButton::clicked, this, &WhiteBoardTopWidget::slotStopShare);
     connect(m_pBtnShowPic, &QToolButton::clicked, this, &WhiteBoardTopWidget::slotOnBtnShowPicture);
     connect(m_pBtnSelectMicUp, &QPushButton::clicked, this, &WhiteBoardTopWidget::slotOnBtnSelectMicClicked);
     connect(m_pBtnSelectCameraUp, &QPushButton::clicked, this, &WhiteBoardTopWidget::slotOnBtnSelectCameraClicked);
-    connect(m_pBtnVolume, &CShareToolButton::clicked, this, &WhiteBoardTopWidget::slotOnBtnVolumClicked);
+    connect(m_pBtnVolume, &CLayoutToolBarButton::clicked, this, &WhiteBoardTopWidget::slotOnBtnVolumClicked);
     connect(m_shareBtnView, &Button_share_wb::mySignal, this, &WhiteBoardTopWidget::slotEntershareBtn);
 
     CKXSdkManager *sdk = CKXSdkManager::m_pInstance.operator->();
@@ -183,10 +143,14 @@ void WhiteBoardTopWidget::initWidget()
             &WhiteBoardTopWidget::slotOnLanguageChanged);
 }
 
-CShareToolButton *WhiteBoardTopWidget::toolButton(const QString &name) const
+CLayoutToolBarButton *WhiteBoardTopWidget::toolButton(const QString &name) const
 {
-    return findChild<CShareToolButton *>(name);
+    return findChild<CLayoutToolBarButton *>(name);
 }
+
+QWidget *WhiteBoardTopWidget::volumePopup() const { return m_popups.volume(); }
+QWidget *WhiteBoardTopWidget::audioMenu() const { return m_popups.audioMenu(); }
+QWidget *WhiteBoardTopWidget::cameraMenu() const { return m_popups.cameraMenu(); }
 
 void WhiteBoardTopWidget::retranslateToolBar()
 {
@@ -195,7 +159,6 @@ void WhiteBoardTopWidget::retranslateToolBar()
     m_pBtnVolume->setTexts(tr("Volume"), tr("Volume"));
     m_drawBtn->setTexts(tr("Drawing"), QString());
     m_closeBtn->setTexts(tr("Stop"), QString());
-    m_managerBtn->retranslate();
 }
 
 void WhiteBoardTopWidget::slotOnLanguageChanged()
@@ -231,7 +194,7 @@ void WhiteBoardTopWidget::updateScale(double scale)
     setFixedWidth(int(m_barScale * 900));
     applyHeightRule();
     m_scaleHelper.rescaleChildren(m_barScale, this, false);
-    for (CShareToolButton *b : {m_drawBtn, m_muteBtn, m_closeBtn, m_cameraBtn, m_pBtnVolume})
+    for (CLayoutToolBarButton *b : {m_drawBtn, m_muteBtn, m_closeBtn, m_cameraBtn, m_pBtnVolume})
         b->updateScale(m_barScale);
     m_managerBtn->updateScale(m_barScale);
     m_shareBtnView->updateScale(m_barScale);
@@ -240,110 +203,46 @@ void WhiteBoardTopWidget::updateScale(double scale)
 
 void WhiteBoardTopWidget::slotEntershareBtn()
 {
-    if (m_bg->isHidden()) {
-        m_bg->show();
-        horizontalBtn->setStyleSheet(QLatin1String(kRowDark));
-        m_titleTimer->start();
-    }
+    CShareBarForm::showRow(m_bg, horizontalBtn, m_titleTimer);
     applyHeightRule();
 }
 
 void WhiteBoardTopWidget::slot_titleTimeOut()
 {
-    if (m_pointerOverBar || m_popupOpen) {
-        if (m_bg->isHidden()) {
-            m_bg->show();
-            horizontalBtn->setStyleSheet(QLatin1String(kRowDark));
-        }
-    } else {
-        m_bg->hide();
-        horizontalBtn->setStyleSheet(QLatin1String(kRowClear));
-        m_titleTimer->stop();
-    }
+    CShareBarForm::autoHideTick(m_bg, horizontalBtn, m_titleTimer, m_pointerOverBar || m_popups.isOpen());
     applyHeightRule();
 }
 
 bool WhiteBoardTopWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == PropertyWidget) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-            return true;
-        case QEvent::Enter:
-            m_pointerOverBar = true;
-            return true;
-        case QEvent::Leave:
-            m_pointerOverBar = false;
-            return true;
-        default:
-            break;
-        }
-    }
-    if (event->type() == QEvent::WindowDeactivate &&
-        (watched == m_pAudioSelectMenu || watched == m_pCamSelectMenu || watched == m_pVolumeControl)) {
-        auto *popup = static_cast<QWidget *>(watched);
-        if (popup->geometry().contains(QCursor::pos()))
-            popup->activateWindow();
-        else
-            closePopup(watched);
+    if (watched == PropertyWidget && CShareBarForm::filterBarEvent(event, &m_pointerOverBar))
         return true;
-    }
+    if (m_popups.filter(watched, event))
+        return true;
     return CBaseScaleWgt::eventFilter(watched, event);
-}
-
-void WhiteBoardTopWidget::closePopup(QObject *popup)
-{
-    qInfo() << "Second menu closed:" << popup;
-    m_popupOpen = false;
-    if (popup == m_pAudioSelectMenu) {
-        m_pAudioSelectMenu->close();
-        m_pAudioSelectMenu = nullptr;
-        qInfo() << "m_pAudioSelectMenu closed";
-    } else if (popup == m_pCamSelectMenu) {
-        m_pCamSelectMenu->close();
-        m_pCamSelectMenu = nullptr;
-        qInfo() << "m_pCamSelectMenu closed";
-    } else if (popup == m_pVolumeControl) {
-        m_pVolumeControl->close();
-        m_pVolumeControl = nullptr;
-        qInfo() << "m_pVolumeControl closed";
-    }
-}
-
-void WhiteBoardTopWidget::placePopup(QWidget *popup, QWidget *button)
-{
-    const QPoint g = button->mapToGlobal(QPoint(0, 0));
-    popup->move(g.x(), g.y() + button->height() + 10);
 }
 
 void WhiteBoardTopWidget::slotSwitchMic()
 {
-    qInfo() << "isChecked:" << m_muteBtn->isChecked();
-    CCallController::getInstance()->enableMic(m_muteBtn->isChecked());
+    CShareBarForm::requestMic(m_muteBtn);
     refreshEnableMicBtnStatus();
 }
 
 void WhiteBoardTopWidget::slotSwitchCamera()
 {
-    qInfo() << "isChecked:" << m_cameraBtn->isChecked();
-    CCallController::getInstance()->enableCamera(m_cameraBtn->isChecked());
+    CShareBarForm::requestCamera(m_cameraBtn);
     refreshEnableCameraBtnStatus();
 }
 
 void WhiteBoardTopWidget::refreshEnableMicBtnStatus()
 {
-    const bool enabled = CCallController::getInstance()->isMicEnabled();
-    qInfo() << "refreshEnableMicBtnStatus" << "enabled:" << enabled;
-    m_muteBtn->setChecked(enabled);
+    CShareBarForm::showMicState(m_muteBtn);
     emit sigRefreshStatus();
 }
 
 void WhiteBoardTopWidget::refreshEnableCameraBtnStatus()
 {
-    const bool enabled = CCallController::getInstance()->isCameraEnabled();
-    qInfo() << "refreshEnableCameraBtnStatus" << "enabled:" << enabled;
-    m_cameraBtn->setChecked(enabled);
+    CShareBarForm::showCameraState(m_cameraBtn);
     emit sigRefreshStatus();
 }
 
@@ -411,80 +310,53 @@ void WhiteBoardTopWidget::updateShowPicture(bool visible)
 void WhiteBoardTopWidget::slotOnBtnSelectMicClicked()
 {
     qInfo() << "slotOnBtnSelectMicClicked";
-    if (m_pAudioSelectMenu)
-        return;
-    const QSignalBlocker block(m_pBtnSelectMicUp);
-    m_pAudioSelectMenu = new CShareDeviceMenu(CShareDeviceMenu::Audio, m_barScale, nullptr);
-    m_pAudioSelectMenu->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    m_pAudioSelectMenu->installEventFilter(this);
-    m_pAudioSelectMenu->refreshDevices();
-    m_pAudioSelectMenu->show();
-    placePopup(m_pAudioSelectMenu, m_pBtnSelectMicUp);
-    connect(m_pAudioSelectMenu, &CShareDeviceMenu::sigShowAudioSetting, this,
-            &WhiteBoardTopWidget::slotShowAudioSetting);
-    m_popupOpen = true;
+    if (menuAudioWidget *menu = m_popups.openAudioMenu(m_barScale, m_pBtnSelectMicUp))
+        connect(menu, &menuAudioWidget::sigShowAudioSetting, this, &WhiteBoardTopWidget::slotShowAudioSetting);
 }
 
 void WhiteBoardTopWidget::slotOnBtnSelectCameraClicked()
 {
     qInfo() << "slotOnBtnSelectCameraClicked";
-    if (m_pCamSelectMenu)
-        return;
-    const QSignalBlocker block(m_pBtnSelectCameraUp);
-    m_pCamSelectMenu = new CShareDeviceMenu(CShareDeviceMenu::Video, m_barScale, nullptr);
-    m_pCamSelectMenu->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    m_pCamSelectMenu->installEventFilter(this);
-    m_pCamSelectMenu->refreshDevices();
-    m_pCamSelectMenu->show();
-    placePopup(m_pCamSelectMenu, m_pBtnSelectCameraUp);
-    connect(m_pCamSelectMenu, &CShareDeviceMenu::sigShowVideoSetting, this, &WhiteBoardTopWidget::slotShowVideoSetting);
-    connect(m_pCamSelectMenu, &CShareDeviceMenu::sigShowBackgroundSetting, this,
-            &WhiteBoardTopWidget::slotShowBackgroundSetting);
-    m_popupOpen = true;
+    if (menuVideoWidget *menu = m_popups.openCameraMenu(m_barScale, m_pBtnSelectCameraUp)) {
+        connect(menu, &menuVideoWidget::sigShowVideoSetting, this, &WhiteBoardTopWidget::slotShowVideoSetting);
+        connect(menu, &menuVideoWidget::sigShowBackgroundSetting, this,
+                &WhiteBoardTopWidget::slotShowBackgroundSetting);
+    }
 }
 
 void WhiteBoardTopWidget::slotShowAudioSetting()
 {
     qInfo() << "slotShowAudioSetting";
     showSetting(true);
-    if (m_pAudioSelectMenu) {
-        m_pAudioSelectMenu->close();
-        m_pAudioSelectMenu = nullptr;
-    }
+    m_popups.closeAudioMenu();
 }
 
 void WhiteBoardTopWidget::slotShowVideoSetting()
 {
     qInfo() << "slotShowVideoSetting";
     showSetting(false);
-    if (m_pCamSelectMenu) {
-        m_pCamSelectMenu->close();
-        m_pCamSelectMenu = nullptr;
-    }
+    m_popups.closeCameraMenu();
 }
 
 void WhiteBoardTopWidget::slotShowBackgroundSetting()
 {
     qInfo() << "slotShowBackgroundSetting";
     showBackgroundSetting();
-    if (m_pCamSelectMenu) {
-        m_pCamSelectMenu->close();
-        m_pCamSelectMenu = nullptr;
-    }
+    m_popups.closeCameraMenu();
 }
 
 void WhiteBoardTopWidget::showSetting(bool bIsAudioSetting)
 {
     qInfo() << "showSetting" << bIsAudioSetting;
     emit sigShowSetting(bIsAudioSetting);
-    m_popupOpen = false;
+    m_popups.setOpen(false);
 }
 
 void WhiteBoardTopWidget::showBackgroundSetting()
 {
     qInfo() << "showBackgroundSetting";
     emit sigShowBackgroundSetting();
-    m_popupOpen = false;
+    m_popups.setOpen(false);
 }
 
 void WhiteBoardTopWidget::slotOnBtnVolumClicked()
@@ -492,16 +364,7 @@ void WhiteBoardTopWidget::slotOnBtnVolumClicked()
     qInfo() << "slotOnBtnVolumClicked";
     const kx::engine::KXVolume vol = CKXSdkManager::m_pInstance->getVolume(kx::engine::KX_DEVICE_SPEAKER);
     m_pBtnVolume->setChecked(vol.mute != 0);
-    if (m_pVolumeControl)
-        return;
-    const QSignalBlocker block(m_pBtnVolume);
-    m_pVolumeControl = new CShareVolumePopup(m_barScale, nullptr);
-    m_pVolumeControl->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    m_pVolumeControl->installEventFilter(this);
-    m_pVolumeControl->initVolume(vol.mute != 0, vol.volume);
-    m_pVolumeControl->show();
-    placePopup(m_pVolumeControl, m_pBtnVolume);
-    m_popupOpen = true;
+    m_popups.openVolume(m_barScale, m_pBtnVolume, vol);
 }
 
 void WhiteBoardTopWidget::slotVolume(kx::engine::KX_DEVICE_TYPE type, kx::engine::KXVolume vol)

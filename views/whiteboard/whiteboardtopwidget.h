@@ -3,8 +3,11 @@
 #include "engine/kxsdk/kxrecords.h"
 #include "views/common/basescalewgt.h"
 #include "views/common/widgetscalehelper.h"
+#include "views/share/overlay/sharebarpopups.h"
 
 class Button_share_wb;
+class CLayoutToolBarButton;
+class CNumberButton;
 class QFrame;
 class QPushButton;
 class QTimer;
@@ -12,11 +15,6 @@ class QToolButton;
 
 namespace kx_app {
 namespace views {
-
-class CShareDeviceMenu;
-class CShareNumberButton;
-class CShareToolButton;
-class CShareVolumePopup;
 
 // Top bar of the whiteboard window while the whiteboard is sent: the sender's name and,
 // under it, microphone, camera, participants, volume, drawing, stop and "Show PIP".
@@ -42,9 +40,12 @@ public:
     QFrame *buttonRow() const { return m_bg; }
     QTimer *titleTimer() const { return m_titleTimer; }
     Button_share_wb *statusBar() const { return m_shareBtnView; }
-    CShareToolButton *toolButton(const QString &name) const;
-    CShareNumberButton *managerButton() const { return m_managerBtn; }
+    CLayoutToolBarButton *toolButton(const QString &name) const;
+    CNumberButton *managerButton() const { return m_managerBtn; }
     double barScale() const { return m_barScale; }
+    QWidget *volumePopup() const;
+    QWidget *audioMenu() const;
+    QWidget *cameraMenu() const;
 
 signals:
     void sigRefreshStatus();
@@ -86,29 +87,25 @@ private:
     void setupForm();
     void initWidget();
     void applyHeightRule();
-    void placePopup(QWidget *popup, QWidget *button);
-    void closePopup(QObject *popup);
 
     CWidgetScaleHelper m_scaleHelper;
     QWidget *PropertyWidget = nullptr;
     QFrame *horizontalBtn = nullptr;
     Button_share_wb *m_shareBtnView = nullptr;
     QFrame *m_bg = nullptr;
-    CShareToolButton *m_muteBtn = nullptr;
+    CLayoutToolBarButton *m_muteBtn = nullptr;
     QPushButton *m_pBtnSelectMicUp = nullptr;
-    CShareToolButton *m_cameraBtn = nullptr;
+    CLayoutToolBarButton *m_cameraBtn = nullptr;
     QPushButton *m_pBtnSelectCameraUp = nullptr;
-    CShareNumberButton *m_managerBtn = nullptr;
-    CShareToolButton *m_pBtnVolume = nullptr;
-    CShareToolButton *m_drawBtn = nullptr;
-    CShareToolButton *m_closeBtn = nullptr;
+    CNumberButton *m_managerBtn = nullptr;
+    CLayoutToolBarButton *m_pBtnVolume = nullptr;
+    CLayoutToolBarButton *m_drawBtn = nullptr;
+    CLayoutToolBarButton *m_closeBtn = nullptr;
     QWidget *widget_ShowPic = nullptr;
     QFrame *line = nullptr;
     QToolButton *m_pBtnShowPic = nullptr;
-    CShareDeviceMenu *m_pAudioSelectMenu = nullptr;
-    CShareDeviceMenu *m_pCamSelectMenu = nullptr;
-    CShareVolumePopup *m_pVolumeControl = nullptr;
-    bool m_popupOpen = false;
+    // The microphone/speaker menu, the camera menu and the volume popup while open.
+    CShareBarPopups m_popups;
     bool m_pointerOverBar = false;
     QTimer *m_titleTimer = nullptr;
     double m_barScale = 1.0;

@@ -16,7 +16,7 @@
 #include "views/share/annotation/selectbgcolorwidget.h"
 #include "views/share/annotation/selectploygonwidget.h"
 #include "views/share/annotation/whiteboardselectbgwidget.h"
-#include "views/share/sharetoolbutton.h"
+#include "views/incall/toolbar/layouttoolbarbutton.h"
 
 using namespace kx_app::views;
 
@@ -73,6 +73,7 @@ private slots:
     void eraserClearsAndMarkerReplaces();
     void layerMatchesFullRedraw();
     void toolBarSignals();
+    void toolBarDrag();
     void toolBarWhiteboardSets();
     void colourPicker_data();
     void colourPicker();
@@ -262,8 +263,36 @@ void TestAnnotation::toolBarSignals()
     QVERIFY(bar.button("button_ploygon")->isHidden());
     bar.setPloygonType(7);
     QCOMPARE(bar.getPloygonType(), 7);
-    QVERIFY(bar.button("button_ploygon")->imageStyleSheet().contains("icon_circle_ploygon"));
+    QVERIFY(bar.button("button_ploygon")->shownImageStyle().contains("icon_circle_ploygon"));
     QVERIFY(bar.getBgBtnX() > bar.getPenBtnX());
+}
+
+void TestAnnotation::toolBarDrag()
+{
+    PaintListWidget bar;
+    bar.show();
+    bar.move(100, 100);
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    const QPoint start = bar.pos();
+    auto move = [](QWidget *w, QPoint pos) {
+        QMouseEvent e(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    // The buttons let their presses through to the bar: a press on one is a click, and
+    // moving with the button held does not carry the bar along.
+    CLayoutToolBarButton *pen = bar.button("button_pen");
+    QTest::mousePress(pen, Qt::LeftButton, {}, QPoint(10, 10));
+    move(pen, QPoint(30, 20));
+    QTest::mouseRelease(pen, Qt::LeftButton, {}, QPoint(30, 20));
+    QCOMPARE(bar.pos(), start);
+    QVERIFY(pen->isChecked());
+    // Dragged by the frame's margin, the point under the pointer stays put.
+    auto *frame = bar.findChild<QFrame *>(QStringLiteral("m_pBgFrame"));
+    QVERIFY(frame);
+    QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(6, 30));
+    move(frame, QPoint(26, 40));
+    QCOMPARE(bar.pos(), start + QPoint(20, 10));
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(6, 30));
 }
 
 void TestAnnotation::toolBarWhiteboardSets()

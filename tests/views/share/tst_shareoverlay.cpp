@@ -24,9 +24,12 @@
 #include "views/share/overlay/backgroundwidget.h"
 #include "views/share/overlay/buttonshare.h"
 #include "views/share/overlay/regionboard.h"
-#include "views/share/overlay/sharenumberbutton.h"
+#include "views/panels/menus/menuaudiowidget.h"
+#include "views/panels/menus/menuvideowidget.h"
+#include "views/panels/overlay/numberbutton.h"
+#include "views/panels/popups/controlvolumewidget.h"
 #include "views/share/overlay/whiteboardsurface.h"
-#include "views/share/sharetoolbutton.h"
+#include "views/incall/toolbar/layouttoolbarbutton.h"
 #include "views/whiteboard/buttonsharewb.h"
 #include "views/whiteboard/whiteboardtopwidget.h"
 
@@ -372,7 +375,7 @@ void TestShareOverlay::toolbarRowAutoHide()
     QVERIFY(!o->titleTimer()->isActive());
     o->slotOnParticipantHold(0);  // no badge, row stays hidden
     QVERIFY(o->buttonRow()->isHidden());
-    QCOMPARE(o->managerButton()->holdNumber(), QStringLiteral("0"));
+    QVERIFY(o->managerButton()->badgeRect().isEmpty());
     o->entershareBtn();
     QVERIFY(!o->buttonRow()->isHidden());
     QCOMPARE(o->toolbarContainer()->height(), int(1.5 * 92));
@@ -390,7 +393,7 @@ void TestShareOverlay::toolbarRowAutoHide()
     o->slot_titleTimeOut();
     QVERIFY(o->buttonRow()->isHidden());
     o->slotOnParticipant(5);
-    QCOMPARE(o->managerButton()->text(), QStringLiteral("Manage(5)"));
+    QCOMPARE(o->managerButton()->nameLabel()->text(), QStringLiteral("Manage(5)"));
 }
 
 void TestShareOverlay::statusAndSwitches()
@@ -400,16 +403,16 @@ void TestShareOverlay::statusAndSwitches()
     QVERIFY(o->shareStatus()->text().endsWith(" is sharing screen"));
     QVERIFY(o->shareStatus()->dotStyleSheet().contains("#47ff65"));
     // Without an engine pause fails: the button and the status stay as they were.
-    CShareToolButton *pause = o->toolButton("m_pBtnShareControl");
+    CLayoutToolBarButton *pause = o->toolButton("m_pBtnShareControl");
     QTest::mouseClick(pause, Qt::LeftButton);
     QVERIFY(!pause->isChecked());
-    QCOMPARE(pause->text(), QStringLiteral("Pause"));
+    QCOMPARE(pause->shownText(), QStringLiteral("Pause"));
     QVERIFY(o->shareStatus()->isSharing());
     o->refreshShareControlBtnStatus(true);
-    QCOMPARE(pause->text(), QStringLiteral("Resume"));
+    QCOMPARE(pause->shownText(), QStringLiteral("Resume"));
     QVERIFY(o->shareStatus()->text().endsWith(" has paused screenshare"));
     // A refused microphone request shows the state the engine reports.
-    CShareToolButton *mic = o->toolButton("Button_Mute");
+    CLayoutToolBarButton *mic = o->toolButton("Button_Mute");
     QTest::mouseClick(mic, Qt::LeftButton);
     QCOMPARE(mic->isChecked(), kx_app::models::CCallController::getInstance()->isMicEnabled());
     o->slotVolume(kx::engine::KX_DEVICE_MIC, kx::engine::KXVolume{1, 1.0f});
@@ -426,6 +429,25 @@ void TestShareOverlay::statusAndSwitches()
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(popup, &deactivate);
     QVERIFY(!o->volumePopup());
+    QVERIFY(qobject_cast<kx_app::views::CControlVolumeWidget *>(popup));
+    // The device menus are the in-call window's; a settings request closes the menu.
+    QSignalSpy settings(o.get(), &CbackgroundWidget::sigShowSetting);
+    o->slotOnBtnSelectMicClicked();
+    auto *audio = qobject_cast<kx_app::views::menuAudioWidget *>(o->audioMenu());
+    QVERIFY(audio);
+    audio->settingsButton()->click();
+    QCOMPARE(settings.size(), 1);
+    QCOMPARE(settings.at(0).at(0).toBool(), true);
+    QVERIFY(!o->audioMenu());
+    o->slotOnBtnSelectCameraClicked();
+    auto *camera = qobject_cast<kx_app::views::menuVideoWidget *>(o->cameraMenu());
+    QVERIFY(camera);
+    o->slotOnBtnSelectCameraClicked();  // open already: the same menu
+    QCOMPARE(o->cameraMenu(), camera);
+    camera->settingsButton()->click();
+    QCOMPARE(settings.size(), 2);
+    QCOMPARE(settings.at(1).at(0).toBool(), false);
+    QVERIFY(!o->cameraMenu());
     QSignalSpy pip(o.get(), &CbackgroundWidget::sigOnShowPicture);
     o->updateShowPicture(true);
     o->slotOnBtnShowPicture();
@@ -477,7 +499,20 @@ void TestShareOverlay::whiteboardTopBar()
     QCOMPARE(bar.height(), int(scale * 28));
     bar.slotOnParticipantHold(3);  // only the badge
     QVERIFY(bar.buttonRow()->isHidden());
-    QCOMPARE(bar.managerButton()->holdNumber(), QStringLiteral("3"));
+    QVERIFY(!bar.managerButton()->badgeRect().isEmpty());
+    // The same popups as the overlay's, kept open while the row shows.
+    bar.slotOnBtnVolumClicked();
+    QVERIFY(qobject_cast<kx_app::views::CControlVolumeWidget *>(bar.volumePopup()));
+    bar.slotOnBtnSelectMicClicked();
+    QVERIFY(qobject_cast<kx_app::views::menuAudioWidget *>(bar.audioMenu()));
+    QSignalSpy settings(&bar, &WhiteBoardTopWidget::sigShowSetting);
+    bar.slotShowAudioSetting();
+    QCOMPARE(settings.size(), 1);
+    QVERIFY(!bar.audioMenu());
+    QCursor::setPos(0, 1000);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(bar.volumePopup(), &deactivate);
+    QVERIFY(!bar.volumePopup());
     QSignalSpy closed(&bar, &WhiteBoardTopWidget::sigClose);
     QSignalSpy tools(&bar, &WhiteBoardTopWidget::sigOpenWhiteBoardTool);
     bar.slotEntershareBtn();
@@ -514,6 +549,12 @@ void TestShareOverlay::screenshots()
     o->onBtnSelectPenClicked();
     QTest::qWait(100);
     QVERIFY(!vymtest::saveScreenshot(o.get(), QStringLiteral("share-overlay-scale-%1").arg(scale == 1.0 ? "1" : "1.5"))
+                 .isEmpty());
+    // The toolbar alone, with its row shown.
+    o->entershareBtn();
+    QTest::qWait(50);
+    QVERIFY(!vymtest::saveScreenshot(o->propertyWidget(),
+                                     QStringLiteral("share-overlay-toolbar-scale-%1").arg(scale == 1.0 ? "1" : "1.5"))
                  .isEmpty());
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/linguist.h"
 #include "models/callcontroller.h"
-#include "views/share/sharetoolbutton.h"
+#include "views/incall/toolbar/layouttoolbarbutton.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -40,7 +40,7 @@ PaintListWidget::PaintListWidget(QWidget *parent) : CBaseScaleWgt(parent)
     row->setSpacing(4);
     row->setContentsMargins(16, 0, 16, 0);
     auto make = [&](const char *name) {
-        auto *b = new CShareToolButton(m_pBgFrame);
+        auto *b = new CLayoutToolBarButton(m_pBgFrame);
         b->setObjectName(QLatin1String(name));
         // 56 px square, wider when a translated text needs it.
         b->setMinimumSize(56, 56);
@@ -59,7 +59,7 @@ PaintListWidget::PaintListWidget(QWidget *parent) : CBaseScaleWgt(parent)
     button_save = make("button_save");
     button_exit = make("button_exit");
 
-    for (CShareToolButton *b : {button_mouse, button_pen, button_niteWriterPen, button_ploygon, button_eraser})
+    for (CLayoutToolBarButton *b : {button_mouse, button_pen, button_niteWriterPen, button_ploygon, button_eraser})
         b->setCheckable(true);
     button_mouse->setImageStyleSheets(img("icon_mouse_default.svg"), img("icon_mouse_click.svg"));
     button_pen->setImageStyleSheets(img("icon_brush_default.svg"), img("icon_brush_click.svg"));
@@ -74,16 +74,16 @@ PaintListWidget::PaintListWidget(QWidget *parent) : CBaseScaleWgt(parent)
     retranslateButtons();
     button_ploygon->hide();
 
-    connect(button_mouse, &CShareToolButton::clicked, this, &PaintListWidget::onBtnMouseClicked);
-    connect(button_pen, &CShareToolButton::clicked, this, &PaintListWidget::onBtnPenClicked);
-    connect(button_niteWriterPen, &CShareToolButton::clicked, this, &PaintListWidget::onBtnNitePenClicked);
-    connect(button_ploygon, &CShareToolButton::clicked, this, &PaintListWidget::onBtnPloygonClicked);
-    connect(button_eraser, &CShareToolButton::clicked, this, &PaintListWidget::onBtnEraserClicked);
-    connect(button_revocation, &CShareToolButton::clicked, this, &PaintListWidget::onBtnRevokeClicked);
-    connect(button_paintBackground, &CShareToolButton::clicked, this, &PaintListWidget::onBtnBgClicked);
-    connect(button_paintClear, &CShareToolButton::clicked, this, &PaintListWidget::onBtnClearClicked);
-    connect(button_exit, &CShareToolButton::clicked, this, &PaintListWidget::onBtnExitClicked);
-    connect(button_save, &CShareToolButton::clicked, this, &PaintListWidget::slotBtnSaveClicked);
+    connect(button_mouse, &CLayoutToolBarButton::clicked, this, &PaintListWidget::onBtnMouseClicked);
+    connect(button_pen, &CLayoutToolBarButton::clicked, this, &PaintListWidget::onBtnPenClicked);
+    connect(button_niteWriterPen, &CLayoutToolBarButton::clicked, this, &PaintListWidget::onBtnNitePenClicked);
+    connect(button_ploygon, &CLayoutToolBarButton::clicked, this, &PaintListWidget::onBtnPloygonClicked);
+    connect(button_eraser, &CLayoutToolBarButton::clicked, this, &PaintListWidget::onBtnEraserClicked);
+    connect(button_revocation, &CLayoutToolBarButton::clicked, this, &PaintListWidget::onBtnRevokeClicked);
+    connect(button_paintBackground, &CLayoutToolBarButton::clicked, this, &PaintListWidget::onBtnBgClicked);
+    connect(button_paintClear, &CLayoutToolBarButton::clicked, this, &PaintListWidget::onBtnClearClicked);
+    connect(button_exit, &CLayoutToolBarButton::clicked, this, &PaintListWidget::onBtnExitClicked);
+    connect(button_save, &CLayoutToolBarButton::clicked, this, &PaintListWidget::slotBtnSaveClicked);
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &PaintListWidget::slotOnLanguageChanged);
 
@@ -91,15 +91,15 @@ PaintListWidget::PaintListWidget(QWidget *parent) : CBaseScaleWgt(parent)
     m_pBgFrame->installEventFilter(this);
 }
 
-CShareToolButton *PaintListWidget::button(const QString &objectName) const
+CLayoutToolBarButton *PaintListWidget::button(const QString &objectName) const
 {
-    return findChild<CShareToolButton *>(objectName);
+    return findChild<CLayoutToolBarButton *>(objectName);
 }
 
 void PaintListWidget::retranslateButtons()
 {
-    auto both = [](CShareToolButton *b, const QString &t) { b->setTexts(t, t); };
-    auto one = [](CShareToolButton *b, const QString &t) { b->setTexts(t, QString()); };
+    auto both = [](CLayoutToolBarButton *b, const QString &t) { b->setTexts(t, t); };
+    auto one = [](CLayoutToolBarButton *b, const QString &t) { b->setTexts(t, QString()); };
     both(button_mouse, tr("Mouse"));
     both(button_pen, tr("Pen"));
     both(button_niteWriterPen, tr("Marker"));
@@ -118,9 +118,9 @@ void PaintListWidget::slotOnLanguageChanged()
     retranslateButtons();
 }
 
-void PaintListWidget::markTool(CShareToolButton *tool)
+void PaintListWidget::markTool(CLayoutToolBarButton *tool)
 {
-    for (CShareToolButton *b : {button_mouse, button_pen, button_niteWriterPen, button_ploygon, button_eraser})
+    for (CLayoutToolBarButton *b : {button_mouse, button_pen, button_niteWriterPen, button_ploygon, button_eraser})
         b->setChecked(b == tool);
 }
 
@@ -185,7 +185,7 @@ void PaintListWidget::initPenSelected()
 void PaintListWidget::setSendWhiteBoardType()
 {
     qInfo() << "setSendWhiteBoardType";
-    for (CShareToolButton *b : {button_mouse, button_niteWriterPen, button_eraser, button_paintBackground, button_ploygon})
+    for (CLayoutToolBarButton *b : {button_mouse, button_niteWriterPen, button_eraser, button_paintBackground, button_ploygon})
         b->hide();
     button_exit->show();
     if (models::CCallController::getInstance()->getContentSupportedMode() & 2) {
@@ -201,7 +201,7 @@ void PaintListWidget::setSendWhiteBoardType()
 void PaintListWidget::setReceiveWhiteBoardType()
 {
     qInfo() << "setReceiveWhiteBoardType";
-    for (CShareToolButton *b : {button_mouse, button_exit, button_niteWriterPen, button_eraser, button_paintBackground,
+    for (CLayoutToolBarButton *b : {button_mouse, button_exit, button_niteWriterPen, button_eraser, button_paintBackground,
                                 button_ploygon})
         b->hide();
     if (models::CCallController::getInstance()->getContentMode() & 2) {
@@ -226,7 +226,7 @@ void PaintListWidget::setPloygonType(int type)
         button_ploygon->setImageStyleSheets(img("icon_circle_ploygon.svg"), img("icon_circle_ploygon_check.svg"));
 }
 
-int PaintListWidget::offsetOf(CShareToolButton *b) const
+int PaintListWidget::offsetOf(CLayoutToolBarButton *b) const
 {
     return b->x() + m_pBgFrame->x();
 }
@@ -241,9 +241,9 @@ void PaintListWidget::onScreenChanged()
     qInfo() << "PaintListWidget onScreenChanged";
     setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/share/paintlistwidget.qss"));
-    for (CShareToolButton *b : findChildren<CShareToolButton *>())
+    for (CLayoutToolBarButton *b : findChildren<CLayoutToolBarButton *>())
         b->updateScale(m_scale);
-    for (CShareToolButton *b : findChildren<CShareToolButton *>()) {
+    for (CLayoutToolBarButton *b : findChildren<CLayoutToolBarButton *>()) {
         b->setMinimumWidth(int(56 * m_scale));
         b->setFixedHeight(int(56 * m_scale));
     }
@@ -259,7 +259,12 @@ bool PaintListWidget::eventFilter(QObject *watched, QEvent *event)
 
 void PaintListWidget::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
+    // The buttons let their presses through to the bar; a press on a button is a
+    // click, not the start of a drag.
+    bool onButton = false;
+    for (QWidget *c = childAt(event->pos()); c && c != this; c = c->parentWidget())
+        onButton = onButton || qobject_cast<CLayoutToolBarButton *>(c);
+    if (event->button() == Qt::LeftButton && !onButton) {
         m_dragging = true;
         m_dragOffset = event->pos();
     }
@@ -268,6 +273,10 @@ void PaintListWidget::mousePressEvent(QMouseEvent *event)
 
 void PaintListWidget::mouseMoveEvent(QMouseEvent *event)
 {
+    // The frame tracks the mouse: a release that never reached the bar must not leave
+    // it following the pointer.
+    if (!(event->buttons() & Qt::LeftButton))
+        m_dragging = false;
     if (m_dragging)
         move(pos() + (event->pos() - m_dragOffset));
     CBaseScaleWgt::mouseMoveEvent(event);

@@ -4,12 +4,12 @@
 
 #include <QPoint>
 
+class CLayoutToolBarButton;
 class QFrame;
 
 namespace kx_app {
 namespace views {
 
-class CShareToolButton;
 
 // The floating, draggable annotation tool bar. It only marks the current tool and turns
 // clicks into signals; its host decides what they do.
@@ -32,7 +32,7 @@ public:
     int getBgBtnX() const;
     void onScreenChanged() override;
 
-    CShareToolButton *button(const QString &objectName) const;
+    CLayoutToolBarButton *button(const QString &objectName) const;
 
 signals:
     void enabelMouse();
@@ -70,21 +70,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void markTool(CShareToolButton *tool);
+    void markTool(CLayoutToolBarButton *tool);
     void retranslateButtons();
-    int offsetOf(CShareToolButton *b) const;
+    int offsetOf(CLayoutToolBarButton *b) const;
 
     QFrame *m_pBgFrame = nullptr;
-    CShareToolButton *button_mouse = nullptr;
-    CShareToolButton *button_pen = nullptr;
-    CShareToolButton *button_niteWriterPen = nullptr;
-    CShareToolButton *button_ploygon = nullptr;
-    CShareToolButton *button_eraser = nullptr;
-    CShareToolButton *button_revocation = nullptr;
-    CShareToolButton *button_paintBackground = nullptr;
-    CShareToolButton *button_paintClear = nullptr;
-    CShareToolButton *button_save = nullptr;
-    CShareToolButton *button_exit = nullptr;
+    CLayoutToolBarButton *button_mouse = nullptr;
+    CLayoutToolBarButton *button_pen = nullptr;
+    CLayoutToolBarButton *button_niteWriterPen = nullptr;
+    CLayoutToolBarButton *button_ploygon = nullptr;
+    CLayoutToolBarButton *button_eraser = nullptr;
+    CLayoutToolBarButton *button_revocation = nullptr;
+    CLayoutToolBarButton *button_paintBackground = nullptr;
+    CLayoutToolBarButton *button_paintClear = nullptr;
+    CLayoutToolBarButton *button_save = nullptr;
+    CLayoutToolBarButton *button_exit = nullptr;
     bool m_dragging = false;
     QPoint m_dragOffset;
     int m_ploygonType = 1;

@@ -13,9 +13,12 @@
 #include "views/share/annotation/selectbgcolorwidget.h"
 #include "views/share/overlay/buttonshare.h"
 #include "views/share/overlay/regionboard.h"
-#include "views/share/overlay/sharenumberbutton.h"
-#include "views/share/overlay/sharepopups.h"
-#include "views/share/sharetoolbutton.h"
+#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/panels/menus/menuaudiowidget.h"
+#include "views/panels/menus/menuvideowidget.h"
+#include "views/panels/overlay/numberbutton.h"
+#include "views/panels/popups/controlvolumewidget.h"
+#include "views/share/overlay/sharebarform.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -49,8 +52,6 @@ namespace {
 // Qt's style sheets take an alpha only in rgba(); "rgb(r, g, b, a)" is refused as a whole.
 const char kCanvasIdle[] = "#w{background-color: rgba(0, 0, 0, 0);}";
 const char kCanvasActive[] = "#w{background-color: rgba(190,190,190,1);}";
-const char kRowDark[] = "#horizontalBtn{background-color: #1c1e20;}";
-const char kRowClear[] = "#horizontalBtn{background: transparent;}";
 
 QString drawingImage(const char *name)
 {
@@ -59,9 +60,7 @@ QString drawingImage(const char *name)
 
 QString img(const char *folder, const char *name)
 {
-    if (!*name)
-        return QString();
-    return QStringLiteral("image: url(:/resources/images/share/%1/%2)").arg(QLatin1String(folder), QLatin1String(name));
+    return CShareBarForm::image(folder, name);
 }
 
 bool isWindows7Sp1()
@@ -71,7 +70,7 @@ bool isWindows7Sp1()
 
 } // namespace
 
-CbackgroundWidget::CbackgroundWidget(QWidget *parent) : CBaseScaleWgt(parent)
+CbackgroundWidget::CbackgroundWidget(QWidget *parent) : CBaseScaleWgt(parent), m_popups(this)
 {
     setupForm();
     initWidget();
@@ -164,66 +163,25 @@ void CbackgroundWidget::setupForm()
     row->setSpacing(0);
     row->setContentsMargins(0, 0, 0, 0);
     row->addItem(new QSpacerItem(10, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    auto gap = [row] { row->addItem(new QSpacerItem(8, 20, QSizePolicy::Fixed, QSizePolicy::Minimum)); };
-    auto tool = [this, row](const char *name, bool growing) {
-        auto *b = new CShareToolButton(m_pFrameToolbar);
-        b->setObjectName(QLatin1String(name));
-        if (growing) {
-            b->setMinimumSize(56, 56);
-            b->setFixedHeight(56);
-        } else {
-            b->setFixedSize(56, 56);
-        }
-        row->addWidget(b);
-        return b;
-    };
-    auto arrow = [this, row](const char *name) {
-        auto *b = new QPushButton(m_pFrameToolbar);
-        b->setObjectName(QLatin1String(name));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFixedSize(24, 56);
-        row->addWidget(b);
-        return b;
-    };
-    Button_Voice = tool("Button_Voice", true);
-    gap();
-    Button_Mute = tool("Button_Mute", false);
-    m_pBtnSelectMicUp = arrow("m_pBtnSelectMicUp");
-    gap();
-    Button_Camera = tool("Button_Camera", true);
-    m_pBtnSelectCameraUp = arrow("m_pBtnSelectCameraUp");
-    gap();
-    Button_Manager = new CShareNumberButton(m_pFrameToolbar);
-    Button_Manager->setObjectName(QStringLiteral("Button_Manager"));
-    Button_Manager->setMinimumSize(56, 56);
-    Button_Manager->setFixedHeight(56);
-    row->addWidget(Button_Manager);
-    gap();
-    m_pBtnVolume = tool("m_pBtnVolume", false);
-    gap();
-    Button_Draw = tool("Button_Draw", false);
-    gap();
-    m_pBtnShareControl = tool("m_pBtnShareControl", false);
-    gap();
-    Button_Close = tool("Button_Close", false);
-    widget_ShowPic = new QWidget(m_pFrameToolbar);
-    widget_ShowPic->setObjectName(QStringLiteral("widget_ShowPic"));
-    auto *sp = new QHBoxLayout(widget_ShowPic);
-    sp->setSpacing(16);
-    sp->setContentsMargins(16, 0, 0, 0);
-    line = new QFrame(widget_ShowPic);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setFixedSize(1, 32);
-    sp->addWidget(line);
-    m_pBtnShowPic = new QToolButton(widget_ShowPic);
-    m_pBtnShowPic->setObjectName(QStringLiteral("m_pBtnShowPic"));
-    m_pBtnShowPic->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_pBtnShowPic->setCursor(Qt::PointingHandCursor);
-    m_pBtnShowPic->setFixedSize(104, 32);
-    sp->addWidget(m_pBtnShowPic);
-    row->addWidget(widget_ShowPic);
+    CShareBarForm form(m_pFrameToolbar, row);
+    Button_Voice = form.tool("Button_Voice", true);
+    form.gap();
+    Button_Mute = form.tool("Button_Mute", false);
+    m_pBtnSelectMicUp = form.arrow("m_pBtnSelectMicUp");
+    form.gap();
+    Button_Camera = form.tool("Button_Camera", true);
+    m_pBtnSelectCameraUp = form.arrow("m_pBtnSelectCameraUp");
+    form.gap();
+    Button_Manager = form.manager("Button_Manager");
+    form.gap();
+    m_pBtnVolume = form.tool("m_pBtnVolume", false);
+    form.gap();
+    Button_Draw = form.tool("Button_Draw", false);
+    form.gap();
+    m_pBtnShareControl = form.tool("m_pBtnShareControl", false);
+    form.gap();
+    Button_Close = form.tool("Button_Close", false);
+    widget_ShowPic = form.showPictureGroup(&line, &m_pBtnShowPic);
     row->addItem(new QSpacerItem(10, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     prop->addWidget(m_pFrameToolbar);
 }
@@ -231,7 +189,7 @@ void CbackgroundWidget::setupForm()
 void CbackgroundWidget::initWidget()
 {
     setCanvasActive(false);
-    for (CShareToolButton *b : {Button_Voice, Button_Mute, Button_Camera, m_pBtnVolume, m_pBtnShareControl})
+    for (CLayoutToolBarButton *b : {Button_Voice, Button_Mute, Button_Camera, m_pBtnVolume, m_pBtnShareControl})
         b->setCheckable(true);
     Button_Voice->setImageStyleSheets(img("ScreenDrawing", "icon_sharevoice.svg"),
                                       img("ScreenDrawing", "icon_sharevoice-off.svg"));
@@ -259,8 +217,8 @@ void CbackgroundWidget::initWidget()
         tw->hide();
     }
 
-    connect(Button_Draw, &CShareToolButton::clicked, this, &CbackgroundWidget::showPaintWindow);
-    connect(Button_Close, &CShareToolButton::clicked, this, &CbackgroundWidget::stopShare);
+    connect(Button_Draw, &CLayoutToolBarButton::clicked, this, &CbackgroundWidget::showPaintWindow);
+    connect(Button_Close, &CLayoutToolBarButton::clicked, this, &CbackgroundWidget::stopShare);
     connect(m_pPaintList, &PaintListWidget::enabelMouse, this, &CbackgroundWidget::slotOnMouse);
     connect(m_pPaintList, &PaintListWidget::penClicked, this, &CbackgroundWidget::onBtnPenClicked);
     connect(m_pPaintList, &PaintListWidget::nitePenClicked, this, &CbackgroundWidget::onBtnNitePenClicked);
@@ -281,14 +239,14 @@ void CbackgroundWidget::initWidget()
     });
 
     connect(shareBtnView, &Button_share::mySignal, this, &CbackgroundWidget::entershareBtn);
-    connect(Button_Voice, &CShareToolButton::clicked, this, &CbackgroundWidget::slotSwitchVoice);
-    connect(Button_Mute, &CShareToolButton::clicked, this, &CbackgroundWidget::slotSwitchMic);
-    connect(Button_Camera, &CShareToolButton::clicked, this, &CbackgroundWidget::slotSwitchCamera);
-    connect(m_pBtnShareControl, &CShareToolButton::clicked, this, &CbackgroundWidget::slotShareControl);
-    connect(Button_Manager, &CShareNumberButton::clicked, this, &CbackgroundWidget::slotClickedManagerButton);
+    connect(Button_Voice, &CLayoutToolBarButton::clicked, this, &CbackgroundWidget::slotSwitchVoice);
+    connect(Button_Mute, &CLayoutToolBarButton::clicked, this, &CbackgroundWidget::slotSwitchMic);
+    connect(Button_Camera, &CLayoutToolBarButton::clicked, this, &CbackgroundWidget::slotSwitchCamera);
+    connect(m_pBtnShareControl, &CLayoutToolBarButton::clicked, this, &CbackgroundWidget::slotShareControl);
+    connect(Button_Manager, &CNumberButton::clicked, this, &CbackgroundWidget::slotClickedManagerButton);
     connect(m_pBtnSelectMicUp, &QPushButton::clicked, this, &CbackgroundWidget::slotOnBtnSelectMicClicked);
     connect(m_pBtnSelectCameraUp, &QPushButton::clicked, this, &CbackgroundWidget::slotOnBtnSelectCameraClicked);
-    connect(m_pBtnVolume, &CShareToolButton::clicked, this, &CbackgroundWidget::slotOnBtnVolumClicked);
+    connect(m_pBtnVolume, &CLayoutToolBarButton::clicked, this, &CbackgroundWidget::slotOnBtnVolumClicked);
     connect(m_pBtnShowPic, &QToolButton::clicked, this, &CbackgroundWidget::slotOnBtnShowPicture);
 
     CKXSdkManager *sdk = CKXSdkManager::m_pInstance.operator->();
@@ -303,14 +261,14 @@ void CbackgroundWidget::initWidget()
             &CbackgroundWidget::slotOnLanguageChanged);
 }
 
-CShareToolButton *CbackgroundWidget::toolButton(const QString &name) const
+CLayoutToolBarButton *CbackgroundWidget::toolButton(const QString &name) const
 {
-    return findChild<CShareToolButton *>(name);
+    return findChild<CLayoutToolBarButton *>(name);
 }
 
-QWidget *CbackgroundWidget::volumePopup() const { return m_pVolumeControl; }
-QWidget *CbackgroundWidget::audioMenu() const { return m_pAudioSelectMenu; }
-QWidget *CbackgroundWidget::cameraMenu() const { return m_pCamSelectMenu; }
+QWidget *CbackgroundWidget::volumePopup() const { return m_popups.volume(); }
+QWidget *CbackgroundWidget::audioMenu() const { return m_popups.audioMenu(); }
+QWidget *CbackgroundWidget::cameraMenu() const { return m_popups.cameraMenu(); }
 
 QString CbackgroundWidget::canvasStyleSheet() const
 {
@@ -326,7 +284,6 @@ void CbackgroundWidget::retranslateToolBar()
     Button_Draw->setTexts(tr("Drawing"), QString());
     m_pBtnShareControl->setTexts(tr("Pause"), tr("Resume"));
     Button_Close->setTexts(tr("Stop"), QString());
-    Button_Manager->retranslate();
 }
 
 void CbackgroundWidget::slotOnLanguageChanged()
@@ -361,7 +318,7 @@ void CbackgroundWidget::onScreenChanged()
     m_scaleHelper.rescaleChildren(m_scale, widget, false);
     applyHeightRule();
     shareBtnView->updateScale(m_scale);
-    for (CShareToolButton *b : {Button_Voice, Button_Draw, Button_Mute, Button_Close, Button_Camera, m_pBtnVolume,
+    for (CLayoutToolBarButton *b : {Button_Voice, Button_Draw, Button_Mute, Button_Close, Button_Camera, m_pBtnVolume,
                                 m_pBtnShareControl})
         b->updateScale(m_scale);
     Button_Manager->updateScale(m_scale);
@@ -732,11 +689,7 @@ void CbackgroundWidget::applyHeightRule()
 
 void CbackgroundWidget::showButtonRow()
 {
-    if (m_pFrameToolbar->isHidden()) {
-        m_pFrameToolbar->show();
-        horizontalBtn->setStyleSheet(QLatin1String(kRowDark));
-        m_titleTimer->start();
-    }
+    CShareBarForm::showRow(m_pFrameToolbar, horizontalBtn, m_titleTimer);
 }
 
 void CbackgroundWidget::entershareBtn()
@@ -747,84 +700,29 @@ void CbackgroundWidget::entershareBtn()
 
 void CbackgroundWidget::slot_titleTimeOut()
 {
-    if (m_pointerOverToolbar || m_popupOpen) {
-        if (m_pFrameToolbar->isHidden()) {
-            m_pFrameToolbar->show();
-            horizontalBtn->setStyleSheet(QLatin1String(kRowDark));
-        }
-    } else {
-        m_pFrameToolbar->hide();
-        horizontalBtn->setStyleSheet(QLatin1String(kRowClear));
-        m_titleTimer->stop();
-    }
+    CShareBarForm::autoHideTick(m_pFrameToolbar, horizontalBtn, m_titleTimer,
+                                m_pointerOverToolbar || m_popups.isOpen());
     applyHeightRule();
 }
 
 bool CbackgroundWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == PropertyWidget) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-            return true;
-        case QEvent::Enter:
-            m_pointerOverToolbar = true;
-            return true;
-        case QEvent::Leave:
-            m_pointerOverToolbar = false;
-            return true;
-        default:
-            break;
-        }
-    }
-    if (event->type() == QEvent::WindowDeactivate &&
-        (watched == m_pAudioSelectMenu || watched == m_pCamSelectMenu || watched == m_pVolumeControl)) {
-        auto *popup = static_cast<QWidget *>(watched);
-        if (popup->geometry().contains(QCursor::pos()))
-            popup->activateWindow();
-        else
-            closePopup(watched);
+    if (watched == PropertyWidget && CShareBarForm::filterBarEvent(event, &m_pointerOverToolbar))
         return true;
-    }
+    if (m_popups.filter(watched, event))
+        return true;
     return CBaseScaleWgt::eventFilter(watched, event);
-}
-
-void CbackgroundWidget::closePopup(QObject *popup)
-{
-    qInfo() << "Second menu closed:" << popup;
-    m_popupOpen = false;
-    if (popup == m_pAudioSelectMenu) {
-        m_pAudioSelectMenu->close();
-        m_pAudioSelectMenu = nullptr;
-        qInfo() << "m_pAudioSelectMenu closed";
-    } else if (popup == m_pCamSelectMenu) {
-        m_pCamSelectMenu->close();
-        m_pCamSelectMenu = nullptr;
-        qInfo() << "m_pCamSelectMenu closed";
-    } else if (popup == m_pVolumeControl) {
-        m_pVolumeControl->close();
-        m_pVolumeControl = nullptr;
-        qInfo() << "m_pVolumeControl closed";
-    }
-}
-
-void CbackgroundWidget::placePopup(QWidget *popup, QWidget *button)
-{
-    const QPoint g = button->mapToGlobal(QPoint(0, 0));
-    popup->move(g.x(), g.y() + button->height() + 10);
 }
 
 void CbackgroundWidget::slotSwitchMic()
 {
-    qInfo() << "isChecked:" << Button_Mute->isChecked();
-    CCallController::getInstance()->enableMic(Button_Mute->isChecked());
+    CShareBarForm::requestMic(Button_Mute);
     refreshEnableMicBtnStatus();
 }
 
 void CbackgroundWidget::slotSwitchCamera()
 {
-    qInfo() << "isChecked:" << Button_Camera->isChecked();
-    CCallController::getInstance()->enableCamera(Button_Camera->isChecked());
+    CShareBarForm::requestCamera(Button_Camera);
     refreshEnableCameraBtnStatus();
 }
 
@@ -844,17 +742,13 @@ void CbackgroundWidget::slotShareControl()
 
 void CbackgroundWidget::refreshEnableMicBtnStatus()
 {
-    const bool enabled = CCallController::getInstance()->isMicEnabled();
-    qInfo() << "refreshEnableMicBtnStatus" << "enabled:" << enabled;
-    Button_Mute->setChecked(enabled);
+    CShareBarForm::showMicState(Button_Mute);
     emit sigRefreshStatus();
 }
 
 void CbackgroundWidget::refreshEnableCameraBtnStatus()
 {
-    const bool enabled = CCallController::getInstance()->isCameraEnabled();
-    qInfo() << "refreshEnableCameraBtnStatus" << "enabled:" << enabled;
-    Button_Camera->setChecked(enabled);
+    CShareBarForm::showCameraState(Button_Camera);
     emit sigRefreshStatus();
 }
 
@@ -900,16 +794,7 @@ void CbackgroundWidget::slotOnBtnVolumClicked()
     qInfo() << "slotOnBtnVolumClicked";
     const kx::engine::KXVolume vol = CKXSdkManager::m_pInstance->getVolume(kx::engine::KX_DEVICE_SPEAKER);
     m_pBtnVolume->setChecked(vol.mute != 0);
-    if (m_pVolumeControl)
-        return;
-    const QSignalBlocker block(m_pBtnVolume);
-    m_pVolumeControl = new CShareVolumePopup(m_scale, nullptr);
-    m_pVolumeControl->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    m_pVolumeControl->installEventFilter(this);
-    m_pVolumeControl->initVolume(vol.mute != 0, vol.volume);
-    m_pVolumeControl->show();
-    placePopup(m_pVolumeControl, m_pBtnVolume);
-    m_popupOpen = true;
+    m_popups.openVolume(m_scale, m_pBtnVolume, vol);
 }
 
 void CbackgroundWidget::slotVolume(kx::engine::KX_DEVICE_TYPE type, kx::engine::KXVolume vol)
@@ -922,79 +807,52 @@ void CbackgroundWidget::slotVolume(kx::engine::KX_DEVICE_TYPE type, kx::engine::
 void CbackgroundWidget::slotOnBtnSelectMicClicked()
 {
     qInfo() << "slotOnBtnSelectMicClicked";
-    if (m_pAudioSelectMenu)
-        return;
-    const QSignalBlocker block(m_pBtnSelectMicUp);
-    m_pAudioSelectMenu = new CShareDeviceMenu(CShareDeviceMenu::Audio, m_scale, nullptr);
-    m_pAudioSelectMenu->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    m_pAudioSelectMenu->installEventFilter(this);
-    m_pAudioSelectMenu->refreshDevices();
-    m_pAudioSelectMenu->show();
-    placePopup(m_pAudioSelectMenu, m_pBtnSelectMicUp);
-    connect(m_pAudioSelectMenu, &CShareDeviceMenu::sigShowAudioSetting, this, &CbackgroundWidget::slotShowAudioSetting);
-    m_popupOpen = true;
+    if (menuAudioWidget *menu = m_popups.openAudioMenu(m_scale, m_pBtnSelectMicUp))
+        connect(menu, &menuAudioWidget::sigShowAudioSetting, this, &CbackgroundWidget::slotShowAudioSetting);
 }
 
 void CbackgroundWidget::slotOnBtnSelectCameraClicked()
 {
     qInfo() << "slotOnBtnSelectCameraClicked";
-    if (m_pCamSelectMenu)
-        return;
-    const QSignalBlocker block(m_pBtnSelectCameraUp);
-    m_pCamSelectMenu = new CShareDeviceMenu(CShareDeviceMenu::Video, m_scale, nullptr);
-    m_pCamSelectMenu->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    m_pCamSelectMenu->installEventFilter(this);
-    m_pCamSelectMenu->refreshDevices();
-    m_pCamSelectMenu->show();
-    placePopup(m_pCamSelectMenu, m_pBtnSelectCameraUp);
-    connect(m_pCamSelectMenu, &CShareDeviceMenu::sigShowVideoSetting, this, &CbackgroundWidget::slotShowVideoSetting);
-    connect(m_pCamSelectMenu, &CShareDeviceMenu::sigShowBackgroundSetting, this,
-            &CbackgroundWidget::slotShowBackgroundSetting);
-    m_popupOpen = true;
+    if (menuVideoWidget *menu = m_popups.openCameraMenu(m_scale, m_pBtnSelectCameraUp)) {
+        connect(menu, &menuVideoWidget::sigShowVideoSetting, this, &CbackgroundWidget::slotShowVideoSetting);
+        connect(menu, &menuVideoWidget::sigShowBackgroundSetting, this, &CbackgroundWidget::slotShowBackgroundSetting);
+    }
 }
 
 void CbackgroundWidget::slotShowAudioSetting()
 {
     qInfo() << "slotShowAudioSetting";
     showSetting(true);
-    if (m_pAudioSelectMenu) {
-        m_pAudioSelectMenu->close();
-        m_pAudioSelectMenu = nullptr;
-    }
+    m_popups.closeAudioMenu();
 }
 
 void CbackgroundWidget::slotShowVideoSetting()
 {
     qInfo() << "slotShowVideoSetting";
     showSetting(false);
-    if (m_pCamSelectMenu) {
-        m_pCamSelectMenu->close();
-        m_pCamSelectMenu = nullptr;
-    }
+    m_popups.closeCameraMenu();
 }
 
 void CbackgroundWidget::slotShowBackgroundSetting()
 {
     qInfo() << "slotShowBackgroundSetting";
     showBackgroundSetting();
-    if (m_pCamSelectMenu) {
-        m_pCamSelectMenu->close();
-        m_pCamSelectMenu = nullptr;
-    }
+    m_popups.closeCameraMenu();
 }
 
 void CbackgroundWidget::showSetting(bool bIsAudioSetting)
 {
     qInfo() << "showSetting" << bIsAudioSetting;
     emit sigShowSetting(bIsAudioSetting);
-    m_popupOpen = false;
+    m_popups.setOpen(false);
 }
 
 void CbackgroundWidget::showBackgroundSetting()
 {
     qInfo() << "showBackgroundSetting";
     emit sigShowBackgroundSetting();
-    m_popupOpen = false;
+    m_popups.setOpen(false);
 }
 
 void CbackgroundWidget::slotOnParticipant(int number)

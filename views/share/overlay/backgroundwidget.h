@@ -3,11 +3,14 @@
 #include "engine/kxsdk/kxrecords.h"
 #include "views/common/basescalewgt.h"
 #include "views/common/widgetscalehelper.h"
+#include "views/share/overlay/sharebarpopups.h"
 
 #include <QPointer>
 #include <QRegion>
 
 class Button_share;
+class CLayoutToolBarButton;
+class CNumberButton;
 class PaintWidget;
 class QFrame;
 class QPushButton;
@@ -19,10 +22,6 @@ namespace views {
 
 class ColorWidget;
 class CRegionBoard;
-class CShareDeviceMenu;
-class CShareNumberButton;
-class CShareToolButton;
-class CShareVolumePopup;
 class PaintListWidget;
 class SelectBgColorWidget;
 
@@ -71,8 +70,8 @@ public:
     QWidget *propertyWidget() const { return PropertyWidget; }
     QWidget *showPictureGroup() const { return widget_ShowPic; }
     QTimer *titleTimer() const { return m_titleTimer; }
-    CShareToolButton *toolButton(const QString &name) const;
-    CShareNumberButton *managerButton() const { return Button_Manager; }
+    CLayoutToolBarButton *toolButton(const QString &name) const;
+    CNumberButton *managerButton() const { return Button_Manager; }
     QWidget *volumePopup() const;
     QWidget *audioMenu() const;
     QWidget *cameraMenu() const;
@@ -148,8 +147,6 @@ private:
     void placePicker(QWidget *picker, int buttonX);
     void applyHeightRule();
     void showButtonRow();
-    void closePopup(QObject *popup);
-    void placePopup(QWidget *popup, QWidget *button);
     void updateInputShape();
     void endDrawing();
 
@@ -164,16 +161,16 @@ private:
     QFrame *horizontalBtn = nullptr;
     Button_share *shareBtnView = nullptr;
     QFrame *m_pFrameToolbar = nullptr;
-    CShareToolButton *Button_Voice = nullptr;
-    CShareToolButton *Button_Mute = nullptr;
+    CLayoutToolBarButton *Button_Voice = nullptr;
+    CLayoutToolBarButton *Button_Mute = nullptr;
     QPushButton *m_pBtnSelectMicUp = nullptr;
-    CShareToolButton *Button_Camera = nullptr;
+    CLayoutToolBarButton *Button_Camera = nullptr;
     QPushButton *m_pBtnSelectCameraUp = nullptr;
-    CShareNumberButton *Button_Manager = nullptr;
-    CShareToolButton *m_pBtnVolume = nullptr;
-    CShareToolButton *Button_Draw = nullptr;
-    CShareToolButton *m_pBtnShareControl = nullptr;
-    CShareToolButton *Button_Close = nullptr;
+    CNumberButton *Button_Manager = nullptr;
+    CLayoutToolBarButton *m_pBtnVolume = nullptr;
+    CLayoutToolBarButton *Button_Draw = nullptr;
+    CLayoutToolBarButton *m_pBtnShareControl = nullptr;
+    CLayoutToolBarButton *Button_Close = nullptr;
     QWidget *widget_ShowPic = nullptr;
     QFrame *line = nullptr;
     QToolButton *m_pBtnShowPic = nullptr;
@@ -181,10 +178,8 @@ private:
     PaintListWidget *m_pPaintList = nullptr;
     ColorWidget *m_pColorWidget = nullptr;
     SelectBgColorWidget *m_pSelectBg = nullptr;
-    CShareDeviceMenu *m_pCamSelectMenu = nullptr;
-    CShareDeviceMenu *m_pAudioSelectMenu = nullptr;
-    CShareVolumePopup *m_pVolumeControl = nullptr;
-    bool m_popupOpen = false;
+    // The camera menu, the microphone/speaker menu and the volume popup while open.
+    CShareBarPopups m_popups;
     bool m_pointerOverToolbar = false;
     CRegionBoard *m_pRegionBoard = nullptr;
     QTimer *m_titleTimer = nullptr;
