@@ -48,6 +48,7 @@ bool RemotePaintWidget::refreshTimerActive() const
 void RemotePaintWidget::clear()
 {
     m_items.clear();
+    m_stamps.clear();
     m_itemKey = 0;
     m_currentPoints.clear();
     m_pRefreshTimer->stop();
@@ -97,14 +98,20 @@ void RemotePaintWidget::slotOnTimerRefreshWhiteBoardData()
     if (limit < 0)
         return;
     const qint64 t = now();
-    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-        if (t - it->builtAt > limit) {
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        if (t - m_stamps.value(it.key()).builtAt > limit) {
             qInfo() << "slotOnTimerRefreshWhiteBoardData: removed item" << it.key() << "DisableTime:" << disableTime;
-            m_items.erase(it);
+            removeItem(it.key());
             update();
             return;
         }
     }
+}
+
+void RemotePaintWidget::removeItem(quint32 key)
+{
+    m_items.remove(key);
+    m_stamps.remove(key);
 }
 
 void RemotePaintWidget::mousePressEvent(QMouseEvent *event)
@@ -126,18 +133,23 @@ void RemotePaintWidget::mouseMoveEvent(QMouseEvent *event)
     if (!m_bPaintEnabled || !m_bPressed)
         return;
     m_currentPoints.append(event->pos());
-    Item item;
+    // Tools the canvas does not know draw nothing; there is nothing to keep of them.
+    if (m_modelType < PW::Pen || m_modelType > PW::Ploygon)
+        return;
+    const bool knownShape = m_ploygonType == PW::Rectangle || m_ploygonType == PW::Circle;
+    if (m_modelType == PW::Ploygon && !knownShape)
+        return;
+    PaintItem item;
     item.pen = m_pen;
     if (m_modelType == PW::ColorEraser)
         item.pen.setColor(m_eraserColor);
-    item.modelType = m_modelType;
-    item.ploygonType = m_ploygonType;
+    item.modelType = PW::ModelType(m_modelType);
+    item.ploygonType = knownShape ? PW::PLOYGONTYPE(m_ploygonType) : PW::Rectangle;
     item.startPoint = m_pressPoint;
     item.endPoint = event->pos();
     item.points = m_currentPoints;
-    item.canvasRect = rect();
-    item.builtAt = now();
     m_items.insert(quint32(m_itemKey), item);
+    m_stamps.insert(quint32(m_itemKey), Stamp{rect(), now()});
     update();
 }
 
@@ -157,43 +169,23 @@ void RemotePaintWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect canvas = rect();
-    // Strokes first, then every shape above them.
-    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
-        const Item &item = *it;
-        if (item.modelType < PW::Pen || item.modelType > PW::NitePen)
-            continue;
-        painter.setPen(item.pen);
-        for (int i = 0; i + 1 < item.points.size(); ++i) {
-            const QLine line(scalePoint(item.points[i], item.canvasRect, canvas),
-                             scalePoint(item.points[i + 1], item.canvasRect, canvas));
-            if (item.modelType == PW::Eraser) {
-                painter.setCompositionMode(QPainter::CompositionMode_Clear);
-                painter.drawLine(line);
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                painter.setPen(QPen(QBrush(QColor(255, 255, 255, 1)), 12));
-                painter.drawLine(line);
-            } else if (item.modelType == PW::NitePen) {
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
-                painter.drawLine(line);
-            } else {
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                painter.drawLine(line);
-            }
-        }
-    }
-    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
-        const Item &item = *it;
-        if (item.modelType != PW::Ploygon || !item.visible)
-            continue;
-        painter.setPen(item.pen);
-        painter.setBrush(Qt::NoBrush);
-        const QRect r(scalePoint(item.startPoint, item.canvasRect, canvas),
-                      scalePoint(item.endPoint, item.canvasRect, canvas));
-        if (item.ploygonType == PW::Rectangle)
-            painter.drawRect(r);
-        else if (item.ploygonType == PW::Circle)
-            painter.drawEllipse(r);
-    }
+    // Each item is drawn by its own rule, stretched from the canvas it was drawn on to
+    // the canvas as it is now; strokes first, then every shape above them.
+    auto scaled = [this, &canvas](quint32 key, const PaintItem &item) {
+        const QRect recorded = m_stamps.value(key).canvasRect;
+        PaintItem s = item;
+        for (QPoint &p : s.points)
+            p = scalePoint(p, recorded, canvas);
+        s.startPoint = scalePoint(item.startPoint, recorded, canvas);
+        s.endPoint = scalePoint(item.endPoint, recorded, canvas);
+        return s;
+    };
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+        if (it->modelType != PW::Ploygon)
+            scaled(it.key(), *it).paint(painter);
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+        if (it->modelType == PW::Ploygon)
+            scaled(it.key(), *it).paint(painter);
 }
 
 } // namespace kx_app::views

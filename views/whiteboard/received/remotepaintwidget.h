@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "views/share/annotation/drawingtypes.h"
+#include "views/share/annotation/paintwidget.h"
 
 class QTimer;
 
@@ -23,19 +23,6 @@ class RemotePaintWidget : public QWidget
 {
     Q_OBJECT
 public:
-    struct Item {
-        bool visible = true;
-        QPen pen;
-        int modelType = PW::Pen;
-        int ploygonType = PW::Rectangle;
-        QPoint startPoint;
-        QPoint endPoint;
-        QList<QPoint> points;
-        // Canvas rectangle and time (whole seconds) of the item's last rebuild.
-        QRect canvasRect;
-        qint64 builtAt = 0;
-    };
-
     explicit RemotePaintWidget(QWidget *parent = nullptr);
     ~RemotePaintWidget() override;
 
@@ -48,7 +35,10 @@ public:
     const QPen &pen() const { return m_pen; }
     int modelType() const { return m_modelType; }
     int ploygonType() const { return m_ploygonType; }
-    const QMap<quint32, Item> &items() const { return m_items; }
+    const QMap<quint32, PaintItem> &items() const { return m_items; }
+    // Canvas rectangle and time (whole seconds) of the item's last rebuild.
+    QRect itemCanvasRect(quint32 key) const { return m_stamps.value(key).canvasRect; }
+    qint64 itemBuiltAt(quint32 key) const { return m_stamps.value(key).builtAt; }
     bool refreshTimerActive() const;
 
     // Age limit in seconds for a DisableTime value; negative: strokes never expire.
@@ -75,13 +65,21 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What an item records besides its drawing: the canvas it was drawn on and when.
+    struct Stamp {
+        QRect canvasRect;
+        qint64 builtAt = 0;
+    };
+
     static qint64 now();
+    void removeItem(quint32 key);
 
     bool m_bPressed = false;
     int m_itemKey = 0;
     QPoint m_pressPoint;
     QColor m_eraserColor = QColor(0, 0, 0, 255);
-    QMap<quint32, Item> m_items;
+    QMap<quint32, PaintItem> m_items;
+    QMap<quint32, Stamp> m_stamps;
     int m_modelType = PW::Pen;
     int m_ploygonType = PW::Rectangle;
     QList<QPoint> m_currentPoints;
