@@ -19,6 +19,8 @@ if [ -x "$bin/vym-devserver" ]; then
 fi
 # The share chooser of the simulated engine lists the desktop's real windows.
 export KXSIM_DESKTOP_WINDOWS=${KXSIM_DESKTOP_WINDOWS:-1}
+# Program instances started this way see each other's shared content.
+export KXSIM_SHARE_DIR=${KXSIM_SHARE_DIR:-${XDG_RUNTIME_DIR:-/tmp}/kxsim-share-$(id -u)}
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running the program under Xvfb"
   # Not exec: the development server must be stopped when the program ends.

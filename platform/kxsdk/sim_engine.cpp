@@ -92,6 +92,7 @@ SimEngine::~SimEngine()
     m_released = true;
     m_queue.stop();
     stopMedia();
+    ContentExchange::instance().withdraw(this);
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     for (KXContentSourceList* list : m_sourceLists) {
         for (KXContentSourceInfo* e : *list)
@@ -258,6 +259,7 @@ int SimEngine::release()
     m_released = true;
     m_queue.clear();
     stopMedia();
+    ContentExchange::instance().withdraw(this);  // the other sites stop seeing it
     // Wait for a handler still running on an engine thread; after this the
     // handler is never called again.
     if (!onEngineThread())

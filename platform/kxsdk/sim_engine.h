@@ -24,6 +24,7 @@
 #include "sim_queue.h"
 #include "sim_world.h"
 #include "sim_share.h"
+#include "sim_sharecontent.h"
 #include "sim_checks.h"
 
 namespace kxsim {
@@ -392,6 +393,10 @@ private:
     int m_whiteboardMode = 0;
     bool m_contentAudio = false;
     bool m_contentHighFps = false;
+    // Content shown to and received from the other sites (sim_sharecontent.cpp).
+    ShareContentState m_shareContent;
+    void keepSharedPicture(const KXContentSourceInfo& info);
+    void exchangeSharedContent();
 
     // Network tool
     bool m_nettoolInit = false;

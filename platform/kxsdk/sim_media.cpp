@@ -580,6 +580,7 @@ void SimEngine::deliverFrames()
         KX_STREAM_TYPE stream;
         bool remote;
         int fmt;
+        std::shared_ptr<const SharedPicture> picture;  // another site's shared picture
     };
     std::vector<Want> wants;
     int width, height, pool;
@@ -587,6 +588,7 @@ void SimEngine::deliverFrames()
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         if (m_released || !m_handler.load())
             return;
+        exchangeSharedContent();
         width = m_world.frameWidth;
         height = m_world.frameHeight;
         pool = m_world.poolPerSource;
@@ -598,18 +600,21 @@ void SimEngine::deliverFrames()
         if (inCall && !m_call.audioOnly && m_videoActive != 0) {
             if (int f = fmt(KX_STREAM_VIDEO, 1))
                 for (const Site& s : m_call.sites)
-                    wants.push_back({s.deviceId, s.name, KX_STREAM_VIDEO, true, f});
+                    wants.push_back({s.deviceId, s.name, KX_STREAM_VIDEO, true, f, nullptr});
         }
         if (int f = fmt(KX_STREAM_VIDEO, 0)) {
             if (m_preview || (inCall && m_cameraEnabled))
                 wants.push_back({KX_FRAME_KEY_PREVIEW,
                                  m_user.displayName.empty() ? std::string("Preview") : m_user.displayName,
-                                 KX_STREAM_VIDEO, false, f});
+                                 KX_STREAM_VIDEO, false, f, nullptr});
         }
         if (inCall && m_remoteContent) {
-            if (int f = fmt(KX_STREAM_CONTENT, 1))
-                wants.push_back({KX_FRAME_KEY_CONTENT, "Content " + m_remoteContentSender, KX_STREAM_CONTENT,
-                                 true, f});
+            if (int f = fmt(KX_STREAM_CONTENT, 1)) {
+                const auto& peer = m_shareContent.peer;
+                wants.push_back({KX_FRAME_KEY_CONTENT,
+                                 peer ? "Shared #" + std::to_string(peer->serial) : "Content " + m_remoteContentSender,
+                                 KX_STREAM_CONTENT, true, f, peer});
+            }
         }
     }
 
@@ -624,8 +629,14 @@ void SimEngine::deliverFrames()
             FrameSource& src = m_sources[w.key];
             if (!src.base || src.base->format() != w.fmt || src.base->width() != width ||
                 src.base->height() != height || src.label != w.label) {
-                src.base = std::make_unique<PatternBase>(static_cast<_KX_PIX_FMT>(w.fmt), width, height, w.label,
-                                                         hashText(w.label));
+                if (w.picture) {
+                    std::vector<uint8_t> fitted;
+                    fitPicture(*w.picture, width, height, fitted);
+                    src.base = std::make_unique<PatternBase>(static_cast<_KX_PIX_FMT>(w.fmt), width, height, fitted);
+                } else {
+                    src.base = std::make_unique<PatternBase>(static_cast<_KX_PIX_FMT>(w.fmt), width, height, w.label,
+                                                             hashText(w.label));
+                }
                 src.label = w.label;
                 src.free.clear();
             }
@@ -867,6 +878,7 @@ int SimEngine::setLocalContentSource(const KXContentSourceInfo& info)
             sum = sum * 31u + row[minStride - 1];
         }
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        keepSharedPicture(info);
         m_localSource = info;
         m_localSource.data = nullptr;  // not ours to keep
         m_hasLocalSource = true;
@@ -878,6 +890,7 @@ int SimEngine::setLocalContentSource(const KXContentSourceInfo& info)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!findSource(m_world, info) && !isDesktopWindow(info))
         return KX_ERR_INVALID_PARAMETER;
+    keepSharedPicture(info);
     m_localSource = info;
     m_localSource.data = nullptr;
     m_hasLocalSource = true;

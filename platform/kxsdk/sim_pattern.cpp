@@ -125,7 +125,19 @@ PatternBase::PatternBase(kx::engine::_KX_PIX_FMT fmt, int width, int height, con
 {
     std::vector<uint8_t> bgra;
     renderLabelBgra(bgra, width, height, label, seed);
-    if (fmt == kx::engine::KX_PIX_FMT_YUV420P) {
+    convert(std::move(bgra));
+}
+
+PatternBase::PatternBase(kx::engine::_KX_PIX_FMT fmt, int width, int height, const std::vector<uint8_t>& bgra)
+    : m_fmt(fmt), m_width(width), m_height(height), m_still(true)
+{
+    convert(bgra);
+}
+
+void PatternBase::convert(std::vector<uint8_t> bgra)
+{
+    const int width = m_width, height = m_height;
+    if (m_fmt == kx::engine::KX_PIX_FMT_YUV420P) {
         const int cw = (width + 1) / 2, ch = (height + 1) / 2;
         m_pixels.resize(static_cast<size_t>(width) * height + 2 * static_cast<size_t>(cw) * ch);
         uint8_t* y = m_pixels.data();
@@ -145,6 +157,8 @@ int PatternBase::stride() const
 void PatternBase::renderFrame(uint8_t* dst, uint64_t frame) const
 {
     std::memcpy(dst, m_pixels.data(), m_pixels.size());
+    if (m_still)
+        return;
     // A bright bar sweeps across the lower quarter, one step per frame.
     const int barW = std::max(2, m_width / 16);
     const int x0 = static_cast<int>((frame * static_cast<uint64_t>(std::max(2, m_width / 60))) %

@@ -21,6 +21,8 @@ class PatternBase {
 public:
     PatternBase(kx::engine::_KX_PIX_FMT fmt, int width, int height, const std::string& label,
                 uint32_t seed);
+    // A still picture (BGRA, width x height, stride width*4): frames carry it unchanged.
+    PatternBase(kx::engine::_KX_PIX_FMT fmt, int width, int height, const std::vector<uint8_t>& bgra);
 
     kx::engine::_KX_PIX_FMT format() const { return m_fmt; }
     int width() const { return m_width; }
@@ -37,6 +39,8 @@ private:
     int m_width;
     int m_height;
     std::vector<uint8_t> m_pixels;
+    bool m_still = false;
+    void convert(std::vector<uint8_t> bgra);
 };
 
 }  // namespace kxsim
