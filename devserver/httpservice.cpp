@@ -69,6 +69,7 @@ HttpService::HttpService(const Options &options, QObject *parent) : QObject(pare
         m_options.replyIv = "Brindavel-IV-016";
     if (m_options.demo)
         m_files.insert(QStringLiteral("peer.jpg"), 4096);
+    m_feedback.setDataDir(m_options.dataDir);
 }
 
 HttpService::~HttpService()
@@ -150,8 +151,22 @@ void HttpService::onNewConnection(QTcpServer *server, bool secure)
 
 void HttpService::onReadable(QTcpSocket *socket, bool secure)
 {
+    if (m_feedback.owns(socket)) {
+        m_feedback.feed(socket, socket->readAll());
+        return;
+    }
     QByteArray &buf = m_buffers[socket];
     buf += socket->readAll();
+    // The feedback upload's body goes to disk, past the request limit.
+    const int headEnd = buf.indexOf("\r\n\r\n");
+    if (headEnd >= 0 && FeedbackService::isUpload(buf.left(headEnd))) {
+        const QList<QByteArray> line = buf.left(buf.indexOf('\n')).trimmed().split(' ');
+        record(secure, line.value(0), line.value(1));
+        const QByteArray taken = buf;
+        m_buffers.remove(socket);
+        m_feedback.claim(socket, taken);
+        return;
+    }
     if (buf.size() > kMaxRequestBytes) {
         send(socket, 400, "text/plain", "request too large");
         return;
@@ -185,17 +200,11 @@ HttpService::Behaviour HttpService::behaviourFor(const QString &path)
 
 void HttpService::handle(QTcpSocket *socket, bool secure, const QByteArray &method, const QByteArray &target)
 {
-    Request r;
-    r.scheme = secure ? QStringLiteral("https") : QStringLiteral("http");
-    r.method = QString::fromLatin1(method);
-    r.target = QString::fromLatin1(target);
-    r.atMs = QDateTime::currentMSecsSinceEpoch();
-    m_requests.append(r);
-    checkWaits();
-
-    const int q = r.target.indexOf('?');
-    const QString path = q < 0 ? r.target : r.target.left(q);
-    const QString query = q < 0 ? QString() : r.target.mid(q + 1);
+    record(secure, method, target);
+    const QString fullTarget = QString::fromLatin1(target);
+    const int q = fullTarget.indexOf('?');
+    const QString path = q < 0 ? fullTarget : fullTarget.left(q);
+    const QString query = q < 0 ? QString() : fullTarget.mid(q + 1);
     const Behaviour b = behaviourFor(path);
     if (b.mode == QLatin1String("delay")) {
         QPointer<QTcpSocket> guard(socket);
@@ -208,6 +217,17 @@ void HttpService::handle(QTcpSocket *socket, bool secure, const QByteArray &meth
     if (m_update.serve(socket, secure, path))
         return;
     answer(socket, path, query, b);
+}
+
+void HttpService::record(bool secure, const QByteArray &method, const QByteArray &target)
+{
+    Request r;
+    r.scheme = secure ? QStringLiteral("https") : QStringLiteral("http");
+    r.method = QString::fromLatin1(method);
+    r.target = QString::fromLatin1(target);
+    r.atMs = QDateTime::currentMSecsSinceEpoch();
+    m_requests.append(r);
+    checkWaits();
 }
 
 void HttpService::answer(QTcpSocket *socket, const QString &path, const QString &query, const Behaviour &b)
@@ -354,6 +374,7 @@ void HttpService::checkWaits()
 //   wait <prefix> <n> <timeout ms>       answers "ok <n>" once n such requests came, else "timeout"
 //   clear                                forgets the record
 //   web <setting> <value>                the web pages: wechat-delay <ms>, wechat-code <code>
+//   feedback <setting>                   the feedback upload (feedbackservice.h)
 // Modes: ok, notjson, jsonarray (the body "[]"), badcipher, nocipher (no "rwpmkey"),
 // emptyuser, 404, 503, delay <ms>, size <bytes>.
 void HttpService::command(const QByteArray &line, Reply reply)
@@ -362,6 +383,10 @@ void HttpService::command(const QByteArray &line, Reply reply)
     const QByteArray verb = a.value(0);
     if (verb == "update") {
         m_update.command(a.mid(1), reply);
+        return;
+    }
+    if (verb == "feedback") {
+        m_feedback.command(a.mid(1), reply);
         return;
     }
     if (verb == "token" && a.size() >= 4) {

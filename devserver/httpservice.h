@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <functional>
 
+#include "feedbackservice.h"
 #include "updateservice.h"
 #include "webpages.h"
 
@@ -36,6 +37,7 @@ public:
         QByteArray replyIv;         // its 16-byte initialisation vector
         QString tokenFile;          // lines "token username password" loaded at start
         bool demo = false;
+        QString dataDir;            // where uploads are kept; empty: a temporary folder
     };
     using Reply = std::function<void(const QByteArray &)>;
 
@@ -75,6 +77,7 @@ private:
     void onNewConnection(QTcpServer *server, bool secure);
     void onReadable(QTcpSocket *socket, bool secure);
     void handle(QTcpSocket *socket, bool secure, const QByteArray &method, const QByteArray &target);
+    void record(bool secure, const QByteArray &method, const QByteArray &target);
     void answer(QTcpSocket *socket, const QString &path, const QString &query, const Behaviour &b);
     void send(QTcpSocket *socket, int status, const QByteArray &type, const QByteArray &body,
               const QByteArray &extraHeaders = QByteArray());
@@ -99,4 +102,5 @@ private:
     int m_acsCounter = 0;
     WebPages m_webPages; // the server's web application (webpages.*)
     UpdateService m_update; // software update information and package (updateservice.*)
+    FeedbackService m_feedback; // the engine's feedback upload (feedbackservice.*)
 };

@@ -55,6 +55,10 @@ int main(int argc, char **argv)
     QCommandLineOption netPort(QStringLiteral("net-port"), QStringLiteral("Network test responder port."),
                                QStringLiteral("port"));
     parser.addOptions({net, netPort});
+    QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                               QStringLiteral("Folder for uploads (feedback); default: a temporary one."),
+                               QStringLiteral("folder"));
+    parser.addOption(dataDir);
     parser.process(app);
 
     const bool isDemo = parser.isSet(demo);
@@ -81,6 +85,7 @@ int main(int argc, char **argv)
     ho.certFile = parser.value(httpsCert);
     ho.keyFile = parser.value(httpsKey);
     ho.tokenFile = parser.value(tokens);
+    ho.dataDir = parser.value(dataDir);
     HttpService httpService(ho);
     if (!httpService.start(&error)) {
         fprintf(stderr, "vym-devserver: cannot serve http: %s\n", qPrintable(error));

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
-    <name>CAboutSettingsPage</name>
+    <name>kx_app::views::CAboutSettingsPage</name>
     <message>
         <location filename="../work/wt/i28/views/settings/pages/aboutsettingspage.cpp" line="138"/>
         <source>PROD_NAME</source>
@@ -55,7 +55,7 @@
     </message>
 </context>
 <context>
-    <name>CNetworkDetectionSettingsPage</name>
+    <name>kx_app::views::CNetworkDetectionSettingsPage</name>
     <message>
         <location filename="../work/wt/i28/views/settings/pages/networkdetectionsettingspage.cpp" line="166"/>
         <source>Line select</source>
@@ -142,7 +142,7 @@ please check your network.</translation>
     </message>
 </context>
 <context>
-    <name>CNetworkReportSettingsPage</name>
+    <name>kx_app::views::CNetworkReportSettingsPage</name>
     <message>
         <location filename="../work/wt/i28/views/settings/pages/networkreportsettingspage.cpp" line="110"/>
         <location filename="../work/wt/i28/views/settings/pages/networkreportsettingspage.cpp" line="189"/>
@@ -244,7 +244,7 @@ please check your network.</translation>
     </message>
 </context>
 <context>
-    <name>CUpdateMessageWidget</name>
+    <name>kx_app::views::CUpdateMessageWidget</name>
     <message>
         <location filename="../work/wt/i28/views/update/downloadthread.cpp" line="161"/>
         <source>The latest software is found (%1)</source>
@@ -533,7 +533,7 @@ please check your network.</translation>
     </message>
 </context>
 <context>
-    <name>CWebreportDetailsDlg</name>
+    <name>kx_app::views::CWebreportDetailsDlg</name>
     <message>
         <location filename="../work/wt/i28/views/settings/pages/webreportdetailsdlg.cpp" line="43"/>
         <source>Details</source>
@@ -556,7 +556,7 @@ please check your network.</translation>
     </message>
 </context>
 <context>
-    <name>FeedBackDlg</name>
+    <name>kx_app::views::FeedBackDlg</name>
     <message>
         <location filename="../work/wt/i28/views/update/feedbackdlg.cpp" line="160"/>
         <source>Feedback</source>

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>CAboutSettingsPage</name>
+    <name>kx_app::views::CAboutSettingsPage</name>
     <message>
         <location filename="../work/wt/i28/views/settings/pages/aboutsettingspage.cpp" line="138"/>
         <source>PROD_NAME</source>
@@ -55,7 +55,7 @@
     </message>
 </context>
 <context>
-    <name>CNetworkDetectionSettingsPage</name>
+    <name>kx_app::views::CNetworkDetectionSettingsPage</name>
     <message>
         <location filename="../work/wt/i28/views/settings/pages/networkdetectionsettingspage.cpp" line="166"/>
         <source>Line select</source>
@@ -142,7 +142,7 @@ please check your network.</source>
     </message>
 </context>
 <context>
-    <name>CNetworkReportSettingsPage</name>
+    <name>kx_app::views::CNetworkReportSettingsPage</name>
     <message>
         <location filename="../work/wt/i28/views/settings/pages/networkreportsettingspage.cpp" line="110"/>
         <location filename="../work/wt/i28/views/settings/pages/networkreportsettingspage.cpp" line="189"/>
@@ -244,7 +244,7 @@ please check your network.</source>
     </message>
 </context>
 <context>
-    <name>CUpdateMessageWidget</name>
+    <name>kx_app::views::CUpdateMessageWidget</name>
     <message>
         <location filename="../work/wt/i28/views/update/downloadthread.cpp" line="161"/>
         <source>The latest software is found (%1)</source>
@@ -533,7 +533,7 @@ please check your network.</source>
     </message>
 </context>
 <context>
-    <name>CWebreportDetailsDlg</name>
+    <name>kx_app::views::CWebreportDetailsDlg</name>
     <message>
         <location filename="../work/wt/i28/views/settings/pages/webreportdetailsdlg.cpp" line="43"/>
         <source>Details</source>
@@ -556,7 +556,7 @@ please check your network.</source>
     </message>
 </context>
 <context>
-    <name>FeedBackDlg</name>
+    <name>kx_app::views::FeedBackDlg</name>
     <message>
         <location filename="../work/wt/i28/views/update/feedbackdlg.cpp" line="160"/>
         <source>Feedback</source>
@@ -575,7 +575,7 @@ please check your network.</source>
     <message>
         <location filename="../work/wt/i28/views/update/feedbackdlg.cpp" line="163"/>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Contact info(mandatory&lt;span style=&quot;color:red;&quot;&gt;*&lt;/span&gt;)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;联系方式(必填&lt;span style=&quot;color:red;&quot;&gt;*&lt;/span&gt;)&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../work/wt/i28/views/update/feedbackdlg.cpp" line="164"/>
@@ -605,7 +605,7 @@ please check your network.</source>
     <message>
         <location filename="../work/wt/i28/views/update/feedbackdlg.cpp" line="253"/>
         <source>Image Files(*.jpg *.png *.bmp *.pgm *.pbm);;All(*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>图片文件(*.jpg *.png *.bmp *.pgm *.pbm);;所有文件(*.*)</translation>
     </message>
     <message>
         <location filename="../work/wt/i28/views/update/feedbackdlg.cpp" line="347"/>
@@ -639,7 +639,7 @@ please check your network.</source>
     <message>
         <location filename="../work/wt/i28/views/update/feedbackdlg.cpp" line="381"/>
         <source>(*.zip)</source>
-        <translation type="unfinished"></translation>
+        <translation>ZIP 压缩包(*.zip)</translation>
     </message>
     <message>
         <location filename="../work/wt/i28/views/update/feedbackdlg.cpp" line="385"/>

@@ -11,6 +11,7 @@
 #include "sim_cipher.h"
 #include "sim_config.h"
 #include "sim_ini.h"
+#include "sim_feedback.h"
 #include "sim_journal.h"
 #include "sim_web.h"
 #include "sim_signin.h"
@@ -88,6 +89,7 @@ SimEngine::SimEngine()
 
 SimEngine::~SimEngine()
 {
+    feedbackUploadsStop(this);
     m_painter.reset();
     m_released = true;
     m_queue.stop();
@@ -212,7 +214,11 @@ int SimEngine::setRootCA(const char* root_ca_path)
     JournalEntry("setRootCA").arg("root_ca_path", root_ca_path).commit();
     KX_CHECK_FORCED("setRootCA");
     KX_CHECK_INIT();
-    return root_ca_path ? KX_OK : KX_ERR_INVALID_PARAMETER;
+    if (!root_ca_path)
+        return KX_ERR_INVALID_PARAMETER;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_rootCa = root_ca_path;
+    return KX_OK;
 }
 
 int SimEngine::setUserImage(const char* background_file_path, const char* user_image_path)
@@ -260,6 +266,7 @@ int SimEngine::release()
     m_queue.clear();
     stopMedia();
     ContentExchange::instance().withdraw(this);  // the other sites stop seeing it
+    feedbackUploadsStop(this);
     // Wait for a handler still running on an engine thread; after this the
     // handler is never called again.
     if (!onEngineThread())

@@ -320,6 +320,7 @@ private:
     std::string m_configFile;     // the configuration file read or written by initialize
     bool m_ownConfigFile = false; // written by the engine: stored settings go back into it
     World m_world;
+    std::string m_rootCa;  // setRootCA: authorities the engine's own HTTPS trusts
     std::string m_logPath;
     bool m_secure = false;
     InCallState m_inCall;

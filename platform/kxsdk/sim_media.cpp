@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "sim_diag.h"
+#include "sim_feedback.h"
 #include "sim_settings.h"
 #include "sim_panels.h"
 #include "sim_engine.h"
@@ -1257,23 +1258,31 @@ std::string SimEngine::nettoolGetReport()
     if (!measured.empty())
         return measured;
     const int packets = 1000;
-    auto direction = [&](const char* name, int lost, double jitter, double rtt, double share) {
+    auto direction = [&](const char* name, const char* protocol, int lost, double jitter, double rtt, double share) {
         std::ostringstream d;
         const double lostPercent = 100.0 * lost / packets;
-        const int bps = static_cast<int>(bw * 1000 * share);
-        auto level = [](bool good, bool fair) { return good ? 2 : (fair ? 1 : 0); };
-        d << "{\"direction\": \"" << name << "\", \"lost_packets\": " << lost << ", \"packets\": " << packets
-          << ", \"jitter_ms\": " << jitter << ", \"jitter_ms_level\": " << level(jitter < 20, jitter < 50)
-          << ", \"out_of_order\": 0, \"out_of_order_level\": 2"
+        // bits_per_second is in kbit/s, as the program shows it ("2048k").
+        const int kbps = static_cast<int>(bw * share);
+        // Measure levels: 1 normal, 2 available, 3 poor; quality: 2, 1, 0.
+        auto level = [](bool good, bool fair) { return good ? 1 : (fair ? 2 : 3); };
+        auto quality = [](bool good, bool fair) { return good ? 2 : (fair ? 1 : 0); };
+        d << "{\"direction\": \"" << name << "\", \"protocol\": \"" << protocol << "\", \"lost_packets\": " << lost
+          << ", \"packets\": " << packets << ", \"jitter_ms\": " << jitter
+          << ", \"jitter_ms_level\": " << level(jitter < 20, jitter < 50)
+          << ", \"out_of_order\": 0, \"out_of_order_level\": 1"
           << ", \"round_trip_time\": " << rtt << ", \"round_trip_time_level\": " << level(rtt < 100, rtt < 300)
           << ", \"lost_percent\": " << lostPercent
           << ", \"lost_percent_level\": " << level(lostPercent < 1, lostPercent < 5)
-          << ", \"bits_per_second\": " << bps << ", \"bits_per_second_level\": " << level(share > 0.9, share > 0.6)
-          << ", \"net_quality\": " << level(lostPercent < 1 && jitter < 20, lostPercent < 5) << "}";
+          << ", \"bits_per_second\": " << kbps << ", \"bits_per_second_level\": " << level(share > 0.9, share > 0.6)
+          << ", \"net_quality\": " << quality(lostPercent < 1 && jitter < 20, lostPercent < 5) << "}";
         return d.str();
     };
+    // TCP first: the program keeps the last object of each direction it shows.
     os << "{\"err_code\": 0, \"bw_setting\": " << bw << ", \"err\": \"\", \"report\": ["
-       << direction("down_link", 2, 6.5, 38.0, 0.97) << ", " << direction("up_link", 4, 8.0, 38.0, 0.95) << "]}";
+       << direction("tcp_down_link", "tcp", 0, 5.0, 40.0, 0.93) << ", "
+       << direction("tcp_up_link", "tcp", 0, 6.0, 40.0, 0.92) << ", "
+       << direction("down_link", "udp", 2, 6.5, 38.0, 0.97) << ", " << direction("up_link", "udp", 4, 8.0, 38.0, 0.95)
+       << "]}";
     return os.str();
 }
 
@@ -1314,12 +1323,36 @@ int SimEngine::feedbackUpload(const char* op, std::vector<std::string> files, st
     e.arg("files", static_cast<int>(files.size()));
     for (size_t i = 0; i < files.size(); ++i)
         e.arg(("file" + std::to_string(i)).c_str(), files[i]);
-    e.arg("address", address).arg("version", version).commit();
+    // An address may carry a token in its query: never journalled.
+    e.arg("address", feedbackUrlForJournal(address)).arg("version", version).commit();
     KX_CHECK_FORCED(op);
     KX_CHECK_INIT();
     if (files.empty())
         return KX_ERR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // An absolute address given by the caller wins over the world's; without
+    // either the archive only goes to the outbox folder.
+    const bool addressIsUrl = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
+    const std::string url = addressIsUrl ? address : m_world.feedbackUrl;
+    if (!url.empty()) {
+        FeedbackRequest r;
+        r.url = url;
+        r.files = std::move(files);
+        r.contact = std::move(contact);
+        r.description = std::move(description);
+        r.address = std::move(address);
+        r.version = std::move(version);
+        r.caFile = !m_world.feedbackCa.empty() ? m_world.feedbackCa : m_rootCa;
+        std::error_code ec;
+        if (m_world.feedbackCa.empty() && !r.caFile.empty() && !fs::is_regular_file(r.caFile, ec))
+            r.caFile.clear();  // no deployment authority file: the system's store
+        r.allowHttp = m_world.feedbackAllowHttp;
+        JournalEntry("feedback-upload-start").arg("url", feedbackUrlForJournal(url)).commit();
+        feedbackUploadStart(this, std::move(r), [this](int progress) {
+            post(0, [progress](IKXEventHandler* h) { h->onUploadFeedback(progress); });
+        });
+        return KX_OK;
+    }
     const std::string outbox = !m_world.outbox.empty() ? m_world.outbox
                                : m_configPath.empty()  ? std::string("feedback-outbox")
                                                        : m_configPath + "/feedback-outbox";

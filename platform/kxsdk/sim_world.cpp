@@ -227,6 +227,9 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
         w.maxAttempts = std::max(1, parseInt(s->value("max_attempts"), w.maxAttempts));
         w.lockSeconds = std::max(0, parseInt(s->value("lock_seconds"), w.lockSeconds));
         w.outbox = s->value("feedback_outbox");
+        w.feedbackUrl = s->value("feedback_url");
+        w.feedbackCa = s->value("feedback_ca");
+        w.feedbackAllowHttp = parseBool(s->value("feedback_allow_http"), false);
     }
     if (const IniSection* s = ini.section("media")) {
         w.frameRate = std::clamp(parseInt(s->value("frame_rate"), w.frameRate), 1, 60);

@@ -85,6 +85,9 @@ struct World {
     int maxAttempts = 5;
     int lockSeconds = 300;
     std::string outbox;  // feedback upload folder; empty: <config path>/feedback-outbox
+    std::string feedbackUrl;        // feedback upload address (https); empty: the outbox
+    std::string feedbackCa;         // authorities trusted for it; empty: the root CA, else the system's
+    bool feedbackAllowHttp = false; // plain http, for tests only
 
     // Media
     int frameRate = 15;

@@ -103,6 +103,9 @@ public:
         }
     }
 
+    // The next line the server prints (its further port lines), "" on time-out.
+    std::string nextLine(int timeoutMs = 20000) { return readLine(timeoutMs); }
+
     int port = 0;
 
 private:

@@ -1,7 +1,8 @@
 // The feedback dialog and its packing: description and picture limits, the
 // contact rule, pruning of old logs and dumps, the archive's name, flat entries
-// and scrubbed secrets, file modes, the upload through the simulated engine
-// (success, refused call, save step), closing during an upload, screenshots.
+// and scrubbed secrets, file modes, the upload through the simulated engine to
+// the development server over HTTPS (success, refused call, server refusal,
+// save step), closing during an upload, screenshots.
 #include <QtTest>
 
 #include "../../engine/enginefixture.h"
@@ -13,10 +14,15 @@
 #include "views/update/feedbackdlg.h"
 #include "views/update/feedbackimgbutton.h"
 #include "views/update/feedbackpacker.h"
+#include "updatefixture.h"
 
 #include <JlCompress.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,6 +32,8 @@ using kx_app::helpers::CUserConfigUtils;
 
 namespace {
 QString appFolder() { return vymtest::testRoot() + "/feedback-app"; }
+// The development server the engine uploads to (HTTPS, its own authority).
+updatetest::DevServer *g_server = nullptr;
 QString cfg() { return CUserConfigUtils::getUserConfigPath(); }
 
 void writeFile(const QString &path, const QByteArray &data, const QDateTime &time = QDateTime())
@@ -114,10 +122,12 @@ private slots:
     void scrubbing();
     void uploadSucceeds();
     void refusedUploadOffersSave();
+    void serverRefusalOffersSave();
     void saveOntoExistingFails();
     void closeDuringUpload();
     void screenshots_data();
     void screenshots();
+    void chineseTexts();
 };
 
 void TestFeedback::initTestCase()
@@ -129,7 +139,16 @@ void TestFeedback::initTestCase()
     app.close();
     CUserConfigUtils::initInstance(QFile::encodeName(appFolder() + "/TalveskVym").constData());
     CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
-    QVERIFY(enginetest::startEngine("feedback", "[server]\nlatency_ms = 10\n"));
+    const QString ca = vymtest::testRoot() + "/feedback-ca";
+    QVERIFY(updatetest::makeCertificates(ca));
+    g_server = new updatetest::DevServer;
+    QVERIFY(g_server->start({"--https-cert", ca + "/server.pem", "--https-key", ca + "/server.key", "--data-dir",
+                             vymtest::testRoot() + "/feedback-server"}));
+    QVERIFY(enginetest::startEngine(
+        "feedback", QString("[server]\nlatency_ms = 10\nfeedback_url = https://127.0.0.1:%1/feedback/upload\n"
+                            "feedback_ca = %2/ca.pem\n")
+                        .arg(g_server->httpsPort)
+                        .arg(ca)));
     CUserConfigUtils::getInstance()->setScreenPicPathUtf8(vymtest::testRoot() + "/saved");
     QDir().mkpath(vymtest::testRoot() + "/saved");
 }
@@ -138,6 +157,8 @@ void TestFeedback::cleanupTestCase()
 {
     enginetest::waitIdle();
     enginetest::stopEngine();
+    delete g_server;
+    g_server = nullptr;
 }
 
 void TestFeedback::init()
@@ -352,6 +373,40 @@ void TestFeedback::uploadSucceeds()
     QVERIFY(!QDir(cfg() + "/temp").exists());
     QCOMPARE(enginetest::journalOf("uploadFeedbackfile").size(), 1);
     QVERIFY(QDir(cfg()).entryList({"appLog*.zip"}).isEmpty());
+    // The server got the archive over HTTPS with the dialog's texts.
+    const QByteArray list = g_server->cmd("http feedback list");
+    QVERIFY2(list.startsWith("ok ["), list.constData());
+    const QJsonArray stored = QJsonDocument::fromJson(list.mid(3)).array();
+    QCOMPARE(stored.size(), 1);
+    const QJsonObject entry = stored.first().toObject();
+    QCOMPARE(entry.value("contact").toString(), QString("user@vymora.example"));
+    QCOMPARE(entry.value("description").toString(), QString("The picture freezes."));
+    QCOMPARE(entry.value("scheme").toString(), QString("https"));
+    const QJsonArray files = entry.value("files").toArray();
+    QCOMPARE(files.size(), 1);
+    const QString name = files.first().toObject().value("name").toString();
+    QVERIFY2(QRegularExpression("^appLog\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}\\.zip$").match(name).hasMatch(),
+             qPrintable(name));
+    const QString stored0 = entry.value("folder").toString() + "/" + name;
+    QVERIFY(JlCompress::getFileList(stored0).contains("config.ini"));
+}
+
+void TestFeedback::serverRefusalOffersSave()
+{
+    QCOMPARE(g_server->cmd("http feedback status 503"), QByteArray("ok"));
+    auto *dlg = new FeedBackDlg;
+    QPointer<FeedBackDlg> guard(dlg);
+    dlg->show();
+    dlg->contactsEdit()->setText("user@vymora.example");
+    const QString target = vymtest::testRoot() + "/saved/refused.zip";
+    QFile::remove(target);
+    FeedBackDlg::setSaveFileProvider([&](const QString &) { return target; });
+    AllAlerts alerts;
+    dlg->uploadButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, 15000);
+    QCOMPARE(g_server->cmd("http feedback status 200"), QByteArray("ok"));
+    QCOMPARE(alerts.texts, (QStringList{"Uploaded failed", "Save successfully"}));
+    QVERIFY(QFile::exists(target));
 }
 
 void TestFeedback::refusedUploadOffersSave()
@@ -437,6 +492,34 @@ void TestFeedback::screenshots()
     QVERIFY(!vymtest::saveScreenshot(dlg, QString("feedback_dialog_%1").arg(scale > 1 ? "1.5" : "1")).isEmpty());
     dlg->removeTempFiles();
     dlg->close();
+}
+
+// The contact label and both file filters have their Chinese texts; the
+// dialog is photographed in Chinese.
+void TestFeedback::chineseTexts()
+{
+    QTranslator zh;
+    QVERIFY(zh.load(QCoreApplication::applicationDirPath() + "/translations/lang_zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    auto *dlg = new FeedBackDlg;
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QCOMPARE(dlg->findChild<QLabel *>("m_pTitle")->text(), QStringLiteral("意见反馈"));
+    auto *contact = dlg->findChild<QLabel *>("label_3");
+    QVERIFY(contact);
+    QCOMPARE(contact->text(), QStringLiteral("<html><head/><body><p>联系方式(必填<span style=\"color:red;\">*</span>)</p></body></html>"));
+    QCOMPARE(QCoreApplication::translate("kx_app::views::FeedBackDlg", "Image Files(*.jpg *.png *.bmp *.pgm *.pbm);;All(*.*)"),
+             QStringLiteral("图片文件(*.jpg *.png *.bmp *.pgm *.pbm);;所有文件(*.*)"));
+    QCOMPARE(QCoreApplication::translate("kx_app::views::FeedBackDlg", "(*.zip)"), QStringLiteral("ZIP 压缩包(*.zip)"));
+    dlg->contactsEdit()->setText("user@vymora.example");
+    dlg->applyScale(1.0);
+    QTest::qWait(50);
+    QVERIFY(!vymtest::saveScreenshot(dlg, "feedback_dialog_zh-CN_1").isEmpty());
+    dlg->applyScale(1.5);
+    QTest::qWait(50);
+    QVERIFY(!vymtest::saveScreenshot(dlg, "feedback_dialog_zh-CN_1.5").isEmpty());
+    dlg->close();
+    QCoreApplication::removeTranslator(&zh);
 }
 
 QTEST_MAIN(TestFeedback)

@@ -1,6 +1,7 @@
-// The update road of the real program under the test's X server, driven with
-// xdotool: the start-up check finds a newer version on the development
-// server, Download fetches the package, Yes hands it to the installer named in
+// The update roads of the real program under the test's X server, driven with
+// xdotool: the start-up check, or "Check for Updates" on the settings
+// window's About page, finds a newer version on the development server,
+// Download fetches the package, Yes hands it to the installer named in
 // app-config.ini (a fake that records its arguments) and the program ends.
 #include <QGuiApplication>
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include "testsupport.h"
+#include "signinroad.h"
 #include "updatefixture.h"
 
 #include <unistd.h>
@@ -37,10 +39,14 @@ class TestUpdateRoad : public QObject
 private slots:
     void initTestCase();
     void updateAtStartUp();
+    void updateFromAboutPage();
 
 private:
+    void startProgram(const QString &folder);
+    void downloadAndInstall(const QString &prompt, const QString &shotPrefix);
     QString waitForWindow(const QString &title, int timeoutMs = 20000);
     void clickRightButton(const QString &window);
+    bool clickUntil(const QString &window, QPointF units, double unitWidth, const QString &logged);
     QString output() const;
     QString m_dir;
     QProcess m_process;
@@ -88,13 +94,14 @@ QString TestUpdateRoad::output() const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-void TestUpdateRoad::updateAtStartUp()
+// Starts a copy of the program whose deployment names the update service and
+// the fake installer; its files live in <test root>/<folder>.
+void TestUpdateRoad::startProgram(const QString &folder)
 {
-    m_dir = vymtest::testRoot() + "/update-road";
+    m_dir = vymtest::testRoot() + "/" + folder;
     QDir(m_dir).removeRecursively();
     const QString app = m_dir + "/app";
     QDir().mkpath(app);
-    // A copy of the program whose deployment names the update service and the fake installer.
     const QString bin = QCoreApplication::applicationDirPath();
     for (const QFileInfo &i : QDir(bin).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
         const QString n = i.fileName();
@@ -107,7 +114,6 @@ void TestUpdateRoad::updateAtStartUp()
     QVERIFY(deployed.open(QIODevice::ReadOnly));
     QString config = QString::fromUtf8(deployed.readAll());
     const QString installer = m_dir + "/installer.sh";
-    const QString record = m_dir + "/installer-called.txt";
     config.replace("SoftwareUpdateAddress=\n", QString("SoftwareUpdateAddress=%1/update\n").arg(m_server.base()));
     config.replace("SoftwareUpdateFlag=\n", "SoftwareUpdateFlag=flag\n");
     config.replace("SoftwareUpdateBundleId=\n", "SoftwareUpdateBundleId=bundle\n");
@@ -120,7 +126,7 @@ void TestUpdateRoad::updateAtStartUp()
     out.close();
     QFile script(installer);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(record).toUtf8());
+    script.write(QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(m_dir + "/installer-called.txt").toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -137,15 +143,18 @@ void TestUpdateRoad::updateAtStartUp()
     m_process.setStandardOutputFile(m_dir + "/output.txt");
     m_process.start(app + "/TalveskVym", QStringList());
     QVERIFY(m_process.waitForStarted(10000));
+}
 
-    const QString prompt = waitForWindow("Software Update");
-    QVERIFY2(!prompt.isEmpty(), qPrintable(output().right(3000)));
-    QVERIFY(output().contains("Update Url: " + m_server.base() + "/update/flag/bundle/app"));
-    screenshot("update_e2e_1_found");
+// From the found prompt: Download, Yes, the installer gets the package and the
+// program ends.
+void TestUpdateRoad::downloadAndInstall(const QString &prompt, const QString &shotPrefix)
+{
+    const QString record = m_dir + "/installer-called.txt";
+    screenshot(shotPrefix + "_found");
     clickRightButton(prompt); // Download
     QVERIFY2(QTest::qWaitFor([&] { return output().contains("download done"); }, 20000),
              qPrintable(output().right(3000)));
-    screenshot("update_e2e_2_downloaded");
+    screenshot(shotPrefix + "_downloaded");
     clickRightButton(prompt); // Yes
     QVERIFY2(QTest::qWaitFor([&] { return QFile(record).size() > 0; }, 10000), qPrintable(output().right(3000)));
     QVERIFY(m_process.waitForFinished(15000));
@@ -157,6 +166,75 @@ void TestUpdateRoad::updateAtStartUp()
     QCOMPARE(QFileInfo(package).size(), qint64(3000000));
     QVERIFY(output().contains("exitApp"));
     QDir(QFileInfo(package).absolutePath()).removeRecursively();
+}
+
+// Clicks a point given in the window's own units (the window being
+// `unitWidth` units wide at the program's scale), a few units lower each try,
+// until the program logged `logged`.
+bool TestUpdateRoad::clickUntil(const QString &window, QPointF units, double unitWidth, const QString &logged)
+{
+    const int before = output().count(logged);
+    const QRect g = signinroad::windowGeometry(window);
+    const double s = g.width() / unitWidth;
+    for (int dy = 0; dy <= 12; dy += 6) {
+        signinroad::click(g.topLeft() + QPoint(int(units.x() * s), int((units.y() + dy) * s)));
+        if (QTest::qWaitFor([&] { return output().count(logged) > before; }, 1500))
+            return true;
+    }
+    return false;
+}
+
+void TestUpdateRoad::updateAtStartUp()
+{
+    QCOMPARE(m_server.update("version 1.7.0.72"), QByteArray("ok"));
+    startProgram("update-road");
+    const QString prompt = waitForWindow("Software Update");
+    QVERIFY2(!prompt.isEmpty(), qPrintable(output().right(3000)));
+    QVERIFY(output().contains("Update Url: " + m_server.base() + "/update/flag/bundle/app"));
+    downloadAndInstall(prompt, "update_e2e_1");
+}
+
+// The start-up check finds nothing; the newer version appears on the server
+// and the user asks from the About page of the settings opened on the sign-in
+// window.
+void TestUpdateRoad::updateFromAboutPage()
+{
+    QCOMPARE(m_server.update("version 1.7.0.71"), QByteArray("ok"));
+    startProgram("update-about-road");
+    const QString signIn = waitForWindow("Vymora");
+    QVERIFY2(!signIn.isEmpty(), qPrintable(output().right(3000)));
+    QVERIFY2(QTest::qWaitFor([&] { return output().contains("toUpdate: false"); }, 20000),
+             qPrintable(output().right(3000)));
+    QVERIFY(waitForWindow("Software Update", 500).isEmpty());
+    QCOMPARE(m_server.update("version 1.7.0.72"), QByteArray("ok"));
+
+    // The settings button stands left of minimise and close in the sign-in
+    // window's title bar (three 28-unit buttons, 1 unit from the right edge of
+    // the 375-unit frame that the 379-unit window holds).
+    xdotool({"windowactivate", "--sync", signIn});
+    QVERIFY2(clickUntil(signIn, QPointF(2 + 375 - 1 - 28 * 2 - 14, 2 + 9), 379, "CSettingsForm::showEvent"),
+             qPrintable(output().right(3000)));
+    const QString settings = waitForWindow("Settings");
+    QVERIFY(!settings.isEmpty());
+    // "About", the last of the 56-unit rows below the 32-unit title bar and a
+    // 24-unit margin, in the 320-unit navigation column; the deployment may
+    // hide the site-name and background rows above it.
+    bool about = false;
+    for (int row = 8; row >= 6 && !about; --row)
+        about = clickUntil(settings, QPointF(1 + 160, 1 + 32 + 24 + row * 56 + 22), 928, "index:8");
+    QVERIFY2(about, qPrintable(output().right(3000)));
+    screenshot("update_e2e_about_page");
+    // "Check for Updates": centred in the page column, under the logo (104),
+    // the name (32) and the version (14), 12 units apart, 48 from the top.
+    const double pageLeft = 1 + 320;
+    const double pageWidth = 928 - 2 - 320;
+    QVERIFY2(clickUntil(settings, QPointF(pageLeft + pageWidth / 2, 1 + 32 + 48 + 104 + 12 + 32 + 12 + 14 + 12 + 10),
+                        928, "Run download thread"),
+             qPrintable(output().right(3000)));
+    const QString prompt = waitForWindow("Software Update");
+    QVERIFY2(!prompt.isEmpty(), qPrintable(output().right(3000)));
+    QCOMPARE(output().count("Update Url: " + m_server.base() + "/update/flag/bundle/app"), 2);
+    downloadAndInstall(prompt, "update_e2e_about");
 }
 
 QTEST_MAIN(TestUpdateRoad)

@@ -13,12 +13,14 @@
 #include "views/update/downloadmanager.h"
 #include "views/update/downloadthread.h"
 #include "views/update/updategetjson.h"
+#include "views/settings/pages/aboutsettingspage.h"
 #include "views/update/updatemessagewidget.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTranslator>
 
 #include <unistd.h>
 
@@ -60,6 +62,7 @@ private slots:
     void roadToDownloadedAndNo();
     void checksumMismatchOffersAgain();
     void installerFailure();
+    void chineseTexts();
 
 private:
     CUpdateMessageWidget *waitForPrompt();
@@ -362,6 +365,36 @@ void TestUpdateFlow::installerFailure()
     QVERIFY(!thread->messageWidget());
     QVERIFY(!thread->isRunning());
     QDir(folder).removeRecursively();
+}
+
+// The prompt and the About page speak Chinese with the Chinese translation
+// installed (their texts live under the classes' own contexts).
+void TestUpdateFlow::chineseTexts()
+{
+    QTranslator zh;
+    QVERIFY(zh.load(QCoreApplication::applicationDirPath() + "/translations/lang_zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    auto *w = new CUpdateMessageWidget;
+    w->showNewVersion(CUpdateMessageWidget::tr("The latest software is found (%1)").arg("1.7.0.72"));
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->applyScale(1.0);
+    QTest::qWait(50);
+    QCOMPARE(w->windowTitle(), QStringLiteral("软件更新"));
+    QCOMPARE(button(w, "m_pBtnDown")->text(), QStringLiteral("下载"));
+    QVERIFY(!w->versionText()->text().contains("The latest"));
+    QVERIFY(!vymtest::saveScreenshot(w, "update_found_zh-CN_1").isEmpty());
+    w->close();
+
+    CAboutSettingsPage about;
+    about.resize(606, 633);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QCOMPARE(about.findChild<QPushButton *>("m_pBtnCheckUpdate")->text(), QStringLiteral("检查更新"));
+    QCOMPARE(about.findChild<QLabel *>("label_Vym")->text(), QStringLiteral("Vymora"));
+    QCOMPARE(about.findChild<QLabel *>("m_pLabVersion")->text(), QStringLiteral("版本：1.7.0.71"));
+    QTest::qWait(50);
+    QVERIFY(!vymtest::saveScreenshot(&about, "settings_about_zh-CN_1").isEmpty());
+    QCoreApplication::removeTranslator(&zh);
 }
 
 QTEST_MAIN(TestUpdateFlow)
