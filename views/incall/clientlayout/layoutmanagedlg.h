@@ -9,6 +9,7 @@
 #include "views/common/basescaledlg.h"
 #include "views/incall/clientlayout/clientframerouter.h"
 #include "views/incall/clientlayout/clientlayoutgeometry.h"
+#include "views/incall/layout/audiomodeswitch.h"
 
 class QFrame;
 class QLabel;
@@ -207,6 +208,7 @@ private:
     QWidget *floatingOwner() const;
     void resetForCallEnd();
     void initSideWindows();
+    layoutlogic::AudioModeSteps audioModeSteps();
     void onCallStatusForSideWindows(int callStatus, int previous);
     void placeAudioModeWidget();
     void placeOverlay(QWidget *overlay);

@@ -10,6 +10,7 @@
 #include "views/chat/hot/chathotgroup.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
+#include "views/incall/layout/audiomodeswitch.h"
 #include "views/incall/layout/incallnotices.h"
 #include "views/incall/render/layoutfloatingdisplaydlg.h"
 #include "views/incall/render/layoutselfrenderdlg.h"
@@ -128,25 +129,20 @@ void CLayoutManageDlg::setVideoMode()
         m_pCompanions->setAudioMode(false);
 }
 
+layoutlogic::AudioModeSteps CLayoutManageDlg::audioModeSteps()
+{
+    return {[this] { slotExitAudioMode(); }, [this](bool bars) { setAudioMode(bars); },
+            [this] { showAudioModeWidgets(); }};
+}
+
 void CLayoutManageDlg::slotChangeAudioMode()
 {
-    if (m_layoutMode == AudioOnlyMode) {
-        qInfo() << "Resume to video mode from audio mode, m_presetlayoutMode:" << m_presetLayoutMode;
-        slotExitAudioMode();
-        return;
-    }
-    qInfo() << "Change to audio mode, m_layoutMode:" << m_layoutMode;
-    setAudioMode(true);
+    layoutlogic::toggleAudioMode(m_layoutMode, m_presetLayoutMode, audioModeSteps());
 }
 
 void CLayoutManageDlg::slotTransferAudioMode()
 {
-    if (m_pServices->videoActive()) {
-        qInfo() << "Change to audio mode, m_layoutMode:" << m_layoutMode;
-        setAudioMode(false);
-    } else {
-        showAudioModeWidgets();
-    }
+    layoutlogic::transferAudioMode(m_pServices->videoActive() != 0, m_layoutMode, audioModeSteps());
 }
 
 void CLayoutManageDlg::slotExitAudioMode()

@@ -16,6 +16,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
+#include "views/incall/layout/audiomodeswitch.h"
 #include "views/incall/layout/incallnotices.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
@@ -394,23 +395,14 @@ void CLayoutPeopleSettingDlg::setVideoMode()
 
 void CLayoutPeopleSettingDlg::slotOnChangeAudioMode()
 {
-    if (m_layoutMode == AUDIO_ONLY_MODE) {
-        qInfo() << "Resume to video mode from audio mode, m_presetlayoutMode:" << m_presetLayoutMode;
-        slotOnExitAudioMode();
-        return;
-    }
-    qInfo() << "Change to audio mode, m_layoutMode:" << m_layoutMode;
-    setAudioMode(true);
+    layoutlogic::toggleAudioMode(m_layoutMode, m_presetLayoutMode,
+                                 {[this] { slotOnExitAudioMode(); }, [this](bool bars) { setAudioMode(bars); }, {}});
 }
 
 void CLayoutPeopleSettingDlg::slot_TransferAudioMode()
 {
-    if (CKXSdkManager::m_pInstance->videoActive()) {
-        qInfo() << "Change to audio mode, m_layoutMode:" << m_layoutMode;
-        setAudioMode(false);
-    } else {
-        showAudioModeWidgets();
-    }
+    layoutlogic::transferAudioMode(CKXSdkManager::m_pInstance->videoActive(), m_layoutMode,
+                                   {{}, [this](bool bars) { setAudioMode(bars); }, [this] { showAudioModeWidgets(); }});
 }
 
 void CLayoutPeopleSettingDlg::slotOnExitAudioMode()
