@@ -15,6 +15,7 @@
 #include "views/panels/calls/callp2pwidget.h"
 #include "views/panels/overlay/messageoverlaywidget.h"
 #include "views/panels/overlay/promptwidget.h"
+#include "views/settings/containersettingsformwidget.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -65,6 +66,8 @@ private slots:
     void watermarks();
     void chatBar();
     void statisticsRequest();
+    void settingsWindow_data();
+    void settingsWindow();
     void rescale();
     void screenshots();
 
@@ -555,6 +558,41 @@ void TestRenderManagerWindows::statisticsRequest()
     m_dlg->showMediaStatisticsDlg();
     m_dlg->showMediaStatisticsDlg();
     QCOMPARE(m_companions->statistics, 2);
+}
+
+void TestRenderManagerWindows::settingsWindow_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("page");
+    QTest::newRow("video") << 0 << 1;
+    QTest::newRow("audio") << 1 << 2;
+    QTest::newRow("background") << 2 << 7;
+}
+
+void TestRenderManagerWindows::settingsWindow()
+{
+    QFETCH(int, request);
+    QFETCH(int, page);
+    m_companions->promptFlag = false;  // the toolbar's menu that asked for it was open
+    if (request == 2)
+        m_dlg->slotShowBackgroundSetting();
+    else
+        m_dlg->slotShowSetting(request == 1);
+    QPointer<CContainerSettingsFormWidget> form = m_dlg->settingForm();
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->parentWidget(), &m_companions->bar);
+    QCOMPARE(form->settingsForm()->currentPage(), page);
+    QVERIFY(m_dlg->settingsPreviewOpen());
+    // A second request reuses the open window.
+    m_dlg->slotShowSetting(false);
+    QCOMPARE(m_dlg->settingForm(), form.data());
+
+    form->closeTheWindow();
+    QTRY_VERIFY(!form);
+    QVERIFY(!m_dlg->settingForm());
+    QVERIFY(!m_dlg->settingsPreviewOpen());
+    QVERIFY(m_companions->promptFlag);
 }
 
 void TestRenderManagerWindows::rescale()

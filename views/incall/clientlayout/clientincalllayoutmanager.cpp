@@ -40,6 +40,8 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, clientla
     connect(m_pToolbar, &CLayoutToolbarDlg::sigIsLocalMicEnabled, this, &CLayoutManageDlg::slotIsLocalMicEnabled);
     connect(m_pToolbar, &CLayoutToolbarDlg::sigShowToolBar, this, &CLayoutManageDlg::slotShowToolBar);
     connect(m_pToolbar, &CLayoutToolbarDlg::sigAudioMode, this, &CLayoutManageDlg::slotChangeAudioMode);
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigShowSetting, this, &CLayoutManageDlg::slotShowSetting);
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigShowBackgroundSetting, this, &CLayoutManageDlg::slotShowBackgroundSetting);
     connect(m_pToolbar, &CLayoutToolbarDlg::sigrequestSpeakPrompt, this, &CLayoutManageDlg::slotRequestSpeak);
     connect(m_pToolbar, &CLayoutToolbarDlg::sigShowMicMutedPrompt, this, &CLayoutManageDlg::slotOnMicMutedShow);
     connect(m_pToolbar, &CLayoutToolbarDlg::sigOnShowPicture, floatingDlg(), &CLayoutFloatingDisplayDlg::slotOnShowWin);

@@ -22,6 +22,7 @@
 #include "views/main/maindlgmanager.h"
 #include "views/panels/calls/audiomodewidget.h"
 #include "views/panels/calls/callp2pwidget.h"
+#include "views/settings/containersettingsformwidget.h"
 
 namespace kx_app::views {
 
@@ -149,6 +150,11 @@ CLayoutManageDlg::~CLayoutManageDlg()
     // Windows that may have moved under another owner go with the manager.
     delete m_pChatHot;
     delete m_pP2pWidget;
+    setSettingsPreviewSink(nullptr);
+    if (m_pSettingForm)
+        m_pSettingForm->removeEventFilter(this);
+    delete m_pSettingForm.data();
+    delete m_pSettingsPreviewSink;
     delete m_pFloatingDlg;
     m_pFloatingDlg = nullptr;
     delete m_pMainSink;

@@ -28,6 +28,7 @@ class CLayoutFloatingDisplayDlg;
 class CLayoutSelfRenderDlg;
 class CMessageOverlayWidget;
 class CPromptWidget;
+class CContainerSettingsFormWidget;
 
 namespace clientlayout {
 
@@ -145,6 +146,8 @@ public:
     CPromptWidget *promptWidget() const { return m_pPromptWidget; }
     CChatHotGroup *chatHotGroup() const { return m_pChatHot; }
     CInCallNotices *notices() const { return m_pNotices; }
+    CContainerSettingsFormWidget *settingForm() const;
+    bool settingsPreviewOpen() const { return m_bSettingsPreviewOpen; }
 
     static void engineLayoutFor(int layoutMode, int maxGalleryParticipants, int *kxLayoutMode, int *maxLayoutType);
 
@@ -187,6 +190,9 @@ public slots:
     void slotOnCurrentDeviceChanged(kx::engine::KXDevice device);
     void slotOnAttendenceCheckIn(std::string id);
     void slotOnContent(kx::engine::KXContentInfo info);
+    void slotShowSetting(bool bIsAudioSetting);
+    void slotShowBackgroundSetting();
+    void slotSettingWidgetClose();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -215,6 +221,10 @@ private:
     void relocateSideWindows();
     void hideSideWindows();
     void rescaleSideWindows();
+    void createSettingForm();
+    void openSettingPage(int page);
+    // True when the event closed the settings window (then handled here).
+    bool settingFormClosing(QObject *watched, QEvent *event);
 
     clientlayout::CClientLayoutServices *m_pServices = nullptr;
     clientlayout::CLayoutCompanions *m_pCompanions = nullptr;
@@ -268,6 +278,8 @@ private:
     CPromptWidget *m_pPromptWidget = nullptr;
     CChatHotGroup *m_pChatHot = nullptr;
     CInCallNotices *m_pNotices = nullptr;
+    QPointer<CContainerSettingsFormWidget> m_pSettingForm;
+    clientlayout::IFrameSink *m_pSettingsPreviewSink = nullptr;
 };
 
 } // namespace kx_app::views

@@ -374,6 +374,8 @@ void CLayoutManageDlg::rescaleSideWindows()
 
 bool CLayoutManageDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (settingFormClosing(watched, event))
+        return true;
     QWidget *title = m_pCompanions ? m_pCompanions->titleBar() : nullptr;
     if (title && watched == title) {
         if (event->type() == QEvent::WindowActivate) {
