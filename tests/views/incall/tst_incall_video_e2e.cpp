@@ -28,41 +28,41 @@ QString readText(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// Share of the pixels of the rectangle that differ clearly from the plain
-// dark background of the video area (0x101112).
-double shareNotBackground(const QImage &image, const QRect &rect)
+int colourDistance(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+}
+
+// Share of the sampled pixels of the rectangle whose distance to the colour
+// is above (far) or below (near) the limit.
+double shareByDistance(const QImage &image, const QRect &rect, QRgb colour, int limit, bool far)
 {
     int total = 0;
-    int other = 0;
+    int counted = 0;
     for (int y = rect.top(); y <= rect.bottom(); y += 4) {
         for (int x = rect.left(); x <= rect.right(); x += 4) {
             if (!image.rect().contains(x, y))
                 continue;
-            const QRgb c = image.pixel(x, y);
             ++total;
-            if (qAbs(qRed(c) - 0x10) + qAbs(qGreen(c) - 0x11) + qAbs(qBlue(c) - 0x12) > 40)
-                ++other;
+            const int d = colourDistance(image.pixel(x, y), colour);
+            if (far ? d > limit : d < limit)
+                ++counted;
         }
     }
-    return total ? double(other) / total : 0.0;
+    return total ? double(counted) / total : 0.0;
+}
+
+// Share of the pixels of the rectangle that differ clearly from the plain
+// dark background of the video area (0x101112).
+double shareNotBackground(const QImage &image, const QRect &rect)
+{
+    return shareByDistance(image, rect, qRgb(0x10, 0x11, 0x12), 40, true);
 }
 
 // Share of the sampled pixels of the rectangle close to the colour.
 double shareOfColour(const QImage &image, const QRect &rect, QRgb colour)
 {
-    int total = 0;
-    int close = 0;
-    for (int y = rect.top(); y <= rect.bottom(); y += 4) {
-        for (int x = rect.left(); x <= rect.right(); x += 4) {
-            if (!image.rect().contains(x, y))
-                continue;
-            const QRgb c = image.pixel(x, y);
-            ++total;
-            if (qAbs(qRed(c) - qRed(colour)) + qAbs(qGreen(c) - qGreen(colour)) + qAbs(qBlue(c) - qBlue(colour)) < 12)
-                ++close;
-        }
-    }
-    return total ? double(close) / total : 0.0;
+    return shareByDistance(image, rect, colour, 12, false);
 }
 
 QImage grabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
