@@ -608,7 +608,7 @@ void TestRenderManagerWindows::screenshots()
 {
     for (double scale : {1.0, 1.5}) {
         m_dlg->updateScale(scale);
-        m_dlg->setFixedSize(int(960 * scale), int(540 * scale));
+        m_dlg->setFixedSize(int(1276 * scale), int(678 * scale));
         if (m_dlg->layoutMode() != kAudioOnly)
             enterAudioOnly();
         kx::engine::KXWatermarkOptions on;
@@ -625,7 +625,11 @@ void TestRenderManagerWindows::screenshots()
         m_dlg->p2pWidget()->updateQss(scale);
         QTest::qWait(50);
         const QString p2p = QString("render_manager_p2p_%1.png").arg(scale == 1.0 ? "1x" : "1.5x");
-        QVERIFY(m_dlg->p2pWidget()->grab().save(vymtest::screenshotDir() + "/" + p2p));
+        // The screen is see-through: it shows over the manager's dark background.
+        QImage shot(m_dlg->p2pWidget()->size(), QImage::Format_RGB32);
+        shot.fill(QColor(0x2a, 0x2a, 0x2a));
+        m_dlg->p2pWidget()->render(&shot);
+        QVERIFY(shot.save(vymtest::screenshotDir() + "/" + p2p));
         m_services->type = 0;
         m_dlg->slotOnCallStatusChanged(5);
         m_dlg->slotOnLayoutIndication(indication(3, 0, 0));

@@ -52,8 +52,10 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, clientla
             [this](models::enums::CallStatus status) { onCallStatus(status); });
     if (models::CKXSdkManager *sdk = models::CKXSdkManager::m_pInstance) {
         connect(sdk, &models::CKXSdkManager::eventRecordingIndication, this, [this](kx::engine::KXRecordingInfo info) {
-            m_pStatus->setRecordingVisible(info.state != 0);
-            m_pStatus->setLiveVisible(info.live);
+            qInfo() << "state:" << info.state << ", live:" << info.live;
+            // A live stream shows its own item instead of the recording one.
+            m_pStatus->setLiveVisible(info.state == 1 && info.live);
+            m_pStatus->setRecordingVisible(info.state == 1 && !info.live);
             refreshStatusStrip();
         });
         connect(sdk, &models::CKXSdkManager::eventLayoutSpeakerIndication, this,

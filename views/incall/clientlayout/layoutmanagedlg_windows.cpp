@@ -44,6 +44,8 @@ void CLayoutManageDlg::initSideWindows()
     connect(m_pAudioWidget, &CAudioModeWidget::sigExitAudioMode, this, &CLayoutManageDlg::slotExitAudioMode);
 
     m_pP2pWidget = new CallP2pWidget(nullptr);
+    // It lives as long as the manager: closing it only hides it.
+    m_pP2pWidget->setAttribute(Qt::WA_DeleteOnClose, false);
     m_pP2pWidget->setParent(this, kOwnedFrameless);
     m_pP2pWidget->hide();
     connect(m_pP2pWidget, &CallP2pWidget::sigHangUp, this, &CLayoutManageDlg::slotOnHangUp);
