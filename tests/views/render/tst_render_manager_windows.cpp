@@ -497,6 +497,7 @@ void TestRenderManagerWindows::checkIn()
     m_dlg->slotOnAttendenceCheckIn("chk-1");
     QPointer<AlertDlg> first = m_dlg->notices()->checkInDialog();
     QVERIFY(first && first->isVisible());
+    QCOMPARE(first->parentWidget(), &m_companions->bar);
     m_dlg->slotOnAttendenceCheckIn("chk-2");
     QPointer<AlertDlg> second = m_dlg->notices()->checkInDialog();
     QTRY_VERIFY(!first);

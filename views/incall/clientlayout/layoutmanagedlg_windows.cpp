@@ -68,9 +68,13 @@ void CLayoutManageDlg::initSideWindows()
             m_pCompanions->unmuteAudio();
     };
     hooks.alertOwner = [this] { return floatingOwner(); };
-    hooks.dialogOwner = [this] {
+    hooks.unmuteOwner = [this] {
         QWidget *front = getScreenDrawingWidget();
         return front ? front : static_cast<QWidget *>(this);
+    };
+    hooks.checkInOwner = [this] {
+        QWidget *front = getScreenDrawingWidget();
+        return front ? front : floatingOwner();
     };
     hooks.attendanceCheckIn = [this](const std::string &id) { m_pServices->attendanceCheckIn(id); };
     m_pNotices = new CInCallNotices(std::move(hooks), this);

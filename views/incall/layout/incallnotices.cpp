@@ -155,7 +155,7 @@ void CInCallNotices::onWarn(const kx::engine::KXWarn &warn)
         QApplication::setQuitOnLastWindowClosed(false);
         if (m_pUnmuteDlg)
             m_pUnmuteDlg->close();
-        m_pUnmuteDlg = new AlertDlg(m_hooks.dialogOwner(), tr("Prompt"),
+        m_pUnmuteDlg = new AlertDlg(m_hooks.unmuteOwner(), tr("Prompt"),
                                     tr("Meeting manager is unmuting you, do you agree?"), true,
                                     QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
         m_pUnmuteDlg->installEventFilter(this);
@@ -185,7 +185,7 @@ void CInCallNotices::onAttendenceCheckIn(const std::string &id)
 {
     if (m_pCheckInDlg)
         m_pCheckInDlg->close();
-    m_pCheckInDlg = new AlertDlg(m_hooks.dialogOwner(), tr("Prompt"), tr("Check in by clicking OK."), true,
+    m_pCheckInDlg = new AlertDlg(m_hooks.checkInOwner(), tr("Prompt"), tr("Check in by clicking OK."), true,
                                  QDialogButtonBox::Ok, QDialogButtonBox::Ok);
     m_pCheckInDlg->installEventFilter(this);
     connect(m_pCheckInDlg, &AlertDlg::sigClickOk, this, [this, id] { m_hooks.attendanceCheckIn(id); });

@@ -35,9 +35,11 @@ public:
         // sending whiteboard or toolbar); false when that window is missing.
         std::function<bool()> muteFromFront;
         std::function<void()> unmuteFromFront;
-        // Owner of the modal no-microphone alert; of the modeless dialogs.
+        // Owners of the modal no-microphone alert, the unmute question and
+        // the check-in dialog.
         std::function<QWidget *()> alertOwner;
-        std::function<QWidget *()> dialogOwner;
+        std::function<QWidget *()> unmuteOwner;
+        std::function<QWidget *()> checkInOwner;
         std::function<void(const std::string &)> attendanceCheckIn;
     };
 

@@ -738,7 +738,8 @@ void CLayoutPeopleSettingDlg::initNotices()
     };
     hooks.unmuteFromFront = [this] { m_pToolbarDlg->UnmuteAudio(); };
     hooks.alertOwner = [this] { return static_cast<QWidget *>(m_pLayoutCoverDlg); };
-    hooks.dialogOwner = [this] { return static_cast<QWidget *>(m_pToolbarDlg); };
+    hooks.unmuteOwner = [this] { return static_cast<QWidget *>(m_pToolbarDlg); };
+    hooks.checkInOwner = hooks.unmuteOwner;
     hooks.attendanceCheckIn = [](const std::string &id) { CKXSdkManager::m_pInstance->attendanceCheckIn(id); };
     m_pNotices = new CInCallNotices(std::move(hooks), this);
 }
