@@ -404,6 +404,8 @@ void TestRenderManagerWindows::prompts()
     }
     }
     QCOMPARE(promptText(m_dlg), text);
+    // A refused layout change leaves the toolbar on the mode that stays.
+    QCOMPARE(m_companions->modes.last(), m_dlg->layoutMode());
     QCOMPARE(m_dlg->promptWidget()->parentWidget(), m_dlg);
     QVERIFY(m_dlg->promptWidget()->isWindow());
 }

@@ -481,6 +481,9 @@ void CLayoutManageDlg::slotChangeLayoutMode(int layoutMode)
     if (m_bDisableLayoutChanged && layoutMode != PreferredContentMode && layoutMode != ContentOnlyMode) {
         qInfo() << "Disabled change layout";
         m_pNotices->promptLayoutChangeDisabled();
+        // The toolbar's layout choice goes back to the mode that stays.
+        if (m_pCompanions)
+            m_pCompanions->onLayoutModeChanged(m_layoutMode);
         return;
     }
     if (layoutMode == m_layoutMode) {
@@ -490,6 +493,9 @@ void CLayoutManageDlg::slotChangeLayoutMode(int layoutMode)
     if (m_bHasPinnedVideo) {
         qInfo() << "Has pinned video";
         m_pNotices->promptLayoutLocked();
+        // The toolbar's layout choice goes back to the mode that stays.
+        if (m_pCompanions)
+            m_pCompanions->onLayoutModeChanged(m_layoutMode);
         return;
     }
     switch (layoutMode) {
