@@ -4,6 +4,13 @@
 <context>
     <name>kx_app::views::CLayoutPeopleSettingDlg</name>
     <message>
+        <source>In the video with %1</source>
+        <translation>视频中的 %1</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CInCallNotices</name>
+    <message>
         <source>Not allowed to change layout</source>
         <translation>不允许更改布局</translation>
     </message>
@@ -54,10 +61,6 @@
     <message>
         <source>Meeting manager is unmuting you, do you agree?</source>
         <translation>会议管理员正在为您解除静音，是否同意？</translation>
-    </message>
-    <message>
-        <source>In the video with %1</source>
-        <translation>视频中的 %1</translation>
     </message>
     <message>
         <source>Check in by clicking OK.</source>

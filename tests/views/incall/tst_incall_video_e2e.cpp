@@ -19,6 +19,8 @@ namespace {
 
 const char *const kServer = "demo.vymora.test";
 const char *const kPassword = "Demo@2024";
+// The "Audio Mode" item of the More menu, in window units.
+constexpr double kAudioItemY = 638;
 
 QString readText(const QString &path)
 {
@@ -26,24 +28,124 @@ QString readText(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// Share of the pixels of the rectangle that differ clearly from the plain
-// dark background of the video area (0x101112).
-double shareNotBackground(const QImage &image, const QRect &rect)
+int colourDistance(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+}
+
+// Share of the sampled pixels of the rectangle whose distance to the colour
+// is above (far) or below (near) the limit.
+double shareByDistance(const QImage &image, const QRect &rect, QRgb colour, int limit, bool far)
 {
     int total = 0;
-    int other = 0;
+    int counted = 0;
     for (int y = rect.top(); y <= rect.bottom(); y += 4) {
         for (int x = rect.left(); x <= rect.right(); x += 4) {
             if (!image.rect().contains(x, y))
                 continue;
-            const QRgb c = image.pixel(x, y);
             ++total;
-            if (qAbs(qRed(c) - 0x10) + qAbs(qGreen(c) - 0x11) + qAbs(qBlue(c) - 0x12) > 40)
-                ++other;
+            const int d = colourDistance(image.pixel(x, y), colour);
+            if (far ? d > limit : d < limit)
+                ++counted;
         }
     }
-    return total ? double(other) / total : 0.0;
+    return total ? double(counted) / total : 0.0;
 }
+
+// Share of the pixels of the rectangle that differ clearly from the plain
+// dark background of the video area (0x101112).
+double shareNotBackground(const QImage &image, const QRect &rect)
+{
+    return shareByDistance(image, rect, qRgb(0x10, 0x11, 0x12), 40, true);
+}
+
+// Share of the sampled pixels of the rectangle close to the colour.
+double shareOfColour(const QImage &image, const QRect &rect, QRgb colour)
+{
+    return shareByDistance(image, rect, colour, 12, false);
+}
+
+QImage grabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+// Moves the pointer in small steps over the point, which shows the bars of
+// client-drawn video.
+void wakeBars(const QPoint &at)
+{
+    for (int dx : {0, 20, 40, 60}) {
+        signinroad::xdotool({"mousemove", "--sync", QString::number(at.x() + dx), QString::number(at.y())});
+        QTest::qWait(80);
+    }
+    QTest::qWait(500);
+}
+
+// The program started with its own folders, signed in with the demo account and
+// joined to the demo meeting; false with the reason in the test log.
+class DemoMeeting
+{
+public:
+    explicit DemoMeeting(const QString &name, const QString &scaleFactor = "1")
+        : dir(vymtest::testRoot() + "/" + name)
+    {
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("appdata", dir + "/appdata");
+        env.insert("XDG_CONFIG_HOME", dir + "/config");
+        env.insert("XDG_DATA_HOME", dir + "/data");
+        env.insert("XDG_CACHE_HOME", dir + "/cache");
+        env.insert("XDG_STATE_HOME", dir + "/state");
+        env.insert("KXSIM_JOURNAL", dir + "/journal.txt");
+        env.insert("VYM_SECRET_STORE", "off");
+        env.insert("QT_SCALE_FACTOR", scaleFactor);
+        env.remove("QT_QPA_PLATFORM");
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(dir);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.setStandardOutputFile(dir + "/output.txt");
+    }
+    ~DemoMeeting()
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    bool join()
+    {
+        program.start(QCoreApplication::applicationDirPath() + "/TalveskVym", QStringList());
+        if (!program.waitForStarted(10000))
+            return false;
+        QString signIn;
+        if (!QTest::qWaitFor([&] { return !(signIn = signinroad::visibleWindow("Vymora")).isEmpty(); }, 20000)
+            || !QTest::qWaitFor([&] { return output().contains("Output screens info:"); }, 20000))
+            return false;
+        signinroad::xdotool({"windowfocus", "--sync", signIn});
+        if (!signinroad::signInAccount(kServer, "demo", kPassword) || !signinroad::joinFromHome("1000001"))
+            return false;
+        meeting = signinroad::visibleWindow("Vymora - Meeting");
+        if (meeting.isEmpty())
+            return false;
+        g = signinroad::windowGeometry(meeting);
+        s = g.width() / 1280.0;
+        // The video area below the title strip, without the bars over its top
+        // and bottom.
+        cells = QRect(g.x() + 2, g.y() + int(100 * s), g.width() - 4, g.height() - int(200 * s));
+        return g.width() > 0 && g.height() > 0;
+    }
+    // A point of the window in its 1280-unit coordinates.
+    QPoint at(double x, double y) const { return QPoint(g.x() + int(x * s), g.y() + int(y * s)); }
+    QString output() const { return readText(dir + "/output.txt"); }
+    QString journal() const { return readText(dir + "/journal.txt"); }
+    QString log() const { return output().right(3000); }
+
+    QString dir;
+    QProcess program;
+    QString meeting;
+    QRect g;
+    double s = 1;
+    QRect cells;
+};
 
 } // namespace
 
@@ -54,6 +156,8 @@ class TstInCallVideoE2E : public QObject
 private slots:
     void initTestCase();
     void demoMeetingShowsVideo();
+    void audioOnlyAndStatistics_data();
+    void audioOnlyAndStatistics();
 };
 
 void TstInCallVideoE2E::initTestCase()
@@ -65,54 +169,16 @@ void TstInCallVideoE2E::initTestCase()
 
 void TstInCallVideoE2E::demoMeetingShowsVideo()
 {
-    const QString dir = vymtest::testRoot() + "/incall_video_e2e";
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("appdata", dir + "/appdata");
-    env.insert("XDG_CONFIG_HOME", dir + "/config");
-    env.insert("XDG_DATA_HOME", dir + "/data");
-    env.insert("XDG_CACHE_HOME", dir + "/cache");
-    env.insert("XDG_STATE_HOME", dir + "/state");
-    env.insert("KXSIM_JOURNAL", dir + "/journal.txt");
-    env.insert("VYM_SECRET_STORE", "off");
-    env.insert("QT_SCALE_FACTOR", "1");
-    env.remove("QT_QPA_PLATFORM");
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(dir);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.setStandardOutputFile(dir + "/output.txt");
-    program.start(QCoreApplication::applicationDirPath() + "/TalveskVym", QStringList());
-    QVERIFY(program.waitForStarted(10000));
-    auto cleanup = qScopeGuard([&] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-    });
-
-    QString signIn;
-    QVERIFY(QTest::qWaitFor([&] { return !(signIn = signinroad::visibleWindow("Vymora")).isEmpty(); }, 20000));
-    QVERIFY(QTest::qWaitFor([&] { return readText(dir + "/output.txt").contains("Output screens info:"); }, 20000));
-    signinroad::xdotool({"windowfocus", "--sync", signIn});
-    QVERIFY2(signinroad::signInAccount(kServer, "demo", kPassword), qPrintable(readText(dir + "/output.txt").right(3000)));
-    QVERIFY2(signinroad::joinFromHome("1000001"), qPrintable(readText(dir + "/output.txt").right(3000)));
-
-    const QString meeting = signinroad::visibleWindow("Vymora - Meeting");
-    QVERIFY(!meeting.isEmpty());
-    const QRect g = signinroad::windowGeometry(meeting);
-    QVERIFY(g.width() > 0 && g.height() > 0);
-    // The video area below the title strip, without the bars over its top and
-    // bottom.
-    const double s = g.width() / 1280.0;
-    const QRect cells(g.x() + 2, g.y() + int(100 * s), g.width() - 4, g.height() - int(200 * s));
+    DemoMeeting m("incall_video_e2e");
+    QVERIFY2(m.join(), qPrintable(m.log()));
+    const QRect g = m.g;
+    const QRect cells = m.cells;
 
     QImage screen;
     double share = 0;
     QTest::qWaitFor(
         [&] {
-            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            screen = grabScreen();
             share = shareNotBackground(screen, cells);
             return share > 0.3;
         },
@@ -122,27 +188,75 @@ void TstInCallVideoE2E::demoMeetingShowsVideo()
     QVERIFY2(share > 0.3, qPrintable(QString("only %1 of the cell area is not background; see %2, log: %3")
                                          .arg(share)
                                          .arg(path)
-                                         .arg(readText(dir + "/output.txt").right(2000))));
+                                         .arg(m.output().right(2000))));
     // The pictures move: a second look differs from the first.
     QTest::qWait(400);
-    const QImage later = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage later = grabScreen();
     QVERIFY(later.copy(cells) != screen.copy(cells));
 
     // The default render mode draws pictures of 32-bit BGRA.
-    const QString journal = readText(dir + "/journal.txt");
+    const QString journal = m.journal();
     QVERIFY2(journal.contains(QRegularExpression("setVideoFrameFormat\\(stream=1, remote=1[^\\n]*pix_fmt=13")),
              qPrintable(journal.left(3000)));
 
     // The toolbar hides while the pointer rests; a movement over the video
     // (steps close together, away from where it started) shows it.
-    const QPoint centre = cells.center();
-    for (int dx : {0, 20, 40, 60}) {
-        signinroad::xdotool({"mousemove", "--sync", QString::number(centre.x() + dx), QString::number(centre.y())});
-        QTest::qWait(80);
-    }
-    QTest::qWait(500);
-    const QImage withBars = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    withBars.copy(g).save(vymtest::screenshotDir() + "/incall_video_e2e_demo_meeting_bars.png");
+    wakeBars(cells.center());
+    grabScreen().copy(g).save(vymtest::screenshotDir() + "/incall_video_e2e_demo_meeting_bars.png");
+    QVERIFY(signinroad::hangUpFromToolbar());
+    QVERIFY(QTest::qWaitFor([&] { return !signinroad::visibleWindow("Vymora - Home").isEmpty(); }, 15000));
+}
+
+void TstInCallVideoE2E::audioOnlyAndStatistics_data()
+{
+    QTest::addColumn<QString>("scaleFactor");
+    QTest::newRow("1x") << "1";
+    QTest::newRow("1.5x") << "1.5";
+}
+
+// The user road of client-drawn video to audio-only and back: the toolbar's
+// More menu switches to audio-only, the panel covers the video and the engine
+// stops video; the panel's button brings the pictures back; the title strip's
+// network quality opens the statistics window, which asks the engine.
+void TstInCallVideoE2E::audioOnlyAndStatistics()
+{
+    QFETCH(QString, scaleFactor);
+    const QString tag = QTest::currentDataTag();
+    DemoMeeting m("incall_audio_e2e_" + tag, scaleFactor);
+    QVERIFY2(m.join(), qPrintable(m.log()));
+    QVERIFY2(QTest::qWaitFor([&] { return shareNotBackground(grabScreen(), m.cells) > 0.3; }, 15000),
+             qPrintable(m.log()));
+
+    // More, then its "Audio Mode" item.
+    wakeBars(m.cells.center());
+    signinroad::click(m.at(781, 724));
+    QTest::qWait(600);
+    grabScreen().copy(m.g).save(vymtest::screenshotDir() + "/incall_audio_e2e_more_" + tag + ".png");
+    signinroad::click(m.at(800, kAudioItemY));
+    // The panel's dark grey covers the video area around its round button.
+    const QRect left(m.cells.x(), m.cells.y(), m.cells.width() / 5, m.cells.height());
+    QVERIFY2(QTest::qWaitFor([&] { return shareOfColour(grabScreen(), left, qRgb(0x31, 0x31, 0x31)) > 0.8; }, 8000),
+             qPrintable(m.log()));
+    grabScreen().copy(m.g).save(vymtest::screenshotDir() + "/incall_audio_e2e_audio_only_" + tag + ".png");
+    QVERIFY2(m.journal().contains("setVideoActive(active=0)"), qPrintable(m.journal().right(2000)));
+
+    // "Switch to video" in the middle of the panel.
+    signinroad::click(m.cells.center());
+    QVERIFY2(QTest::qWaitFor([&] { return shareNotBackground(grabScreen(), m.cells) > 0.3
+                                          && shareOfColour(grabScreen(), left, qRgb(0x31, 0x31, 0x31)) < 0.5; },
+                             8000),
+             qPrintable(m.log()));
+    QVERIFY2(m.journal().contains("setVideoActive(active=3)"), qPrintable(m.journal().right(2000)));
+
+    // The network quality of the title strip opens the statistics window.
+    const int statsBefore = m.journal().count("getStats");
+    wakeBars(m.cells.center());
+    signinroad::click(m.at(140, 60));
+    QVERIFY2(QTest::qWaitFor([&] { return m.journal().count("getStats") > statsBefore; }, 8000),
+             qPrintable(m.log()));
+    QTest::qWait(400);
+    grabScreen().copy(m.g).save(vymtest::screenshotDir() + "/incall_audio_e2e_statistics_" + tag + ".png");
+
     QVERIFY(signinroad::hangUpFromToolbar());
     QVERIFY(QTest::qWaitFor([&] { return !signinroad::visibleWindow("Vymora - Home").isEmpty(); }, 15000));
 }

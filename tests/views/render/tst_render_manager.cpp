@@ -3,6 +3,7 @@
 // engine requests, pinning, pages, frames and the end of a call.
 #include <QtTest>
 
+#include "managerfakes.h"
 #include "renderfixture.h"
 #include "testsupport.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
@@ -16,79 +17,9 @@ using kx::engine::KXLayoutIndication;
 
 Q_DECLARE_METATYPE(QMouseEvent *)
 
-namespace {
-
-struct FakeServices : CClientLayoutServices
-{
-    int status = 5;
-    int type = 0;
-    int content = 0;
-    bool balance = false;
-    bool separate = false;
-    bool showLocal = true;
-    bool camera = true;
-    int maxGallery = 9;
-    kx::engine::KXPageInfo pages;
-    QList<kx::engine::KXLayoutRequest> layoutRequests;
-    QList<kx::engine::KXPageSetting> pageSettings;
-    QList<int> pageRequests;
-
-    int callStatus() const override { return status; }
-    int callType() const override { return type; }
-    int contentStreamStatus() const override { return content; }
-    QString contentSenderName() const override { return "Room Aurora"; }
-    bool audioModeFlag() const override { return false; }
-    bool canShowReceivedWhiteboard() const override { return true; }
-    QString displayName() const override { return "Ana Lindqvist"; }
-    void setLayout(const kx::engine::KXLayoutRequest &r) override { layoutRequests << r; }
-    void setPage(int page) override { pageRequests << page; }
-    void setPageSetting(const kx::engine::KXPageSetting &s) override { pageSettings << s; }
-    bool getPageInfo(kx::engine::KXPageInfo &info) override
-    {
-        info = pages;
-        return true;
-    }
-    int renderMode() const override { return 1; }
-    bool balanceMode() const override { return balance; }
-    bool separateContentWindow() const override { return separate; }
-    bool showLocalWindow() const override { return showLocal; }
-    bool cameraEnabled() const override { return camera; }
-    int maxGalleryParticipants() const override { return maxGallery; }
-    bool specificToolbar4Qel() const override { return false; }
-};
-
-struct FakeCompanions : CLayoutCompanions
-{
-    QWidget bar;
-    QWidget title;
-    QString speakerName = "unset";
-    QList<int> modes;
-    bool pinned = false;
-    QList<bool> moreMode;
-    void updateMoreModeVisibility(bool muted) override { moreMode << muted; }
-    QWidget *toolbar() override { return &bar; }
-    QWidget *titleBar() override { return &title; }
-    void onLayoutModeChanged(int mode) override { modes << mode; }
-    void setSpeakerName(const QString &name) override { speakerName = name; }
-    void setPinnedVideo(bool p) override { pinned = p; }
-};
-
-KXLayoutIndication indication(int sites, int kxMode, int settingMode, int speaker = -1)
-{
-    KXLayoutIndication ind;
-    ind.mode = kxMode;
-    ind.setting_mode = settingMode;
-    ind.sites_size = static_cast<unsigned>(sites);
-    ind.speaker_index = speaker;
-    ind.speaker_name = "Room 0";
-    for (int i = 0; i < sites; ++i) {
-        ind.sites[i].device_id = 7001 + i;
-        ind.sites[i].name = "Room " + std::to_string(i);
-    }
-    return ind;
-}
-
-} // namespace
+using rendertest::FakeCompanions;
+using rendertest::FakeServices;
+using rendertest::indication;
 
 class TestRenderManager : public QObject
 {

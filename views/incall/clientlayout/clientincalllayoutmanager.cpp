@@ -5,6 +5,7 @@
 
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "views/incall/render/layoutfloatingdisplaydlg.h"
 #include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
@@ -37,15 +38,24 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, clientla
     connect(m_pToolbar, &CLayoutToolbarDlg::sigChangeLayoutMode, this,
             [this](models::enums::LayoutModeType mode) { slotChangeLayoutMode(mode); });
     connect(m_pToolbar, &CLayoutToolbarDlg::sigIsLocalMicEnabled, this, &CLayoutManageDlg::slotIsLocalMicEnabled);
-    connect(m_pToolbar, &CLayoutToolbarDlg::sigShowToolBar, this, [this] { slotMouseMove(nullptr); });
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigShowToolBar, this, &CLayoutManageDlg::slotShowToolBar);
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigAudioMode, this, &CLayoutManageDlg::slotChangeAudioMode);
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigShowSetting, this, &CLayoutManageDlg::slotShowSetting);
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigShowBackgroundSetting, this, &CLayoutManageDlg::slotShowBackgroundSetting);
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigrequestSpeakPrompt, this, &CLayoutManageDlg::slotRequestSpeak);
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigShowMicMutedPrompt, this, &CLayoutManageDlg::slotOnMicMutedShow);
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigOnShowPicture, floatingDlg(), &CLayoutFloatingDisplayDlg::slotOnShowWin);
+    connect(floatingDlg(), &CLayoutFloatingDisplayDlg::signalWinHide, m_pToolbar, &CLayoutToolbarDlg::slotHidePicture);
     connect(m_pStatus, &CLayoutStatusDlg::sigCancelPinnedVideoClicked, this,
             &CLayoutManageDlg::slotOnCancelPinnedVideoClicked);
     connect(models::CCallController::getInstance(), &models::CCallController::sigCallStatusChanged, this,
             [this](models::enums::CallStatus status) { onCallStatus(status); });
     if (models::CKXSdkManager *sdk = models::CKXSdkManager::m_pInstance) {
         connect(sdk, &models::CKXSdkManager::eventRecordingIndication, this, [this](kx::engine::KXRecordingInfo info) {
-            m_pStatus->setRecordingVisible(info.state != 0);
-            m_pStatus->setLiveVisible(info.live);
+            qInfo() << "state:" << info.state << ", live:" << info.live;
+            // A live stream shows its own item instead of the recording one.
+            m_pStatus->setLiveVisible(info.state == 1 && info.live);
+            m_pStatus->setRecordingVisible(info.state == 1 && !info.live);
             refreshStatusStrip();
         });
         connect(sdk, &models::CKXSdkManager::eventLayoutSpeakerIndication, this,
@@ -73,7 +83,7 @@ void CClientInCallLayoutManager::installEventFilter4Windows(QObject *filter)
         m_pTitlebar->installEventFilter(filter);
 }
 
-void CClientInCallLayoutManager::showMediaStatisticsDlg() { qInfo() << "media statistics window not available"; }
+void CClientInCallLayoutManager::showMediaStatisticsDlg() { CLayoutManageDlg::showMediaStatisticsDlg(); }
 
 void CClientInCallLayoutManager::updateScale(double scale)
 {
@@ -121,6 +131,21 @@ void CClientInCallLayoutManager::updateMoreModeVisibility(bool localRemoteMuted)
 {
     m_pToolbar->updateMoreModeVisibility(localRemoteMuted);
 }
+
+void CClientInCallLayoutManager::setAudioMode(bool on) { m_pToolbar->setAudioMode(on); }
+
+bool CClientInCallLayoutManager::showPromptFlag() const { return m_pToolbar->getShowPromptFlag(); }
+
+void CClientInCallLayoutManager::setShowPromptFlag(bool flag) { m_pToolbar->setShowPromptFlag(flag); }
+
+bool CClientInCallLayoutManager::micButtonChecked() const { return m_pToolbar->isMicButtonChecked(); }
+
+void CClientInCallLayoutManager::muteAudio() { m_pToolbar->muteAudio(); }
+
+void CClientInCallLayoutManager::unmuteAudio() { m_pToolbar->UnmuteAudio(); }
+
+// The toolbar keeps the one statistics window of the call (a child of its own).
+void CClientInCallLayoutManager::showMediaStatistics() { m_pToolbar->showMediaStatisticsDlg(); }
 
 void CClientInCallLayoutManager::refreshStatusStrip()
 {

@@ -50,6 +50,13 @@ private:
     void setSpeakerName(const QString &text) override;
     void setPinnedVideo(bool pinned) override;
     void updateMoreModeVisibility(bool localRemoteMuted) override;
+    void setAudioMode(bool on) override;
+    bool showPromptFlag() const override;
+    void setShowPromptFlag(bool flag) override;
+    bool micButtonChecked() const override;
+    void muteAudio() override;
+    void unmuteAudio() override;
+    void showMediaStatistics() override;
 
     void refreshStatusStrip();
     void onCallStatus(int status);

@@ -5,6 +5,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "views/chat/chatdlg.h"
 #include "views/main/maindlgmanager.h"
 
 namespace kx_app::views::clientlayout {
@@ -49,6 +50,13 @@ public:
         CKXSdkManager::m_pInstance->setPageSetting(setting);
     }
     bool getPageInfo(kx::engine::KXPageInfo &info) override { return CKXSdkManager::m_pInstance->getPageInfo(info); }
+    bool setVideoActive(int active) override { return CKXSdkManager::m_pInstance->setVideoActive(active); }
+    int videoActive() const override { return CKXSdkManager::m_pInstance->videoActive(); }
+    void setAudioModeFlag(bool audioMode) override { CCallController::getInstance()->setAudioModeFlag(audioMode); }
+    void leaveConf() override { CCallController::getInstance()->leaveConf(); }
+    void attendanceCheckIn(const std::string &id) override { CKXSdkManager::m_pInstance->attendanceCheckIn(id); }
+    QString p2pPeerName() const override { return CCallController::getInstance()->m_qstrP2pName; }
+    QObject *chatSource() override { return CChatDlg::getInstance(); }
 
     int renderMode() const override { return CAppConfigUtils::getInstance()->getRenderMode(); }
     bool balanceMode() const override { return CAppConfigUtils::getInstance()->getBalanceMode4PeoplePlusContent(); }

@@ -35,6 +35,16 @@ public:
     virtual void setPage(int page) = 0;
     virtual void setPageSetting(const kx::engine::KXPageSetting &setting) = 0;
     virtual bool getPageInfo(kx::engine::KXPageInfo &info) = 0;
+    // Audio-only mode: 0 stops video, 3 resumes it; false when the engine refused.
+    virtual bool setVideoActive(int active) { return true; }
+    virtual int videoActive() const { return 1; }
+    virtual void setAudioModeFlag(bool audioMode) {}
+    virtual void leaveConf() {}
+    virtual void attendanceCheckIn(const std::string &id) {}
+    // The peer an outgoing point-to-point call rings.
+    virtual QString p2pPeerName() const { return QString(); }
+    // The chat window whose bar floats over the video (may be null).
+    virtual QObject *chatSource() { return nullptr; }
 
     // Settings, read when they are needed.
     virtual int renderMode() const = 0;

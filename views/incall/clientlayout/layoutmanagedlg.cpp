@@ -12,12 +12,17 @@
 
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "views/chat/hot/chathotgroup.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
+#include "views/incall/layout/incallnotices.h"
 #include "views/incall/layout/layoutmodelogic.h"
 #include "views/incall/render/layoutfloatingdisplaydlg.h"
 #include "views/incall/render/layoutopenglrenderdlg.h"
 #include "views/incall/render/layoutqimagerenderdlg.h"
 #include "views/main/maindlgmanager.h"
+#include "views/panels/calls/audiomodewidget.h"
+#include "views/panels/calls/callp2pwidget.h"
+#include "views/settings/containersettingsformwidget.h"
 
 namespace kx_app::views {
 
@@ -98,6 +103,7 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
     m_pFloatingDlg->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
     m_pFloatingDlg->hide();
     initPageCtrls();
+    initSideWindows();
 
     m_pMainSink = new CRendererSink(m_pRenderWidget);
     m_pFloatingSink = new CFloatingSink(m_pFloatingDlg);
@@ -141,6 +147,14 @@ CLayoutManageDlg::~CLayoutManageDlg()
     qInfo() << "CLayoutManageDlg::~CLayoutManageDlg";
     m_router.setSink(CClientFrameRouter::Main, nullptr);
     m_router.setSink(CClientFrameRouter::Floating, nullptr);
+    // Windows that may have moved under another owner go with the manager.
+    delete m_pChatHot;
+    delete m_pP2pWidget;
+    setSettingsPreviewSink(nullptr);
+    if (m_pSettingForm)
+        m_pSettingForm->removeEventFilter(this);
+    delete m_pSettingForm.data();
+    delete m_pSettingsPreviewSink;
     delete m_pFloatingDlg;
     m_pFloatingDlg = nullptr;
     delete m_pMainSink;
@@ -209,6 +223,8 @@ void CLayoutManageDlg::setCompanions(CLayoutCompanions *companions)
         w->setParent(owner, Qt::SplashScreen | Qt::FramelessWindowHint);
     if (m_pCompanions)
         m_pCompanions->onLayoutModeChanged(m_layoutMode);
+    if (QWidget *title = m_pCompanions ? m_pCompanions->titleBar() : nullptr)
+        title->installEventFilter(this);
 }
 
 QWidget *CLayoutManageDlg::floatingOwner() const
@@ -414,6 +430,8 @@ void CLayoutManageDlg::slotOnLayoutSiteIndication(KXSite site)
             setIsLocalRemoteMuted(site.remote_muted);
         // The watermark text follows the local name even while the watermark is off.
         m_pRenderWidget->setWaterMarkText(name);
+        if (m_pAudioWidget->isWaterMarkEnabled())
+            m_pAudioWidget->setWaterMark(true, m_pServices->displayName());
         m_pRenderWidget->setCellName(kx::engine::KX_FRAME_KEY_PREVIEW, name);
         m_pFloatingDlg->setLocalName(name);
     }
@@ -450,6 +468,7 @@ void CLayoutManageDlg::slotOnPeopleWatermarkOptions(kx::engine::KXWatermarkOptio
         return;
     m_pRenderWidget->setWaterMarkEnabled(true);
     m_pRenderWidget->setWaterMarkText(m_pServices->displayName());
+    m_pAudioWidget->setWaterMark(true, m_pServices->displayName());
 }
 
 // --------------------------------------------------------------------------
@@ -461,6 +480,10 @@ void CLayoutManageDlg::slotChangeLayoutMode(int layoutMode)
     qInfo() << "layoutMode:" << layoutMode << ", m_layoutMode" << m_layoutMode;
     if (m_bDisableLayoutChanged && layoutMode != PreferredContentMode && layoutMode != ContentOnlyMode) {
         qInfo() << "Disabled change layout";
+        m_pNotices->promptLayoutChangeDisabled();
+        // The toolbar's layout choice goes back to the mode that stays.
+        if (m_pCompanions)
+            m_pCompanions->onLayoutModeChanged(m_layoutMode);
         return;
     }
     if (layoutMode == m_layoutMode) {
@@ -469,6 +492,10 @@ void CLayoutManageDlg::slotChangeLayoutMode(int layoutMode)
     }
     if (m_bHasPinnedVideo) {
         qInfo() << "Has pinned video";
+        m_pNotices->promptLayoutLocked();
+        // The toolbar's layout choice goes back to the mode that stays.
+        if (m_pCompanions)
+            m_pCompanions->onLayoutModeChanged(m_layoutMode);
         return;
     }
     switch (layoutMode) {
@@ -517,7 +544,10 @@ void CLayoutManageDlg::setHasPinnedVideo(bool pinned, qint64 deviceId)
         qInfo() << "pinned video device id:" << deviceId;
     }
     m_pServices->setPageSetting(setting);
+    const bool was = m_bHasPinnedVideo;
     m_bHasPinnedVideo = pinned;
+    if (was != pinned)
+        m_pNotices->promptPinned(pinned);
     if (m_pCompanions)
         m_pCompanions->setPinnedVideo(pinned);
 }
@@ -887,6 +917,7 @@ void CLayoutManageDlg::slotOnCallStatusChanged(int callStatus)
         qInfo() << "Reset the value to initial status for call status changed from Connected to " << callStatus;
         resetForCallEnd();
     }
+    onCallStatusForSideWindows(callStatus, previous);
     m_iLastCallStatus = callStatus;
     qInfo() << "done";
 }
@@ -964,6 +995,7 @@ void CLayoutManageDlg::relocateWidgets()
         placeToolbarAndTitleBar();
     if (m_pWgtPageInfoDisplay->isVisible())
         showPageInfoCtrls(true);
+    relocateSideWindows();
 }
 
 void CLayoutManageDlg::showToolbar()
@@ -1044,9 +1076,19 @@ void CLayoutManageDlg::showEvent(QShowEvent *event)
         placeToolbarAndTitleBar();
     }
     CBaseScaleDlg::showEvent(event);
+    if (m_pChatHot) {
+        m_pChatHot->show();
+        m_pChatHot->updateScale(scale());
+        m_pChatHot->updatePosition(this);
+    }
     if (showsVideo(m_pServices->callStatus()) && m_layoutMode != LocalContentMode &&
         m_layoutMode != LocalWhiteboardMode)
         redrawLayout(m_layoutMode, m_layoutIndication);
+    if (m_layoutMode == AudioOnlyMode) {
+        placeAudioModeWidget();
+        m_pAudioWidget->show();
+        m_pAudioWidget->raise();
+    }
     showToolbar();
 }
 
@@ -1066,6 +1108,7 @@ void CLayoutManageDlg::hideEvent(QHideEvent *event)
     m_pWgtPreviousPage->hide();
     m_pWgtNextPage->hide();
     m_pWgtPageInfoDisplay->hide();
+    hideSideWindows();
     CBaseScaleDlg::hideEvent(event);
 }
 
@@ -1077,6 +1120,7 @@ void CLayoutManageDlg::resizeEvent(QResizeEvent *event)
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
     if (toolbar && toolbar->isVisible())
         placeToolbarAndTitleBar();
+    relocateSideWindows();
 }
 
 void CLayoutManageDlg::updateScale(double scale)
@@ -1093,6 +1137,7 @@ void CLayoutManageDlg::updateScale(double scale)
     m_pBtnPreviousPage->setStyleSheet(styleSheet());
     m_pBtnNextPage->setStyleSheet(styleSheet());
     m_pLblPageInfoDisplay->setStyleSheet(styleSheet());
+    rescaleSideWindows();
 }
 
 } // namespace kx_app::views

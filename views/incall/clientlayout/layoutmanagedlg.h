@@ -9,6 +9,7 @@
 #include "views/common/basescaledlg.h"
 #include "views/incall/clientlayout/clientframerouter.h"
 #include "views/incall/clientlayout/clientlayoutgeometry.h"
+#include "views/incall/layout/audiomodeswitch.h"
 
 class QFrame;
 class QLabel;
@@ -16,11 +17,18 @@ class QMouseEvent;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
+class CChatHotGroup;
 
 namespace kx_app::views {
 
+class CAudioModeWidget;
+class CallP2pWidget;
+class CInCallNotices;
 class CLayoutFloatingDisplayDlg;
 class CLayoutSelfRenderDlg;
+class CMessageOverlayWidget;
+class CPromptWidget;
+class CContainerSettingsFormWidget;
 
 namespace clientlayout {
 
@@ -47,6 +55,17 @@ public:
     virtual void setPinnedVideo(bool pinned) {}
     // The toolbar offers "Speech Request" while the host has muted the user.
     virtual void updateMoreModeVisibility(bool localRemoteMuted) {}
+    // The toolbar's audio-only state (its menu then offers to switch back).
+    virtual void setAudioMode(bool on) {}
+    // The toolbar allows prompts (not while one of its panels or the settings are open).
+    virtual bool showPromptFlag() const { return true; }
+    virtual void setShowPromptFlag(bool flag) {}
+    // The toolbar's microphone button and the mute and unmute it runs.
+    virtual bool micButtonChecked() const { return false; }
+    virtual void muteAudio() {}
+    virtual void unmuteAudio() {}
+    // Opens (or brings up) the media statistics window.
+    virtual void showMediaStatistics() {}
 };
 
 } // namespace clientlayout
@@ -79,6 +98,14 @@ public:
     QWidget *getScreenDrawingWidget() const { return nullptr; }
     void setIsLocalRemoteMuted(bool muted);
     void setSelectScreenIndex(int index);
+    void showMediaStatisticsDlg();
+
+    // Audio-only mode: the overlay covers the video, the engine stops video.
+    void setAudioMode(bool bShowToolbar);
+    void setVideoMode();
+    void showAudioModeWidgets();
+    // Prompt over the screen-drawing widget of the mode or this manager; false when dropped.
+    bool createPromptWidget(const QString &prompt, int msec);
 
     void setLayout(int page, int layoutMode);
     void setLayout(int page, int kxLayoutMode, int maxLayoutType);
@@ -113,6 +140,14 @@ public:
     QWidget *nextPageWidget() const { return m_pWgtNextPage; }
     QWidget *pageInfoDisplay() const { return m_pWgtPageInfoDisplay; }
     const clientlayout::CClientFrameRouter &router() const { return m_router; }
+    CAudioModeWidget *audioModeWidget() const { return m_pAudioWidget; }
+    CallP2pWidget *p2pWidget() const { return m_pP2pWidget; }
+    CMessageOverlayWidget *messageOverlay() const;
+    CPromptWidget *promptWidget() const { return m_pPromptWidget; }
+    CChatHotGroup *chatHotGroup() const { return m_pChatHot; }
+    CInCallNotices *notices() const { return m_pNotices; }
+    CContainerSettingsFormWidget *settingForm() const;
+    bool settingsPreviewOpen() const { return m_bSettingsPreviewOpen; }
 
     static void engineLayoutFor(int layoutMode, int maxGalleryParticipants, int *kxLayoutMode, int *maxLayoutType);
 
@@ -140,7 +175,27 @@ public slots:
     void slotTimerHideToolbar();
     void slotOnDeliverFrame(kx::engine::KXFrame &frame);
 
+    void slotChangeAudioMode();
+    void slotExitAudioMode();
+    void slotTransferAudioMode();
+    void slotOnHangUp();
+    void slotOnMessageOverlay(kx::engine::KXMessageOverlay overlay);
+    void slotChatHotVisible(bool visible);
+    void slotShowToolBar();
+    void slotRequestSpeak();
+    void slotOnMicMutedShow(bool muted);
+    void slotOnVideoMutedShow(int videoMuted);
+    void slotOnMuteSpeakingDetected();
+    void slotOnWarn(kx::engine::KXWarn warn);
+    void slotOnCurrentDeviceChanged(kx::engine::KXDevice device);
+    void slotOnAttendenceCheckIn(std::string id);
+    void slotOnContent(kx::engine::KXContentInfo info);
+    void slotShowSetting(bool bIsAudioSetting);
+    void slotShowBackgroundSetting();
+    void slotSettingWidgetClose();
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -158,6 +213,18 @@ private:
     bool parentVisibleAndNotMinimized() const;
     QWidget *floatingOwner() const;
     void resetForCallEnd();
+    void initSideWindows();
+    layoutlogic::AudioModeSteps audioModeSteps();
+    void onCallStatusForSideWindows(int callStatus, int previous);
+    void placeAudioModeWidget();
+    void placeOverlay(QWidget *overlay);
+    void relocateSideWindows();
+    void hideSideWindows();
+    void rescaleSideWindows();
+    void createSettingForm();
+    void openSettingPage(int page);
+    // True when the event closed the settings window (then handled here).
+    bool settingFormClosing(QObject *watched, QEvent *event);
 
     clientlayout::CClientLayoutServices *m_pServices = nullptr;
     clientlayout::CLayoutCompanions *m_pCompanions = nullptr;
@@ -204,6 +271,15 @@ private:
     clientlayout::CClientFrameRouter m_router;
     clientlayout::IFrameSink *m_pMainSink = nullptr;
     clientlayout::IFrameSink *m_pFloatingSink = nullptr;
+
+    CAudioModeWidget *m_pAudioWidget = nullptr;
+    CallP2pWidget *m_pP2pWidget = nullptr;
+    QPointer<CMessageOverlayWidget> m_pMessageOverlay;
+    CPromptWidget *m_pPromptWidget = nullptr;
+    CChatHotGroup *m_pChatHot = nullptr;
+    CInCallNotices *m_pNotices = nullptr;
+    QPointer<CContainerSettingsFormWidget> m_pSettingForm;
+    clientlayout::IFrameSink *m_pSettingsPreviewSink = nullptr;
 };
 
 } // namespace kx_app::views

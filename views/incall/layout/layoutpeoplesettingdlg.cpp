@@ -49,6 +49,7 @@ CLayoutPeopleSettingDlg::CLayoutPeopleSettingDlg(QWidget *window) : CBaseScaleDl
     initWidgets();
     initPageCtrls();
     initConnections();
+    initNotices();
 }
 
 CLayoutPeopleSettingDlg::~CLayoutPeopleSettingDlg()

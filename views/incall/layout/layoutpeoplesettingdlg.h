@@ -25,6 +25,7 @@ class CLayoutCoverDlg;
 class CLayoutFloatingCellsDlg;
 class CAudioModeWidget;
 class CPromptWidget;
+class CInCallNotices;
 
 // The layout manager whose video the engine paints itself ("sdk" render mode):
 // it owns 25 native people cells, the local cell, the content and whiteboard
@@ -103,8 +104,8 @@ public:
     QWidget *previousPageHolder() const { return m_pWgtPreviousPage; }
     QWidget *nextPageHolder() const { return m_pWgtNextPage; }
     QTimer *hideToolbarTimer() const { return m_pHideToolbarTimer; }
-    AlertDlg *checkInDialog() const { return m_pCheckInDlg; }
-    AlertDlg *unmuteDialog() const { return m_pUnmuteDlg; }
+    AlertDlg *checkInDialog() const;
+    AlertDlg *unmuteDialog() const;
     int redrawCount() const { return m_redrawCount; }
 
 signals:
@@ -155,6 +156,7 @@ protected:
 private:
     void initWidgets();
     void initConnections();
+    void initNotices();
     void initPageCtrls();
     void drawOnce(int mode, const kx::engine::KXLayoutIndication &indication);
     void calculateLayoutSize(int mode);
@@ -179,7 +181,6 @@ private:
     void reownBars(QWidget *owner);
     void resetAfterCall(models::enums::CallStatus status);
     void closeSideWindows();
-    void muteFromFront();
     bool isCallConnected() const;
     int callType() const;
 
@@ -200,7 +201,6 @@ private:
     models::enums::CallStatus m_lastCallStatus = models::enums::Idle;
     layoutlogic::PointerMotionGate m_motionGate;
     int m_iSelectedScreen = 0;
-    bool m_bNoMicAlertShowing = false;
 
     // geometry
     layoutgeometry::LayoutArea m_area;
@@ -235,8 +235,7 @@ private:
     QWidget *m_pWgtPageInfoDisplay = nullptr;
     QLabel *m_pLblPageInfoDisplay = nullptr;
     CPromptWidget *m_pPromptWidget = nullptr;
-    QPointer<AlertDlg> m_pCheckInDlg;
-    QPointer<AlertDlg> m_pUnmuteDlg;
+    CInCallNotices *m_pNotices = nullptr;
     QTimer *m_pHideToolbarTimer = nullptr;
     QObject *m_pEventFilter = nullptr;
 };

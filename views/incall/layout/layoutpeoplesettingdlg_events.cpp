@@ -16,6 +16,8 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
+#include "views/incall/layout/audiomodeswitch.h"
+#include "views/incall/layout/incallnotices.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"
@@ -39,11 +41,6 @@ int maxDisplayedInGallery()
 {
     CUserConfigUtils *cfg = CUserConfigUtils::getInstance();
     return cfg ? cfg->getMaxDisplayedParticipantsInGalleryMode() : 9;
-}
-bool disablePrompt()
-{
-    CUserConfigUtils *cfg = CUserConfigUtils::getInstance();
-    return cfg ? cfg->getDisablePrompt() : true;
 }
 } // namespace
 
@@ -247,7 +244,7 @@ void CLayoutPeopleSettingDlg::slotOnChangeLayoutMode(LayoutModeType layoutMode)
     qDebug() << "layoutMode:" << layoutMode << ", m_layoutMode" << m_layoutMode;
     if (m_bDisableLayoutChanged && layoutMode != PREFERRED_CONTENT_MODE && layoutMode != CONTENT_ONLY_MODE) {
         qDebug() << "Disabled change layout";
-        createPromptWidget(tr("Not allowed to change layout"), 5000);
+        m_pNotices->promptLayoutChangeDisabled();
         m_pToolbarDlg->onLayoutModeChanged(m_layoutMode);
         return;
     }
@@ -257,8 +254,7 @@ void CLayoutPeopleSettingDlg::slotOnChangeLayoutMode(LayoutModeType layoutMode)
     }
     if (m_bHasPinnedVideo) {
         qDebug() << "Has pinned video";
-        createPromptWidget(tr("The screen is locked. Click Unlock at the upper left corner to unlock the screen."),
-                           5000);
+        m_pNotices->promptLayoutLocked();
         m_pToolbarDlg->onLayoutModeChanged(m_layoutMode);
         return;
     }
@@ -312,11 +308,8 @@ void CLayoutPeopleSettingDlg::setHasPinnedVideo(bool pinned, const kx::engine::K
     m_bHasPinnedVideo = pinned;
     m_pStatusDlg->setCancelPinnedVideoVisible(pinned);
     updateStatusBarDlgVisible();
-    if (!was && pinned)
-        createPromptWidget(tr("The screen is locked. Click Unlock at the upper left corner to unlock the screen."),
-                           5000);
-    else if (was && !pinned)
-        createPromptWidget(tr("The screen is unlocked."), 5000);
+    if (was != pinned)
+        m_pNotices->promptPinned(pinned);
 }
 
 void CLayoutPeopleSettingDlg::slotOnCancelPinnedVideoClicked()
@@ -402,23 +395,14 @@ void CLayoutPeopleSettingDlg::setVideoMode()
 
 void CLayoutPeopleSettingDlg::slotOnChangeAudioMode()
 {
-    if (m_layoutMode == AUDIO_ONLY_MODE) {
-        qInfo() << "Resume to video mode from audio mode, m_presetlayoutMode:" << m_presetLayoutMode;
-        slotOnExitAudioMode();
-        return;
-    }
-    qInfo() << "Change to audio mode, m_layoutMode:" << m_layoutMode;
-    setAudioMode(true);
+    layoutlogic::toggleAudioMode(m_layoutMode, m_presetLayoutMode,
+                                 {[this] { slotOnExitAudioMode(); }, [this](bool bars) { setAudioMode(bars); }, {}});
 }
 
 void CLayoutPeopleSettingDlg::slot_TransferAudioMode()
 {
-    if (CKXSdkManager::m_pInstance->videoActive()) {
-        qInfo() << "Change to audio mode, m_layoutMode:" << m_layoutMode;
-        setAudioMode(false);
-    } else {
-        showAudioModeWidgets();
-    }
+    layoutlogic::transferAudioMode(CKXSdkManager::m_pInstance->videoActive(), m_layoutMode,
+                                   {{}, [this](bool bars) { setAudioMode(bars); }, [this] { showAudioModeWidgets(); }});
 }
 
 void CLayoutPeopleSettingDlg::slotOnExitAudioMode()
@@ -452,10 +436,7 @@ void CLayoutPeopleSettingDlg::slotOnIsLocalMicEnabled(bool isLocalMicEnabled)
 
 void CLayoutPeopleSettingDlg::closeSideWindows()
 {
-    if (m_pCheckInDlg)
-        m_pCheckInDlg->close();
-    if (m_pUnmuteDlg)
-        m_pUnmuteDlg->close();
+    m_pNotices->closeDialogs();
     m_pPromptWidget->hide();
     m_pageInfo.clear();
     hidePageInfoCtrls();
@@ -609,12 +590,7 @@ void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::
         redrawLayout(m_layoutMode, m_layoutIndication);
 }
 
-void CLayoutPeopleSettingDlg::slotOnContent(kx::engine::KXContentInfo info)
-{
-    qDebug() << "status:" << info.status;
-    if (info.status == 3)
-        createPromptWidget(tr("The request for sending conent is denied due to lack of permission."), 5000);
-}
+void CLayoutPeopleSettingDlg::slotOnContent(kx::engine::KXContentInfo info) { m_pNotices->onContent(info); }
 
 void CLayoutPeopleSettingDlg::slotOnSelectedScreen4LocalContent(int iSelectedScreen)
 {
@@ -722,11 +698,7 @@ bool CLayoutPeopleSettingDlg::createPromptWidget(const QString &prompt, int msec
                  << ", isVisible:" << isVisible() << ", nullptr != pParent:" << false;
         return false;
     }
-    if (m_pPromptWidget->parentWidget() != owner)
-        m_pPromptWidget->setParent(owner, Qt::ToolTip | Qt::FramelessWindowHint);
-    if (m_pEventFilter)
-        m_pPromptWidget->installEventFilter(m_pEventFilter);
-    m_pPromptWidget->showPrompt(prompt, msec);
+    CInCallNotices::showPromptOn(m_pPromptWidget, owner, m_pEventFilter, prompt, msec);
     return true;
 }
 
@@ -754,102 +726,44 @@ bool CLayoutPeopleSettingDlg::setSubtitle()
     return false;
 }
 
-void CLayoutPeopleSettingDlg::slotOnMicMutedShow(bool muted)
+void CLayoutPeopleSettingDlg::initNotices()
 {
-    if (muted)
-        createPromptWidget(tr("You have been muted by meeting host."), 7000);
-    else
-        createPromptWidget(tr("You are unmuted, other participants can hear you now."), 5000);
+    CInCallNotices::Hooks hooks;
+    hooks.prompt = [this](const QString &text, int msec) { return createPromptWidget(text, msec); };
+    hooks.callStatus = [] { return int(CCallController::getInstance()->getCallStatus()); };
+    hooks.micButtonChecked = [this] { return m_pToolbarDlg->isMicButtonChecked(); };
+    hooks.muteFromFront = [this] {
+        m_pToolbarDlg->muteAudio();
+        return true;
+    };
+    hooks.unmuteFromFront = [this] { m_pToolbarDlg->UnmuteAudio(); };
+    hooks.alertOwner = [this] { return static_cast<QWidget *>(m_pLayoutCoverDlg); };
+    hooks.unmuteOwner = [this] { return static_cast<QWidget *>(m_pToolbarDlg); };
+    hooks.checkInOwner = hooks.unmuteOwner;
+    hooks.attendanceCheckIn = [](const std::string &id) { CKXSdkManager::m_pInstance->attendanceCheckIn(id); };
+    m_pNotices = new CInCallNotices(std::move(hooks), this);
 }
 
-void CLayoutPeopleSettingDlg::slotOnVideoMutedShow(int videoMuted)
-{
-    if (!isCallConnected()) {
-        qDebug() << "not connected, do not show video muted prompt";
-        return;
-    }
-    createPromptWidget(videoMuted ? tr("Video is stopped.") : tr("Video is enabled."), 4000);
-}
+AlertDlg *CLayoutPeopleSettingDlg::checkInDialog() const { return m_pNotices->checkInDialog(); }
 
-void CLayoutPeopleSettingDlg::slotOnMuteSpeakingDetected()
-{
-    if (disablePrompt()) {
-        qDebug() << "Received EventMuteSpeakingDetected, but prompt disabled.";
-        return;
-    }
-    createPromptWidget(tr("Microphone Muted"), 3000);
-}
+AlertDlg *CLayoutPeopleSettingDlg::unmuteDialog() const { return m_pNotices->unmuteDialog(); }
 
-void CLayoutPeopleSettingDlg::slotOnRequestSpeak() { createPromptWidget(tr("Speech request has been sent"), 3000); }
+void CLayoutPeopleSettingDlg::slotOnMicMutedShow(bool muted) { m_pNotices->onMicMutedShow(muted); }
 
-void CLayoutPeopleSettingDlg::muteFromFront() { m_pToolbarDlg->muteAudio(); }
+void CLayoutPeopleSettingDlg::slotOnVideoMutedShow(int videoMuted) { m_pNotices->onVideoMutedShow(videoMuted); }
 
-void CLayoutPeopleSettingDlg::slotOnWarn(kx::engine::KXWarn warn)
-{
-    qDebug() << "code:" << warn.code << ", msg:" << warn.msg.c_str();
-    if (warn.code >= 0 && warn.code <= 3 && disablePrompt())
-        return;
-    if (warn.code == 4) {
-        const CallStatus st = CCallController::getInstance()->getCallStatus();
-        if (st != Connected && st != Calling && st != WaitingForPeer) {
-            qDebug() << "Do not show no mic window for call status is not connected.";
-            return;
-        }
-        if (!m_pToolbarDlg->isMicButtonChecked()) {
-            qDebug() << "Do not show no mic window for status is mute.";
-            return;
-        }
-        if (m_bNoMicAlertShowing)
-            return;
-        m_bNoMicAlertShowing = true;
-        muteFromFront();
-        AlertDlg::showAlert(m_pLayoutCoverDlg, tr("Prompt"),
-                            tr("There is no microphone found and other can not listen to you. Please check "
-                               "microphone device."));
-        m_bNoMicAlertShowing = false;
-        return;
-    }
-    if (warn.code == 6) {
-        if (m_bNoMicAlertShowing)
-            return;
-        m_bNoMicAlertShowing = true;
-        QApplication::setQuitOnLastWindowClosed(false);
-        if (m_pUnmuteDlg)
-            m_pUnmuteDlg->close();
-        m_pUnmuteDlg = new AlertDlg(m_pToolbarDlg, tr("Prompt"), tr("Meeting manager is unmuting you, do you agree?"),
-                                    true, QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
-        m_pUnmuteDlg->installEventFilter(this);
-        connect(m_pUnmuteDlg, &AlertDlg::sigClickOk, m_pToolbarDlg, &CLayoutToolbarDlg::UnmuteAudio);
-        m_pUnmuteDlg->show();
-        m_bNoMicAlertShowing = false;
-        return;
-    }
-    const QString text = layoutlogic::Texts::warning(warn.code);
-    if (!text.isEmpty())
-        createPromptWidget(text, 10000);
-}
+void CLayoutPeopleSettingDlg::slotOnMuteSpeakingDetected() { m_pNotices->onMuteSpeakingDetected(); }
+
+void CLayoutPeopleSettingDlg::slotOnRequestSpeak() { m_pNotices->onRequestSpeak(); }
+
+void CLayoutPeopleSettingDlg::slotOnWarn(kx::engine::KXWarn warn) { m_pNotices->onWarn(warn); }
 
 void CLayoutPeopleSettingDlg::slotOnCurrentDeviceChanged(kx::engine::KXDevice device)
 {
-    // The engine's "none" is all bits set in its unsigned id.
-    const qint64 id = device.id == 4294967295u ? -1 : qint64(device.id);
-    qDebug() << "deviceId:" << id;
-    const QString text = layoutlogic::Texts::deviceChanged(int(device.type), id, QString::fromStdString(device.name),
-                                                           QString::fromStdString(device.desc));
-    if (!text.isEmpty())
-        createPromptWidget(text, 4000);
+    m_pNotices->onCurrentDeviceChanged(device);
 }
 
-void CLayoutPeopleSettingDlg::slotOnAttendenceCheckIn(std::string id)
-{
-    if (m_pCheckInDlg)
-        m_pCheckInDlg->close();
-    m_pCheckInDlg = new AlertDlg(m_pToolbarDlg, tr("Prompt"), tr("Check in by clicking OK."), true,
-                                 QDialogButtonBox::Ok, QDialogButtonBox::Ok);
-    m_pCheckInDlg->installEventFilter(this);
-    connect(m_pCheckInDlg, &AlertDlg::sigClickOk, this, [id] { CKXSdkManager::m_pInstance->attendanceCheckIn(id); });
-    m_pCheckInDlg->show();
-}
+void CLayoutPeopleSettingDlg::slotOnAttendenceCheckIn(std::string id) { m_pNotices->onAttendenceCheckIn(id); }
 
 void CLayoutPeopleSettingDlg::slotOnRecordingIndication(kx::engine::KXRecordingInfo state)
 {

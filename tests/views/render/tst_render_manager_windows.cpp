@@ -1,0 +1,643 @@
+// The client-drawn layout manager's windows over and beside the video, against
+// recorded services and bars: the audio-only panel, the point-to-point screen,
+// the host's banner, prompts, warnings and dialogs, the chat bar and the
+// statistics request, each for the events that open, move and close them.
+#include <QtTest>
+
+#include "managerfakes.h"
+#include "renderfixture.h"
+#include "testsupport.h"
+#include "views/chat/hot/chathotgroup.h"
+#include "views/common/alertdlg.h"
+#include "views/incall/layout/incallnotices.h"
+#include "views/incall/render/layoutfloatingdisplaydlg.h"
+#include "views/panels/calls/audiomodewidget.h"
+#include "views/panels/calls/callp2pwidget.h"
+#include "views/panels/overlay/messageoverlaywidget.h"
+#include "views/panels/overlay/promptwidget.h"
+#include "views/settings/containersettingsformwidget.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace kx_app::views;
+using rendertest::FakeCompanions;
+using rendertest::FakeServices;
+using rendertest::indication;
+
+namespace {
+constexpr int kGallery = 0;
+constexpr int kSpeaker = 1;
+constexpr int kAudioOnly = 9;
+
+QString promptText(CLayoutManageDlg *dlg)
+{
+    CPromptWidget *p = dlg->promptWidget();
+    return p && p->isActive() ? p->textLabel()->text() : QString();
+}
+} // namespace
+
+class TestRenderManagerWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void audioOnlyRoad();
+    void audioOnlyFollowsTheManager();
+    void audioOnlyRefusedByEngine();
+    void audioOnlyCallConnects();
+    void transferAudioMode_data();
+    void transferAudioMode();
+    void callEndLeavesAudioOnly();
+    void p2pScreen();
+    void banner();
+    void bannerBadValues();
+    void prompts_data();
+    void prompts();
+    void promptDropped_data();
+    void promptDropped();
+    void unmuteRequest();
+    void noMicrophoneWarning();
+    void checkIn();
+    void dialogsCloseWhenCallEnds();
+    void watermarks();
+    void chatBar();
+    void statisticsRequest();
+    void settingsWindow_data();
+    void settingsWindow();
+    void rescale();
+    void screenshots();
+
+private:
+    void enterAudioOnly();
+
+    FakeServices *m_services = nullptr;
+    FakeCompanions *m_companions = nullptr;
+    CLayoutManageDlg *m_dlg = nullptr;
+};
+
+void TestRenderManagerWindows::initTestCase() { rendertest::initUserConfig(); }
+
+void TestRenderManagerWindows::init()
+{
+    m_services = new FakeServices;
+    m_companions = new FakeCompanions;
+    m_dlg = new CLayoutManageDlg(nullptr, m_services);
+    m_dlg->setCompanions(m_companions);
+    m_dlg->setParentTitleBarHeight(40);
+    m_dlg->onParentMoved(100, 50);
+    m_dlg->setFixedSize(1276, 678);
+    m_dlg->slotOnCallStatusChanged(1);
+    m_dlg->slotOnCallStatusChanged(5);
+    m_dlg->show();
+    m_dlg->slotOnLayoutIndication(indication(3, 0, 0));
+    QCOMPARE(m_dlg->layoutMode(), kSpeaker);
+}
+
+void TestRenderManagerWindows::cleanup()
+{
+    delete m_dlg;
+    delete m_companions;
+    delete m_services;
+}
+
+void TestRenderManagerWindows::enterAudioOnly()
+{
+    m_dlg->slotChangeAudioMode();
+    QCOMPARE(m_dlg->layoutMode(), kAudioOnly);
+}
+
+void TestRenderManagerWindows::audioOnlyRoad()
+{
+    m_companions->showPicture.clear();
+    enterAudioOnly();
+    QCOMPARE(m_dlg->presetLayoutMode(), kSpeaker);
+    QCOMPARE(m_services->videoActiveRequests, QList<int>{0});
+    QCOMPARE(m_companions->audioModes, QList<bool>{true});
+    QCOMPARE(m_companions->showPicture.last(), false);
+    CAudioModeWidget *panel = m_dlg->audioModeWidget();
+    QVERIFY(panel->isVisible());
+    QVERIFY(panel->isWindow());
+    QCOMPARE(panel->geometry(), QRect(100, 90, 1276, 678));
+    QVERIFY(!m_dlg->floatingDlg()->isVisible());
+    // The toolbar shows at once when the user switched.
+    QVERIFY(m_companions->bar.isVisible());
+
+    // The panel's own button goes back to the mode the call had.
+    m_services->layoutRequests.clear();
+    emit panel->sigExitAudioMode();
+    QCOMPARE(m_dlg->layoutMode(), kSpeaker);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(m_services->videoActiveRequests, (QList<int>{0, 3}));
+    QCOMPARE(m_services->audioModeFlags, QList<bool>{false});
+    QCOMPARE(m_companions->audioModes, (QList<bool>{true, false}));
+    QCOMPARE(m_services->layoutRequests.size(), 1);
+    QCOMPARE(m_services->layoutRequests[0].mode, 0);
+    QCOMPARE(m_services->layoutRequests[0].max_type, 1202);
+    QCOMPARE(m_companions->showPicture.last(), m_dlg->floatingDlg()->getHideFlag());
+
+    // The toolbar's item switches both ways.
+    enterAudioOnly();
+    m_dlg->slotChangeAudioMode();
+    QCOMPARE(m_dlg->layoutMode(), kSpeaker);
+}
+
+void TestRenderManagerWindows::audioOnlyFollowsTheManager()
+{
+    enterAudioOnly();
+    CAudioModeWidget *panel = m_dlg->audioModeWidget();
+    // Engine indications do not leave the mode.
+    m_dlg->slotOnLayoutIndication(indication(4, 1, 0));
+    QCOMPARE(m_dlg->layoutMode(), kAudioOnly);
+    m_dlg->onParentMoved(300, 200);
+    QCOMPARE(panel->pos(), QPoint(300, 240));
+    m_dlg->setFixedSize(900, 500);
+    QCOMPARE(panel->size(), QSize(900, 500));
+    m_dlg->hide();
+    QVERIFY(!panel->isVisible());
+    m_dlg->show();
+    QVERIFY(panel->isVisible());
+    // Mouse activity over the panel shows the bars like over the video.
+    m_dlg->slotTimerHideToolbar();
+    QVERIFY(!m_companions->bar.isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    emit panel->sigMouseMove(&move);
+    QVERIFY(m_companions->bar.isVisible());
+}
+
+void TestRenderManagerWindows::audioOnlyRefusedByEngine()
+{
+    enterAudioOnly();
+    m_services->videoActiveAccepted = false;
+    m_dlg->slotExitAudioMode();
+    QCOMPARE(m_dlg->layoutMode(), kAudioOnly);
+    QVERIFY(m_dlg->audioModeWidget()->isVisible());
+}
+
+void TestRenderManagerWindows::audioOnlyCallConnects()
+{
+    m_dlg->slotOnCallStatusChanged(8);
+    m_services->audioFlag = true;
+    m_dlg->slotOnCallStatusChanged(1);
+    m_companions->bar.hide();
+    m_dlg->slotOnCallStatusChanged(5);
+    QCOMPARE(m_dlg->layoutMode(), kAudioOnly);
+    QVERIFY(m_dlg->audioModeWidget()->isVisible());
+    // Joining as audio-only does not pop the bars up by itself.
+    QVERIFY(!m_companions->bar.isVisible());
+    // A repeated connected status leaves the preset alone.
+    const int preset = m_dlg->presetLayoutMode();
+    m_dlg->slotOnCallStatusChanged(5);
+    QCOMPARE(m_dlg->presetLayoutMode(), preset);
+    QCOMPARE(m_services->videoActiveRequests, QList<int>{0});
+}
+
+void TestRenderManagerWindows::transferAudioMode_data()
+{
+    QTest::addColumn<int>("videoActive");
+    QTest::addColumn<QList<int>>("requests");
+    QTest::newRow("video on: the engine stops it") << 1 << QList<int>{0};
+    QTest::newRow("video already off: only the panel") << 0 << QList<int>{};
+}
+
+void TestRenderManagerWindows::transferAudioMode()
+{
+    QFETCH(int, videoActive);
+    QFETCH(QList<int>, requests);
+    m_services->active = videoActive;
+    m_dlg->slotTransferAudioMode();
+    QCOMPARE(m_dlg->layoutMode(), kAudioOnly);
+    QCOMPARE(m_services->videoActiveRequests, requests);
+    QVERIFY(m_dlg->audioModeWidget()->isVisible());
+}
+
+void TestRenderManagerWindows::callEndLeavesAudioOnly()
+{
+    enterAudioOnly();
+    m_dlg->audioModeWidget()->setWaterMark(true, "Ana Lindqvist");
+    m_dlg->slotOnCallStatusChanged(8);
+    QCOMPARE(m_dlg->layoutMode(), kSpeaker);
+    QVERIFY(!m_dlg->audioModeWidget()->isVisible());
+    QVERIFY(!m_dlg->audioModeWidget()->isWaterMarkEnabled());
+    QCOMPARE(m_companions->audioModes.last(), false);
+    QCOMPARE(m_companions->showPicture.last(), false);
+}
+
+void TestRenderManagerWindows::p2pScreen()
+{
+    m_dlg->slotOnCallStatusChanged(8);
+    m_services->type = 1;
+    QSignalSpy fullScreen(m_dlg, &CLayoutManageDlg::signalFullScreenButtonVisible);
+    m_companions->title.hide();
+    m_dlg->slotOnCallStatusChanged(1);
+    m_services->status = 2;
+    m_dlg->slotOnCallStatusChanged(2);
+    CallP2pWidget *p2p = m_dlg->p2pWidget();
+    QVERIFY(p2p->isVisible());
+    QCOMPARE(p2p->nameLabel()->text(), QString("Bo Kallio"));
+    QCOMPARE(p2p->parentWidget(), &m_companions->bar);
+    QCOMPARE(p2p->geometry(), QRect(100, 90, 1276, 678));
+    QVERIFY(m_companions->title.isVisible());
+    QCOMPARE(fullScreen.count(), 1);
+    QCOMPARE(fullScreen[0][0].toBool(), false);
+    QVERIFY(!m_dlg->floatingDlg()->isVisible());
+    // It follows the window while it rings.
+    m_dlg->onParentMoved(120, 60);
+    QCOMPARE(p2p->pos(), QPoint(120, 100));
+
+    // Waiting for the peer keeps it; the peer answering removes it.
+    m_services->status = 9;
+    m_dlg->slotOnCallStatusChanged(9);
+    QVERIFY(p2p->isVisible());
+    m_services->status = 5;
+    m_dlg->slotOnCallStatusChanged(5);
+    QVERIFY(!p2p->isVisible());
+
+    // Its hang-up leaves the call.
+    m_dlg->slotOnCallStatusChanged(2);
+    QTest::mouseClick(p2p->hangUpButton(), Qt::LeftButton);
+    QCOMPARE(m_services->leaveCount, 1);
+    m_dlg->slotOnCallStatusChanged(8);
+    QVERIFY(!p2p->isVisible());
+}
+
+void TestRenderManagerWindows::banner()
+{
+    QVERIFY(!m_dlg->messageOverlay());
+    kx::engine::KXMessageOverlay overlay;
+    overlay.enable = true;
+    overlay.content = "Break until 10:30";
+    overlay.displayRepetitions = 3;
+    overlay.transparency = 20;
+    overlay.verticalBorder = 10;
+    overlay.fontSize = 18;
+    overlay.foregroundColor = "yellow";
+    overlay.backgroundColor = "navy";
+    m_companions->bar.hide();
+    m_dlg->slotOnMessageOverlay(overlay);
+    CMessageOverlayWidget *b = m_dlg->messageOverlay();
+    QVERIFY(b);
+    QCOMPARE(b->parentWidget(), m_dlg);
+    QVERIFY(b->isWindow());
+    QVERIFY(b->isVisible());
+    QCOMPARE(b->label()->text(), QString("Break until 10:30"));
+    QCOMPARE(b->verticalPosition(), 90);
+    QCOMPARE(b->backgroundAlpha(), int(80 * 2.55));
+    QCOMPARE(b->remaining(), 3);
+    // The banner brings the bars up.
+    QVERIFY(m_companions->bar.isVisible());
+
+    // A second one reuses the window; the manager's hide hides it.
+    overlay.content = "Back at 10:30";
+    m_dlg->slotOnMessageOverlay(overlay);
+    QCOMPARE(m_dlg->messageOverlay(), b);
+    m_dlg->hide();
+    QVERIFY(!b->isVisible());
+    m_dlg->show();
+
+    overlay.enable = false;
+    m_dlg->slotOnMessageOverlay(overlay);
+    QVERIFY(!m_dlg->messageOverlay());
+    // Disabling again while none exists does nothing.
+    m_dlg->slotOnMessageOverlay(overlay);
+    QVERIFY(!m_dlg->messageOverlay());
+
+    // The banner goes with the call.
+    overlay.enable = true;
+    m_dlg->slotOnMessageOverlay(overlay);
+    QVERIFY(m_dlg->messageOverlay());
+    m_dlg->slotOnCallStatusChanged(8);
+    QVERIFY(!m_dlg->messageOverlay());
+}
+
+void TestRenderManagerWindows::bannerBadValues()
+{
+    kx::engine::KXMessageOverlay overlay;
+    overlay.enable = true;
+    overlay.content = "x";
+    overlay.transparency = 250;
+    overlay.verticalBorder = -40;
+    overlay.foregroundColor = "not-a-colour";
+    overlay.backgroundColor = "";
+    m_dlg->slotOnMessageOverlay(overlay);
+    CMessageOverlayWidget *b = m_dlg->messageOverlay();
+    QVERIFY(b);
+    QCOMPARE(b->backgroundAlpha(), 0);
+    QCOMPARE(b->verticalPosition(), 100);
+    QVERIFY(b->label()->styleSheet().contains("rgb(255, 255, 255)"));
+}
+
+void TestRenderManagerWindows::prompts_data()
+{
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("host muted") << 0 << "You have been muted by meeting host.";
+    QTest::newRow("host unmuted") << 1 << "You are unmuted, other participants can hear you now.";
+    QTest::newRow("video stopped") << 2 << "Video is stopped.";
+    QTest::newRow("video enabled") << 3 << "Video is enabled.";
+    QTest::newRow("speech request") << 4 << "Speech request has been sent";
+    QTest::newRow("content refused") << 5 << "The request for sending conent is denied due to lack of permission.";
+    QTest::newRow("layout locked by host") << 6 << "Not allowed to change layout";
+    QTest::newRow("layout change while pinned") << 7
+                                                << "The screen is locked. Click Unlock at the upper left corner to "
+                                                   "unlock the screen.";
+    QTest::newRow("unpinned") << 8 << "The screen is unlocked.";
+    QTest::newRow("camera changed") << 9 << "Current camera: Cam 2";
+    QTest::newRow("unmute not allowed") << 10 << "Not allowed to unmute.";
+}
+
+void TestRenderManagerWindows::prompts()
+{
+    QFETCH(int, trigger);
+    QFETCH(QString, text);
+    switch (trigger) {
+    case 0:
+    case 1:
+        m_dlg->slotOnMicMutedShow(trigger == 0);
+        break;
+    case 2:
+    case 3:
+        m_dlg->slotOnVideoMutedShow(trigger == 2 ? 1 : 0);
+        break;
+    case 4:
+        m_dlg->slotRequestSpeak();
+        break;
+    case 5: {
+        kx::engine::KXContentInfo info;
+        info.status = 3;
+        m_dlg->slotOnContent(info);
+        break;
+    }
+    case 6: {
+        auto ind = indication(3, 0, 0);
+        ind.mode_settable = false;
+        m_dlg->slotOnLayoutIndication(ind);
+        m_dlg->slotChangeLayoutMode(kGallery);
+        break;
+    }
+    case 7:
+    case 8:
+        m_dlg->slotOnLayoutIndication(indication(3, 0, 2));
+        m_dlg->slotMouseDoubleClick(nullptr, 7002);
+        QVERIFY(m_dlg->hasPinnedVideo());
+        if (trigger == 7)
+            m_dlg->slotChangeLayoutMode(kGallery);
+        else
+            m_dlg->slotOnCancelPinnedVideoClicked();
+        break;
+    case 9: {
+        kx::engine::KXDevice device;
+        device.id = 3;
+        device.type = static_cast<decltype(device.type)>(2);
+        device.name = "Cam 2";
+        m_dlg->slotOnCurrentDeviceChanged(device);
+        break;
+    }
+    case 10: {
+        kx::engine::KXWarn warn;
+        warn.code = 5;
+        m_dlg->slotOnWarn(warn);
+        break;
+    }
+    }
+    QCOMPARE(promptText(m_dlg), text);
+    // A refused layout change leaves the toolbar on the mode that stays.
+    QCOMPARE(m_companions->modes.last(), m_dlg->layoutMode());
+    QCOMPARE(m_dlg->promptWidget()->parentWidget(), m_dlg);
+    QVERIFY(m_dlg->promptWidget()->isWindow());
+}
+
+void TestRenderManagerWindows::promptDropped_data()
+{
+    QTest::addColumn<int>("why");
+    QTest::newRow("toolbar panel open") << 0;
+    QTest::newRow("manager hidden") << 1;
+    QTest::newRow("video prompt outside a connected call") << 2;
+    QTest::newRow("network warning with prompts disabled") << 3;
+    QTest::newRow("mute-speaking with prompts disabled") << 4;
+}
+
+void TestRenderManagerWindows::promptDropped()
+{
+    QFETCH(int, why);
+    kx::engine::KXWarn warn;
+    switch (why) {
+    case 0:
+        m_companions->promptFlag = false;
+        QVERIFY(!m_dlg->createPromptWidget("x", 1000));
+        break;
+    case 1:
+        m_dlg->hide();
+        QVERIFY(!m_dlg->createPromptWidget("x", 1000));
+        break;
+    case 2:
+        m_services->status = 9;
+        m_dlg->slotOnVideoMutedShow(1);
+        break;
+    case 3:
+        warn.code = 1;  // DisablePrompt is on by default
+        m_dlg->slotOnWarn(warn);
+        break;
+    case 4:
+        m_dlg->slotOnMuteSpeakingDetected();
+        break;
+    }
+    QCOMPARE(promptText(m_dlg), QString());
+}
+
+void TestRenderManagerWindows::unmuteRequest()
+{
+    kx::engine::KXWarn warn;
+    warn.code = 6;
+    m_dlg->slotOnWarn(warn);
+    QPointer<AlertDlg> first = m_dlg->notices()->unmuteDialog();
+    QVERIFY(first);
+    QCOMPARE(first->parentWidget(), m_dlg);
+    QVERIFY(first->isVisible());
+    // A second request replaces the first.
+    m_dlg->slotOnWarn(warn);
+    QPointer<AlertDlg> second = m_dlg->notices()->unmuteDialog();
+    QVERIFY(second && second != first);
+    QTRY_VERIFY(!first);
+    emit second->sigClickOk();
+    QCOMPARE(m_companions->unmutes, 1);
+}
+
+void TestRenderManagerWindows::noMicrophoneWarning()
+{
+    kx::engine::KXWarn warn;
+    warn.code = 4;
+    // The microphone shown off: nothing to say.
+    m_companions->micChecked = false;
+    m_dlg->slotOnWarn(warn);
+    QCOMPARE(m_companions->mutes, 0);
+    // On: mutes through the toolbar, then a modal alert owned by it.
+    m_companions->micChecked = true;
+    QWidget *owner = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *alert = qobject_cast<AlertDlg *>(modal)) {
+            owner = alert->parentWidget();
+            alert->reject();
+        }
+    });
+    m_dlg->slotOnWarn(warn);
+    QCOMPARE(m_companions->mutes, 1);
+    QCOMPARE(owner, &m_companions->bar);
+    QVERIFY(!m_dlg->notices()->noMicAlertShowing());
+    // Outside a call nothing happens.
+    m_services->status = 8;
+    m_dlg->slotOnWarn(warn);
+    QCOMPARE(m_companions->mutes, 1);
+}
+
+void TestRenderManagerWindows::checkIn()
+{
+    m_dlg->slotOnAttendenceCheckIn("chk-1");
+    QPointer<AlertDlg> first = m_dlg->notices()->checkInDialog();
+    QVERIFY(first && first->isVisible());
+    QCOMPARE(first->parentWidget(), &m_companions->bar);
+    m_dlg->slotOnAttendenceCheckIn("chk-2");
+    QPointer<AlertDlg> second = m_dlg->notices()->checkInDialog();
+    QTRY_VERIFY(!first);
+    emit second->sigClickOk();
+    QCOMPARE(m_services->checkIns, QList<std::string>{"chk-2"});
+}
+
+void TestRenderManagerWindows::dialogsCloseWhenCallEnds()
+{
+    kx::engine::KXWarn warn;
+    warn.code = 6;
+    m_dlg->slotOnWarn(warn);
+    m_dlg->slotOnAttendenceCheckIn("chk-1");
+    m_dlg->slotOnMicMutedShow(true);
+    QPointer<AlertDlg> unmute = m_dlg->notices()->unmuteDialog();
+    QPointer<AlertDlg> check = m_dlg->notices()->checkInDialog();
+    m_dlg->slotOnCallStatusChanged(8);
+    QTRY_VERIFY(!unmute && !check);
+    QVERIFY(!m_dlg->promptWidget()->isVisible());
+}
+
+void TestRenderManagerWindows::watermarks()
+{
+    CAudioModeWidget *panel = m_dlg->audioModeWidget();
+    kx::engine::KXSite local;
+    local.is_local = true;
+    local.name = "Ana L.";
+    // Off: a rename leaves the panel without a watermark.
+    m_dlg->slotOnLayoutSiteIndication(local);
+    QVERIFY(!panel->isWaterMarkEnabled());
+    kx::engine::KXWatermarkOptions on;
+    on.enable = true;
+    m_dlg->slotOnPeopleWatermarkOptions(on);
+    QVERIFY(panel->isWaterMarkEnabled());
+    QCOMPARE(panel->waterMarkText(), QString("Ana Lindqvist"));
+    // Turning the option off in a call changes nothing.
+    kx::engine::KXWatermarkOptions off;
+    m_dlg->slotOnPeopleWatermarkOptions(off);
+    QVERIFY(panel->isWaterMarkEnabled());
+}
+
+void TestRenderManagerWindows::chatBar()
+{
+    QVERIFY(!m_dlg->chatHotGroup());
+    m_dlg->slotChatHotVisible(true);
+    CChatHotGroup *group = m_dlg->chatHotGroup();
+    QVERIFY(group);
+    QCOMPARE(group->parent(), &m_companions->bar);
+    m_dlg->slotChatHotVisible(true);
+    QCOMPARE(m_dlg->chatHotGroup(), group);
+    m_dlg->updateScale(1.5);
+    QCOMPARE(group->scale(), 1.5);
+    m_dlg->slotChatHotVisible(false);
+    QVERIFY(!m_dlg->chatHotGroup());
+}
+
+void TestRenderManagerWindows::statisticsRequest()
+{
+    m_dlg->showMediaStatisticsDlg();
+    m_dlg->showMediaStatisticsDlg();
+    QCOMPARE(m_companions->statistics, 2);
+}
+
+void TestRenderManagerWindows::settingsWindow_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("page");
+    QTest::newRow("video") << 0 << 1;
+    QTest::newRow("audio") << 1 << 2;
+    QTest::newRow("background") << 2 << 7;
+}
+
+void TestRenderManagerWindows::settingsWindow()
+{
+    QFETCH(int, request);
+    QFETCH(int, page);
+    m_companions->promptFlag = false;  // the toolbar's menu that asked for it was open
+    if (request == 2)
+        m_dlg->slotShowBackgroundSetting();
+    else
+        m_dlg->slotShowSetting(request == 1);
+    QPointer<CContainerSettingsFormWidget> form = m_dlg->settingForm();
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->parentWidget(), &m_companions->bar);
+    QCOMPARE(form->settingsForm()->currentPage(), page);
+    QVERIFY(m_dlg->settingsPreviewOpen());
+    // A second request reuses the open window.
+    m_dlg->slotShowSetting(false);
+    QCOMPARE(m_dlg->settingForm(), form.data());
+
+    form->closeTheWindow();
+    QTRY_VERIFY(!form);
+    QVERIFY(!m_dlg->settingForm());
+    QVERIFY(!m_dlg->settingsPreviewOpen());
+    QVERIFY(m_companions->promptFlag);
+}
+
+void TestRenderManagerWindows::rescale()
+{
+    enterAudioOnly();
+    m_dlg->updateScale(1.5);
+    CAudioModeWidget *panel = m_dlg->audioModeWidget();
+    QCOMPARE(panel->size(), m_dlg->size());
+    QVERIFY(panel->isVisible());
+}
+
+void TestRenderManagerWindows::screenshots()
+{
+    for (double scale : {1.0, 1.5}) {
+        m_dlg->updateScale(scale);
+        m_dlg->setFixedSize(int(1276 * scale), int(678 * scale));
+        if (m_dlg->layoutMode() != kAudioOnly)
+            enterAudioOnly();
+        kx::engine::KXWatermarkOptions on;
+        on.enable = true;
+        m_dlg->slotOnPeopleWatermarkOptions(on);
+        QTest::qWait(50);
+        const QString name = QString("render_manager_audio_only_%1.png").arg(scale == 1.0 ? "1x" : "1.5x");
+        QVERIFY(m_dlg->audioModeWidget()->grab().save(vymtest::screenshotDir() + "/" + name));
+
+        m_dlg->slotOnCallStatusChanged(8);
+        m_services->type = 1;
+        m_dlg->slotOnCallStatusChanged(1);
+        m_dlg->slotOnCallStatusChanged(2);
+        m_dlg->p2pWidget()->updateQss(scale);
+        QTest::qWait(50);
+        const QString p2p = QString("render_manager_p2p_%1.png").arg(scale == 1.0 ? "1x" : "1.5x");
+        // The screen is see-through: it shows over the manager's dark background.
+        QImage shot(m_dlg->p2pWidget()->size(), QImage::Format_RGB32);
+        shot.fill(QColor(0x2a, 0x2a, 0x2a));
+        m_dlg->p2pWidget()->render(&shot);
+        QVERIFY(shot.save(vymtest::screenshotDir() + "/" + p2p));
+        m_services->type = 0;
+        m_dlg->slotOnCallStatusChanged(5);
+        m_dlg->slotOnLayoutIndication(indication(3, 0, 0));
+    }
+}
+
+QTEST_MAIN(TestRenderManagerWindows)
+#include "tst_render_manager_windows.moc"

@@ -1,0 +1,398 @@
+// The client-drawn manager's windows over and beside the video: the audio-only
+// and point-to-point overlays, the host's banner, the chat bar, prompts,
+// warnings and dialogs, and the statistics window.
+#include <QDebug>
+#include <QEvent>
+
+#include "engine/kxsdkmanager.h"
+#include "models/callcontroller.h"
+#include "views/chat/chatdlg.h"
+#include "views/chat/hot/chathotgroup.h"
+#include "views/incall/clientlayout/clientlayoutservices.h"
+#include "views/incall/clientlayout/layoutmanagedlg.h"
+#include "views/incall/layout/audiomodeswitch.h"
+#include "views/incall/layout/incallnotices.h"
+#include "views/incall/render/layoutfloatingdisplaydlg.h"
+#include "views/incall/render/layoutselfrenderdlg.h"
+#include "views/panels/calls/audiomodewidget.h"
+#include "views/panels/calls/callp2pwidget.h"
+#include "views/panels/overlay/messageoverlaywidget.h"
+#include "views/panels/overlay/promptwidget.h"
+
+namespace kx_app::views {
+
+using namespace clientlayout;
+
+namespace {
+constexpr Qt::WindowFlags kOwnedFrameless = Qt::SplashScreen | Qt::FramelessWindowHint;
+constexpr int kCalling = 2;
+constexpr int kConnected = 5;
+constexpr int kOnHold = 6;
+constexpr int kEnded = 8;
+constexpr int kWaitingForPeer = 9;
+constexpr int kP2pCallType = 1;
+} // namespace
+
+void CLayoutManageDlg::initSideWindows()
+{
+    m_pAudioWidget = new CAudioModeWidget(nullptr);
+    m_pAudioWidget->setParent(this, kOwnedFrameless);
+    m_pAudioWidget->hide();
+    connect(m_pAudioWidget, &CAudioModeWidget::sigMouseMove, this, &CLayoutManageDlg::slotMouseMove);
+    connect(m_pAudioWidget, &CAudioModeWidget::sigMousePress, this, &CLayoutManageDlg::slotMousePress);
+    connect(m_pAudioWidget, &CAudioModeWidget::sigMouseRelease, this, &CLayoutManageDlg::slotMouseRelease);
+    connect(m_pAudioWidget, &CAudioModeWidget::sigExitAudioMode, this, &CLayoutManageDlg::slotExitAudioMode);
+
+    m_pP2pWidget = new CallP2pWidget(nullptr);
+    // It lives as long as the manager: closing it only hides it.
+    m_pP2pWidget->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_pP2pWidget->setParent(this, kOwnedFrameless);
+    m_pP2pWidget->hide();
+    connect(m_pP2pWidget, &CallP2pWidget::sigHangUp, this, &CLayoutManageDlg::slotOnHangUp);
+
+    CInCallNotices::Hooks hooks;
+    hooks.prompt = [this](const QString &text, int msec) { return createPromptWidget(text, msec); };
+    hooks.callStatus = [this] { return m_pServices->callStatus(); };
+    hooks.micButtonChecked = [this] { return m_pCompanions && m_pCompanions->micButtonChecked(); };
+    hooks.muteFromFront = [this] {
+        // While sharing, only the sharing window in front may mute; without it
+        // nothing is shown.
+        if (m_layoutMode == LocalContentMode || m_layoutMode == LocalWhiteboardMode)
+            return false;
+        if (m_pCompanions)
+            m_pCompanions->muteAudio();
+        return true;
+    };
+    hooks.unmuteFromFront = [this] {
+        if (m_pCompanions)
+            m_pCompanions->unmuteAudio();
+    };
+    hooks.alertOwner = [this] { return floatingOwner(); };
+    hooks.unmuteOwner = [this] {
+        QWidget *front = getScreenDrawingWidget();
+        return front ? front : static_cast<QWidget *>(this);
+    };
+    hooks.checkInOwner = [this] {
+        QWidget *front = getScreenDrawingWidget();
+        return front ? front : floatingOwner();
+    };
+    hooks.attendanceCheckIn = [this](const std::string &id) { m_pServices->attendanceCheckIn(id); };
+    m_pNotices = new CInCallNotices(std::move(hooks), this);
+
+    if (auto *sdk = qobject_cast<models::CKXSdkManager *>(m_pServices->sdkManager())) {
+        using M = models::CKXSdkManager;
+        connect(sdk, &M::eventMessageOverlay, this, &CLayoutManageDlg::slotOnMessageOverlay);
+        connect(sdk, &M::eventMuteSpeakingDetected, this, &CLayoutManageDlg::slotOnMuteSpeakingDetected);
+        connect(sdk, &M::eventContent, this, &CLayoutManageDlg::slotOnContent);
+        connect(sdk, &M::eventCurrentDeviceChanged, this, &CLayoutManageDlg::slotOnCurrentDeviceChanged);
+        connect(sdk, &M::eventVideoMutedShow, this, &CLayoutManageDlg::slotOnVideoMutedShow);
+        connect(sdk, &M::eventAttendenceCheckIn, this, &CLayoutManageDlg::slotOnAttendenceCheckIn);
+        connect(sdk, &M::eventWarn, this, &CLayoutManageDlg::slotOnWarn);
+    }
+    if (auto *call = qobject_cast<models::CCallController *>(m_pServices->callController()))
+        connect(call, &models::CCallController::sig_TransferAudioMode, this, &CLayoutManageDlg::slotTransferAudioMode);
+    if (auto *chat = qobject_cast<CChatDlg *>(m_pServices->chatSource()))
+        connect(chat, &CChatDlg::signal_setChatButtonVisible, this, &CLayoutManageDlg::slotChatHotVisible);
+}
+
+// --------------------------------------------------------------------------
+// Audio-only mode
+// --------------------------------------------------------------------------
+
+void CLayoutManageDlg::setAudioMode(bool bShowToolbar)
+{
+    qInfo() << "bShowToolbar:" << bShowToolbar;
+    m_pServices->setVideoActive(0);
+    setPresetLayoutMode(m_layoutMode);
+    showAudioModeWidgets();
+    if (bShowToolbar)
+        showToolbar();
+}
+
+void CLayoutManageDlg::showAudioModeWidgets()
+{
+    if (m_pCompanions)
+        m_pCompanions->setAudioMode(true);
+    setLayoutModeValue(AudioOnlyMode);
+    redrawLayout(m_layoutMode, m_layoutIndication);
+    // Also before the first layout: no picture of the strip stays over the panel.
+    m_pFloatingDlg->hide();
+    placeAudioModeWidget();
+    if (isVisible()) {
+        m_pAudioWidget->show();
+        m_pAudioWidget->raise();
+        if (QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr; toolbar && toolbar->isVisible())
+            toolbar->raise();
+    }
+    if (m_pCompanions)
+        m_pCompanions->updateShowPicture(false);
+    qInfo() << "done";
+}
+
+void CLayoutManageDlg::setVideoMode()
+{
+    if (m_pCompanions)
+        m_pCompanions->setAudioMode(false);
+}
+
+layoutlogic::AudioModeSteps CLayoutManageDlg::audioModeSteps()
+{
+    return {[this] { slotExitAudioMode(); }, [this](bool bars) { setAudioMode(bars); },
+            [this] { showAudioModeWidgets(); }};
+}
+
+void CLayoutManageDlg::slotChangeAudioMode()
+{
+    layoutlogic::toggleAudioMode(m_layoutMode, m_presetLayoutMode, audioModeSteps());
+}
+
+void CLayoutManageDlg::slotTransferAudioMode()
+{
+    layoutlogic::transferAudioMode(m_pServices->videoActive() != 0, m_layoutMode, audioModeSteps());
+}
+
+void CLayoutManageDlg::slotExitAudioMode()
+{
+    m_pServices->setAudioModeFlag(false);
+    if (!m_pServices->setVideoActive(3)) {
+        qWarning() << "Failed to change to video mode";
+        return;
+    }
+    qInfo() << "m_presetlayoutMode:" << m_presetLayoutMode
+            << ", getContentStreamStatus:" << m_pServices->contentStreamStatus();
+    setVideoMode();
+    setLayoutModeValue(m_presetLayoutMode);
+    m_pAudioWidget->hide();
+    setLayout(0, m_layoutMode);
+    redrawLayout(m_layoutMode, m_layoutIndication);
+    if (m_pCompanions)
+        m_pCompanions->updateShowPicture(m_pFloatingDlg->getHideFlag());
+}
+
+void CLayoutManageDlg::placeOverlay(QWidget *overlay)
+{
+    overlay->setFixedSize(size());
+    overlay->move(m_iParentX, m_iParentY + m_iParentTitleBarHeight);
+}
+
+void CLayoutManageDlg::placeAudioModeWidget() { placeOverlay(m_pAudioWidget); }
+
+// --------------------------------------------------------------------------
+// Call status
+// --------------------------------------------------------------------------
+
+void CLayoutManageDlg::onCallStatusForSideWindows(int callStatus, int previous)
+{
+    if (callStatus == kCalling) {
+        m_pP2pWidget->setPeerName(m_pServices->p2pPeerName());
+        m_pP2pWidget->setParent(floatingOwner(), kOwnedFrameless);
+        if (m_pEventFilter)
+            m_pP2pWidget->installEventFilter(m_pEventFilter);
+        m_pP2pWidget->show();
+        placeOverlay(m_pP2pWidget);
+        m_pP2pWidget->raise();
+        if (QWidget *title = m_pCompanions ? m_pCompanions->titleBar() : nullptr) {
+            title->show();
+            title->raise();
+        }
+    }
+    if (callStatus == kConnected || callStatus == kWaitingForPeer) {
+        const bool ringing = callStatus == kWaitingForPeer && m_pServices->callType() == kP2pCallType;
+        if (!ringing)
+            m_pP2pWidget->hide();
+        if (m_pServices->audioModeFlag() && m_layoutMode != AudioOnlyMode) {
+            qInfo() << "isAudioOnly, change to audio mode";
+            setAudioMode(false);
+        }
+    }
+    if (callStatus == kEnded) {
+        if (m_layoutMode == AudioOnlyMode)
+            slotExitAudioMode();
+        m_pP2pWidget->hide();
+        m_pAudioWidget->hide();
+    }
+    if (callStatus != kConnected && callStatus != kOnHold && callStatus != kWaitingForPeer) {
+        m_pNotices->closeDialogs();
+        if (m_pPromptWidget)
+            m_pPromptWidget->hide();
+    }
+    if (previous == kConnected && callStatus != kConnected) {
+        if (m_layoutMode == AudioOnlyMode)
+            setLayoutModeValue(m_presetLayoutMode);
+        setVideoMode();
+        delete m_pMessageOverlay.data();
+        m_pAudioWidget->hide();
+        m_pAudioWidget->setWaterMark(false, QString());
+    }
+}
+
+void CLayoutManageDlg::slotOnHangUp()
+{
+    qInfo() << "hang up the point-to-point call";
+    m_pServices->leaveConf();
+}
+
+// --------------------------------------------------------------------------
+// Banner, chat bar and statistics
+// --------------------------------------------------------------------------
+
+CMessageOverlayWidget *CLayoutManageDlg::messageOverlay() const { return m_pMessageOverlay; }
+
+void CLayoutManageDlg::slotOnMessageOverlay(kx::engine::KXMessageOverlay overlay)
+{
+    qInfo() << "enable" << overlay.enable;
+    if (!overlay.enable) {
+        delete m_pMessageOverlay.data();
+        return;
+    }
+    if (!m_pMessageOverlay) {
+        m_pMessageOverlay = new CMessageOverlayWidget(nullptr);
+        m_pMessageOverlay->setParent(this, kOwnedFrameless);
+        m_pMessageOverlay->setAttachedWidget(this);
+        if (m_pEventFilter)
+            m_pMessageOverlay->installEventFilter(m_pEventFilter);
+    }
+    CInCallNotices::applyMessageOverlay(m_pMessageOverlay, overlay);
+    if (isVisible()) {
+        m_pMessageOverlay->show();
+        m_pMessageOverlay->updatePosition();
+        m_pMessageOverlay->raise();
+        // The banner stays under the toolbar.
+        if (QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr; toolbar && toolbar->isVisible())
+            toolbar->raise();
+        showToolbar();
+    }
+}
+
+void CLayoutManageDlg::slotChatHotVisible(bool visible)
+{
+    qInfo() << "visible:" << visible;
+    if (!visible) {
+        delete m_pChatHot;
+        m_pChatHot = nullptr;
+        return;
+    }
+    if (!m_pChatHot) {
+        m_pChatHot = new CChatHotGroup(floatingOwner());
+        if (auto *chat = qobject_cast<CChatDlg *>(m_pServices->chatSource())) {
+            connect(chat, &CChatDlg::signal_ConfChatOptions, m_pChatHot, &CChatHotGroup::slot_ConfChatOptions);
+            connect(chat, &CChatDlg::signal_hotMessageInfo, m_pChatHot, &CChatHotGroup::slot_hotMessageInfo);
+            connect(chat, &CChatDlg::signal_select_atlenterkey, m_pChatHot, &CChatHotGroup::slot_select_atlenterkey);
+            connect(chat, &CChatDlg::signal_changdeConversation, m_pChatHot,
+                    &CChatHotGroup::slot_changdeConversation);
+        }
+    }
+    m_pChatHot->show();
+    m_pChatHot->updateScale(scale());
+    m_pChatHot->updatePosition(this);
+}
+
+void CLayoutManageDlg::showMediaStatisticsDlg()
+{
+    qInfo() << "showMediaStatisticsDlg";
+    if (m_pCompanions)
+        m_pCompanions->showMediaStatistics();
+}
+
+void CLayoutManageDlg::slotShowToolBar()
+{
+    showToolbar();
+    showPageInfoCtrls(true);
+}
+
+// --------------------------------------------------------------------------
+// Prompts, warnings and dialogs
+// --------------------------------------------------------------------------
+
+bool CLayoutManageDlg::createPromptWidget(const QString &prompt, int msec)
+{
+    QWidget *front = getScreenDrawingWidget();
+    QWidget *owner = front ? front : static_cast<QWidget *>(this);
+    const bool allowed = m_pCompanions ? m_pCompanions->showPromptFlag() : true;
+    qInfo() << "prompt:" << prompt << ", pParent:" << owner;
+    if (!front && !(allowed && isVisible())) {
+        qInfo() << "Do not prompt for getShowPromptFlag:" << allowed << ", isVisible:" << isVisible()
+                << ", nullptr != pParent:" << (front != nullptr);
+        return false;
+    }
+    CInCallNotices::showPromptOn(m_pPromptWidget, owner, m_pEventFilter, prompt, msec);
+    return true;
+}
+
+void CLayoutManageDlg::slotRequestSpeak() { m_pNotices->onRequestSpeak(); }
+
+void CLayoutManageDlg::slotOnMicMutedShow(bool muted) { m_pNotices->onMicMutedShow(muted); }
+
+void CLayoutManageDlg::slotOnVideoMutedShow(int videoMuted) { m_pNotices->onVideoMutedShow(videoMuted); }
+
+void CLayoutManageDlg::slotOnMuteSpeakingDetected() { m_pNotices->onMuteSpeakingDetected(); }
+
+void CLayoutManageDlg::slotOnWarn(kx::engine::KXWarn warn) { m_pNotices->onWarn(warn); }
+
+void CLayoutManageDlg::slotOnCurrentDeviceChanged(kx::engine::KXDevice device)
+{
+    m_pNotices->onCurrentDeviceChanged(device);
+}
+
+void CLayoutManageDlg::slotOnAttendenceCheckIn(std::string id) { m_pNotices->onAttendenceCheckIn(id); }
+
+void CLayoutManageDlg::slotOnContent(kx::engine::KXContentInfo info) { m_pNotices->onContent(info); }
+
+// --------------------------------------------------------------------------
+// Placement with the in-call window
+// --------------------------------------------------------------------------
+
+void CLayoutManageDlg::relocateSideWindows()
+{
+    if (m_pPromptWidget && m_pPromptWidget->parentWidget() == this)
+        m_pPromptWidget->updatePosition();
+    if (m_pChatHot)
+        m_pChatHot->updatePosition(this);
+    if (m_pMessageOverlay)
+        m_pMessageOverlay->updatePosition();
+    if (m_pP2pWidget->isVisible())
+        placeOverlay(m_pP2pWidget);
+    placeAudioModeWidget();
+}
+
+void CLayoutManageDlg::hideSideWindows()
+{
+    if (m_pPromptWidget)
+        m_pPromptWidget->hideIfActive();
+    if (m_pChatHot)
+        m_pChatHot->hide();
+    if (m_pMessageOverlay)
+        m_pMessageOverlay->hide();
+    // The panel is a window of its own: it goes with the manager and comes
+    // back when the manager shows again in audio-only mode.
+    m_pAudioWidget->hide();
+}
+
+void CLayoutManageDlg::rescaleSideWindows()
+{
+    m_pAudioWidget->updateScale(m_scale);
+    m_pP2pWidget->updateQss(m_scale);
+    if (m_pChatHot) {
+        m_pChatHot->updateScale(m_scale);
+        m_pChatHot->updatePosition(this);
+    }
+}
+
+bool CLayoutManageDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (settingFormClosing(watched, event))
+        return true;
+    QWidget *title = m_pCompanions ? m_pCompanions->titleBar() : nullptr;
+    if (title && watched == title) {
+        if (event->type() == QEvent::WindowActivate) {
+            if (QWidget *toolbar = m_pCompanions->toolbar())
+                toolbar->raise();
+        } else if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            if (QWidget *status = m_pCompanions->statusStrip(); status && status->isVisible())
+                placeToolbarAndTitleBar();
+        }
+    }
+    return CBaseScaleDlg::eventFilter(watched, event);
+}
+
+} // namespace kx_app::views

@@ -1,0 +1,32 @@
+#include "views/incall/layout/audiomodeswitch.h"
+
+#include <QDebug>
+
+namespace kx_app::views::layoutlogic {
+
+namespace {
+constexpr int kAudioOnlyMode = 9;
+}
+
+void toggleAudioMode(int layoutMode, int presetLayoutMode, const AudioModeSteps &steps)
+{
+    if (layoutMode == kAudioOnlyMode) {
+        qInfo() << "Resume to video mode from audio mode, m_presetlayoutMode:" << presetLayoutMode;
+        steps.exitAudioMode();
+        return;
+    }
+    qInfo() << "Change to audio mode, m_layoutMode:" << layoutMode;
+    steps.setAudioMode(true);
+}
+
+void transferAudioMode(bool videoActive, int layoutMode, const AudioModeSteps &steps)
+{
+    if (videoActive) {
+        qInfo() << "Change to audio mode, m_layoutMode:" << layoutMode;
+        steps.setAudioMode(false);
+    } else {
+        steps.showAudioModeWidgets();
+    }
+}
+
+} // namespace kx_app::views::layoutlogic
