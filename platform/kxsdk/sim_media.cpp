@@ -575,7 +575,7 @@ void SimEngine::mediaLoop()
 void SimEngine::deliverFrames()
 {
     struct Want {
-        int key;
+        int64_t key;
         std::string label;
         KX_STREAM_TYPE stream;
         bool remote;
@@ -613,7 +613,7 @@ void SimEngine::deliverFrames()
         }
     }
 
-    std::set<int> active;
+    std::set<int64_t> active;
     for (const Want& w : wants) {
         active.insert(w.key);
         uint8_t* data = nullptr;
