@@ -6,6 +6,24 @@
 
 namespace kx_app::views {
 
+void setWindowGeometry(QWidget *window, const QRect &r, bool fixed)
+{
+    const bool sized = !fixed || (window->minimumSize() == r.size() && window->maximumSize() == r.size());
+    if (sized && window->geometry() == r)
+        return;
+    if (!sized) {
+        // Bounds that hold both sizes: neither bound resizes the window itself.
+        const QSize now = window->size();
+        window->setMinimumSize(now.boundedTo(r.size()));
+        window->setMaximumSize(now.expandedTo(r.size()));
+    }
+    window->setGeometry(r);
+    if (!sized) {
+        window->setMinimumSize(r.size());
+        window->setMaximumSize(r.size());
+    }
+}
+
 CLayoutCellDlg::CLayoutCellDlg(QWidget *parent) : QDialog(parent)
 {
     if (objectName().isEmpty())
@@ -53,10 +71,22 @@ void CLayoutCellDlg::setPosOffset(int x, int y) { m_offset = QPoint(x, y); }
 void CLayoutCellDlg::moveTo(int x, int y)
 {
     m_position = QPoint(x, y) + m_offset;
-    if (pos() != m_position)
-        move(m_position);
-    if (m_pCover && !m_pCover->isDragging() && m_pCover->pos() != m_position)
-        m_pCover->move(m_position);
+    setWindowGeometry(this, QRect(m_position, size()), false);
+    if (m_pCover && !m_pCover->isDragging())
+        setWindowGeometry(m_pCover, QRect(m_position, m_pCover->size()), false);
+}
+
+void CLayoutCellDlg::resizeAndMoveTo(const QSize &size, int x, int y)
+{
+    m_position = QPoint(x, y) + m_offset;
+    m_bPlacing = true;
+    setWindowGeometry(this, QRect(m_position, size), true);
+    m_bPlacing = false;
+    if (m_pCover && !m_pCover->isDragging())
+        setWindowGeometry(m_pCover, QRect(m_position, size), true);
+    else if (m_pCover && m_pCover->size() != size)
+        m_pCover->setFixedSize(size);
+    applyDragArea();
 }
 
 void CLayoutCellDlg::setIsMuted(bool muted)
@@ -100,9 +130,8 @@ void CLayoutCellDlg::setCoverParent(QWidget *parent)
     if (m_pCover->parentWidget() == parent)
         return;
     m_pCover->setParent(parent, Qt::SplashScreen | Qt::FramelessWindowHint);
-    m_pCover->setFixedSize(size());
+    setWindowGeometry(m_pCover, QRect(m_position, size()), true);
     applyDragArea();
-    m_pCover->move(m_position);
     if (isVisible() && !m_pCover->isVisible())
         m_pCover->show();
 }
@@ -140,7 +169,7 @@ void CLayoutCellDlg::slotOnMouseDoubleClick(QWidget *, QMouseEvent *event)
 void CLayoutCellDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    m_pCover->move(m_position);
+    setWindowGeometry(m_pCover, QRect(m_position, m_pCover->size()), false);
     m_pCover->show();
     m_pCover->raise();
 }
@@ -154,6 +183,8 @@ void CLayoutCellDlg::hideEvent(QHideEvent *event)
 void CLayoutCellDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    if (m_bPlacing)
+        return;
     m_pCover->setFixedSize(size());
     applyDragArea();
 }

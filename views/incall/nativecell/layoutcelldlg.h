@@ -28,6 +28,9 @@ public:
     void setPosOffset(int x, int y);
     QPoint posOffset() const { return m_offset; }
     void moveTo(int x, int y);
+    // setFixedSize(size) then moveTo(x, y), with one configure request for the
+    // cell and one for its cover.
+    void resizeAndMoveTo(const QSize &size, int x, int y);
     QPoint position() const { return m_position; }
     void setIsMuted(bool muted);
     void setSiteName(const char *name);
@@ -73,6 +76,14 @@ private:
     QPoint m_offset;
     QPoint m_position;
     qint64 m_deviceId = 0;
+    bool m_bPlacing = false;  // resizeAndMoveTo sizes the cover itself
 };
+
+// Moves and sizes a frameless window with one request to the window system
+// and without asking it for frame margins (which QWidget::move() does for a
+// window, at up to three X round trips each time the window was configured).
+// `fixed`: the window's size is fixed to the new size, as setFixedSize() does,
+// without the interim resizes setFixedSize() makes on its own.
+void setWindowGeometry(QWidget *window, const QRect &r, bool fixed);
 
 } // namespace kx_app::views
