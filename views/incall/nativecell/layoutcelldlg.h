@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <QPointer>
+#include <QWindow>
 
 #include "views/incall/nativecell/layoutcellcoverdlg.h"
 
@@ -20,9 +21,10 @@ public:
     explicit CLayoutCellDlg(QWidget *parent = nullptr);
     ~CLayoutCellDlg() override;
 
-    // The native window id the engine paints into.
+    // The native window id the engine paints into; made with the cell's own
+    // native window on first use and kept as long as the cell lives.
     void *getVideoWinId();
-    QWidget *videoWidget() const { return m_pWgtVideo; }
+    QWindow *videoWindow() const { return m_pVideoWindow; }
     CLayoutCellCoverDlg *cover() const { return m_pCover; }
 
     void setPosOffset(int x, int y);
@@ -69,8 +71,13 @@ protected:
 
 private:
     void applyDragArea();
+    void ensureVideoWindow();
 
-    QWidget *m_pWgtVideo = nullptr;
+    // A bare child window of the cell, filling it. Not a native child widget:
+    // the widget layer asks the X server for a native widget's frame margins
+    // after every resize and re-sends its geometry at every show, four round
+    // trips per cell more than this window's single one.
+    QPointer<QWindow> m_pVideoWindow;
     QPointer<CLayoutCellCoverDlg> m_pCover;
     bool m_bDraggable = false;
     QPoint m_offset;
