@@ -108,6 +108,10 @@ void CLayoutCellDlg::ensureVideoWindow()
     m_pVideoWindow->setGeometry(rect());
     // Mapped once: it shows and hides with the cell from now on.
     m_pVideoWindow->show();
+    // The video window covers the whole cell, so nothing the cell would paint
+    // can be seen: it does not paint (each repaint of a window costs a wait on
+    // the X server, and a resized one a new shared-memory image as well).
+    setUpdatesEnabled(false);
 }
 
 void *CLayoutCellDlg::getVideoWinId()
