@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/kxframerelay.h"
+#include "engine/kxsdkmanager.h"
 #include "tests/views/layout/layoutfixture.h"
 #include "views/incall/clientlayout/clientframerouter.h"
 #include "views/incall/clientlayout/clientlayoutgeometry.h"
@@ -57,6 +58,7 @@ private slots:
     void relayKeepsWideKeysApart();
     void routerFindsTheWideIdsCell_data();
     void routerFindsTheWideIdsCell();
+    void enginesFramesFindTheirSitesInTheRouter();
     void engineDrawnCellsKeepLowBitTwinsApart();
 
 private:
@@ -155,6 +157,44 @@ void TstLayoutDeviceIds::routerFindsTheWideIdsCell()
     }
     QCOMPARE(main.keys, QList<int>{index});
     QCOMPARE(main.devices, QList<qint64>{device});
+}
+
+// The simulated engine's own frames, wide ids and all, through the client-drawn
+// router: each lands at the index of the site with its device id.
+void TstLayoutDeviceIds::enginesFramesFindTheirSitesInTheRouter()
+{
+    kx_app::models::CKXSdkManager *sdk = kx_app::models::CKXSdkManager::m_pInstance;
+    const KXLayoutIndication li = m_host->manager->layoutIndication();
+    clientlayout::CClientFrameRouter router;
+    clientlayout::CClientFrameRouter::State state;
+    state.callStatus = 5;
+    state.layoutMode = clientlayout::GalleryMode;
+    state.openGL = true;  // handed over as they are: no picture conversion
+    router.setState(state);
+    router.setLayoutIndication(li);
+    KeySink main;
+    router.setSink(clientlayout::CClientFrameRouter::Main, &main);
+    QList<QPair<qint64, int>> routed;
+    QObject receiver;
+    connect(sdk, &kx_app::models::CKXSdkManager::eventDeliverFrame, &receiver, [&](KXFrame f) {
+        if (f.is_remote && f.stream_type == kx::engine::KX_STREAM_VIDEO)
+            routed << qMakePair(qint64(f.device_id), router.route(f).key);
+        sdk->releaseFrame(f);
+    });
+    QVERIFY(sdk->enableBGRA32VideoRender());
+    auto devices = [&] {
+        QSet<qint64> set;
+        for (const auto &r : routed)
+            set.insert(r.first);
+        return set.size();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(devices() == int(li.sites_size), 10000);
+    for (const auto &r : routed) {
+        QVERIFY2(r.first > kTwo31, qPrintable(QString::number(r.first)));
+        QVERIFY2(r.second >= 0 && r.second < int(li.sites_size), qPrintable(QString::number(r.first)));
+        QCOMPARE(qint64(li.sites[r.second].device_id), r.first);
+    }
+    QCOMPARE(main.keys.size(), routed.size());
 }
 
 // Last: it replaces the engine's layout with one of its own.
