@@ -4,6 +4,8 @@
 // window the engine paints into fills its cell and keeps its handle.
 #include <QtTest>
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <map>
 
 #include "views/incall/layout/layoutgeometry.h"
@@ -51,6 +53,7 @@ private slots:
     void cellsAndCoversTakeTheirPlace_data();
     void cellsAndCoversTakeTheirPlace();
     void videoWindowFillsItsCellAndKeepsItsHandle();
+    void clickOnTheVideoReachesTheCell();
 
 private:
     int visibleCells() const
@@ -175,6 +178,33 @@ void TstLayoutRedraw::videoWindowFillsItsCellAndKeepsItsHandle()
     cell->show();
     QCOMPARE(cell->getVideoWinId(), m_li.sites[0].window);
     QCOMPARE(cell->videoWindow(), video);
+    // The floating strip makes its cells stay on top and back again.
+    cell->setTopWindow();
+    cell->setNonTopWindow();
+    QCOMPARE(cell->videoWindow(), video);
+    QCOMPARE(cell->getVideoWinId(), m_li.sites[0].window);
+    QVERIFY(cell->isVisible());
+}
+// A real click of the X server on the picture: the video window lets it
+// through to the cell, which reports it like before.
+void TstLayoutRedraw::clickOnTheVideoReachesTheCell()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server");
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        QSKIP("xdotool is needed to click");
+    m_manager->redrawLayout(enums::GALLERY_MODE, m_li);
+    CLayoutCellDlg *cell = m_manager->peopleCells()[6];
+    QTRY_VERIFY(cell->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(cell));
+    // Below the name bar and inside the border: only the picture is there.
+    const QPoint at = cell->geometry().center() - QPoint(0, cell->height() / 4);
+    QSignalSpy presses(cell, &CLayoutCellDlg::sigMousePress);
+    QCOMPARE(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                                           "click", "1"}),
+             0);
+    QTRY_COMPARE(presses.count(), 1);
+    QCOMPARE(presses.at(0).at(0).value<QWidget *>(), static_cast<QWidget *>(cell));
 }
 } // namespace
 
