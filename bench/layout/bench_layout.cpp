@@ -1,5 +1,6 @@
-// Time per redraw of the engine-drawn layout with 25 sites, per mode change and
-// through a resize storm, and how many native cells moved when nothing changed.
+// Time and X round trips per redraw of the engine-drawn layout with 25 sites,
+// per mode change and through a resize storm, and how many native cells moved
+// when nothing changed.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
