@@ -22,7 +22,7 @@ qint64 nowNs()
 }
 } // namespace
 
-int frameKey(const KXFrame &frame)
+qint64 frameKey(const KXFrame &frame)
 {
     return kx::engine::kxFrameKey(frame);
 }
@@ -76,7 +76,7 @@ CKXFrameRelay::Offer CKXFrameRelay::offer(const KXFrame &frame, bool *wasIdle)
         return Offer::Rejected;
     }
 
-    const int key = frameKey(frame);
+    const qint64 key = frameKey(frame);
     KXFrame replaced;
     bool hasReplaced = false;
     {

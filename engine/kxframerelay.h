@@ -13,7 +13,7 @@ namespace models {
 
 // Key under which the program files a delivered frame: 600 for the local preview,
 // 601 for received content, otherwise the sending site's device id.
-int frameKey(const kx::engine::KXFrame &frame);
+qint64 frameKey(const kx::engine::KXFrame &frame);
 
 // Bytes a frame needs for its size and pixel format (tightly packed planes), or -1
 // when the size is unusable or the format is not one the program renders.
@@ -50,7 +50,7 @@ public:
 
     struct Pending
     {
-        int key = 0;
+        qint64 key = 0;        // 600, 601 or a 64-bit device id
         qint64 arrivalNs = 0;  // steady clock, when the engine handed it over
         kx::engine::KXFrame frame;
     };

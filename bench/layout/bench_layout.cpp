@@ -1,5 +1,6 @@
-// Time per redraw of the engine-drawn layout with 25 sites, per mode change and
-// through a resize storm, and how many native cells moved when nothing changed.
+// Time and X round trips per redraw of the engine-drawn layout with 25 sites,
+// per mode change and through a resize storm, and how many native cells moved
+// when nothing changed.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/layout/xcb_roundtrips.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 
@@ -38,6 +40,20 @@ kx::engine::KXLayoutIndication indication(CLayoutPeopleSettingDlg *m, int sites)
     return li;
 }
 
+// X traffic of one measured phase, per redraw.
+struct Traffic
+{
+    vymbench::XcbTraffic start = vymbench::xcbTraffic();
+    void report(size_t redraws) const
+    {
+        const vymbench::XcbTraffic now = vymbench::xcbTraffic();
+        std::printf("%-28s round trips %.2f per redraw, flushes %.2f per redraw\n", "",
+                    double(now.roundTrips - start.roundTrips) / double(redraws),
+                    double(now.flushes - start.flushes) / double(redraws));
+        vymbench::printRoundTripCallers();
+    }
+};
+
 void report(const char *what, std::vector<double> &ms)
 {
     std::sort(ms.begin(), ms.end());
@@ -47,15 +63,9 @@ void report(const char *what, std::vector<double> &ms)
     std::printf("%-28s n=%5zu  mean %.3f ms  median %.3f ms  p95 %.3f ms  max %.3f ms\n", what, ms.size(),
                 sum / double(ms.size()), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back());
 }
-} // namespace
 
-int main(int argc, char **argv)
+void run(double seconds)
 {
-    QApplication app(argc, argv);
-    double seconds = 2;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (QByteArray(argv[i]) == "--seconds")
-            seconds = QByteArray(argv[i + 1]).toDouble();
     QWidget window;
     window.setWindowFlags(Qt::FramelessWindowHint);
     const QRect g(0, 0, 1604, 942);
@@ -69,10 +79,12 @@ int main(int argc, char **argv)
     m->show();
     QApplication::processEvents();
     const auto li = indication(m, 25);
+    vymbench::forgetRoundTripCallers(); // start-up's own are of no interest
 
     // Mode changes: gallery, traditional speaker, gallery, ...
     std::vector<double> modeMs;
     QElapsedTimer t;
+    Traffic modeTraffic;
     for (int i = 0; i < 60; ++i) {
         t.start();
         m->redrawLayout(i % 2 ? 1 : 0, li);
@@ -80,6 +92,7 @@ int main(int argc, char **argv)
         modeMs.push_back(t.nsecsElapsed() / 1e6);
     }
     report("mode change redraw", modeMs);
+    modeTraffic.report(modeMs.size());
 
     // Same layout again: nothing may move.
     m->redrawLayout(0, li);
@@ -90,6 +103,7 @@ int main(int argc, char **argv)
         c->cover()->installEventFilter(&counter);
     }
     std::vector<double> sameMs;
+    Traffic sameTraffic;
     for (int i = 0; i < 200; ++i) {
         t.start();
         m->redrawLayout(0, li);
@@ -97,6 +111,7 @@ int main(int argc, char **argv)
         sameMs.push_back(t.nsecsElapsed() / 1e6);
     }
     report("unchanged redraw", sameMs);
+    sameTraffic.report(sameMs.size());
     std::printf("cells moved or resized by unchanged redraws: %ld\n", counter.moves);
     counter.moves = 0;
 
@@ -105,6 +120,7 @@ int main(int argc, char **argv)
     QElapsedTimer storm;
     storm.start();
     int step = 0;
+    Traffic stormTraffic;
     while (storm.elapsed() < qint64(seconds * 1000)) {
         const int w = 1200 + (step * 7) % 700;
         const int h = 700 + (step * 5) % 380;
@@ -118,8 +134,26 @@ int main(int argc, char **argv)
         stormMs.push_back(t.nsecsElapsed() / 1e6);
     }
     report("resize storm redraw", stormMs);
+    stormTraffic.report(stormMs.size());
     std::printf("cell moves and resizes during the storm: %ld (%.1f per redraw)\n", counter.moves,
                 double(counter.moves) / double(stormMs.size()));
     delete m;
-    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    double seconds = 2;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--seconds")
+            seconds = QByteArray(argv[i + 1]).toDouble();
+    // Measured inside the event loop, as the program runs: outside it Qt spins
+    // the loop on every show of a splash-screen window (which the cells are),
+    // a cost the program never pays.
+    QTimer::singleShot(0, &app, [&] {
+        run(seconds);
+        QApplication::quit();
+    });
+    return QApplication::exec();
 }

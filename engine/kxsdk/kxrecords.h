@@ -707,7 +707,8 @@ public:
     _KX_PIX_FMT pix_fmt = static_cast<_KX_PIX_FMT>(0);
     KXVideoSize size;
     KXVideoSize second_size;
-    int device_id = 0;
+    // As wide as a site's device id (KXSite::device_id): ids above 2^31 exist.
+    int64_t device_id = 0;
     void* extra_pointer = nullptr;
     int extra_int = 0;
     std::string extra_text1;
@@ -718,8 +719,8 @@ public:
 };
 
 // The key a frame is kept under: 600 for the local preview, 601 for received
-// content, otherwise the device id of the sending site.
-inline int kxFrameKey(const KXFrame& frame)
+// content, otherwise the device id of the sending site (64-bit, like the id).
+inline int64_t kxFrameKey(const KXFrame& frame)
 {
     if (!frame.is_remote)
         return KX_FRAME_KEY_PREVIEW;

@@ -195,7 +195,7 @@ private:
 
     struct Site {
         std::string name;
-        int deviceId = 0;
+        int64_t deviceId = 0;
     };
 
     struct Call {
@@ -241,7 +241,7 @@ private:
 
     struct OutBuffer {
         std::unique_ptr<uint8_t[]> mem;
-        int key = 0;
+        int64_t key = 0;
         size_t bytes = 0;
     };
 
@@ -344,7 +344,7 @@ private:
     Call m_call;
     uint64_t m_callGen = 0;
     Incoming m_incoming;
-    int m_nextSiteId = 7001;
+    int64_t m_nextSiteId = kFirstSiteDeviceId;
     int m_nextMeeting = 8000001;
     KXConfChatOptions m_chatOptions;
     bool m_remoteContent = false;
@@ -410,7 +410,7 @@ private:
 
     // Frames
     std::mutex m_frameMutex;
-    std::map<int, FrameSource> m_sources;
+    std::map<int64_t, FrameSource> m_sources;
     std::unordered_map<uint8_t*, OutBuffer> m_outBuffers;
     std::thread m_media;
     std::mutex m_mediaMutex;

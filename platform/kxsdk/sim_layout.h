@@ -13,6 +13,10 @@
 
 namespace kxsim {
 
+// Device ids of remote sites start above 2^32, as a conferencing server's may:
+// anything that narrows an id to 32 bits loses the site.
+constexpr int64_t kFirstSiteDeviceId = (int64_t(1) << 32) + 7001;
+
 struct LayoutSite {
     std::string name;
     uint64_t deviceId = 0;

@@ -576,7 +576,7 @@ void SimEngine::mediaLoop()
 void SimEngine::deliverFrames()
 {
     struct Want {
-        int key;
+        int64_t key;
         std::string label;
         KX_STREAM_TYPE stream;
         bool remote;
@@ -619,7 +619,7 @@ void SimEngine::deliverFrames()
         }
     }
 
-    std::set<int> active;
+    std::set<int64_t> active;
     for (const Want& w : wants) {
         active.insert(w.key);
         uint8_t* data = nullptr;

@@ -27,7 +27,7 @@ public:
     bool dialingNumber = true;
     QStringList calls;
     // Frames handed back to the engine, by key.
-    QList<int> releasedFrameKeys;
+    QList<qint64> releasedFrameKeys;
     std::function<void(kx::engine::KXFrame &)> onRelease;
 
     void initKXSdkManagerInstance() override { calls << "initKXSdkManagerInstance"; }

@@ -26,7 +26,7 @@ CKXSdkManager *adapter()
 struct RelayLog
 {
     QStringList events;
-    QMap<int, int> delivered;
+    QMap<qint64, int> delivered;  // frame key (64-bit device ids) -> frames
 };
 
 } // namespace
@@ -86,7 +86,7 @@ void TestFrames::relay()
     int maxHeld = 0;
     bool dataReadable = true;
     connect(&coord, &CMainDlgManager::sigDeliverFrame, this, [&](kx::engine::KXFrame &frame) {
-        const int key = kx::engine::kxFrameKey(frame);
+        const qint64 key = kx::engine::kxFrameKey(frame);
         log.events << QString("d%1").arg(key);
         ++log.delivered[key];
         maxHeld = qMax(maxHeld, coord.heldFrameCount());
@@ -110,10 +110,10 @@ void TestFrames::relay()
         QVERIFY(kxsim_outstanding_frames() >= 4);
         // A frame goes back only when a newer one of its source has taken its
         // place (handed back just before the newer one is relayed).
-        QMap<int, bool> stored;
-        QMap<int, bool> replacing;
+        QMap<qint64, bool> stored;
+        QMap<qint64, bool> replacing;
         for (const QString &e : log.events) {
-            const int key = e.mid(1).toInt();
+            const qint64 key = e.mid(1).toLongLong();
             if (e.startsWith('r')) {
                 QVERIFY2(stored.value(key) && !replacing.value(key), qPrintable(e));
                 replacing[key] = true;

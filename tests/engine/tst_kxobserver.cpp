@@ -428,9 +428,9 @@ void TestKXObserver::framesReachGuiThreadWithoutLog()
     });
     QTRY_COMPARE(got.size(), 3);
     QVERIFY(LogCapture::lines().isEmpty());
-    QCOMPARE(kxFrameKey(got.at(0)), 11);
-    QCOMPARE(kxFrameKey(got.at(1)), KX_FRAME_KEY_PREVIEW);
-    QCOMPARE(kxFrameKey(got.at(2)), KX_FRAME_KEY_CONTENT);
+    QCOMPARE(kxFrameKey(got.at(0)), int64_t(11));
+    QCOMPARE(kxFrameKey(got.at(1)), int64_t(KX_FRAME_KEY_PREVIEW));
+    QCOMPARE(kxFrameKey(got.at(2)), int64_t(KX_FRAME_KEY_CONTENT));
     QCOMPARE(got.at(0).data, b1.data());  // the pixels are lent, not copied
     for (Qt::HANDLE t : threads)
         QCOMPARE(t, QThread::currentThreadId());

@@ -180,7 +180,7 @@ TEST_F(EngineTest, SitesShowDifferentPicturesThatMove)
         return true;
     }));
     std::vector<KXFrame> frames = rec.takeFrames();
-    std::map<int, std::vector<std::vector<uint8_t>>> pictures;
+    std::map<int64_t, std::vector<std::vector<uint8_t>>> pictures;
     for (const KXFrame& f : frames)
         pictures[f.device_id].emplace_back(f.data, f.data + f.data_size);
     ASSERT_EQ(pictures.size(), 3u);
@@ -206,7 +206,7 @@ TEST_F(EngineTest, SourceWhoseBuffersAreKeptStopsGettingFrames)
     std::vector<KXFrame> frames = rec.takeFrames();
     EXPECT_EQ(frames.size(), 6u);
     // Returning one buffer of one site lets exactly that site go on.
-    const int site = frames[0].device_id;
+    const int64_t site = frames[0].device_id;
     EXPECT_EQ(engine->releaseFrame(frames[0]), 0);
     ASSERT_TRUE(rec.waitFrames([](const std::vector<KXFrame>& f) { return !f.empty(); }));
     std::vector<KXFrame> more = rec.takeFrames();

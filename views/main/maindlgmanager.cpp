@@ -140,7 +140,7 @@ CMainDlgManager::CMainDlgManager(CCoordinatorServices *services, int renderMode,
 
 CMainDlgManager::~CMainDlgManager() = default;
 
-int CMainDlgManager::frameKey(const kx::engine::KXFrame &frame)
+qint64 CMainDlgManager::frameKey(const kx::engine::KXFrame &frame)
 {
     return kx::engine::kxFrameKey(frame);
 }
@@ -438,7 +438,7 @@ void CMainDlgManager::slotOnLanguageChanged()
 void CMainDlgManager::slotOnDeliverFrame(kx::engine::KXFrame frame)
 {
     if (m_renderMode == RenderOpenGL) {
-        const int key = frameKey(frame);
+        const qint64 key = frameKey(frame);
         auto it = m_mapFrames.find(key);
         if (it != m_mapFrames.end()) {
             kx::engine::KXFrame old = it.value();

@@ -69,7 +69,7 @@ public:
 
     // A frame's key in the held-frame map: 600 local preview, 601 received
     // content, else the sending device.
-    static int frameKey(const kx::engine::KXFrame &frame);
+    static qint64 frameKey(const kx::engine::KXFrame &frame);
     // Tells the engine which frames the render mode draws: I420 for the OpenGL
     // renderer, BGRA32 for the image renderer, none when the engine draws.
     static void requestFrameFormat(models::CKXSdkManager *sdk, int renderMode);
@@ -79,7 +79,7 @@ public:
     int heldFrameCount() const { return m_mapFrames.size(); }
     // The newest frame held under a frame key (OpenGL render mode), or null. Valid
     // until the next frame of that key arrives or the call ends (GUI thread).
-    const kx::engine::KXFrame *heldFrame(int key) const
+    const kx::engine::KXFrame *heldFrame(qint64 key) const
     {
         auto it = m_mapFrames.constFind(key);
         return it == m_mapFrames.cend() ? nullptr : &it.value();
@@ -121,7 +121,7 @@ private:
     QPointer<CJoinConfDisplayNameDlg> m_pJoinConfDisplayNameDlg;
     bool m_bReloginNeeded = false;
     int m_renderMode = RenderImage;
-    QMap<int, kx::engine::KXFrame> m_mapFrames;
+    QMap<qint64, kx::engine::KXFrame> m_mapFrames;
 
     CCoordinatorServices *m_pServices = nullptr;
     bool m_bInitialized = false;

@@ -369,10 +369,11 @@ void CLayoutPeopleSettingDlg::drawOnce(int mode, const kx::engine::KXLayoutIndic
     if (mode != AUDIO_ONLY_MODE)
         calculateLayoutSize(mode);
     reownBars(mode == AUDIO_ONLY_MODE ? m_pAudioWidget : static_cast<QWidget *>(m_pLayoutCoverDlg));
-    if (mode != m_currentShownLayoutMode)
-        for (CLayoutCellDlg *cell : m_vPeopleCells)
-            if (cell->isVisible())
-                cell->hide();
+    // A mode change shows only the new layout's cells. Those it keeps are moved
+    // and sized where they stand and every other cell is hidden at the end of
+    // the draw (hideUnusedCells): hiding all of them first and showing them
+    // again ends in the same windows at the same places, at the price of an
+    // unmap, a map, a repaint of the cover and four X round trips per cell.
     switch (mode) {
     case GALLERY_MODE:
     case TRADITIONAL_SPEAKER_MODE:
@@ -413,10 +414,9 @@ void CLayoutPeopleSettingDlg::setStatusAndPos4Cell(CLayoutCellDlg *cell, const Q
         cell->setParent(this, kOwnedFrameless);
     cell->setDraggable(false);
     cell->setCoverParent(m_pLayoutCoverDlg);
-    if (cell->size() != r.size())
-        cell->setFixedSize(r.size());
     cell->setPosOffset(r.x(), r.y());
-    cell->moveTo(m_iLayoutGlobalX, m_iLayoutGlobalY);
+    // Sized and moved before it is shown, in one request per window.
+    cell->resizeAndMoveTo(r.size(), m_iLayoutGlobalX, m_iLayoutGlobalY);
     if (!cell->isVisible() && isVisible())
         cell->show();
     if (cell != m_pLocalCell && cell != m_pRemoteWhiteBoardCell)

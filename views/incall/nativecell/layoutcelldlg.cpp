@@ -1,10 +1,68 @@
 #include "views/incall/nativecell/layoutcelldlg.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace kx_app::views {
+
+namespace {
+// The window the engine paints into. Qt neither paints nor clears it (it has
+// no backing store), and the mouse belongs to the cell: input passes through
+// it, and whatever the window system still reports here is handed to the cell.
+class CCellVideoWindow : public QWindow
+{
+public:
+    CCellVideoWindow(QWindow *parent, QWidget *cell) : QWindow(parent), m_cell(cell)
+    {
+        setObjectName(QStringLiteral("m_pWgtVideo"));
+        setFlag(Qt::WindowTransparentForInput);
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto *me = static_cast<QMouseEvent *>(e);
+            const QPointF local = me->localPos() + QPointF(position());
+            QMouseEvent forwarded(me->type(), local, local, me->screenPos(), me->button(), me->buttons(),
+                                  me->modifiers());
+            if (m_cell)
+                QCoreApplication::sendEvent(m_cell, &forwarded);
+            return true;
+        }
+        default:
+            return QWindow::event(e);
+        }
+    }
+
+private:
+    QPointer<QWidget> m_cell;
+};
+} // namespace
+
+void setWindowGeometry(QWidget *window, const QRect &r, bool fixed)
+{
+    const bool sized = !fixed || (window->minimumSize() == r.size() && window->maximumSize() == r.size());
+    if (sized && window->geometry() == r)
+        return;
+    if (!sized) {
+        // Bounds that hold both sizes: neither bound resizes the window itself.
+        const QSize now = window->size();
+        window->setMinimumSize(now.boundedTo(r.size()));
+        window->setMaximumSize(now.expandedTo(r.size()));
+    }
+    window->setGeometry(r);
+    if (!sized) {
+        window->setMinimumSize(r.size());
+        window->setMaximumSize(r.size());
+    }
+}
 
 CLayoutCellDlg::CLayoutCellDlg(QWidget *parent) : QDialog(parent)
 {
@@ -17,15 +75,6 @@ CLayoutCellDlg::CLayoutCellDlg(QWidget *parent) : QDialog(parent)
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_pWgtVideo = new QWidget(this);
-    m_pWgtVideo->setObjectName(QStringLiteral("m_pWgtVideo"));
-    // The engine paints this window; Qt must neither paint nor clear it.
-    m_pWgtVideo->setAttribute(Qt::WA_NativeWindow);
-    m_pWgtVideo->setAttribute(Qt::WA_PaintOnScreen);
-    m_pWgtVideo->setAttribute(Qt::WA_NoSystemBackground);
-    m_pWgtVideo->setAttribute(Qt::WA_OpaquePaintEvent);
-    m_pWgtVideo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(m_pWgtVideo);
 
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -46,17 +95,52 @@ CLayoutCellDlg::~CLayoutCellDlg()
         delete m_pCover;
 }
 
-void *CLayoutCellDlg::getVideoWinId() { return reinterpret_cast<void *>(m_pWgtVideo->winId()); }
+void CLayoutCellDlg::ensureVideoWindow()
+{
+    if (m_pVideoWindow)
+        return;
+    winId();  // the cell's own native window, the video window's parent
+    if (!windowHandle()) {
+        qWarning() << "no native window for the cell";
+        return;
+    }
+    m_pVideoWindow = new CCellVideoWindow(windowHandle(), this);
+    m_pVideoWindow->setGeometry(rect());
+    // Mapped once: it shows and hides with the cell from now on.
+    m_pVideoWindow->show();
+    // The video window covers the whole cell, so nothing the cell would paint
+    // can be seen: it does not paint (each repaint of a window costs a wait on
+    // the X server, and a resized one a new shared-memory image as well).
+    setUpdatesEnabled(false);
+}
+
+void *CLayoutCellDlg::getVideoWinId()
+{
+    ensureVideoWindow();
+    return m_pVideoWindow ? reinterpret_cast<void *>(m_pVideoWindow->winId()) : nullptr;
+}
 
 void CLayoutCellDlg::setPosOffset(int x, int y) { m_offset = QPoint(x, y); }
 
 void CLayoutCellDlg::moveTo(int x, int y)
 {
     m_position = QPoint(x, y) + m_offset;
-    if (pos() != m_position)
-        move(m_position);
-    if (m_pCover && !m_pCover->isDragging() && m_pCover->pos() != m_position)
-        m_pCover->move(m_position);
+    setWindowGeometry(this, QRect(m_position, size()), false);
+    if (m_pCover && !m_pCover->isDragging())
+        setWindowGeometry(m_pCover, QRect(m_position, m_pCover->size()), false);
+}
+
+void CLayoutCellDlg::resizeAndMoveTo(const QSize &size, int x, int y)
+{
+    m_position = QPoint(x, y) + m_offset;
+    m_bPlacing = true;
+    setWindowGeometry(this, QRect(m_position, size), true);
+    m_bPlacing = false;
+    if (m_pCover && !m_pCover->isDragging())
+        setWindowGeometry(m_pCover, QRect(m_position, size), true);
+    else if (m_pCover && m_pCover->size() != size)
+        m_pCover->setFixedSize(size);
+    applyDragArea();
 }
 
 void CLayoutCellDlg::setIsMuted(bool muted)
@@ -100,9 +184,8 @@ void CLayoutCellDlg::setCoverParent(QWidget *parent)
     if (m_pCover->parentWidget() == parent)
         return;
     m_pCover->setParent(parent, Qt::SplashScreen | Qt::FramelessWindowHint);
-    m_pCover->setFixedSize(size());
+    setWindowGeometry(m_pCover, QRect(m_position, size()), true);
     applyDragArea();
-    m_pCover->move(m_position);
     if (isVisible() && !m_pCover->isVisible())
         m_pCover->show();
 }
@@ -140,7 +223,7 @@ void CLayoutCellDlg::slotOnMouseDoubleClick(QWidget *, QMouseEvent *event)
 void CLayoutCellDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    m_pCover->move(m_position);
+    setWindowGeometry(m_pCover, QRect(m_position, m_pCover->size()), false);
     m_pCover->show();
     m_pCover->raise();
 }
@@ -154,6 +237,10 @@ void CLayoutCellDlg::hideEvent(QHideEvent *event)
 void CLayoutCellDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    if (m_pVideoWindow && m_pVideoWindow->geometry() != rect())
+        m_pVideoWindow->setGeometry(rect());
+    if (m_bPlacing)
+        return;
     m_pCover->setFixedSize(size());
     applyDragArea();
 }

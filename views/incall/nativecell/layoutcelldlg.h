@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <QPointer>
+#include <QWindow>
 
 #include "views/incall/nativecell/layoutcellcoverdlg.h"
 
@@ -20,14 +21,18 @@ public:
     explicit CLayoutCellDlg(QWidget *parent = nullptr);
     ~CLayoutCellDlg() override;
 
-    // The native window id the engine paints into.
+    // The native window id the engine paints into; made with the cell's own
+    // native window on first use and kept as long as the cell lives.
     void *getVideoWinId();
-    QWidget *videoWidget() const { return m_pWgtVideo; }
+    QWindow *videoWindow() const { return m_pVideoWindow; }
     CLayoutCellCoverDlg *cover() const { return m_pCover; }
 
     void setPosOffset(int x, int y);
     QPoint posOffset() const { return m_offset; }
     void moveTo(int x, int y);
+    // setFixedSize(size) then moveTo(x, y), with one configure request for the
+    // cell and one for its cover.
+    void resizeAndMoveTo(const QSize &size, int x, int y);
     QPoint position() const { return m_position; }
     void setIsMuted(bool muted);
     void setSiteName(const char *name);
@@ -66,13 +71,26 @@ protected:
 
 private:
     void applyDragArea();
+    void ensureVideoWindow();
 
-    QWidget *m_pWgtVideo = nullptr;
+    // A bare child window of the cell, filling it. Not a native child widget:
+    // the widget layer asks the X server for a native widget's frame margins
+    // after every resize and re-sends its geometry at every show, four round
+    // trips per cell more than this window's single one.
+    QPointer<QWindow> m_pVideoWindow;
     QPointer<CLayoutCellCoverDlg> m_pCover;
     bool m_bDraggable = false;
     QPoint m_offset;
     QPoint m_position;
     qint64 m_deviceId = 0;
+    bool m_bPlacing = false;  // resizeAndMoveTo sizes the cover itself
 };
+
+// Moves and sizes a frameless window with one request to the window system
+// and without asking it for frame margins (which QWidget::move() does for a
+// window, at up to three X round trips each time the window was configured).
+// `fixed`: the window's size is fixed to the new size, as setFixedSize() does,
+// without the interim resizes setFixedSize() makes on its own.
+void setWindowGeometry(QWidget *window, const QRect &r, bool fixed);
 
 } // namespace kx_app::views

@@ -92,7 +92,7 @@ CLayoutOpenGLRenderDlg::CLayoutOpenGLRenderDlg(QWidget *parent) : CLayoutSelfRen
     m_pRepaintTimer->setInterval(kRepaintIntervalMs);
     m_pRepaintTimer->setSingleShot(false);
     connect(m_pRepaintTimer, &QTimer::timeout, this, &CLayoutOpenGLRenderDlg::onRepaintTick);
-    m_frameProvider = [](int key) -> const KXFrame * {
+    m_frameProvider = [](qint64 key) -> const KXFrame * {
         return CMainDlgManager::getInstance()->heldFrame(key);
     };
     qInfo() << "CLayoutOpenGLRenderDlg::CLayoutOpenGLRenderDlg";
@@ -276,7 +276,7 @@ void CLayoutOpenGLRenderDlg::paintGL(QOpenGLFunctions *gl)
         CellTextures &tex = m_mapTextures[key];
         auto dirty = m_mapDirty.find(key);
         if (dirty != m_mapDirty.end()) {
-            const int frameKey = dirty.value();
+            const qint64 frameKey = dirty.value();
             m_mapDirty.erase(dirty);
             if (const KXFrame *frame = m_frameProvider ? m_frameProvider(frameKey) : nullptr) {
                 if (uploadFrame(gl, tex, *frame))

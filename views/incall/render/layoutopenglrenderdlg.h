@@ -49,7 +49,7 @@ class CLayoutOpenGLRenderDlg : public CLayoutSelfRenderDlg
     Q_OBJECT
 public:
     // The frame the store holds under a frame key (600, 601 or a device id), or null.
-    using FrameProvider = std::function<const kx::engine::KXFrame *(int frameKey)>;
+    using FrameProvider = std::function<const kx::engine::KXFrame *(qint64 frameKey)>;
 
     explicit CLayoutOpenGLRenderDlg(QWidget *parent = nullptr);
     ~CLayoutOpenGLRenderDlg() override;
@@ -87,7 +87,7 @@ private:
         GLuint tex[3] = {0, 0, 0};
         int width = 0;
         int height = 0;
-        int frameKey = 0;
+        qint64 frameKey = 0;
         bool filled = false;
     };
 
@@ -111,7 +111,7 @@ private:
     quint64 m_uploads = 0;
     bool m_bFrameSinceTick = false;
     // Routing key -> frame key of the newest frame not yet uploaded.
-    QMap<int, int> m_mapDirty;
+    QMap<int, qint64> m_mapDirty;  // cell key -> frame key of its newest frame
     QMap<int, CellTextures> m_mapTextures;
     FrameProvider m_frameProvider;
     std::function<void(int)> m_paintedSink;
