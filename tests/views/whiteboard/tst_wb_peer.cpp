@@ -30,6 +30,11 @@ private:
 
 void TestWbPeer::initTestCase()
 {
+    // The message store of an earlier run would hand this board last run's
+    // strokes of the same conversation: start from an empty one.
+    const QString appdata = qEnvironmentVariable("appdata");
+    if (!appdata.isEmpty())
+        QDir(appdata + "/TalveskVym/emData").removeRecursively();
     wbtest::initUserConfig();
     QVERIFY(m_server.start());
     CLoginManager::getInstance()->setDisplayName("Board Owner");
