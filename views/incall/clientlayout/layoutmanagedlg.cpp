@@ -13,6 +13,7 @@
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
+#include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/layout/layoutmodelogic.h"
 #include "views/incall/render/layoutfloatingdisplaydlg.h"
 #include "views/incall/render/layoutopenglrenderdlg.h"
@@ -126,11 +127,8 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
                 [this](models::enums::CallStatus status) { slotOnCallStatusChanged(status); });
         connect(call, &C::sigCallPeerConnected, this, &CLayoutManageDlg::slotCallPeerConnected);
         connect(call, &C::sigContentSenderNameChanged, this, &CLayoutManageDlg::slotOnContentSenderNameChanged);
-        connect(call, &C::sigContentStreamStatusChanged, this, [this](models::structs::CContentStreamInfo) {
-            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
-            if (m_pServices->callStatus() == kConnected)
-                redrawLayout(m_layoutMode, m_layoutIndication);
-        });
+        connect(call, &C::sigContentStreamStatusChanged, this,
+                [this](models::structs::CContentStreamInfo info) { onContentStreamStatus(info); });
     }
     if (auto *coordinator = qobject_cast<CMainDlgManager *>(m_pServices->frameSource()))
         connect(coordinator, &CMainDlgManager::sigDeliverFrame, this, &CLayoutManageDlg::slotOnDeliverFrame);
@@ -336,6 +334,8 @@ void CLayoutManageDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutSettingM
     in.balance = m_bBalanceMode4PeoplePlusContent;
     in.separateWindow = m_bSeperateWindow4RemoteContent;
     in.whiteboardAllowed = m_pServices->canShowReceivedWhiteboard();
+    in.sharingOverlay = m_pContentWindows && m_pContentWindows->sharingOverlayExists();
+    in.sendingWhiteboard = m_pContentWindows && m_pContentWindows->sendingWhiteboardExists();
     const layoutlogic::ModeChoice choice = layoutlogic::chooseLayoutMode(kxLayoutMode, kxLayoutSettingMode, in);
     if (choice.mode != m_layoutMode)
         setLayoutModeValue(choice.mode);
@@ -735,6 +735,7 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIn
         const bool strip = m_layoutMode != PreferredContentMode && m_layoutMode != PreferredWhiteboardMode;
         m_pCompanions->updateShowPicture(strip && m_pFloatingDlg->getHideFlag());
     }
+    placeContentWindows();
 }
 
 void CLayoutManageDlg::drawFloatingPeopleLayout(KXLayoutIndication &layoutIndication)
@@ -888,6 +889,7 @@ void CLayoutManageDlg::slotOnCallStatusChanged(int callStatus)
         resetForCallEnd();
     }
     m_iLastCallStatus = callStatus;
+    contentWindowsOnCallStatus(callStatus);
     qInfo() << "done";
 }
 
@@ -964,6 +966,7 @@ void CLayoutManageDlg::relocateWidgets()
         placeToolbarAndTitleBar();
     if (m_pWgtPageInfoDisplay->isVisible())
         showPageInfoCtrls(true);
+    placeContentWindows();
 }
 
 void CLayoutManageDlg::showToolbar()

@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include "engine/kxsdk/kxrecords.h"
+#include "models/modeltypes.h"
 #include "views/common/basescaledlg.h"
 #include "views/incall/clientlayout/clientframerouter.h"
 #include "views/incall/clientlayout/clientlayoutgeometry.h"
@@ -21,6 +22,7 @@ namespace kx_app::views {
 
 class CLayoutFloatingDisplayDlg;
 class CLayoutSelfRenderDlg;
+class CContentWindows;
 
 namespace clientlayout {
 
@@ -74,9 +76,12 @@ public:
     void installEventFilter4Windows(QObject *filter);
     void updateFixedToolbarPos();
     QWidget *getTitlebarDlg() const { return m_pCompanions ? m_pCompanions->titleBar() : nullptr; }
-    // The sharing overlay or whiteboard window of the mode; none of them is
-    // built here yet, so there is none.
-    QWidget *getScreenDrawingWidget() const { return nullptr; }
+    // The sharing overlay or whiteboard window of the mode (null in the others).
+    QWidget *getScreenDrawingWidget() const;
+    // The windows of content and whiteboard (owned by the caller, which deletes
+    // them before this manager); null removes them.
+    void setContentWindows(CContentWindows *windows);
+    CContentWindows *contentWindows() const { return m_pContentWindows; }
     void setIsLocalRemoteMuted(bool muted);
     void setSelectScreenIndex(int index);
 
@@ -158,6 +163,10 @@ private:
     bool parentVisibleAndNotMinimized() const;
     QWidget *floatingOwner() const;
     void resetForCallEnd();
+    // Content windows (layoutmanagedlg_content.cpp).
+    void onContentStreamStatus(const models::structs::CContentStreamInfo &info);
+    void placeContentWindows();
+    void contentWindowsOnCallStatus(int callStatus);
 
     clientlayout::CClientLayoutServices *m_pServices = nullptr;
     clientlayout::CLayoutCompanions *m_pCompanions = nullptr;
@@ -204,6 +213,7 @@ private:
     clientlayout::CClientFrameRouter m_router;
     clientlayout::IFrameSink *m_pMainSink = nullptr;
     clientlayout::IFrameSink *m_pFloatingSink = nullptr;
+    CContentWindows *m_pContentWindows = nullptr;
 };
 
 } // namespace kx_app::views

@@ -25,6 +25,7 @@ class CLayoutCoverDlg;
 class CLayoutFloatingCellsDlg;
 class CAudioModeWidget;
 class CPromptWidget;
+class CContentWindows;
 
 // The layout manager whose video the engine paints itself ("sdk" render mode):
 // it owns 25 native people cells, the local cell, the content and whiteboard
@@ -106,6 +107,8 @@ public:
     AlertDlg *checkInDialog() const { return m_pCheckInDlg; }
     AlertDlg *unmuteDialog() const { return m_pUnmuteDlg; }
     int redrawCount() const { return m_redrawCount; }
+    // The sharing overlay, whiteboard windows, separate content window and annotation layer.
+    CContentWindows *contentWindows() const { return m_pContentWindows; }
 
 signals:
     void sigFullScreenButtonVisible(bool nflag);
@@ -182,6 +185,11 @@ private:
     void muteFromFront();
     bool isCallConnected() const;
     int callType() const;
+    // Content windows (layoutpeoplesettingdlg_content.cpp).
+    void initContentWindows();
+    void giveRemoteContentWindow();
+    QWidget *barsOwnerFor(int mode) const;
+    void placeContentWindows();
 
     // state shared with the client-drawn twin
     models::enums::LayoutModeType m_layoutMode = models::enums::GALLERY_MODE;
@@ -239,6 +247,7 @@ private:
     QPointer<AlertDlg> m_pUnmuteDlg;
     QTimer *m_pHideToolbarTimer = nullptr;
     QObject *m_pEventFilter = nullptr;
+    CContentWindows *m_pContentWindows = nullptr;
 };
 
 } // namespace kx_app::views

@@ -16,6 +16,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
+#include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"
@@ -25,6 +26,7 @@
 #include "views/incall/toolbar/layouttoolbardlg.h"
 #include "views/panels/calls/audiomodewidget.h"
 #include "views/panels/overlay/promptwidget.h"
+#include "views/whiteboard/received/remotecontentdrawing.h"
 
 namespace kx_app::views {
 
@@ -85,16 +87,18 @@ void CLayoutPeopleSettingDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutS
     in.whiteboardAllowed = !cc->getAcsJsonWebToken().isEmpty() || (cc->getContentSupportedMode() & 2);
     // The sharing overlay and the sending whiteboard window come with the share
     // feature; without them modes 7 and 8 are never entered.
-    in.sharingOverlay = false;
-    in.sendingWhiteboard = false;
+    in.sharingOverlay = m_pContentWindows->sharingOverlayExists();
+    in.sendingWhiteboard = m_pContentWindows->sendingWhiteboardExists();
     const layoutlogic::ModeChoice c = layoutlogic::chooseLayoutMode(kxLayoutMode, kxLayoutSettingMode, in);
     if (c.balanceDemotedNewSpeaker)
         qInfo() << "BalanceMode4PeoplePlusContent enabled and change m_layoutMode from NEW_SPEAKER_MODE to "
                    "TRADITIONAL_SPEAKER_MODE";
     if (c.mode != m_layoutMode)
         setLayoutMode(static_cast<LayoutModeType>(c.mode));
-    if (c.putWhiteboardInLayout)
+    if (c.putWhiteboardInLayout) {
+        m_pContentWindows->prepareLayoutWhiteboard(m_pRemoteWhiteBoardCell->cover());
         showToolbar();
+    }
     qDebug() << "m_layoutMode is set to:" << m_layoutMode;
 }
 
@@ -262,6 +266,8 @@ void CLayoutPeopleSettingDlg::slotOnChangeLayoutMode(LayoutModeType layoutMode)
         m_pToolbarDlg->onLayoutModeChanged(m_layoutMode);
         return;
     }
+    if (RemoteContentDrawing *layer = m_pContentWindows->annotationLayer(); layer && layer->isVisible())
+        layer->clearPaintData();
     if (layoutlogic::isLocalChoiceMode(layoutMode)) {
         setLayoutMode(layoutMode);
         redrawLayout(m_layoutMode, m_layoutIndication);
@@ -457,6 +463,7 @@ void CLayoutPeopleSettingDlg::closeSideWindows()
     if (m_pUnmuteDlg)
         m_pUnmuteDlg->close();
     m_pPromptWidget->hide();
+    m_pContentWindows->closeAll();
     m_pageInfo.clear();
     hidePageInfoCtrls();
 }
@@ -558,74 +565,7 @@ void CLayoutPeopleSettingDlg::resetAfterCall(CallStatus status)
     updateStatusBarDlgVisible();
 }
 
-// ---------------------------------------------------------------------------
-// Content and whiteboard
-// ---------------------------------------------------------------------------
-
-void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::CContentStreamInfo info)
-{
-    CCallController *cc = CCallController::getInstance();
-    const CallStatus cs = cc->getCallStatus();
-    qDebug() << "callStatus:" << cs;
-    bool redraw = false;
-    if (info.status != 3)
-        qDebug() << "non ContentStreamStatus_SendingContentStarted";
-    if ((info.previousStatus == 3 || info.previousStatus == 4) && info.status == 0 && cs == Connected) {
-        qInfo() << "Sending content or whiteboard stopped, m_presetLayoutMode:" << m_presetLayoutMode;
-        setLayoutMode(m_presetLayoutMode);
-        setLayout(0, m_presetLayoutMode);
-        redraw = true;
-    }
-    if (m_bBalanceMode4PeoplePlusContent) {
-        qDebug() << "show content in balance mode";
-        if (info.status != 1 && m_pRemoteContentCell)
-            m_pRemoteContentCell->hide();
-        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
-        redraw = true;
-    } else if (!m_bSeperateWindow4RemoteContent) {
-        qDebug() << "show content in the layout";
-        if (info.status == 1 || info.status == 2) {
-            if (info.status == 1 && m_pRemoteContentCell)
-                m_pRemoteContentCell->setSiteName(info.senderName.c_str());
-            setPresetLayoutMode(m_layoutMode);
-            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
-            setLayout(0, 1, 401);
-        } else if ((info.previousStatus == 1 || info.previousStatus == 2) && info.status != 4) {
-            // Back to the people mode the content interrupted.
-            setLayoutMode(m_presetLayoutMode);
-            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
-            setLayout(0, m_presetLayoutMode);
-        }
-        if (info.status != 1 && m_pRemoteContentCell && m_pRemoteContentCell->isVisible())
-            m_pRemoteContentCell->hide();
-        if (info.status != 2 && m_pRemoteWhiteBoardCell->isVisible())
-            m_pRemoteWhiteBoardCell->hide();
-        redraw = true;
-    } else {
-        qDebug() << "show content in new window";
-    }
-    qDebug() << "bNeedRedrawLayout:" << redraw;
-    if (redraw && cs == Connected)
-        redrawLayout(m_layoutMode, m_layoutIndication);
-}
-
-void CLayoutPeopleSettingDlg::slotOnContent(kx::engine::KXContentInfo info)
-{
-    qDebug() << "status:" << info.status;
-    if (info.status == 3)
-        createPromptWidget(tr("The request for sending conent is denied due to lack of permission."), 5000);
-}
-
-void CLayoutPeopleSettingDlg::slotOnSelectedScreen4LocalContent(int iSelectedScreen)
-{
-    // A screen may have gone since it was chosen: fall back to the primary one.
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    if (iSelectedScreen < 0 || iSelectedScreen >= screens.size()) {
-        qWarning() << "selected screen out of range, using the primary screen:" << iSelectedScreen;
-        iSelectedScreen = qMax(0, screens.indexOf(QGuiApplication::primaryScreen()));
-    }
-    m_iSelectedScreen = iSelectedScreen;
-}
+// Content and whiteboard: layoutpeoplesettingdlg_content.cpp
 
 // ---------------------------------------------------------------------------
 // Toolbar visibility
