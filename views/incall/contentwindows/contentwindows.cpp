@@ -390,8 +390,13 @@ void CContentWindows::prepareLayoutWhiteboard(QWidget *owner)
     } else if (m_whiteBoardDlgForLayout->isVisible() && m_pLayoutWhiteboardOwner == owner) {
         return; // already shown for this whiteboard
     }
-    if (owner && m_whiteBoardDlgForLayout->parentWidget() != owner) {
+    if (owner && m_whiteBoardDlgForLayout->parentWidget() != owner)
         m_whiteBoardDlgForLayout->setParent(owner, kOwnedWindow | Qt::FramelessWindowHint);
+    if (m_pLayoutWhiteboardOwner != owner) {
+        if (m_pLayoutWhiteboardOwner)
+            m_pLayoutWhiteboardOwner->removeEventFilter(this);
+        if (owner)
+            owner->installEventFilter(this);
     }
     m_pLayoutWhiteboardOwner = owner;
     m_whiteBoardDlgForLayout->createBoard(false);
@@ -523,6 +528,15 @@ bool CContentWindows::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_pContentCover && m_pRemoteContentDrawing
         && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         m_pRemoteContentDrawing->setGeometry(m_pContentCover->rect());
+    }
+    // An owned window stays when its owner hides: the whiteboard in the layout
+    // goes with the window it lies over, and follows the cell's cover.
+    if (watched == m_pLayoutWhiteboardOwner && m_whiteBoardDlgForLayout) {
+        if (event->type() == QEvent::Hide && m_whiteBoardDlgForLayout->isVisible())
+            m_whiteBoardDlgForLayout->hide();
+        else if (m_flavour == EngineDrawn && m_bLayoutWhiteboardActive && m_whiteBoardDlgForLayout->isVisible()
+                 && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+            placeLayoutWhiteboard(m_pLayoutWhiteboardOwner->geometry(), true);
     }
     return QObject::eventFilter(watched, event);
 }

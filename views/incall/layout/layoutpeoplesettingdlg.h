@@ -55,7 +55,8 @@ public:
     void installEventFilter4Windows(QObject *filter) override;
     void showMediaStatisticsDlg() override;
     void updateScale(double scale) override;
-    QWidget *screenDrawingWidget() const override { return nullptr; }
+    // The sharing overlay while the screen is sent, the whiteboard window while one is sent.
+    QWidget *screenDrawingWidget() const override;
 
     void setRemoteVideoWindows();
     void setRemoteContentWindow();

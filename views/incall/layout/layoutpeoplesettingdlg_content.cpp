@@ -15,6 +15,7 @@
 #include "views/incall/nativecell/layoutfloatingcellsdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
+#include "views/share/overlay/backgroundwidget.h"
 #include "views/panels/calls/audiomodewidget.h"
 #include "views/panels/overlay/promptwidget.h"
 #include "views/whiteboard/received/remotecontentdlg.h"
@@ -39,6 +40,17 @@ void CLayoutPeopleSettingDlg::initContentWindows()
         if (CCallController::getInstance()->getContentStreamStatus() == 2)
             showToolbar();
     });
+}
+
+QWidget *CLayoutPeopleSettingDlg::screenDrawingWidget() const
+{
+    if (!m_pContentWindows)
+        return nullptr;
+    if (m_layoutMode == 7)
+        return m_pContentWindows->overlay();
+    if (m_layoutMode == 8 && m_pContentWindows->sendingWhiteboardExists())
+        return m_pContentWindows->whiteBoardDlg();
+    return nullptr;
 }
 
 void CLayoutPeopleSettingDlg::giveRemoteContentWindow()
