@@ -14,6 +14,7 @@
 #include "views/incall/nativecell/layoutcoverdlg.h"
 #include "views/incall/sharing/localscreensharing.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
+#include "views/panels/overlay/promptwidget.h"
 #include "views/share/overlay/backgroundwidget.h"
 
 using namespace layouttest;
@@ -117,9 +118,14 @@ void TstLayoutContent::localSharingOverlay()
     QVERIFY(!m->getToolbarDlg()->localScreenSharing()->overlay());
     QCOMPARE(int(m->layoutMode()), 7);
     QPointer<CbackgroundWidget> overlay = windows()->overlay();
+    // A prompt shows over the shared screen, and leaves it before it goes.
+    QVERIFY(m->createPromptWidget("over the overlay", 5000));
+    QCOMPARE(m->promptWidget()->parentWidget(), static_cast<QWidget *>(overlay));
     setStatus(0);
     QVERIFY(!windows()->sharingOverlayExists());
     QVERIFY(QTest::qWaitFor([&] { return overlay.isNull(); }, 2000));
+    QCOMPARE(m->promptWidget()->parentWidget(), static_cast<QWidget *>(m->layoutCover()));
+    QVERIFY(!m->promptWidget()->isVisible());
     QVERIFY(settlesAt(before));
 
     // The overlay's own stop ends the sending and resets the status.

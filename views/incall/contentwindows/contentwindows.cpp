@@ -144,6 +144,7 @@ bool CContentWindows::onContentStreamStatusChanged(const models::structs::CConte
         m_pSharing->setSelectedScreen(m_iSelectedScreen);
         m_pSharing->onContentStreamStatusChanged(info);
         if (CbackgroundWidget *o = m_pSharing->overlay()) {
+            o->installEventFilter(this);
             o->updateShowPicture(floatingHidden());
             if (m_pFloating && !m_floatingHideSignal.isEmpty()) {
                 connect(m_pFloating, m_floatingHideSignal.constData(), o, SLOT(slotHidePicture()),
@@ -180,6 +181,7 @@ bool CContentWindows::onContentStreamStatusChanged(const models::structs::CConte
             }
             if (m_whiteBoardDlg && m_whiteBoardDlg->getIsSendWhiteBoard()) {
                 stopScreenThread();
+                emit sigWindowClosing(m_whiteBoardDlg);
                 delete m_whiteBoardDlg.data();
             }
             openWhiteBoardDlg(false);
@@ -206,8 +208,10 @@ bool CContentWindows::onContentStreamStatusChanged(const models::structs::CConte
 
     // Sharing a whiteboard: the sending window and the capture thread.
     if (status == 4) {
-        if (m_whiteBoardDlg && !m_whiteBoardDlg->getIsSendWhiteBoard())
+        if (m_whiteBoardDlg && !m_whiteBoardDlg->getIsSendWhiteBoard()) {
+            emit sigWindowClosing(m_whiteBoardDlg);
             delete m_whiteBoardDlg.data();
+        }
         openWhiteBoardDlg(true);
         if (info.previousStatus == 2 || info.previousStatus == 1)
             m_whiteBoardDlg->clearCanvas();
@@ -266,6 +270,7 @@ QWidget *CContentWindows::overlayBoard() const { return m_pSharing->board(); }
 void CContentWindows::createWhiteBoardDlg()
 {
     m_whiteBoardDlg = new WhiteBoardDlg(nullptr);
+    m_whiteBoardDlg->installEventFilter(this);
     if (m_pEventFilter)
         m_whiteBoardDlg->installEventFilter(m_pEventFilter);
     connect(m_whiteBoardDlg, &WhiteBoardDlg::sigHiddenWhiteBoard, this, &CContentWindows::onHiddenWhiteBoard);
@@ -529,6 +534,9 @@ bool CContentWindows::eventFilter(QObject *watched, QEvent *event)
         && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         m_pRemoteContentDrawing->setGeometry(m_pContentCover->rect());
     }
+    if (event->type() == QEvent::Hide && watched->isWidgetType()
+        && (watched == m_pSharing->overlay() || watched == m_whiteBoardDlg.data()))
+        emit sigWindowClosing(static_cast<QWidget *>(watched));
     // An owned window stays when its owner hides: the whiteboard in the layout
     // goes with the window it lies over, and follows the cell's cover.
     if (watched == m_pLayoutWhiteboardOwner && m_whiteBoardDlgForLayout) {

@@ -110,6 +110,9 @@ signals:
     // Mouse movement over the whiteboard shown in the layout's tool bar.
     void sigMouseMove4LayoutWhiteboard();
     void sigRemoteDisplayCreated(kx_app::views::CRemoteDisplayDlg *dlg);
+    // The sharing overlay or the whiteboard window hides or goes: whatever the
+    // manager put into it (a prompt) must leave it first.
+    void sigWindowClosing(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

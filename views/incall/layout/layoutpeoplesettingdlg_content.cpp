@@ -34,6 +34,13 @@ void CLayoutPeopleSettingDlg::initContentWindows()
     m_pContentWindows->setFloatingWindow(floating, SIGNAL(sigWinHide()), SIGNAL(sigWinShow()),
                                          [floating] { return floating->getHideFlag(); });
     m_pContentWindows->setScale(m_scale);
+    connect(m_pContentWindows, &CContentWindows::sigWindowClosing, this, [this](QWidget *window) {
+        if (m_pPromptWidget->parentWidget() != window)
+            return;
+        qInfo() << "release m_pPromptWidget parent from" << window;
+        m_pPromptWidget->hide();
+        m_pPromptWidget->setParent(m_pLayoutCoverDlg, Qt::ToolTip | Qt::FramelessWindowHint);
+    });
     connect(m_pContentWindows, &CContentWindows::sigMouseMove4LayoutWhiteboard, this, [this] {
         // The whiteboard in the layout hides the bars under it; moving over its
         // tools brings them back while the whiteboard is received.

@@ -653,9 +653,12 @@ void CLayoutPeopleSettingDlg::slotOnMousePress4Cell(QWidget *sender, QMouseEvent
 
 bool CLayoutPeopleSettingDlg::createPromptWidget(const QString &prompt, int msec)
 {
-    QWidget *owner = nullptr; // the sharing overlay or the sending whiteboard once they exist
+    // Over the shared screen or the sending whiteboard when one shows.
+    QWidget *owner = screenDrawingWidget();
+    if (owner && !owner->isVisible())
+        owner = nullptr;
     qDebug() << "prompt:" << prompt << ", pParent:" << owner;
-    if (m_pToolbarDlg->getShowPromptFlag() && isVisible())
+    if (!owner && m_pToolbarDlg->getShowPromptFlag() && isVisible())
         owner = m_pLayoutCoverDlg;
     if (!owner) {
         qDebug() << "Do not prompt for getShowPromptFlag:" << m_pToolbarDlg->getShowPromptFlag()
