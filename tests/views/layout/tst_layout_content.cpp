@@ -245,8 +245,17 @@ void TstLayoutContent::receivedContentInSeparateWindow()
         QTest::qWait(50);
         vymtest::saveScreenshot(dlg, QString("layout_content_separate_window_%1").arg(scale));
     }
+    // The people watermark reaches the separate window too.
+    QVERIFY(!windows()->remoteContentDlg()->isWatermarkShown());
+    QCOMPARE(kxsim_inject("watermark", "enable=1"), 0);
+    QVERIFY(QTest::qWaitFor([&] { return windows()->remoteContentDlg()->isWatermarkShown(); }, 5000));
+    QCOMPARE(windows()->separateWindowWatermarkText(),
+             QString::fromStdString(kx_app::models::CKXSdkManager::m_pInstance->getDisplayName()));
     QCOMPARE(kxsim_inject("remoteContentStop", nullptr), 0);
     QVERIFY(QTest::qWaitFor([&] { return !windows()->remoteContentDlg()->isVisible(); }, 5000));
+    // It goes with the call.
+    QVERIFY(rejoin(true));
+    QVERIFY(!windows()->remoteContentDlg()->isWatermarkShown());
 }
 
 void TstLayoutContent::callEndClosesEverything()

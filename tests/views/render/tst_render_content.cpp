@@ -100,6 +100,10 @@ void TstRenderContent::separateContentWindow()
         QTest::qWait(100);
         vymtest::saveScreenshot(dlg, QString("render_content_separate_window_%1").arg(scale));
     }
+    // The people watermark reaches the separate window's renderer too.
+    QCOMPARE(kxsim_inject("watermark", "enable=1"), 0);
+    QVERIFY(QTest::qWaitFor([&] { return dlg->renderer()->waterMarkEnabled(); }, 5000));
+    QVERIFY(!dlg->renderer()->waterMarkText().isEmpty());
     QCOMPARE(kxsim_inject("remoteContentStop", nullptr), 0);
     QVERIFY(QTest::qWaitFor([&] { return !dlg->isVisible(); }, 5000));
     QVERIFY(join(false));

@@ -414,6 +414,8 @@ void CLayoutManageDlg::slotOnLayoutSiteIndication(KXSite site)
             setIsLocalRemoteMuted(site.remote_muted);
         // The watermark text follows the local name even while the watermark is off.
         m_pRenderWidget->setWaterMarkText(name);
+        if (m_pContentWindows)
+            m_pContentWindows->updateSeparateWindowWatermarkText(name);
         m_pRenderWidget->setCellName(kx::engine::KX_FRAME_KEY_PREVIEW, name);
         m_pFloatingDlg->setLocalName(name);
     }
@@ -450,6 +452,8 @@ void CLayoutManageDlg::slotOnPeopleWatermarkOptions(kx::engine::KXWatermarkOptio
         return;
     m_pRenderWidget->setWaterMarkEnabled(true);
     m_pRenderWidget->setWaterMarkText(m_pServices->displayName());
+    if (m_pContentWindows)
+        m_pContentWindows->setSeparateWindowWatermark(true, m_pServices->displayName());
 }
 
 // --------------------------------------------------------------------------

@@ -463,6 +463,7 @@ CRemoteContentDlg *CContentWindows::ensureRemoteContentDlg()
         m_pRemoteContentDlg = new CRemoteContentDlg(nullptr);
         if (m_pEventFilter)
             m_pRemoteContentDlg->installEventFilter(m_pEventFilter);
+        applyWatermark();
     }
     return m_pRemoteContentDlg;
 }
@@ -515,9 +516,35 @@ CRemoteDisplayDlg *CContentWindows::ensureRemoteDisplayDlg()
         m_pRemoteDisplayDlg->updateSiteNameSettings();
         delete m_pDisplaySink;
         m_pDisplaySink = new CDisplaySink(m_pRemoteDisplayDlg);
+        applyWatermark();
         emit sigRemoteDisplayCreated(m_pRemoteDisplayDlg);
     }
     return m_pRemoteDisplayDlg;
+}
+
+void CContentWindows::setSeparateWindowWatermark(bool on, const QString &text)
+{
+    m_bWatermark = on;
+    m_watermarkText = text;
+    applyWatermark();
+}
+
+void CContentWindows::updateSeparateWindowWatermarkText(const QString &text)
+{
+    if (m_flavour == EngineDrawn && !m_bWatermark)
+        return;
+    m_watermarkText = text;
+    applyWatermark();
+}
+
+void CContentWindows::applyWatermark()
+{
+    if (m_pRemoteContentDlg)
+        m_pRemoteContentDlg->setWatermark(m_bWatermark, m_watermarkText);
+    if (m_pRemoteDisplayDlg) {
+        m_pRemoteDisplayDlg->setWaterMarkerEnabled(m_bWatermark);
+        m_pRemoteDisplayDlg->setWaterMarkerText(m_watermarkText);
+    }
 }
 
 QWidget *CContentWindows::separateContentWindow() const

@@ -103,6 +103,14 @@ public:
     CRemoteDisplayDlg *remoteDisplayDlg() const { return m_pRemoteDisplayDlg; }
     clientlayout::IFrameSink *remoteDisplaySink() const { return m_pDisplaySink; }
 
+    // The people watermark on the separate content window (kept for a window
+    // made later). A new local name reaches the engine-drawn window only while
+    // its watermark is on, the client-drawn one always.
+    void setSeparateWindowWatermark(bool on, const QString &text);
+    void updateSeparateWindowWatermarkText(const QString &text);
+    bool separateWindowWatermark() const { return m_bWatermark; }
+    QString separateWindowWatermarkText() const { return m_watermarkText; }
+
     // The separate content window of either flavour (null when not made).
     QWidget *separateContentWindow() const;
 
@@ -124,6 +132,7 @@ private:
     void connectTopBar();
     void disconnectTopBar();
     void releaseToolbar();
+    void applyWatermark();
     bool floatingHidden() const { return m_floatingHidden ? m_floatingHidden() : false; }
 
     Flavour m_flavour;
@@ -151,6 +160,8 @@ private:
     QPointer<QWidget> m_pContentCover;
     QPointer<CRemoteDisplayDlg> m_pRemoteDisplayDlg;
     clientlayout::IFrameSink *m_pDisplaySink = nullptr;
+    bool m_bWatermark = false;
+    QString m_watermarkText;
 };
 
 } // namespace kx_app::views

@@ -200,6 +200,7 @@ void CLayoutPeopleSettingDlg::slotOnLayoutSiteIndication(kx::engine::KXSite site
         auto *audio = m_pAudioWidget;
         if (audio->isWaterMarkEnabled())
             audio->setWaterMark(true, display);
+        m_pContentWindows->updateSeparateWindowWatermarkText(display);
     }
     for (unsigned i = 0; i < m_layoutIndication.sites_size; ++i)
         if (m_layoutIndication.sites[i].device_id == site.device_id) {
@@ -552,6 +553,7 @@ void CLayoutPeopleSettingDlg::resetAfterCall(CallStatus status)
     m_pAudioWidget->hide();
     m_pLayoutCoverDlg->setWaterMark(false, QString());
     m_pAudioWidget->setWaterMark(false, QString());
+    m_pContentWindows->setSeparateWindowWatermark(false, QString());
     setIsLocalRemoteMuted(false);
     m_layoutIndication.clear();
     qDebug() << "m_layoutIndication.sites_size:" << m_layoutIndication.sites_size;
@@ -809,6 +811,7 @@ void CLayoutPeopleSettingDlg::slotOnPeopleWatermarkOptions(kx::engine::KXWaterma
     const QString text = QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName());
     m_pLayoutCoverDlg->setWaterMark(true, text);
     m_pAudioWidget->setWaterMark(true, text);
+    m_pContentWindows->setSeparateWindowWatermark(true, text);
 }
 
 void CLayoutPeopleSettingDlg::slot_sitenamefontsize_changed()
