@@ -164,9 +164,10 @@ void TstInCallE2E::shareDrawSnapshotStop()
     screenshot("incall_e2e_3_sharing");
 
     // The overlay's floating toolbar is centred at the top of the shared
-    // screen: "Drawing" opens the annotation tools.
+    // screen: "Drawing" opens the annotation tools. The floating picture shows
+    // while sharing, so the bar offers no "Show PIP".
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QPoint drawing(screen.center().x() + 79, 66);
+    const QPoint drawing(screen.center().x() + 160, 66);
     click(drawing);
     QTest::qWait(800);
     screenshot("incall_e2e_4_drawing");
@@ -204,7 +205,7 @@ void TstInCallE2E::shareDrawSnapshotStop()
     click(QPoint(screen.center().x() + 291, 224));
     xdotool({"mousemove", "--sync", QString::number(screen.center().x() + 5), "12"});
     QTest::qWait(800);
-    click(QPoint(screen.center().x() + 231, 66));
+    click(QPoint(screen.center().x() + 312, 66));
     QTest::qWait(800);
     screenshot("incall_e2e_7_confirm_stop");
     key("Return");

@@ -6,6 +6,7 @@
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "views/incall/render/layoutfloatingdisplaydlg.h"
+#include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
@@ -34,6 +35,9 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, clientla
     m_pStatus->applyScale(1.0);
     m_pToolbar->applyScale(1.0);
     setCompanions(this);
+    // The sharing overlay, whiteboard windows and separate content window.
+    m_pContent = new CContentWindows(CContentWindows::ClientDrawn, this, m_pToolbar);
+    setContentWindows(m_pContent);
 
     connect(m_pToolbar, &CLayoutToolbarDlg::sigChangeLayoutMode, this,
             [this](models::enums::LayoutModeType mode) { slotChangeLayoutMode(mode); });
@@ -67,6 +71,9 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, clientla
 
 CClientInCallLayoutManager::~CClientInCallLayoutManager()
 {
+    setContentWindows(nullptr);
+    delete m_pContent; // stops the capture thread first
+    m_pContent = nullptr;
     setCompanions(nullptr);
 }
 
@@ -79,6 +86,7 @@ void CClientInCallLayoutManager::onParentMinimized()
 void CClientInCallLayoutManager::installEventFilter4Windows(QObject *filter)
 {
     CLayoutManageDlg::installEventFilter4Windows(filter);
+    m_pContent->setEventFilter(filter);
     if (filter)
         m_pTitlebar->installEventFilter(filter);
 }
@@ -88,6 +96,7 @@ void CClientInCallLayoutManager::showMediaStatisticsDlg() { CLayoutManageDlg::sh
 void CClientInCallLayoutManager::updateScale(double scale)
 {
     CLayoutManageDlg::updateScale(scale);
+    m_pContent->setScale(scale);
     const double s = scale > 0 ? scale : 1.0;
     m_pTitlebar->applyScale(s);
     m_pStatus->applyScale(s);

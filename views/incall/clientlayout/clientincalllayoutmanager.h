@@ -8,6 +8,7 @@ namespace kx_app::views {
 class CLayoutStatusDlg;
 class CLayoutTitlebarDlg;
 class CLayoutToolbarDlg;
+class CContentWindows;
 
 // The client-drawn layout manager as the in-call window uses it: a tool window
 // of its own that owns the meeting's title bar, status strip and toolbar as
@@ -64,6 +65,7 @@ private:
     CLayoutTitlebarDlg *m_pTitlebar = nullptr;
     CLayoutStatusDlg *m_pStatus = nullptr;
     CLayoutToolbarDlg *m_pToolbar = nullptr;
+    CContentWindows *m_pContent = nullptr;
     QString m_strSpeaker;
 };
 

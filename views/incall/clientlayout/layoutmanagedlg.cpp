@@ -15,6 +15,7 @@
 #include "views/chat/hot/chathotgroup.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/layout/incallnotices.h"
+#include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/layout/layoutmodelogic.h"
 #include "views/incall/render/layoutfloatingdisplaydlg.h"
 #include "views/incall/render/layoutopenglrenderdlg.h"
@@ -132,11 +133,8 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
                 [this](models::enums::CallStatus status) { slotOnCallStatusChanged(status); });
         connect(call, &C::sigCallPeerConnected, this, &CLayoutManageDlg::slotCallPeerConnected);
         connect(call, &C::sigContentSenderNameChanged, this, &CLayoutManageDlg::slotOnContentSenderNameChanged);
-        connect(call, &C::sigContentStreamStatusChanged, this, [this](models::structs::CContentStreamInfo) {
-            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
-            if (m_pServices->callStatus() == kConnected)
-                redrawLayout(m_layoutMode, m_layoutIndication);
-        });
+        connect(call, &C::sigContentStreamStatusChanged, this,
+                [this](models::structs::CContentStreamInfo info) { onContentStreamStatus(info); });
     }
     if (auto *coordinator = qobject_cast<CMainDlgManager *>(m_pServices->frameSource()))
         connect(coordinator, &CMainDlgManager::sigDeliverFrame, this, &CLayoutManageDlg::slotOnDeliverFrame);
@@ -352,6 +350,8 @@ void CLayoutManageDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutSettingM
     in.balance = m_bBalanceMode4PeoplePlusContent;
     in.separateWindow = m_bSeperateWindow4RemoteContent;
     in.whiteboardAllowed = m_pServices->canShowReceivedWhiteboard();
+    in.sharingOverlay = m_pContentWindows && m_pContentWindows->sharingOverlayExists();
+    in.sendingWhiteboard = m_pContentWindows && m_pContentWindows->sendingWhiteboardExists();
     const layoutlogic::ModeChoice choice = layoutlogic::chooseLayoutMode(kxLayoutMode, kxLayoutSettingMode, in);
     if (choice.mode != m_layoutMode)
         setLayoutModeValue(choice.mode);
@@ -432,6 +432,8 @@ void CLayoutManageDlg::slotOnLayoutSiteIndication(KXSite site)
         m_pRenderWidget->setWaterMarkText(name);
         if (m_pAudioWidget->isWaterMarkEnabled())
             m_pAudioWidget->setWaterMark(true, m_pServices->displayName());
+        if (m_pContentWindows)
+            m_pContentWindows->updateSeparateWindowWatermarkText(name);
         m_pRenderWidget->setCellName(kx::engine::KX_FRAME_KEY_PREVIEW, name);
         m_pFloatingDlg->setLocalName(name);
     }
@@ -469,6 +471,8 @@ void CLayoutManageDlg::slotOnPeopleWatermarkOptions(kx::engine::KXWatermarkOptio
     m_pRenderWidget->setWaterMarkEnabled(true);
     m_pRenderWidget->setWaterMarkText(m_pServices->displayName());
     m_pAudioWidget->setWaterMark(true, m_pServices->displayName());
+    if (m_pContentWindows)
+        m_pContentWindows->setSeparateWindowWatermark(true, m_pServices->displayName());
 }
 
 // --------------------------------------------------------------------------
@@ -765,6 +769,7 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIn
         const bool strip = m_layoutMode != PreferredContentMode && m_layoutMode != PreferredWhiteboardMode;
         m_pCompanions->updateShowPicture(strip && m_pFloatingDlg->getHideFlag());
     }
+    placeContentWindows();
 }
 
 void CLayoutManageDlg::drawFloatingPeopleLayout(KXLayoutIndication &layoutIndication)
@@ -919,6 +924,7 @@ void CLayoutManageDlg::slotOnCallStatusChanged(int callStatus)
     }
     onCallStatusForSideWindows(callStatus, previous);
     m_iLastCallStatus = callStatus;
+    contentWindowsOnCallStatus(callStatus);
     qInfo() << "done";
 }
 
@@ -996,6 +1002,7 @@ void CLayoutManageDlg::relocateWidgets()
     if (m_pWgtPageInfoDisplay->isVisible())
         showPageInfoCtrls(true);
     relocateSideWindows();
+    placeContentWindows();
 }
 
 void CLayoutManageDlg::showToolbar()

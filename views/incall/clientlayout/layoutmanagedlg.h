@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include "engine/kxsdk/kxrecords.h"
+#include "models/modeltypes.h"
 #include "views/common/basescaledlg.h"
 #include "views/incall/clientlayout/clientframerouter.h"
 #include "views/incall/clientlayout/clientlayoutgeometry.h"
@@ -29,6 +30,7 @@ class CLayoutSelfRenderDlg;
 class CMessageOverlayWidget;
 class CPromptWidget;
 class CContainerSettingsFormWidget;
+class CContentWindows;
 
 namespace clientlayout {
 
@@ -93,9 +95,12 @@ public:
     void installEventFilter4Windows(QObject *filter);
     void updateFixedToolbarPos();
     QWidget *getTitlebarDlg() const { return m_pCompanions ? m_pCompanions->titleBar() : nullptr; }
-    // The sharing overlay or whiteboard window of the mode; none of them is
-    // built here yet, so there is none.
-    QWidget *getScreenDrawingWidget() const { return nullptr; }
+    // The sharing overlay or whiteboard window of the mode (null in the others).
+    QWidget *getScreenDrawingWidget() const;
+    // The windows of content and whiteboard (owned by the caller, which deletes
+    // them before this manager); null removes them.
+    void setContentWindows(CContentWindows *windows);
+    CContentWindows *contentWindows() const { return m_pContentWindows; }
     void setIsLocalRemoteMuted(bool muted);
     void setSelectScreenIndex(int index);
     void showMediaStatisticsDlg();
@@ -225,6 +230,10 @@ private:
     void openSettingPage(int page);
     // True when the event closed the settings window (then handled here).
     bool settingFormClosing(QObject *watched, QEvent *event);
+    // Content windows (layoutmanagedlg_content.cpp).
+    void onContentStreamStatus(const models::structs::CContentStreamInfo &info);
+    void placeContentWindows();
+    void contentWindowsOnCallStatus(int callStatus);
 
     clientlayout::CClientLayoutServices *m_pServices = nullptr;
     clientlayout::CLayoutCompanions *m_pCompanions = nullptr;
@@ -280,6 +289,7 @@ private:
     CInCallNotices *m_pNotices = nullptr;
     QPointer<CContainerSettingsFormWidget> m_pSettingForm;
     clientlayout::IFrameSink *m_pSettingsPreviewSink = nullptr;
+    CContentWindows *m_pContentWindows = nullptr;
 };
 
 } // namespace kx_app::views

@@ -16,6 +16,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
+#include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"
 #include "views/incall/nativecell/layoutfloatingcellsdlg.h"
@@ -50,12 +51,15 @@ CLayoutPeopleSettingDlg::CLayoutPeopleSettingDlg(QWidget *window) : CBaseScaleDl
     initPageCtrls();
     initConnections();
     initNotices();
+    initContentWindows();
 }
 
 CLayoutPeopleSettingDlg::~CLayoutPeopleSettingDlg()
 {
     qDebug() << "m_vPeopleCells.size:" << m_vPeopleCells.size();
     m_pHideToolbarTimer->stop();
+    delete m_pContentWindows; // stops the capture thread first
+    m_pContentWindows = nullptr;
     // Cells are native windows the engine paints from its own threads: they go
     // only with the manager. The floating strip holds some of them as its
     // children, so they are taken back before it goes.
@@ -299,9 +303,7 @@ void CLayoutPeopleSettingDlg::setRemoteContentWindow()
                 &CLayoutPeopleSettingDlg::slotOnCellMouseDoubleClick);
         m_pRemoteContentCell->setCoverScale(m_scale);
     }
-    // The separate content window is the content panel's; until it exists the
-    // content is shown in the layout either way.
-    CCallController::getInstance()->setRemoteContentWindow(m_pRemoteContentCell->getVideoWinId());
+    giveRemoteContentWindow();
 }
 
 // ---------------------------------------------------------------------------
@@ -368,7 +370,7 @@ void CLayoutPeopleSettingDlg::drawOnce(int mode, const kx::engine::KXLayoutIndic
     ++m_redrawCount;
     if (mode != AUDIO_ONLY_MODE)
         calculateLayoutSize(mode);
-    reownBars(mode == AUDIO_ONLY_MODE ? m_pAudioWidget : static_cast<QWidget *>(m_pLayoutCoverDlg));
+    reownBars(barsOwnerFor(mode));
     // A mode change shows only the new layout's cells. Those it keeps are moved
     // and sized where they stand and every other cell is hidden at the end of
     // the draw (hideUnusedCells): hiding all of them first and showing them
@@ -694,6 +696,7 @@ void CLayoutPeopleSettingDlg::relocateWindows()
         setPos4ToolbarAndTitlebar();
     if (m_pStatusDlg->isVisible())
         updateStatusBarDlgPos();
+    placeContentWindows();
 }
 
 void CLayoutPeopleSettingDlg::resizeEvent(QResizeEvent *event)
@@ -806,6 +809,8 @@ void CLayoutPeopleSettingDlg::updateScale(double scale)
     m_pStatusDlg->applyScale(m_scale);
     m_pToolbarDlg->applyScale(m_scale);
     m_pFloatingCellsDlg->applyScale(m_scale);
+    if (m_pContentWindows)
+        m_pContentWindows->setScale(m_scale);
     for (CLayoutCellDlg *cell : m_vPeopleCells)
         cell->setCoverScale(m_scale);
     for (CLayoutCellDlg *cell : {m_pLocalCell, m_pRemoteContentCell, m_pRemoteWhiteBoardCell})
@@ -828,6 +833,8 @@ void CLayoutPeopleSettingDlg::updateScale(double scale)
 void CLayoutPeopleSettingDlg::installEventFilter4Windows(QObject *filter)
 {
     m_pEventFilter = filter;
+    if (m_pContentWindows)
+        m_pContentWindows->setEventFilter(filter);
     installEventFilter(filter);
     m_pLayoutCoverDlg->installEventFilter(filter);
     m_pToolbarDlg->installEventFilter(filter);

@@ -26,6 +26,7 @@ class CLayoutFloatingCellsDlg;
 class CAudioModeWidget;
 class CPromptWidget;
 class CInCallNotices;
+class CContentWindows;
 
 // The layout manager whose video the engine paints itself ("sdk" render mode):
 // it owns 25 native people cells, the local cell, the content and whiteboard
@@ -55,7 +56,8 @@ public:
     void installEventFilter4Windows(QObject *filter) override;
     void showMediaStatisticsDlg() override;
     void updateScale(double scale) override;
-    QWidget *screenDrawingWidget() const override { return nullptr; }
+    // The sharing overlay while the screen is sent, the whiteboard window while one is sent.
+    QWidget *screenDrawingWidget() const override;
 
     void setRemoteVideoWindows();
     void setRemoteContentWindow();
@@ -107,6 +109,8 @@ public:
     AlertDlg *checkInDialog() const;
     AlertDlg *unmuteDialog() const;
     int redrawCount() const { return m_redrawCount; }
+    // The sharing overlay, whiteboard windows, separate content window and annotation layer.
+    CContentWindows *contentWindows() const { return m_pContentWindows; }
 
 signals:
     void sigFullScreenButtonVisible(bool nflag);
@@ -183,6 +187,11 @@ private:
     void closeSideWindows();
     bool isCallConnected() const;
     int callType() const;
+    // Content windows (layoutpeoplesettingdlg_content.cpp).
+    void initContentWindows();
+    void giveRemoteContentWindow();
+    QWidget *barsOwnerFor(int mode) const;
+    void placeContentWindows();
 
     // state shared with the client-drawn twin
     models::enums::LayoutModeType m_layoutMode = models::enums::GALLERY_MODE;
@@ -238,6 +247,7 @@ private:
     CInCallNotices *m_pNotices = nullptr;
     QTimer *m_pHideToolbarTimer = nullptr;
     QObject *m_pEventFilter = nullptr;
+    CContentWindows *m_pContentWindows = nullptr;
 };
 
 } // namespace kx_app::views

@@ -18,6 +18,7 @@
 #include "views/common/alertdlg.h"
 #include "views/incall/layout/audiomodeswitch.h"
 #include "views/incall/layout/incallnotices.h"
+#include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"
@@ -27,6 +28,7 @@
 #include "views/incall/toolbar/layouttoolbardlg.h"
 #include "views/panels/calls/audiomodewidget.h"
 #include "views/panels/overlay/promptwidget.h"
+#include "views/whiteboard/received/remotecontentdrawing.h"
 
 namespace kx_app::views {
 
@@ -82,16 +84,18 @@ void CLayoutPeopleSettingDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutS
     in.whiteboardAllowed = !cc->getAcsJsonWebToken().isEmpty() || (cc->getContentSupportedMode() & 2);
     // The sharing overlay and the sending whiteboard window come with the share
     // feature; without them modes 7 and 8 are never entered.
-    in.sharingOverlay = false;
-    in.sendingWhiteboard = false;
+    in.sharingOverlay = m_pContentWindows->sharingOverlayExists();
+    in.sendingWhiteboard = m_pContentWindows->sendingWhiteboardExists();
     const layoutlogic::ModeChoice c = layoutlogic::chooseLayoutMode(kxLayoutMode, kxLayoutSettingMode, in);
     if (c.balanceDemotedNewSpeaker)
         qInfo() << "BalanceMode4PeoplePlusContent enabled and change m_layoutMode from NEW_SPEAKER_MODE to "
                    "TRADITIONAL_SPEAKER_MODE";
     if (c.mode != m_layoutMode)
         setLayoutMode(static_cast<LayoutModeType>(c.mode));
-    if (c.putWhiteboardInLayout)
+    if (c.putWhiteboardInLayout) {
+        m_pContentWindows->prepareLayoutWhiteboard(m_pRemoteWhiteBoardCell->cover());
         showToolbar();
+    }
     qDebug() << "m_layoutMode is set to:" << m_layoutMode;
 }
 
@@ -193,6 +197,7 @@ void CLayoutPeopleSettingDlg::slotOnLayoutSiteIndication(kx::engine::KXSite site
         auto *audio = m_pAudioWidget;
         if (audio->isWaterMarkEnabled())
             audio->setWaterMark(true, display);
+        m_pContentWindows->updateSeparateWindowWatermarkText(display);
     }
     for (unsigned i = 0; i < m_layoutIndication.sites_size; ++i)
         if (m_layoutIndication.sites[i].device_id == site.device_id) {
@@ -258,6 +263,8 @@ void CLayoutPeopleSettingDlg::slotOnChangeLayoutMode(LayoutModeType layoutMode)
         m_pToolbarDlg->onLayoutModeChanged(m_layoutMode);
         return;
     }
+    if (RemoteContentDrawing *layer = m_pContentWindows->annotationLayer(); layer && layer->isVisible())
+        layer->clearPaintData();
     if (layoutlogic::isLocalChoiceMode(layoutMode)) {
         setLayoutMode(layoutMode);
         redrawLayout(m_layoutMode, m_layoutIndication);
@@ -438,6 +445,7 @@ void CLayoutPeopleSettingDlg::closeSideWindows()
 {
     m_pNotices->closeDialogs();
     m_pPromptWidget->hide();
+    m_pContentWindows->closeAll();
     m_pageInfo.clear();
     hidePageInfoCtrls();
 }
@@ -526,6 +534,7 @@ void CLayoutPeopleSettingDlg::resetAfterCall(CallStatus status)
     m_pAudioWidget->hide();
     m_pLayoutCoverDlg->setWaterMark(false, QString());
     m_pAudioWidget->setWaterMark(false, QString());
+    m_pContentWindows->setSeparateWindowWatermark(false, QString());
     setIsLocalRemoteMuted(false);
     m_layoutIndication.clear();
     qDebug() << "m_layoutIndication.sites_size:" << m_layoutIndication.sites_size;
@@ -539,69 +548,7 @@ void CLayoutPeopleSettingDlg::resetAfterCall(CallStatus status)
     updateStatusBarDlgVisible();
 }
 
-// ---------------------------------------------------------------------------
-// Content and whiteboard
-// ---------------------------------------------------------------------------
-
-void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::CContentStreamInfo info)
-{
-    CCallController *cc = CCallController::getInstance();
-    const CallStatus cs = cc->getCallStatus();
-    qDebug() << "callStatus:" << cs;
-    bool redraw = false;
-    if (info.status != 3)
-        qDebug() << "non ContentStreamStatus_SendingContentStarted";
-    if ((info.previousStatus == 3 || info.previousStatus == 4) && info.status == 0 && cs == Connected) {
-        qInfo() << "Sending content or whiteboard stopped, m_presetLayoutMode:" << m_presetLayoutMode;
-        setLayoutMode(m_presetLayoutMode);
-        setLayout(0, m_presetLayoutMode);
-        redraw = true;
-    }
-    if (m_bBalanceMode4PeoplePlusContent) {
-        qDebug() << "show content in balance mode";
-        if (info.status != 1 && m_pRemoteContentCell)
-            m_pRemoteContentCell->hide();
-        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
-        redraw = true;
-    } else if (!m_bSeperateWindow4RemoteContent) {
-        qDebug() << "show content in the layout";
-        if (info.status == 1 || info.status == 2) {
-            if (info.status == 1 && m_pRemoteContentCell)
-                m_pRemoteContentCell->setSiteName(info.senderName.c_str());
-            setPresetLayoutMode(m_layoutMode);
-            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
-            setLayout(0, 1, 401);
-        } else if ((info.previousStatus == 1 || info.previousStatus == 2) && info.status != 4) {
-            // Back to the people mode the content interrupted.
-            setLayoutMode(m_presetLayoutMode);
-            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
-            setLayout(0, m_presetLayoutMode);
-        }
-        if (info.status != 1 && m_pRemoteContentCell && m_pRemoteContentCell->isVisible())
-            m_pRemoteContentCell->hide();
-        if (info.status != 2 && m_pRemoteWhiteBoardCell->isVisible())
-            m_pRemoteWhiteBoardCell->hide();
-        redraw = true;
-    } else {
-        qDebug() << "show content in new window";
-    }
-    qDebug() << "bNeedRedrawLayout:" << redraw;
-    if (redraw && cs == Connected)
-        redrawLayout(m_layoutMode, m_layoutIndication);
-}
-
-void CLayoutPeopleSettingDlg::slotOnContent(kx::engine::KXContentInfo info) { m_pNotices->onContent(info); }
-
-void CLayoutPeopleSettingDlg::slotOnSelectedScreen4LocalContent(int iSelectedScreen)
-{
-    // A screen may have gone since it was chosen: fall back to the primary one.
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    if (iSelectedScreen < 0 || iSelectedScreen >= screens.size()) {
-        qWarning() << "selected screen out of range, using the primary screen:" << iSelectedScreen;
-        iSelectedScreen = qMax(0, screens.indexOf(QGuiApplication::primaryScreen()));
-    }
-    m_iSelectedScreen = iSelectedScreen;
-}
+// Content and whiteboard: layoutpeoplesettingdlg_content.cpp
 
 // ---------------------------------------------------------------------------
 // Toolbar visibility
@@ -689,9 +636,12 @@ void CLayoutPeopleSettingDlg::slotOnMousePress4Cell(QWidget *sender, QMouseEvent
 
 bool CLayoutPeopleSettingDlg::createPromptWidget(const QString &prompt, int msec)
 {
-    QWidget *owner = nullptr; // the sharing overlay or the sending whiteboard once they exist
+    // Over the shared screen or the sending whiteboard when one shows.
+    QWidget *owner = screenDrawingWidget();
+    if (owner && !owner->isVisible())
+        owner = nullptr;
     qDebug() << "prompt:" << prompt << ", pParent:" << owner;
-    if (m_pToolbarDlg->getShowPromptFlag() && isVisible())
+    if (!owner && m_pToolbarDlg->getShowPromptFlag() && isVisible())
         owner = m_pLayoutCoverDlg;
     if (!owner) {
         qDebug() << "Do not prompt for getShowPromptFlag:" << m_pToolbarDlg->getShowPromptFlag()
@@ -780,6 +730,7 @@ void CLayoutPeopleSettingDlg::slotOnPeopleWatermarkOptions(kx::engine::KXWaterma
     const QString text = QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName());
     m_pLayoutCoverDlg->setWaterMark(true, text);
     m_pAudioWidget->setWaterMark(true, text);
+    m_pContentWindows->setSeparateWindowWatermark(true, text);
 }
 
 void CLayoutPeopleSettingDlg::slot_sitenamefontsize_changed()

@@ -1,0 +1,193 @@
+// The client-drawn layout manager's windows for content and whiteboards, per
+// content stream event, in a demo meeting of the simulated engine: the
+// separate content window fed with the content frames (key 601), the local
+// sharing overlay, the sending whiteboard window, the received whiteboard
+// inside the layout or in its own window, and everything closed at call end.
+#include <QtTest>
+
+#include "models/screenthread.h"
+#include "tests/support/testsupport.h"
+#include "tests/views/incall/incallfixture.h"
+#include "tests/views/layout/stubboard.h"
+#include "views/incall/clientlayout/clientincalllayoutmanager.h"
+#include "views/incall/contentwindows/contentwindows.h"
+#include "views/incall/render/layoutselfrenderdlg.h"
+#include "views/incall/toolbar/layouttoolbardlg.h"
+#include "views/share/overlay/backgroundwidget.h"
+
+using namespace incalltest;
+using namespace kx_app::views;
+
+class TstRenderContent : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void separateContentWindow();
+    void localSharingOverlay();
+    void sendingWhiteboard();
+    void receivedWhiteboardInTheLayout();
+    void receivedWhiteboardInItsOwnWindow();
+    void callEndClosesEverything();
+
+private:
+    CContentWindows *windows() const { return m_manager->contentWindows(); }
+    void setStatus(int status) { cc()->setContentStreamStatus(status, status == 1 ? "North" : "", 0); }
+    bool join(bool separate)
+    {
+        if (!endCall())
+            return false;
+        CUserConfigUtils::getInstance()->setOpenNewWinInContentStream(separate);
+        cc()->joinConf("1000001", "Demo User", QString(), 0, 1);
+        return QTest::qWaitFor([] { return cc()->m_callStatus == enums::Connected; }, 10000)
+               && QTest::qWaitFor([&] { return m_manager->layoutIndication().sites_size == 3; }, 5000);
+    }
+    bool settlesAt(int mode)
+    {
+        return QTest::qWaitFor([&] { return m_manager->layoutMode() == mode; }, 5000);
+    }
+    QWidget m_window;
+    CClientInCallLayoutManager *m_manager = nullptr;
+};
+
+void TstRenderContent::initTestCase()
+{
+    initStores("[Config]\nRenderMode=qimage\n");
+    WhiteBoardDlg::setBoardFactory([](bool) { return new layouttest::StubBoard; });
+    QVERIFY(startEngineSignedIn());
+    m_window.setGeometry(0, 0, 1284, 762);
+    m_manager = new CClientInCallLayoutManager(&m_window);
+    m_manager->setParentTitleBarHeight(40);
+    m_manager->setGeometry(2, 40, 1280, 720);
+    m_manager->onParentResized(m_window.geometry());
+    m_window.show();
+    m_manager->show();
+    QVERIFY(join(false));
+}
+
+void TstRenderContent::cleanupTestCase()
+{
+    QVERIFY(endCall());
+    delete m_manager;
+}
+
+void TstRenderContent::init()
+{
+    if (cc()->getContentStreamStatus() != 0)
+        setStatus(0);
+    cc()->setContentModes(0, 0);
+}
+
+void TstRenderContent::separateContentWindow()
+{
+    QVERIFY(!m_manager->getToolbarDlg()->runsManagerWindows());
+    QVERIFY(join(true));
+    // Made when the call connected, fed by the manager's frame router.
+    CRemoteDisplayDlg *dlg = windows()->remoteDisplayDlg();
+    QVERIFY(dlg);
+    QVERIFY(windows()->remoteDisplaySink());
+    const int before = m_manager->layoutMode();
+    QCOMPARE(kxsim_inject("remoteContentStart", "sender=North"), 0);
+    QVERIFY(QTest::qWaitFor([&] { return dlg->isVisible(); }, 5000));
+    QCOMPARE(m_manager->layoutMode(), before); // the layout stays with the people
+    const auto cells = dlg->renderer()->videoInfoMap();
+    QCOMPARE(cells.size(), 1);
+    QVERIFY(cells.contains(601));
+    for (double scale : {1.0, 1.5}) {
+        dlg->resize(int(640 * scale), int(400 * scale));
+        QTest::qWait(100);
+        vymtest::saveScreenshot(dlg, QString("render_content_separate_window_%1").arg(scale));
+    }
+    // The people watermark reaches the separate window's renderer too.
+    QCOMPARE(kxsim_inject("watermark", "enable=1"), 0);
+    QVERIFY(QTest::qWaitFor([&] { return dlg->renderer()->waterMarkEnabled(); }, 5000));
+    QVERIFY(!dlg->renderer()->waterMarkText().isEmpty());
+    QCOMPARE(kxsim_inject("remoteContentStop", nullptr), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !dlg->isVisible(); }, 5000));
+    QVERIFY(join(false));
+}
+
+void TstRenderContent::localSharingOverlay()
+{
+    const int before = m_manager->layoutMode();
+    setStatus(3);
+    QVERIFY(windows()->sharingOverlayExists());
+    QVERIFY(windows()->overlay()->isVisible());
+    QCOMPARE(m_manager->layoutMode(), 7);
+    QCOMPARE(m_manager->getScreenDrawingWidget(), static_cast<QWidget *>(windows()->overlay()));
+    setStatus(0);
+    QVERIFY(!windows()->sharingOverlayExists());
+    QVERIFY(!m_manager->getScreenDrawingWidget());
+    QVERIFY(settlesAt(before));
+}
+
+void TstRenderContent::sendingWhiteboard()
+{
+    const int before = m_manager->layoutMode();
+    setStatus(4);
+    WhiteBoardDlg *wb = windows()->whiteBoardDlg();
+    QVERIFY(wb && wb->isVisible() && wb->getIsSendWhiteBoard());
+    QCOMPARE(m_manager->layoutMode(), 8);
+    QCOMPARE(m_manager->getScreenDrawingWidget(), static_cast<QWidget *>(wb));
+    QVERIFY(QTest::qWaitFor([&] { return windows()->screenThread()->isRunning(); }, 1000));
+    setStatus(0);
+    QVERIFY(!wb->isVisible());
+    QVERIFY(!windows()->screenThread()->isRunning());
+    QVERIFY(settlesAt(before));
+}
+
+void TstRenderContent::receivedWhiteboardInTheLayout()
+{
+    const int before = m_manager->layoutMode();
+    cc()->setContentModes(2, 0);
+    setStatus(2);
+    QVERIFY(m_manager->layoutMode() == 5 || m_manager->layoutMode() == 6);
+    WhiteBoardDlg *wb = windows()->layoutWhiteboard();
+    QVERIFY(wb && wb->isVisible());
+    QCOMPARE(wb->parentWidget(), static_cast<QWidget *>(m_manager));
+    QVERIFY(!wb->titleBar()->isVisible());
+    // Over the content rectangle of the layout.
+    const auto area = m_manager->layoutArea();
+    const QRect expected = m_manager->layoutMode() == 5
+                               ? QRect(area.relativeX + (area.width - area.contentWidth) / 2, area.relativeY,
+                                       area.contentWidth, area.contentHeight)
+                               : QRect(area.relativeX, area.relativeY, area.width, area.height);
+    QCOMPARE(wb->geometry(), QRect(m_manager->mapToGlobal(expected.topLeft()), expected.size()));
+    setStatus(0);
+    QVERIFY(!wb->isVisible());
+    QVERIFY(settlesAt(before));
+}
+
+void TstRenderContent::receivedWhiteboardInItsOwnWindow()
+{
+    QVERIFY(join(true));
+    const int before = m_manager->layoutMode();
+    setStatus(2); // no token, no native board: nothing opens
+    QVERIFY(!windows()->whiteBoardDlg() || !windows()->whiteBoardDlg()->isVisible());
+    setStatus(0);
+    cc()->setContentModes(2, 0);
+    setStatus(2);
+    QVERIFY(windows()->whiteBoardDlg() && windows()->whiteBoardDlg()->isVisible());
+    QVERIFY(windows()->whiteBoardDlg()->isSeparate());
+    QCOMPARE(m_manager->layoutMode(), before);
+    setStatus(0);
+    QVERIFY(!windows()->whiteBoardDlg()->isVisible());
+    QVERIFY(join(false));
+}
+
+void TstRenderContent::callEndClosesEverything()
+{
+    QVERIFY(join(true));
+    QCOMPARE(kxsim_inject("remoteContentStart", "sender=North"), 0);
+    QVERIFY(QTest::qWaitFor([&] { return windows()->remoteDisplayDlg()->isVisible(); }, 5000));
+    QVERIFY(endCall());
+    QVERIFY(!windows()->remoteDisplayDlg()->isVisible());
+    QVERIFY(!windows()->sharingOverlayExists());
+    QVERIFY(!windows()->whiteBoardDlg() || !windows()->whiteBoardDlg()->isVisible());
+    QVERIFY(join(false));
+}
+
+QTEST_MAIN(TstRenderContent)
+#include "tst_render_content.moc"

@@ -1,0 +1,147 @@
+// The client-drawn layout manager and what is not people video: content sent
+// or received, the whiteboard sent or received. The windows live in
+// CContentWindows (shared with the engine-drawn manager); this file moves the
+// layout between the people and content modes, feeds the separate content
+// window and places the whiteboard shown inside the layout.
+#include <QDebug>
+
+#include "views/incall/clientlayout/clientlayoutservices.h"
+#include "views/incall/clientlayout/layoutmanagedlg.h"
+#include "views/incall/contentwindows/contentwindows.h"
+#include "views/incall/render/layoutfloatingdisplaydlg.h"
+#include "views/share/overlay/backgroundwidget.h"
+#include "views/whiteboard/received/remotedisplaydlg.h"
+#include "views/whiteboard/window/whiteboarddlg.h"
+
+namespace kx_app::views {
+
+using namespace clientlayout;
+
+namespace {
+constexpr int kConnected = 5;
+}
+
+void CLayoutManageDlg::setContentWindows(CContentWindows *windows)
+{
+    if (m_pContentWindows)
+        disconnect(m_pContentWindows, nullptr, this, nullptr);
+    m_pContentWindows = windows;
+    setSeparateContentSink(windows ? windows->remoteDisplaySink() : nullptr);
+    if (!windows)
+        return;
+    CLayoutFloatingDisplayDlg *floating = m_pFloatingDlg;
+    windows->setFloatingWindow(floating, SIGNAL(signalWinHide()), nullptr,
+                               [floating] { return floating->getHideFlag(); });
+    windows->setScale(scale());
+    connect(windows, &CContentWindows::sigRemoteDisplayCreated, this,
+            [this] { setSeparateContentSink(m_pContentWindows ? m_pContentWindows->remoteDisplaySink() : nullptr); });
+    connect(windows, &CContentWindows::sigMouseMove4LayoutWhiteboard, this, [this] {
+        if (m_pServices->contentStreamStatus() == 2)
+            showToolbar();
+    });
+    connect(windows, &QObject::destroyed, this, [this] {
+        m_pContentWindows = nullptr;
+        setSeparateContentSink(nullptr);
+    });
+}
+
+QWidget *CLayoutManageDlg::getScreenDrawingWidget() const
+{
+    if (!m_pContentWindows)
+        return nullptr;
+    if (m_layoutMode == LocalContentMode)
+        return m_pContentWindows->overlay();
+    if (m_layoutMode == LocalWhiteboardMode && m_pContentWindows->sendingWhiteboardExists())
+        return m_pContentWindows->whiteBoardDlg();
+    return nullptr;
+}
+
+void CLayoutManageDlg::contentWindowsOnCallStatus(int callStatus)
+{
+    if (!m_pContentWindows)
+        return;
+    if (callStatus >= 1 && callStatus <= 4)
+        m_pContentWindows->setSettings(m_bBalanceMode4PeoplePlusContent, m_bSeperateWindow4RemoteContent);
+    if (callStatus == kConnected && !m_bBalanceMode4PeoplePlusContent && m_bSeperateWindow4RemoteContent)
+        m_pContentWindows->ensureRemoteDisplayDlg();
+    if (callStatus != kConnected && callStatus != 6 && callStatus != 9)
+        m_pContentWindows->closeAll();
+}
+
+void CLayoutManageDlg::onContentStreamStatus(const models::structs::CContentStreamInfo &info)
+{
+    const int cs = m_pServices->callStatus();
+    qInfo() << "callStatus:" << cs;
+    bool redraw = false;
+    // The windows first: the mode choice below looks at which of them exist.
+    if (m_pContentWindows && !m_pContentWindows->onContentStreamStatusChanged(info))
+        return;
+    if (info.status == 3 && m_pContentWindows) {
+        setPresetLayoutMode(m_layoutMode);
+        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        setLayout(0, 1, 401);
+        redraw = true;
+    }
+    if ((info.previousStatus == 3 || info.previousStatus == 4) && info.status == 0 && cs == kConnected) {
+        qInfo() << "Sending content or whiteboard stopped, m_presetLayoutMode:" << m_presetLayoutMode;
+        setLayoutModeValue(m_presetLayoutMode);
+        setLayout(0, m_presetLayoutMode);
+        redraw = true;
+    }
+    if (m_bBalanceMode4PeoplePlusContent) {
+        qInfo() << "show content in balance mode";
+        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        redraw = true;
+    } else if (!m_bSeperateWindow4RemoteContent) {
+        qInfo() << "show content in the layout";
+        if (info.status == 2 && m_pContentWindows)
+            m_pContentWindows->prepareLayoutWhiteboard(this);
+        if (info.status == 1 || info.status == 2) {
+            setPresetLayoutMode(m_layoutMode);
+            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+            setLayout(0, 1, 401);
+        } else if ((info.previousStatus == 1 || info.previousStatus == 2) && info.status != 4) {
+            // Back to the people mode the content interrupted.
+            setLayoutModeValue(m_presetLayoutMode);
+            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+            setLayout(0, m_presetLayoutMode);
+        } else {
+            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        }
+        redraw = true;
+    } else {
+        qInfo() << "show content in new window";
+    }
+    if (info.status == 4 && m_pContentWindows) {
+        setPresetLayoutMode(m_layoutMode);
+        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        setLayout(0, 1, 401);
+        redraw = true;
+    }
+    qInfo() << "bNeedRedrawLayout:" << redraw;
+    if (redraw && cs == kConnected)
+        redrawLayout(m_layoutMode, m_layoutIndication);
+    placeContentWindows();
+}
+
+void CLayoutManageDlg::placeContentWindows()
+{
+    if (!m_pContentWindows || !m_pContentWindows->layoutWhiteboardActive())
+        return;
+    QRect r;
+    if (m_layoutMode == PreferredWhiteboardMode)
+        r = QRect(m_area.relativeX + (m_area.width - m_area.contentWidth) / 2, m_area.relativeY, m_area.contentWidth,
+                  m_area.contentHeight);
+    else if (m_layoutMode == WhiteboardOnlyMode)
+        r = QRect(m_area.relativeX, m_area.relativeY, m_area.width, m_area.height);
+    const bool show = !r.isEmpty() && isVisible();
+    m_pContentWindows->placeLayoutWhiteboard(show ? QRect(mapToGlobal(r.topLeft()), r.size()) : QRect(), show);
+    if (show && m_pCompanions) {
+        if (QWidget *title = m_pCompanions->titleBar())
+            title->raise();
+        if (QWidget *toolbar = m_pCompanions->toolbar())
+            toolbar->raise();
+    }
+}
+
+} // namespace kx_app::views

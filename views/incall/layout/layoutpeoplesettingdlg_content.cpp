@@ -1,0 +1,191 @@
+// The engine-drawn layout manager and what is not people video: content sent
+// or received, the whiteboard sent or received. The windows themselves live in
+// CContentWindows; this file moves the layout between the people and content
+// modes and tells those windows where the layout puts them.
+#include <QDebug>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "engine/kxsdkmanager.h"
+#include "models/callcontroller.h"
+#include "views/incall/contentwindows/contentwindows.h"
+#include "views/incall/layout/incallnotices.h"
+#include "views/incall/layout/layoutpeoplesettingdlg.h"
+#include "views/incall/nativecell/layoutcelldlg.h"
+#include "views/incall/nativecell/layoutcoverdlg.h"
+#include "views/incall/nativecell/layoutfloatingcellsdlg.h"
+#include "views/incall/titlebar/layouttitlebardlg.h"
+#include "views/incall/toolbar/layouttoolbardlg.h"
+#include "views/share/overlay/backgroundwidget.h"
+#include "views/panels/calls/audiomodewidget.h"
+#include "views/panels/overlay/promptwidget.h"
+#include "views/whiteboard/received/remotecontentdlg.h"
+#include "views/whiteboard/received/remotecontentdrawing.h"
+#include "views/whiteboard/window/whiteboarddlg.h"
+
+namespace kx_app::views {
+
+using models::CCallController;
+using namespace models::enums;
+
+void CLayoutPeopleSettingDlg::initContentWindows()
+{
+    m_pContentWindows = new CContentWindows(CContentWindows::EngineDrawn, this, m_pToolbarDlg);
+    CLayoutFloatingCellsDlg *floating = m_pFloatingCellsDlg;
+    m_pContentWindows->setFloatingWindow(floating, SIGNAL(sigWinHide()), SIGNAL(sigWinShow()),
+                                         [floating] { return floating->getHideFlag(); });
+    m_pContentWindows->setScale(m_scale);
+    connect(m_pContentWindows, &CContentWindows::sigWindowClosing, this, [this](QWidget *window) {
+        if (m_pPromptWidget->parentWidget() != window)
+            return;
+        qInfo() << "release m_pPromptWidget parent from" << window;
+        m_pPromptWidget->hide();
+        m_pPromptWidget->setParent(m_pLayoutCoverDlg, Qt::ToolTip | Qt::FramelessWindowHint);
+    });
+    connect(m_pContentWindows, &CContentWindows::sigMouseMove4LayoutWhiteboard, this, [this] {
+        // The whiteboard in the layout hides the bars under it; moving over its
+        // tools brings them back while the whiteboard is received.
+        if (CCallController::getInstance()->getContentStreamStatus() == 2)
+            showToolbar();
+    });
+}
+
+QWidget *CLayoutPeopleSettingDlg::screenDrawingWidget() const
+{
+    if (!m_pContentWindows)
+        return nullptr;
+    if (m_layoutMode == 7)
+        return m_pContentWindows->overlay();
+    if (m_layoutMode == 8 && m_pContentWindows->sendingWhiteboardExists())
+        return m_pContentWindows->whiteBoardDlg();
+    return nullptr;
+}
+
+void CLayoutPeopleSettingDlg::giveRemoteContentWindow()
+{
+    m_pContentWindows->setSettings(m_bBalanceMode4PeoplePlusContent, m_bSeperateWindow4RemoteContent);
+    void *handle = nullptr;
+    if (m_bBalanceMode4PeoplePlusContent || !m_bSeperateWindow4RemoteContent) {
+        RemoteContentDrawing *layer = m_pContentWindows->ensureAnnotationLayer(m_pRemoteContentCell->cover());
+        if (layer) {
+            connect(layer, &RemoteContentDrawing::sigMouseMove, this,
+                    &CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove, Qt::UniqueConnection);
+            connect(layer, &RemoteContentDrawing::sigMousePress, this,
+                    &CLayoutPeopleSettingDlg::slotOnCellCoverMousePress, Qt::UniqueConnection);
+            connect(layer, &RemoteContentDrawing::sigMouseDoubleClick, this,
+                    &CLayoutPeopleSettingDlg::slotOnCellMouseDoubleClick, Qt::UniqueConnection);
+        }
+        handle = m_pRemoteContentCell->getVideoWinId();
+    } else {
+        CRemoteContentDlg *dlg = m_pContentWindows->ensureRemoteContentDlg();
+        handle = reinterpret_cast<void *>(dlg->getContentWindowId());
+    }
+    CCallController::getInstance()->setRemoteContentWindow(handle);
+}
+
+QWidget *CLayoutPeopleSettingDlg::barsOwnerFor(int mode) const
+{
+    if (mode == AUDIO_ONLY_MODE)
+        return m_pAudioWidget;
+    // Over a received whiteboard the bars belong to its window, which lies
+    // above the layout cover.
+    if ((mode == PREFERRED_WHITEBOARD_MODE || mode == WHITEBOARD_ONLY_MODE)
+        && m_pContentWindows->layoutWhiteboardActive() && m_pContentWindows->layoutWhiteboard())
+        return m_pContentWindows->layoutWhiteboard();
+    return m_pLayoutCoverDlg;
+}
+
+void CLayoutPeopleSettingDlg::placeContentWindows()
+{
+    if (!m_pContentWindows || !m_pContentWindows->layoutWhiteboardActive())
+        return;
+    const bool inLayout = (m_currentShownLayoutMode == PREFERRED_WHITEBOARD_MODE
+                           || m_currentShownLayoutMode == WHITEBOARD_ONLY_MODE)
+                          && m_pRemoteWhiteBoardCell->isVisible() && isVisible();
+    QWidget *cover = m_pRemoteWhiteBoardCell->cover();
+    m_pContentWindows->placeLayoutWhiteboard(cover ? cover->geometry() : QRect(), inLayout);
+    if (inLayout) {
+        m_pTitlebarDlg->raise();
+        m_pToolbarDlg->raise();
+    }
+}
+
+void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::CContentStreamInfo info)
+{
+    CCallController *cc = CCallController::getInstance();
+    const CallStatus cs = cc->getCallStatus();
+    qDebug() << "callStatus:" << cs;
+    bool redraw = false;
+    // The windows first: the mode choice below looks at which of them exist.
+    if (!m_pContentWindows->onContentStreamStatusChanged(info))
+        return;
+    if (info.status == 3) {
+        setPresetLayoutMode(m_layoutMode);
+        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        setLayout(0, 1, 401);
+        m_pFloatingCellsDlg->hide();
+        redraw = true;
+    }
+    if ((info.previousStatus == 3 || info.previousStatus == 4) && info.status == 0 && cs == Connected) {
+        qInfo() << "Sending content or whiteboard stopped, m_presetLayoutMode:" << m_presetLayoutMode;
+        setLayoutMode(m_presetLayoutMode);
+        setLayout(0, m_presetLayoutMode);
+        redraw = true;
+    }
+    if (m_bBalanceMode4PeoplePlusContent) {
+        qDebug() << "show content in balance mode";
+        if (info.status != 1 && m_pRemoteContentCell)
+            m_pRemoteContentCell->hide();
+        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        redraw = true;
+    } else if (!m_bSeperateWindow4RemoteContent) {
+        qDebug() << "show content in the layout";
+        if (info.status == 1 || info.status == 2) {
+            if (info.status == 1 && m_pRemoteContentCell)
+                m_pRemoteContentCell->setSiteName(info.senderName.c_str());
+            setPresetLayoutMode(m_layoutMode);
+            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+            setLayout(0, 1, 401);
+        } else if ((info.previousStatus == 1 || info.previousStatus == 2) && info.status != 4) {
+            // Back to the people mode the content interrupted.
+            setLayoutMode(m_presetLayoutMode);
+            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+            setLayout(0, m_presetLayoutMode);
+        }
+        if (info.status != 1 && m_pRemoteContentCell && m_pRemoteContentCell->isVisible())
+            m_pRemoteContentCell->hide();
+        qDebug() << "contentStreamInfo.getCurrentStatus():" << info.status
+                 << "m_pRemoteWhiteBoardCell->isVisible():" << m_pRemoteWhiteBoardCell->isVisible();
+        if (info.status != 2 && m_pRemoteWhiteBoardCell->isVisible())
+            m_pRemoteWhiteBoardCell->hide();
+        redraw = true;
+    } else {
+        qDebug() << "show content in new window";
+    }
+    if (info.status == 4) {
+        setPresetLayoutMode(m_layoutMode);
+        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        setLayout(0, 1, 401);
+        redraw = true;
+    }
+    qDebug() << "bNeedRedrawLayout:" << redraw;
+    if (redraw && cs == Connected)
+        redrawLayout(m_layoutMode, m_layoutIndication);
+    placeContentWindows();
+}
+
+void CLayoutPeopleSettingDlg::slotOnContent(kx::engine::KXContentInfo info) { m_pNotices->onContent(info); }
+
+void CLayoutPeopleSettingDlg::slotOnSelectedScreen4LocalContent(int iSelectedScreen)
+{
+    // A screen may have gone since it was chosen: fall back to the primary one.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (iSelectedScreen < 0 || iSelectedScreen >= screens.size()) {
+        qWarning() << "selected screen out of range, using the primary screen:" << iSelectedScreen;
+        iSelectedScreen = qMax(0, screens.indexOf(QGuiApplication::primaryScreen()));
+    }
+    m_iSelectedScreen = iSelectedScreen;
+    m_pContentWindows->setSelectedScreen(iSelectedScreen);
+}
+
+} // namespace kx_app::views
