@@ -126,7 +126,16 @@ public:
         meeting = signinroad::visibleWindow("Vymora - Meeting");
         if (meeting.isEmpty())
             return false;
+        // On a busy machine the window may still be placed or sized when it
+        // first shows: take its geometry once two readings agree.
         g = signinroad::windowGeometry(meeting);
+        for (int i = 0; i < 25; ++i) {
+            QTest::qWait(200);
+            const QRect again = signinroad::windowGeometry(meeting);
+            if (again == g)
+                break;
+            g = again;
+        }
         s = g.width() / 1280.0;
         // The video area below the title strip, without the bars over its top
         // and bottom.
