@@ -15,6 +15,22 @@
 
 namespace signinroad {
 
+// The environment of a program started by a test: every user folder below dir,
+// the simulated engine's journal in dir, and the test's X server rather than
+// the offscreen platform the test itself may run on.
+inline QProcessEnvironment programEnvironment(const QString &dir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("appdata", dir + "/appdata");
+    env.insert("XDG_CONFIG_HOME", dir + "/config");
+    env.insert("XDG_DATA_HOME", dir + "/data");
+    env.insert("XDG_CACHE_HOME", dir + "/cache");
+    env.insert("XDG_STATE_HOME", dir + "/state");
+    env.insert("KXSIM_JOURNAL", dir + "/journal.txt");
+    env.remove("QT_QPA_PLATFORM");
+    return env;
+}
+
 inline QString xdotool(const QStringList &args)
 {
     QProcess p;

@@ -52,14 +52,8 @@ public:
     }
     bool start(const QString &chatServer)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("appdata", m_dir + "/appdata");
-        env.insert("XDG_CONFIG_HOME", m_dir + "/config");
-        env.insert("XDG_DATA_HOME", m_dir + "/data");
-        env.insert("XDG_CACHE_HOME", m_dir + "/cache");
-        env.insert("XDG_STATE_HOME", m_dir + "/state");
+        QProcessEnvironment env = signinroad::programEnvironment(m_dir);
         env.insert("KXSIM_CHAT_SERVER", chatServer);
-        env.remove("QT_QPA_PLATFORM");
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(m_dir);
         m_process.setProcessChannelMode(QProcess::MergedChannels);

@@ -88,16 +88,9 @@ public:
     {
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("appdata", dir + "/appdata");
-        env.insert("XDG_CONFIG_HOME", dir + "/config");
-        env.insert("XDG_DATA_HOME", dir + "/data");
-        env.insert("XDG_CACHE_HOME", dir + "/cache");
-        env.insert("XDG_STATE_HOME", dir + "/state");
-        env.insert("KXSIM_JOURNAL", dir + "/journal.txt");
+        QProcessEnvironment env = signinroad::programEnvironment(dir);
         env.insert("VYM_SECRET_STORE", "off");
         env.insert("QT_SCALE_FACTOR", scaleFactor);
-        env.remove("QT_QPA_PLATFORM");
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(dir);
         program.setProcessChannelMode(QProcess::MergedChannels);

@@ -90,17 +90,10 @@ void TstLayoutContentE2E::receivedContentOpensItsWindow()
     QVERIFY(appendText(trigger, QByteArray()));
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("appdata", dir + "/appdata");
-    env.insert("XDG_CONFIG_HOME", dir + "/config");
-    env.insert("XDG_DATA_HOME", dir + "/data");
-    env.insert("XDG_CACHE_HOME", dir + "/cache");
-    env.insert("XDG_STATE_HOME", dir + "/state");
-    env.insert("KXSIM_JOURNAL", dir + "/journal.txt");
+    QProcessEnvironment env = signinroad::programEnvironment(dir);
     env.insert("KXSIM_TRIGGER_FILE", trigger);
     env.insert("VYM_SECRET_STORE", "off");
     env.insert("QT_SCALE_FACTOR", "1");
-    env.remove("QT_QPA_PLATFORM");
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(dir);
     program.setProcessChannelMode(QProcess::MergedChannels);
