@@ -6,6 +6,7 @@
 #include <exception>
 #include <algorithm>
 #include <iterator>
+#include <thread>
 
 #include "em_log.h"
 
@@ -20,6 +21,8 @@ const int64_t kIdleWaitMs = 500;
 const uint64_t kQueueReportMs = 60000;
 // Room (in messages) the taken list keeps between passes.
 const size_t kKeptRoom = 4096;
+// Looks at the post count (each a yield of the processor) before sleeping.
+const int kLookBeforeSleep = 32;
 } // namespace
 
 EMBase::EMBase()
@@ -134,6 +137,7 @@ void EMThread::postMsg(EMThreadMsgPtr msg)
         return;
     }
     m_queue.push_back(std::move(msg));
+    m_posts.store(m_posts.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     // A loop that is not waiting looks at the queue before it waits again;
     // a waiting one is woken by the first post only (it takes all of them).
     const bool wake = m_waiting;
@@ -232,6 +236,7 @@ void EMThread::runloop()
         // here, together with the check before waiting below) and stay
         // visible to dropFirstMsg until handled.
         const size_t noted = m_queue.size();
+        const uint64_t postsTaken = m_posts.load(std::memory_order_relaxed);
         m_taken.clear();
         // A burst's room is not kept for ever.
         if (m_taken.capacity() > kKeptRoom)
@@ -280,6 +285,12 @@ void EMThread::runloop()
             wait = static_cast<int64_t>(period) - static_cast<int64_t>(now - m_lastTick);
         }
 
+        // A worker fed by a stream of posts finds the next one within
+        // microseconds: it looks briefly before it sleeps, which spares the
+        // poster a wake-up call and the loop a sleep.
+        for (int i = 0; i < kLookBeforeSleep && wait >= 1
+                        && m_posts.load(std::memory_order_acquire) == postsTaken; ++i)
+            std::this_thread::yield();
         emMutexLock(m_lock);
         if (m_queue.empty() && wait >= 1) {
             m_waiting = true;

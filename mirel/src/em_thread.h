@@ -133,6 +133,9 @@ private:
     std::vector<EMThreadMsgPtr> m_taken;
     size_t m_takenCount = 0;
     std::atomic<size_t> m_takenNext{0};
+    // Posts so far (written under m_lock): lets the loop see a new message
+    // without the lock while it looks for one before sleeping.
+    std::atomic<uint64_t> m_posts{0};
     std::atomic<int> m_period{0};
     uint64_t m_lastTick = 0;
     uint64_t m_lastQueueReport = 0;
