@@ -276,6 +276,12 @@ std::shared_ptr<const Config> &configSlot()
     return *slot;
 }
 
+// Counts the changes of the slot (raised after each change): a thread keeps
+// its own reference to the configuration and reloads it only when this moved,
+// instead of an atomic shared-pointer load (a lock and two reference-count
+// steps) per line.
+std::atomic<quint64> g_configChanges{1};
+
 QElapsedTimer &startClock()
 {
     static QElapsedTimer *timer = [] {
@@ -315,7 +321,24 @@ struct ThreadState {
     std::string threadText;
     bool threadTextValid = false;
     std::unordered_map<PrefixKey, std::string, PrefixKeyHash> prefixes;   // "[function:line] "
+    // The last call site's prefix: a run of lines from one place skips the
+    // hash look-up. Entries of the map stay where they are until it is cleared.
+    PrefixKey lastKey{nullptr, 0};
+    const std::string *lastPrefix = nullptr;
+    std::shared_ptr<const Config> config;   // the configuration as of configChange
+    quint64 configChange = 0;
 };
+
+// The configuration lines are written with, held by the thread.
+const Config *currentConfig(ThreadState &state)
+{
+    const quint64 change = g_configChanges.load(std::memory_order_acquire);
+    if (state.configChange != change) {
+        state.config = std::atomic_load(&configSlot());
+        state.configChange = change;
+    }
+    return state.config.get();
+}
 
 // The state lives as long as its thread and is freed when the thread ends.
 // Lines written after that (destructors of static objects at exit, which run
@@ -501,33 +524,41 @@ const std::string &linePrefix(ThreadState &state, const QMessageLogContext &cont
     if (!context.function)
         return none;
     const PrefixKey key(context.function, context.line);
+    if (state.lastPrefix && state.lastKey == key)
+        return *state.lastPrefix;
     auto it = state.prefixes.find(key);
-    if (it != state.prefixes.end())
-        return it->second;
-    if (state.prefixes.size() > 8192)
-        state.prefixes.clear();
-    const std::string prefix = "[" + qualifiedFunctionName(context.function).toStdString() + ':'
-                               + std::to_string(context.line) + "] ";
-    return state.prefixes.emplace(key, prefix).first->second;
+    if (it == state.prefixes.end()) {
+        if (state.prefixes.size() > 8192)
+            state.prefixes.clear();
+        const std::string prefix = "[" + qualifiedFunctionName(context.function).toStdString() + ':'
+                                   + std::to_string(context.line) + "] ";
+        it = state.prefixes.emplace(key, prefix).first;
+    }
+    state.lastKey = key;
+    state.lastPrefix = &it->second;
+    return it->second;
 }
 
 // Appends text as UTF-8; plain ASCII, the common case, without a temporary.
+// Both loops run without an early exit so the compiler turns them into
+// vector code: one pass tests the whole text, one narrows it.
 void appendUtf8(std::string *out, const QString &text)
 {
-    const QChar *p = text.constData();
+    const ushort *p = reinterpret_cast<const ushort *>(text.constData());
     const int n = text.size();
+    ushort any = 0;
+    for (int i = 0; i < n; ++i)
+        any |= p[i];
+    if (any >= 0x80) {
+        const QByteArray utf8 = text.toUtf8();
+        out->append(utf8.constData(), size_t(utf8.size()));
+        return;
+    }
     const size_t start = out->size();
     out->resize(start + size_t(n));
     char *d = &(*out)[start];
-    for (int i = 0; i < n; ++i) {
-        const ushort c = p[i].unicode();
-        if (c >= 0x80) {
-            out->resize(start + size_t(i));
-            out->append(QStringView(p + i, n - i).toUtf8().toStdString());
-            return;
-        }
-        d[i] = char(c);
-    }
+    for (int i = 0; i < n; ++i)
+        d[i] = char(p[i]);
 }
 
 // The message part of a line: prefix, text with secrets masked, bounded length.
@@ -559,16 +590,15 @@ public:
     std::unique_ptr<spdlog::formatter> clone() const override { return std::make_unique<RawFormatter>(); }
 };
 
-void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &context,
+void writeLine(const Config &config, ThreadState &state, QtMsgType type, const QMessageLogContext &context,
                const QString &msg)
 {
     const Level level = levelOf(type);
     if (level < config.rootLevel)
         return;
-    StateRef state;
-    std::string *text = &state->text;
-    std::string *line = &state->line;
-    messageText(*state, text, context, msg);
+    std::string *text = &state.text;
+    std::string *line = &state.line;
+    messageText(state, text, context, msg);
     // One clock reading serves the layout's date and the sink.
     const spdlog::log_clock::time_point now = spdlog::log_clock::now();
     const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
@@ -576,7 +606,7 @@ void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &c
         if (level < a.threshold)
             continue;
         line->clear();
-        render(*state, line, a.layout, level, *text, nowMs);
+        render(state, line, a.layout, level, *text, nowMs);
         spdlog::details::log_msg m(now, spdlog::source_loc{}, spdlog::string_view_t(),
                                    spdLevel(level), spdlog::string_view_t(line->data(), line->size()));
         try {
@@ -596,15 +626,15 @@ void writeLine(const Config &config, QtMsgType type, const QMessageLogContext &c
 
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
 {
-    const std::shared_ptr<const Config> config = std::atomic_load(&configSlot());
+    StateRef state;
+    const Config *config = currentConfig(*state);
     if (!config) {
         std::string text;
-        StateRef state;
         messageText(*state, &text, context, msg);
         std::fprintf(stderr, "%s\n", text.c_str());
         return;
     }
-    writeLine(*config, type, context, msg);
+    writeLine(*config, *state, type, context, msg);
 }
 
 std::shared_ptr<spdlog::sinks::sink> makeConsoleSink(bool toStdout)
@@ -640,6 +670,7 @@ void install(std::shared_ptr<Config> config)
     Q_UNUSED(flushAtExit)
     std::shared_ptr<const Config> old =
         std::atomic_exchange(&configSlot(), std::shared_ptr<const Config>(std::move(config)));
+    g_configChanges.fetch_add(1, std::memory_order_release);
     qInstallMessageHandler(messageHandler);
     if (old) {
         for (const Appender &a : old->appenders)
@@ -931,6 +962,7 @@ void shutdown()
 {
     qInstallMessageHandler(nullptr);
     std::shared_ptr<const Config> old = std::atomic_exchange(&configSlot(), std::shared_ptr<const Config>());
+    g_configChanges.fetch_add(1, std::memory_order_release);
     if (old) {
         for (const Appender &a : old->appenders)
             a.sink->flush();

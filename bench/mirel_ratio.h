@@ -21,11 +21,15 @@ public:
             if (r.error_occurred)
                 continue;
             const double ns = r.GetAdjustedRealTime() * multiplier(r.time_unit);
+            const double cpu = r.GetAdjustedCPUTime() * multiplier(r.time_unit);
             const std::string name = r.run_name.str();
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
                 m_median[name] = ns;
-            else if (r.run_type == Run::RT_Iteration)
+                m_cpuMedian[name] = cpu;
+            } else if (r.run_type == Run::RT_Iteration) {
                 m_ns[name] = ns;
+                m_cpu[name] = cpu;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -36,6 +40,16 @@ public:
         if (a <= 0 || b <= 0)
             return;
         printf("ratio %s: %.0f ns / %.0f ns = %.2f\n", what, a, b, a / b);
+    }
+    // The same of the CPU time of the measuring thread: for work done on that
+    // thread alone, the figure a loaded machine disturbs least (wall time
+    // also counts the time the thread waited for a core).
+    void cpuRatio(const char *what, const std::string &ours, const std::string &plain) const
+    {
+        const double a = pick(ours, m_cpuMedian, m_cpu), b = pick(plain, m_cpuMedian, m_cpu);
+        if (a <= 0 || b <= 0)
+            return;
+        printf("ratio %s, CPU: %.0f ns / %.0f ns = %.2f\n", what, a, b, a / b);
     }
 
 private:
@@ -48,16 +62,20 @@ private:
         default: return 1e9;
         }
     }
-    double pick(const std::string &name) const
+    double pick(const std::string &name) const { return pick(name, m_median, m_ns); }
+    static double pick(const std::string &name, const std::map<std::string, double> &median,
+                       const std::map<std::string, double> &single)
     {
-        auto m = m_median.find(name);
-        if (m != m_median.end())
+        auto m = median.find(name);
+        if (m != median.end())
             return m->second;
-        auto it = m_ns.find(name);
-        return it == m_ns.end() ? 0 : it->second;
+        auto it = single.find(name);
+        return it == single.end() ? 0 : it->second;
     }
     std::map<std::string, double> m_ns;
     std::map<std::string, double> m_median;
+    std::map<std::string, double> m_cpu;
+    std::map<std::string, double> m_cpuMedian;
 };
 
 } // namespace vymbench

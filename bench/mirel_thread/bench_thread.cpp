@@ -2,6 +2,7 @@
 // plain mutex + condition variable worker of our own (the baseline), with
 // the ratios printed at the end.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -18,6 +19,19 @@ using namespace em::engine;
 
 namespace {
 
+// The measuring thread's wait for "all processed", used by both workers. Timed
+// waits in a loop: an untimed condition-variable wait has been seen to hang
+// for good under heavy load in glibc 2.36 (the notifying thread stuck in
+// pthread_cond_broadcast waiting for the group the waiter sleeps in); a timed
+// waiter leaves that group and the notifier goes on. The notify normally
+// comes long before the time-out, so the figures are those of a plain wait.
+template <class Pred> void waitUntil(std::mutex &mutex, std::condition_variable &cond, Pred done)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!cond.wait_for(lock, std::chrono::milliseconds(10), done)) {
+    }
+}
+
 class Counter : public EMThread {
 public:
     ~Counter() override { stop(); }
@@ -30,11 +44,7 @@ public:
             cond.notify_all();
         }
     }
-    void waitFor(long n)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        cond.wait(lock, [&] { return count.load() >= n; });
-    }
+    void waitFor(long n) { waitUntil(mutex, cond, [&] { return count.load() >= n; }); }
     std::atomic<long> count{0};
     std::atomic<long> target{0};
     std::mutex mutex;
@@ -92,11 +102,7 @@ public:
         }
         m_cv.notify_one();
     }
-    void waitFor(long n)
-    {
-        std::unique_lock<std::mutex> lock(doneMutex);
-        doneCond.wait(lock, [&] { return count.load() >= n; });
-    }
+    void waitFor(long n) { waitUntil(doneMutex, doneCond, [&] { return count.load() >= n; }); }
     std::atomic<long> count{0};
     std::atomic<long> target{0};
     std::mutex doneMutex;

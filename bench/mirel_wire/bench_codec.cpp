@@ -90,5 +90,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.ratio("frame parse, data", "BM_ParseData", "BM_JanssonData");
     reporter.ratio("frame parse, ctrl", "BM_ParseCtrl", "BM_JanssonCtrl");
+    reporter.cpuRatio("frame parse, data", "BM_ParseData", "BM_JanssonData");
+    reporter.cpuRatio("frame parse, ctrl", "BM_ParseCtrl", "BM_JanssonCtrl");
     return 0;
 }

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <algorithm>
 #include <iterator>
+#include <thread>
 
 #include "em_log.h"
 
@@ -17,6 +19,10 @@ const char kDefaultTag[] = "[mirel::EMBase]";
 const int64_t kIdleWaitMs = 500;
 // Interval between two "queue size" lines.
 const uint64_t kQueueReportMs = 60000;
+// Room (in messages) the taken list keeps between passes.
+const size_t kKeptRoom = 4096;
+// Looks at the post count (each a yield of the processor) before sleeping.
+const int kLookBeforeSleep = 32;
 } // namespace
 
 EMBase::EMBase()
@@ -131,8 +137,11 @@ void EMThread::postMsg(EMThreadMsgPtr msg)
         return;
     }
     m_queue.push_back(std::move(msg));
-    // A loop that is not waiting looks at the queue before it waits again.
+    m_posts.store(m_posts.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    // A loop that is not waiting looks at the queue before it waits again;
+    // a waiting one is woken by the first post only (it takes all of them).
     const bool wake = m_waiting;
+    m_waiting = false;
     emMutexUnlock(m_lock);
     if (wake)
         emEventSet(m_wake);
@@ -164,13 +173,15 @@ void EMThread::setTimer(int ms)
 void EMThread::dropFirstMsg()
 {
     emMutexLock(m_lock);
-    {
-        std::lock_guard<std::mutex> t(m_takenLock);
-        if (!m_taken.empty())
-            m_taken.pop_front();
-        else if (!m_queue.empty())
-            m_queue.pop_front();
+    // The oldest is the first taken one the loop has not claimed yet, else
+    // the head of the queue.
+    size_t next = m_takenNext.load();
+    while (next < m_takenCount && !m_takenNext.compare_exchange_weak(next, next + 1)) {
     }
+    if (next < m_takenCount)
+        m_taken[next].reset();
+    else if (!m_queue.empty())
+        m_queue.erase(m_queue.begin());
     emMutexUnlock(m_lock);
 }
 
@@ -185,25 +196,24 @@ void EMThread::process(EMThreadMsgPtr msg)
 size_t EMThread::queueSize()
 {
     emMutexLock(m_lock);
-    size_t n = m_queue.size();
-    {
-        std::lock_guard<std::mutex> t(m_takenLock);
-        n += m_taken.size();
-    }
+    const size_t next = m_takenNext.load();
+    const size_t n = m_queue.size() + (next < m_takenCount ? m_takenCount - next : 0);
     emMutexUnlock(m_lock);
     return n;
 }
 
 // An exception escaping a handler would end the whole process; it costs the
 // one message instead.
-void EMThread::processGuarded(const EMThreadMsgPtr &msg)
+// The message is handed on, not copied: no reference count traffic per message.
+void EMThread::processGuarded(EMThreadMsgPtr msg)
 {
+    const int id = msg->id;
     try {
-        process(msg);
+        process(std::move(msg));
     } catch (const std::exception &e) {
-        logError("%s: msg 0x%x failed: %s", "em::engine::EMThread::runloop", msg->id, e.what());
+        logError("%s: msg 0x%x failed: %s", "em::engine::EMThread::runloop", id, e.what());
     } catch (...) {
-        logError("%s: msg 0x%x failed", "em::engine::EMThread::runloop", msg->id);
+        logError("%s: msg 0x%x failed", "em::engine::EMThread::runloop", id);
     }
 }
 
@@ -217,42 +227,44 @@ void EMThread::runloop()
     // The report time is kept across restarts: a new thread reports its queue
     // on its first pass, then once a minute.
     m_lastTick = emNowMs();
+    emMutexLock(m_lock);
     for (;;) {
         // Every message queued when the pass begins is handled in this pass,
         // so a burst of posts never waits a timer period per message; posts
         // made meanwhile wait for the next pass, which keeps the tick due.
-        // They are taken out in one go (one lock of the queue per pass, not
-        // per message) and stay visible to dropFirstMsg until handled.
-        emMutexLock(m_lock);
-        size_t noted = m_queue.size();
-        {
-            std::lock_guard<std::mutex> t(m_takenLock);
-            m_taken.swap(m_queue);
-        }
+        // They are taken out in one go (the queue is locked once per pass:
+        // here, together with the check before waiting below) and stay
+        // visible to dropFirstMsg until handled.
+        const size_t noted = m_queue.size();
+        const uint64_t postsTaken = m_posts.load(std::memory_order_relaxed);
+        m_taken.clear();
+        // A burst's room is not kept for ever.
+        if (m_taken.capacity() > kKeptRoom)
+            std::vector<EMThreadMsgPtr>().swap(m_taken);
+        m_taken.swap(m_queue);
+        const size_t count = m_taken.size();
+        m_takenCount = count;
+        m_takenNext.store(0);
         emMutexUnlock(m_lock);
         for (;;) {
-            EMThreadMsgPtr msg;
-            {
-                std::lock_guard<std::mutex> t(m_takenLock);
-                if (m_taken.empty())
-                    break;
-                msg = std::move(m_taken.front());
-                m_taken.pop_front();
-            }
+            const size_t i = m_takenNext.fetch_add(1);
+            if (i >= count)
+                break;
+            EMThreadMsgPtr msg = std::move(m_taken[i]);
             if (msg->id == EM_MSG_END) {
                 // What was queued behind the end message stays queued, in
                 // order, for the next start.
                 emMutexLock(m_lock);
-                {
-                    std::lock_guard<std::mutex> t(m_takenLock);
-                    m_queue.insert(m_queue.begin(), std::make_move_iterator(m_taken.begin()),
-                                   std::make_move_iterator(m_taken.end()));
-                    m_taken.clear();
-                }
+                const size_t from = std::min(m_takenNext.load(), count);
+                m_queue.insert(m_queue.begin(), std::make_move_iterator(m_taken.begin() + from),
+                               std::make_move_iterator(m_taken.begin() + count));
+                m_taken.clear();
+                m_takenCount = 0;
+                m_takenNext.store(0);
                 emMutexUnlock(m_lock);
                 return;
             }
-            processGuarded(msg);
+            processGuarded(std::move(msg));
         }
 
         uint64_t now = emNowMs();
@@ -273,14 +285,19 @@ void EMThread::runloop()
             wait = static_cast<int64_t>(period) - static_cast<int64_t>(now - m_lastTick);
         }
 
+        // A worker fed by a stream of posts finds the next one within
+        // microseconds: it looks briefly before it sleeps, which spares the
+        // poster a wake-up call and the loop a sleep.
+        for (int i = 0; i < kLookBeforeSleep && wait >= 1
+                        && m_posts.load(std::memory_order_acquire) == postsTaken; ++i)
+            std::this_thread::yield();
         emMutexLock(m_lock);
-        bool more = !m_queue.empty();
-        if (!more && wait >= 1) {
+        if (m_queue.empty() && wait >= 1) {
             m_waiting = true;
             emEventWait(m_wake, m_lock, wait);
             m_waiting = false;
         }
-        emMutexUnlock(m_lock);
+        // The lock is kept into the next pass, which takes the queue.
     }
 }
 

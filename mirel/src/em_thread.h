@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <vector>
 #include <mutex>
 #include <memory>
 
@@ -111,21 +112,30 @@ public:
 
 private:
     static void threadEntry(void *arg);
-    void processGuarded(const EMThreadMsgPtr &msg);
+    void processGuarded(EMThreadMsgPtr msg);
     void runloop();
 
     EMMutexHandle m_lock;
     EMEventHandle m_wake;
-    std::deque<EMThreadMsgPtr> m_queue;
+    // Oldest first. Kept as vectors swapped whole between the posters and the
+    // loop: their room is reused pass after pass, so a message costs no
+    // allocation of the queue's own.
+    std::vector<EMThreadMsgPtr> m_queue;
     EMThreadHandle m_thread = nullptr;  // guarded by m_lock
     // Set (under m_lock) while the loop waits for the wake event: only then
     // does a post need to set the event.
     bool m_waiting = false;
-    // The messages a pass took from m_queue in one go and has not handled
-    // yet: still queued as far as dropFirstMsg and queueSize go. Lock order:
-    // m_lock before m_takenLock; the loop alone takes m_takenLock by itself.
-    std::mutex m_takenLock;
-    std::deque<EMThreadMsgPtr> m_taken;
+    // The messages a pass took from m_queue in one go: still queued as far as
+    // dropFirstMsg and queueSize go until handled. The vector and its count
+    // change only under m_lock; m_takenNext is the index of the next one to
+    // hand out, claimed with one atomic step by the loop (to process it) or
+    // by dropFirstMsg (to drop it), so a message never takes a lock.
+    std::vector<EMThreadMsgPtr> m_taken;
+    size_t m_takenCount = 0;
+    std::atomic<size_t> m_takenNext{0};
+    // Posts so far (written under m_lock): lets the loop see a new message
+    // without the lock while it looks for one before sleeping.
+    std::atomic<uint64_t> m_posts{0};
     std::atomic<int> m_period{0};
     uint64_t m_lastTick = 0;
     uint64_t m_lastQueueReport = 0;

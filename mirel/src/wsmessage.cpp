@@ -19,6 +19,10 @@ EMWebsocketMsg::EMWebsocketMsg(const std::string &id)
     m_id = id;
 }
 
+EMWebsocketMsg::EMWebsocketMsg(OfMethod kind) : m_method(kind.method)
+{
+}
+
 EMWebsocketMsg::EMWebsocketMsg(const EMWebsocketMsg &other) : EMBase(other)
 {
     copyFrom(other);
@@ -180,7 +184,7 @@ int MsgClientNote::serialize() { return EMRestApi::convert(*this); }
 
 // ------------------------------------------------------------------ server
 
-MsgServerCtrl::MsgServerCtrl() { setMethod("ctrl"); }
+MsgServerCtrl::MsgServerCtrl() : EMWebsocketMsg(OfMethod{"ctrl"}) {}
 std::string MsgServerCtrl::toString() const { return std::string(); }
 
 int64_t MsgServerCtrl::getIntParam(const std::string &key) const
@@ -201,15 +205,15 @@ std::string MsgServerCtrl::getStringParam(const std::string &key) const
     return out;
 }
 
-MsgServerData::MsgServerData() { setMethod("data"); }
+MsgServerData::MsgServerData() : EMWebsocketMsg(OfMethod{"data"}) {}
 int MsgServerData::deserialize(const std::string &text) { return EMRestApi::convert(text, *this) == 0 ? 0 : 1; }
 
-MsgServerMeta::MsgServerMeta() { setMethod("meta"); }
+MsgServerMeta::MsgServerMeta() : EMWebsocketMsg(OfMethod{"meta"}) {}
 int MsgServerMeta::deserialize(const std::string &text) { return EMRestApi::convert(text, *this) == 0 ? 0 : 1; }
 std::string MsgServerMeta::toString() const { return std::string(); }
 
-MsgServerPres::MsgServerPres() { setMethod("pres"); }
-MsgServerInfo::MsgServerInfo() { setMethod("info"); }
+MsgServerPres::MsgServerPres() : EMWebsocketMsg(OfMethod{"pres"}) {}
+MsgServerInfo::MsgServerInfo() : EMWebsocketMsg(OfMethod{"info"}) {}
 
 } // namespace engine
 } // namespace em

@@ -66,6 +66,14 @@ public:
     void setQueueTime(uint64_t ms) { m_queueTime = ms; }
 
 protected:
+    // An empty message of the given method: what the default constructor and
+    // setMethod give, without building the method text twice (server
+    // messages are made for every received frame).
+    struct OfMethod {
+        const char *method;
+    };
+    explicit EMWebsocketMsg(OfMethod kind);
+
     std::string m_id;
     std::string m_method;
 

@@ -2,6 +2,7 @@
 
 #include <jansson.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -119,6 +120,22 @@ std::string text(json_t *obj, const char *key)
     return std::string(json_string_value(v), json_string_length(v));
 }
 
+// A text member written straight into its field (no temporary): the field is
+// emptied when the value is missing or not a text.
+void setText(std::string &field, json_t *v)
+{
+    if (json_is_string(v))
+        field.assign(json_string_value(v), json_string_length(v));
+    else
+        field.clear();
+}
+
+// Whether a member key (which may hold zero bytes) is exactly name.
+template <size_t N> bool keyIs(const char *key, size_t len, const char (&name)[N])
+{
+    return len == N - 1 && memcmp(key, name, N - 1) == 0;
+}
+
 // A JSON number as a 64-bit integer: integers as they are, reals truncated
 // towards zero; a real outside the 64-bit range reads 0 (no undefined cast).
 int64_t number64(json_t *v)
@@ -139,9 +156,8 @@ int int32(json_t *obj, const char *key)
     return int(int32_t(uint32_t(uint64_t(number64(json_object_get(obj, key))))));
 }
 
-uint64_t unsigned64(json_t *obj, const char *key)
+uint64_t unsigned64Value(json_t *v)
 {
-    json_t *v = json_object_get(obj, key);
     if (json_is_integer(v))
         return uint64_t(json_integer_value(v));
     if (json_is_real(v)) {
@@ -150,6 +166,11 @@ uint64_t unsigned64(json_t *obj, const char *key)
             return uint64_t(d);
     }
     return 0;
+}
+
+int int32Value(json_t *v)
+{
+    return int(int32_t(uint32_t(uint64_t(number64(v)))));
 }
 
 void textMembers(json_t *obj, std::map<std::string, std::string> &out)
@@ -258,40 +279,146 @@ template <class Fill> int readKind(const std::string &frame, const char *key, Fi
     return fillBody(root.v, key, fill);
 }
 
-// Readers of the five server message bodies.
-void readCtrl(json_t *b, MsgServerCtrl &out)
+// A text fit for a JSON key or string that json_dumps writes as it stands:
+// no quote, backslash or control character (everything else, UTF-8
+// included, is written raw without JSON_ENSURE_ASCII).
+bool plainJsonText(const char *p, size_t n)
 {
-    out.setId(text(b, "id"));
-    out.topic = text(b, "topic");
-    out.text = text(b, "text");
-    out.code = unsigned64(b, "code");
-    out.ts = text(b, "ts");
-    out.params.clear();
-    json_t *params = json_object_get(b, "params");
-    if (json_is_object(params)) {
-        // The usual small params are written into a stack buffer; the text is
-        // the same json_dumps would give.
-        char small[512];
-        const size_t n = json_dumpb(params, small, sizeof small, 0);
-        if (n > 0 && n <= sizeof small) {
-            out.params.assign(small, n);
-        } else if (n > sizeof small) {
-            char *p = json_dumps(params, 0);
-            if (p) {
-                out.params = p;
-                free(p);
-            }
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c < 0x20 || c == '"' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
+// The params object as json_dumps(params, 0) writes it: {"k": v, "k2": v2}.
+// The usual flat members (integers, booleans, null, plain texts) are written
+// here directly; anything else (reals, nested values, texts that need
+// escapes) goes through Jansson's own writer, so the text never differs.
+void dumpParams(json_t *params, std::string &out)
+{
+    out.assign(1, '{');
+    const char *key;
+    size_t keyLen;
+    json_t *v;
+    bool first = true;
+    json_object_keylen_foreach(params, key, keyLen, v)
+    {
+        if (!plainJsonText(key, keyLen))
+            goto slow;
+        if (!first)
+            out.append(", ", 2);
+        first = false;
+        out.push_back('"');
+        out.append(key, keyLen);
+        out.append("\": ", 3);
+        switch (json_typeof(v)) {
+        case JSON_INTEGER: {
+            char digits[24];
+            const auto r = std::to_chars(digits, digits + sizeof digits, json_integer_value(v));
+            out.append(digits, size_t(r.ptr - digits));
+            break;
+        }
+        case JSON_TRUE: out.append("true", 4); break;
+        case JSON_FALSE: out.append("false", 5); break;
+        case JSON_NULL: out.append("null", 4); break;
+        case JSON_STRING: {
+            const char *t = json_string_value(v);
+            const size_t n = json_string_length(v);
+            if (!plainJsonText(t, n))
+                goto slow;
+            out.push_back('"');
+            out.append(t, n);
+            out.push_back('"');
+            break;
+        }
+        default:
+            goto slow;
+        }
+    }
+    out.push_back('}');
+    return;
+
+slow:
+    out.clear();
+    // The usual small params are written into a stack buffer; the text is
+    // the same json_dumps would give.
+    char small[512];
+    const size_t n = json_dumpb(params, small, sizeof small, 0);
+    if (n > 0 && n <= sizeof small) {
+        out.assign(small, n);
+    } else if (n > sizeof small) {
+        char *p = json_dumps(params, 0);
+        if (p) {
+            out = p;
+            free(p);
         }
     }
 }
 
+// Readers of the five server message bodies. The frequent ones walk the
+// members once instead of looking each field up by key.
+void readCtrl(json_t *b, MsgServerCtrl &out)
+{
+    json_t *id = nullptr, *topic = nullptr, *text = nullptr, *code = nullptr, *ts = nullptr,
+           *params = nullptr;
+    const char *key;
+    size_t len;
+    json_t *v;
+    json_object_keylen_foreach(b, key, len, v)
+    {
+        if (keyIs(key, len, "id"))
+            id = v;
+        else if (keyIs(key, len, "topic"))
+            topic = v;
+        else if (keyIs(key, len, "text"))
+            text = v;
+        else if (keyIs(key, len, "code"))
+            code = v;
+        else if (keyIs(key, len, "ts"))
+            ts = v;
+        else if (keyIs(key, len, "params"))
+            params = v;
+    }
+    if (json_is_string(id))
+        out.setId(std::string(json_string_value(id), json_string_length(id)));
+    else
+        out.setId(std::string());
+    setText(out.topic, topic);
+    setText(out.text, text);
+    out.code = unsigned64Value(code);
+    setText(out.ts, ts);
+    if (json_is_object(params))
+        dumpParams(params, out.params);
+    else
+        out.params.clear();
+}
+
 void readData(json_t *b, MsgServerData &out)
 {
-    out.topic = text(b, "topic");
-    out.from = text(b, "from");
-    out.ts = text(b, "ts");
-    out.content = text(b, "content");
-    out.seq = int32(b, "seq");
+    json_t *topic = nullptr, *from = nullptr, *ts = nullptr, *content = nullptr, *seq = nullptr;
+    const char *key;
+    size_t len;
+    json_t *v;
+    json_object_keylen_foreach(b, key, len, v)
+    {
+        if (keyIs(key, len, "topic"))
+            topic = v;
+        else if (keyIs(key, len, "from"))
+            from = v;
+        else if (keyIs(key, len, "ts"))
+            ts = v;
+        else if (keyIs(key, len, "content"))
+            content = v;
+        else if (keyIs(key, len, "seq"))
+            seq = v;
+    }
+    setText(out.topic, topic);
+    setText(out.from, from);
+    setText(out.ts, ts);
+    setText(out.content, content);
+    out.seq = int32Value(seq);
 }
 
 void readMeta(json_t *b, MsgServerMeta &out)
@@ -511,8 +638,9 @@ int EMRestApi::convert(const std::string &frame, EMServerMessage &out)
     JsonRef root(parse(frame, kConvert));
     if (!root.v)
         return kFailed;
+    json_t *found = nullptr;
     for (int i = 0; i < 5 && !kind; ++i)
-        if (json_object_get(root.v, kinds[i]))
+        if ((found = json_object_get(root.v, kinds[i])))
             kind = i + 1;
     if (!kind) {
         emLogWarning(kTag, "%s %s: is not a valid server msg %s", kTag, kConvert, summaryForLog(frame).c_str());
@@ -520,18 +648,18 @@ int EMRestApi::convert(const std::string &frame, EMServerMessage &out)
         return kFailed;
     }
     out.kind = kind;
+    // The body found above is read as it is; a body that is no object reads
+    // as an empty one.
+    JsonRef empty(json_is_object(found) ? nullptr : json_object());
+    json_t *b = json_is_object(found) ? found : empty.v;
     switch (kind) {
-    case EMServerMessage::kCtrl:
-        return fillBody(root.v, "ctrl", [&out](json_t *b) { readCtrl(b, out.ctrl); });
-    case EMServerMessage::kMeta:
-        return fillBody(root.v, "meta", [&out](json_t *b) { readMeta(b, out.meta); });
-    case EMServerMessage::kData:
-        return fillBody(root.v, "data", [&out](json_t *b) { readData(b, out.data); });
-    case EMServerMessage::kPres:
-        return fillBody(root.v, "pres", [&out](json_t *b) { readPres(b, out.pres); });
-    default:
-        return fillBody(root.v, "info", [&out](json_t *b) { readInfo(b, out.info); });
+    case EMServerMessage::kCtrl: readCtrl(b, out.ctrl); break;
+    case EMServerMessage::kMeta: readMeta(b, out.meta); break;
+    case EMServerMessage::kData: readData(b, out.data); break;
+    case EMServerMessage::kPres: readPres(b, out.pres); break;
+    default: readInfo(b, out.info); break;
     }
+    return kOk;
 }
 
 int EMRestApi::convert(const std::string &frame, MsgServerCtrl &out)
