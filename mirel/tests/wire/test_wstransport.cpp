@@ -1,5 +1,7 @@
 // The websocket transport against the development server: handshake, frames
 // both ways, fragments, closes, binary and oversize messages.
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <libwebsockets.h>
@@ -178,6 +180,10 @@ TEST_F(Transport, QueuedFramesAreWrittenInOrderAndRepliesArrive)
     EXPECT_LT(n2, n3);
     // The server answers the hello with a ctrl that repeats its id.
     ASSERT_TRUE(receiver.waitForText("\"code\":201"));
+    // The last frame can still be leaving the queue when the reply is read:
+    // the queue has to empty, not be empty at once.
+    for (int i = 0; i < 500 && client->queueSize() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(client->queueSize(), 0u);
 }
 
