@@ -257,10 +257,8 @@ void CLayoutToolbarDlg::slotOnBtnChangeDisPlayName()
     if (m_bRunsManagerWindows)
         showChangeNameWidget();
     if (m_pMoreMenu) {
-        m_pMoreMenu->close();
+        closeAndRelease(m_pMoreMenu);
         setShowPromptFlag(true);
-        m_pMoreMenu->deleteLater();
-        m_pMoreMenu = nullptr;
     }
 }
 
@@ -583,7 +581,7 @@ void CLayoutToolbarDlg::destroyHangupAlertDlg()
 
 bool CLayoutToolbarDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget *popup = nullptr;
+    QPointer<QWidget> popup;
     const char *name = nullptr;
     if (watched == m_pAudioSelectMenu) {
         popup = m_pAudioSelectMenu;
@@ -604,18 +602,19 @@ bool CLayoutToolbarDlg::eventFilter(QObject *watched, QEvent *event)
             popup->activateWindow();
             popup->raise();
         } else {
-            popup->close();
-            setShowPromptFlag(true);
-            qInfo() << "Second menu closed:" << name;
-            if (popup == m_pAudioSelectMenu)
+            // Forgotten before it closes: a popup may delete itself on close.
+            if (watched == m_pAudioSelectMenu)
                 m_pAudioSelectMenu = nullptr;
-            else if (popup == m_pCamSelectMenu)
+            else if (watched == m_pCamSelectMenu)
                 m_pCamSelectMenu = nullptr;
-            else if (popup == m_pMoreMenu)
+            else if (watched == m_pMoreMenu)
                 m_pMoreMenu = nullptr;
             else
                 m_pVolumeControl = nullptr;
-            if (!popup->testAttribute(Qt::WA_DeleteOnClose))
+            popup->close();
+            setShowPromptFlag(true);
+            qInfo() << "Second menu closed:" << name;
+            if (popup && !popup->testAttribute(Qt::WA_DeleteOnClose))
                 popup->deleteLater();
         }
         return true;
