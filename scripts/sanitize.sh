@@ -70,12 +70,18 @@ if [ "$name" = tsan ]; then
   run_tests -R "$plain" -E fuzz
   exit
 fi
-# The whole suite in two passes. The messaging library and the simulated
+# The whole suite in three passes. The messaging library and the simulated
 # engine (no Qt) allocate a lot and keep the fast unwinder. Qt, Mesa and the
 # system libraries are built without frame pointers: for the Qt programs the
 # slow unwinder gives whole allocation stacks, so that leak suppressions can
-# name the library that keeps the memory.
+# name the library that keeps the memory. The end-to-end runs of the program
+# are too slow with it for their own time limits; they keep the fast unwinder
+# and check memory errors and undefined behaviour but not leaks (Mesa's GL
+# driver, unloaded with the display, leaves blocks whose stacks the fast
+# unwinder cannot name). The window tests cover the same code for leaks.
+e2e='_e2e$|^tst_desktop_links$'
 status=0
 run_tests -R "$plain" -E fuzz || status=1
-ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0:malloc_context_size=30" run_tests -E "$plain|fuzz" || status=1
+ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0:malloc_context_size=30" run_tests -E "$plain|fuzz|$e2e" || status=1
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" run_tests -R "$e2e" -E "$plain" || status=1
 exit $status
