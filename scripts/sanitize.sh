@@ -75,11 +75,13 @@ fi
 # system libraries are built without frame pointers: for the Qt programs the
 # slow unwinder gives whole allocation stacks, so that leak suppressions can
 # name the library that keeps the memory. The end-to-end runs of the program
-# are too slow with it for their own time limits; they keep the fast unwinder
-# and check memory errors and undefined behaviour but not leaks (Mesa's GL
-# driver, unloaded with the display, leaves blocks whose stacks the fast
-# unwinder cannot name). The window tests cover the same code for leaks.
-e2e='_e2e$|^tst_desktop_links$'
+# and the tests that draw with OpenGL or show web pages are far too slow with
+# it (Mesa's software GL and Chromium allocate without end); they keep the
+# fast unwinder and check memory errors and undefined behaviour but not
+# leaks: Mesa's GL driver, unloaded with the display, leaves blocks whose
+# stacks the fast unwinder cannot name. The other window tests cover most of
+# the same code for leaks.
+e2e='_e2e$|^tst_desktop_links$|^tst_(render_opengl|render_demo|home_window|web_pages|web_wechat|wb_web|settings_form)$'
 status=0
 run_tests -R "$plain" -E fuzz || status=1
 ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0:malloc_context_size=30" run_tests -E "$plain|fuzz|$e2e" || status=1
