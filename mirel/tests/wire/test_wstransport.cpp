@@ -4,9 +4,11 @@
 
 #include <libwebsockets.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "devserver_process.h"
 #include "transport_fixture.h"
@@ -178,6 +180,11 @@ TEST_F(Transport, QueuedFramesAreWrittenInOrderAndRepliesArrive)
     EXPECT_LT(n2, n3);
     // The server answers the hello with a ctrl that repeats its id.
     ASSERT_TRUE(receiver.waitForText("\"code\":201"));
+    // A frame leaves the queue once its write has returned, which on a busy
+    // machine may be after the server has read it and answered.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (client->queueSize() != 0u && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(client->queueSize(), 0u);
 }
 
