@@ -144,6 +144,14 @@ function(vym_test_env out name)
     PARENT_SCOPE)
 endfunction()
 
+# Programs built with sanitizers run several times slower (Qt's with the slow
+# unwinder even more): their tests get four times the time limit.
+macro(vym_sanitized_timeout var)
+  if(VYM_SANITIZE)
+    math(EXPR ${var} "${${var}} * 4")
+  endif()
+endmacro()
+
 # vym_add_qt_test(name SOURCES s... [LIBS l...] [DISPLAY] [TIMEOUT n] [LABELS l...])
 # A Qt Test program. Without DISPLAY it runs on the offscreen platform; with
 # DISPLAY on an X server of its own (tests/support/own-xserver.sh).
@@ -168,6 +176,7 @@ function(vym_add_qt_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  vym_sanitized_timeout(T_TIMEOUT)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}")
 endfunction()
@@ -183,6 +192,7 @@ function(vym_add_gtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  vym_sanitized_timeout(T_TIMEOUT)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}")
 endfunction()

@@ -29,6 +29,14 @@ mkdir -p "$out/corpus-$target" "$out/artifacts-$target"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
+# A target whose inputs reach a leak inside a library names it in
+# <target>/lsan.supp (each line with its reason). Qt is built without frame
+# pointers, so such a target runs with the slow unwinder: whole allocation
+# stacks let a line name the library function instead of the whole library.
+if [ -f "$data/lsan.supp" ]; then
+  export LSAN_OPTIONS=suppressions=$data/lsan.supp
+  ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0:malloc_context_size=30"
+fi
 export FUZZ_WORK_DIR="$out/work-$target"
 mkdir -p "$FUZZ_WORK_DIR"
 # Replay the saved regressions first, then explore.

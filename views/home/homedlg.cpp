@@ -119,6 +119,14 @@ CHomeDlg::CHomeDlg(QWidget *parent) : CBaseScaleDlg(parent)
 CHomeDlg::~CHomeDlg()
 {
     qInfo() << "~CHomeDlg";
+    // The menu's model only points at its entries; the entries are this
+    // window's. The view (with its model) goes first so that nothing can reach
+    // an entry once it is freed.
+    delete m_pLvMenus;
+    m_pLvMenus = nullptr;
+    delete m_pMenuMeetings;
+    delete m_pMenuContacts;
+    delete m_pMenuSettings;
     qInfo() << "done";
 }
 

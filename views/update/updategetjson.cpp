@@ -1,11 +1,10 @@
 #include "views/update/updategetjson.h"
 
+#include "views/update/updateinfo.h"
 #include "views/update/updaterules.h"
 
 #include <QDebug>
 #include <QEventLoop>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -29,18 +28,15 @@ CUpdateGetJson *CUpdateGetJson::instance()
 
 bool CUpdateGetJson::parseBody(const QByteArray &body)
 {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    update::UpdateInfo info;
+    if (!update::parseUpdateInfo(body, &info)) {
         m_lastError = QStringLiteral("not a JSON object");
         return false;
     }
-    const QJsonObject o = doc.object();
-    m_platform = o.value(QStringLiteral("PLATFORM")).toString();
-    m_version = o.value(QStringLiteral("VERSION")).toString();
-    m_downloadUrl = o.value(QStringLiteral("DOWNLOAD_URL")).toString();
-    const QString digest = o.value(QStringLiteral("SHA256")).toString().trimmed();
-    m_sha256 = update::isSha256Text(digest) ? digest.toLower() : QString();
+    m_platform = info.platform;
+    m_version = info.version;
+    m_downloadUrl = info.downloadUrl;
+    m_sha256 = info.sha256;
     return true;
 }
 

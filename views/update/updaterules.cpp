@@ -43,9 +43,27 @@ bool isAllowedUpdateUrl(const QUrl &url, bool allowPlainHttp)
 
 QString sanitisedPackageName(const QUrl &url)
 {
-    QString name = QFileInfo(url.path(QUrl::FullyDecoded)).fileName();
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]"));
-    name.replace(unsafe, QStringLiteral("_"));
+    const QString raw = QFileInfo(url.path(QUrl::FullyDecoded)).fileName();
+    // Character by character rather than by regular expression: a pattern
+    // match refuses a text that is not valid UTF-16 (a lone surrogate from a
+    // "\udXXX" escape in the reply) and would then replace nothing at all.
+    // One "_" for each character outside the allowed set, a surrogate pair
+    // counting as one character.
+    QString name;
+    name.reserve(raw.size());
+    for (int i = 0; i < raw.size(); ++i) {
+        const QChar c = raw.at(i);
+        const bool allowed = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('_')
+            || c == QLatin1Char('-');
+        if (allowed) {
+            name += c;
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < raw.size() && raw.at(i + 1).isLowSurrogate())
+            ++i;
+        name += QLatin1Char('_');
+    }
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
     if (name.isEmpty() || name.count(QLatin1Char('_')) == name.size())

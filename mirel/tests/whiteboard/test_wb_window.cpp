@@ -1,10 +1,13 @@
 // The whiteboard's own drawing window under the test X server: mouse input
 // made with xdotool publishes what the same pointer calls publish, strokes
 // of both sites are drawn, Escape closes the window.
+#include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "peer_process.h"
 #include "wb_fixture.h"
@@ -22,6 +25,25 @@ bool haveDisplay()
 int run(const std::string &cmd)
 {
     return std::system(cmd.c_str());
+}
+
+// Mesa loads its GL driver (swrast_dri.so under Xvfb) with the first context
+// and unloads it again when GLFW closes the display. Blocks the driver keeps
+// only in its own globals then look lost to the leak checker, with stacks
+// into a module that is gone (seen as 496 bytes in 5 allocations). Holding
+// the driver loaded for the rest of the test process keeps them reachable,
+// so that a leak report from this test points at our own code.
+void keepGlDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *) {
+            const char *name = info->dlpi_name;
+            const size_t n = name ? std::strlen(name) : 0;
+            if (n > 7 && std::strcmp(name + n - 7, "_dri.so") == 0)
+                dlopen(name, RTLD_LAZY | RTLD_NOLOAD);  // one more reference, never dropped
+            return 0;
+        },
+        nullptr);
 }
 
 class WbWindowTest : public ::testing::Test {
@@ -59,6 +81,7 @@ TEST_F(WbWindowTest, MouseInputInTheWindowPublishesWhatPointerCallsPublish)
     a.wb->setLineWidth(3);
     const int handle = a.wb->createWindow(640, 400);
     ASSERT_NE(handle, 0);
+    keepGlDriverLoaded();
     EXPECT_EQ(a.engine()->width(), 640);
     if (getenv("WB_DEBUG"))
         run("echo handle " + std::to_string(handle) + "; xwininfo -root -tree | grep -i white");
@@ -152,6 +175,7 @@ TEST_F(WbWindowTest, DestroyingTheEngineClosesItsWindow)
     a.open(server.port, "grpWin2", "Ann");
     const int handle = a.wb->createWindow(200, 120);
     ASSERT_NE(handle, 0);
+    keepGlDriverLoaded();
     a.wb->unregisterEventCallBack(nullptr);
     deleteEWBEngine(a.wb);
     a.wb = nullptr;

@@ -1,14 +1,14 @@
 // The websocket transport against the development server: handshake, frames
 // both ways, fragments, closes, binary and oversize messages.
-#include <chrono>
-#include <thread>
 #include <gtest/gtest.h>
 
 #include <libwebsockets.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "devserver_process.h"
 #include "transport_fixture.h"
@@ -180,9 +180,10 @@ TEST_F(Transport, QueuedFramesAreWrittenInOrderAndRepliesArrive)
     EXPECT_LT(n2, n3);
     // The server answers the hello with a ctrl that repeats its id.
     ASSERT_TRUE(receiver.waitForText("\"code\":201"));
-    // The last frame can still be leaving the queue when the reply is read:
-    // the queue has to empty, not be empty at once.
-    for (int i = 0; i < 500 && client->queueSize() != 0; ++i)
+    // A frame leaves the queue once its write has returned, which on a busy
+    // machine may be after the server has read it and answered.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (client->queueSize() != 0u && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(client->queueSize(), 0u);
 }

@@ -2,9 +2,19 @@
 // address, the package name, progress and speed figures, digest texts.
 #include <QtTest>
 
+#include "views/update/updateinfo.h"
 #include "views/update/updaterules.h"
 
 using namespace kx_app::views::update;
+
+namespace {
+// JSON written with single quotes, which read better in a table.
+QByteArray json(const QByteArray &text)
+{
+    QByteArray out = text;
+    return out.replace('\'', '"');
+}
+} // namespace
 
 class TestUpdateRules : public QObject
 {
@@ -77,6 +87,11 @@ private slots:
         QTest::newRow("hidden") << "https://h/.bashrc" << "bashrc";
         QTest::newRow("blanks") << "https://h/my%20pkg%20v2.deb" << "my_pkg_v2.deb";
         QTest::newRow("only dots") << "https://h/.." << "download.exe";
+        // A reply's "\ude00" escape gives a lone surrogate: still replaced,
+        // and the backslashes with it.
+        QTest::newRow("lone surrogate") << QString("https://h/a" + QString(QChar(0xDE00)) + "b\\..\\c.exe")
+                                        << "a_b_.._c.exe";
+        QTest::newRow("surrogate pair") << QString::fromUtf8("https://h/a\xF0\x9F\x98\x80" "b.exe") << "a_b.exe";
     }
     void packageName()
     {
@@ -140,6 +155,44 @@ private slots:
         QVERIFY(!isSha256Text(QString(63, 'a')));
         QVERIFY(!isSha256Text(QString(64, 'g')));
         QVERIFY(!isSha256Text(QString()));
+    }
+
+    void parseInfo_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("sha256");
+        const QString digest = QString(32, 'a') + QString(32, '0');
+        QTest::newRow("whole") << json("{'PLATFORM':'x','VERSION':'1.8','DOWNLOAD_URL':'https://h/p.exe'}")
+                               << true << "1.8" << "https://h/p.exe" << "";
+        QTest::newRow("digest trimmed, lower case")
+            << json("{'VERSION':'2','SHA256':'  " + digest.toUpper().toLatin1() + " '}") << true << "2" << ""
+            << digest;
+        QTest::newRow("short digest dropped") << json("{'VERSION':'2','SHA256':'abc'}") << true << "2" << ""
+                                              << "";
+        QTest::newRow("not strings") << json("{'VERSION':2,'DOWNLOAD_URL':['u'],'SHA256':null}") << true << ""
+                                     << "" << "";
+        QTest::newRow("repeated key: last wins") << json("{'VERSION':'1','VERSION':'3'}") << true << "3" << ""
+                                                 << "";
+        QTest::newRow("array") << json("[{'VERSION':'2'}]") << false << "kept" << "kept" << "kept";
+        QTest::newRow("truncated") << json("{'VERSION':'2'") << false << "kept" << "kept" << "kept";
+        QTest::newRow("empty") << QByteArray() << false << "kept" << "kept" << "kept";
+    }
+    void parseInfo()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
+        QFETCH(QString, version);
+        QFETCH(QString, url);
+        QFETCH(QString, sha256);
+        UpdateInfo info;
+        info.version = info.downloadUrl = info.sha256 = QStringLiteral("kept");
+        QCOMPARE(parseUpdateInfo(body, &info), ok);
+        QCOMPARE(info.version, version);
+        QCOMPARE(info.downloadUrl, url);
+        QCOMPARE(info.sha256, sha256);
     }
 };
 

@@ -26,6 +26,22 @@ namespace kx_app::views {
 using models::CCallController;
 using models::CKXSdkManager;
 
+namespace {
+// Closes a menu and lets it go. A menu may delete itself on close (or a slot
+// run by its closing may), so the pointer is cleared first and the menu only
+// scheduled for deletion if it still exists afterwards.
+template <typename Menu>
+void closeAndRelease(QPointer<Menu> &menu)
+{
+    QPointer<Menu> held = menu;
+    menu = nullptr;
+    if (held)
+        held->close();
+    if (held)
+        held->deleteLater();
+}
+} // namespace
+
 QPoint CLayoutToolbarDlg::popupPosAbove(const QWidget *button, int popupHeight) const
 {
     // Popups are windows of their own: screen coordinates, also while the bar
@@ -101,9 +117,7 @@ void CLayoutToolbarDlg::slotShowAudioSetting()
 {
     showSetting(true);
     if (m_pAudioSelectMenu) {
-        m_pAudioSelectMenu->close();
-        m_pAudioSelectMenu->deleteLater();
-        m_pAudioSelectMenu = nullptr;
+        closeAndRelease(m_pAudioSelectMenu);
     }
 }
 
@@ -111,9 +125,7 @@ void CLayoutToolbarDlg::slotShowVideoSetting()
 {
     showSetting(false);
     if (m_pCamSelectMenu) {
-        m_pCamSelectMenu->close();
-        m_pCamSelectMenu->deleteLater();
-        m_pCamSelectMenu = nullptr;
+        closeAndRelease(m_pCamSelectMenu);
     }
 }
 
@@ -121,9 +133,7 @@ void CLayoutToolbarDlg::slotShowBackgroundSetting()
 {
     showBackgroundSetting();
     if (m_pCamSelectMenu) {
-        m_pCamSelectMenu->close();
-        m_pCamSelectMenu->deleteLater();
-        m_pCamSelectMenu = nullptr;
+        closeAndRelease(m_pCamSelectMenu);
     }
 }
 
@@ -145,9 +155,7 @@ void CLayoutToolbarDlg::onDeviceChanged(int deviceType)
     if (deviceType == 0 || deviceType == 1) {
         if (m_pAudioSelectMenu) {
             qInfo() << "refresh audio menu";
-            m_pAudioSelectMenu->close();
-            m_pAudioSelectMenu->deleteLater();
-            m_pAudioSelectMenu = nullptr;
+            closeAndRelease(m_pAudioSelectMenu);
             slotOnBtnSelectMicClicked();
         } else {
             qInfo() << "m_pAudioSelectMenu is nullptr";
@@ -155,9 +163,7 @@ void CLayoutToolbarDlg::onDeviceChanged(int deviceType)
     } else if (deviceType == 2) {
         if (m_pCamSelectMenu) {
             qInfo() << "refresh camera menu";
-            m_pCamSelectMenu->close();
-            m_pCamSelectMenu->deleteLater();
-            m_pCamSelectMenu = nullptr;
+            closeAndRelease(m_pCamSelectMenu);
             slotOnBtnSelectCameraClicked();
         } else {
             qInfo() << "m_pCamSelectMenu is nullptr";
@@ -251,10 +257,8 @@ void CLayoutToolbarDlg::slotOnBtnChangeDisPlayName()
     if (m_bRunsManagerWindows)
         showChangeNameWidget();
     if (m_pMoreMenu) {
-        m_pMoreMenu->close();
+        closeAndRelease(m_pMoreMenu);
         setShowPromptFlag(true);
-        m_pMoreMenu->deleteLater();
-        m_pMoreMenu = nullptr;
     }
 }
 
@@ -577,7 +581,7 @@ void CLayoutToolbarDlg::destroyHangupAlertDlg()
 
 bool CLayoutToolbarDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget *popup = nullptr;
+    QPointer<QWidget> popup;
     const char *name = nullptr;
     if (watched == m_pAudioSelectMenu) {
         popup = m_pAudioSelectMenu;
@@ -598,18 +602,19 @@ bool CLayoutToolbarDlg::eventFilter(QObject *watched, QEvent *event)
             popup->activateWindow();
             popup->raise();
         } else {
-            popup->close();
-            setShowPromptFlag(true);
-            qInfo() << "Second menu closed:" << name;
-            if (popup == m_pAudioSelectMenu)
+            // Forgotten before it closes: a popup may delete itself on close.
+            if (watched == m_pAudioSelectMenu)
                 m_pAudioSelectMenu = nullptr;
-            else if (popup == m_pCamSelectMenu)
+            else if (watched == m_pCamSelectMenu)
                 m_pCamSelectMenu = nullptr;
-            else if (popup == m_pMoreMenu)
+            else if (watched == m_pMoreMenu)
                 m_pMoreMenu = nullptr;
             else
                 m_pVolumeControl = nullptr;
-            if (!popup->testAttribute(Qt::WA_DeleteOnClose))
+            popup->close();
+            setShowPromptFlag(true);
+            qInfo() << "Second menu closed:" << name;
+            if (popup && !popup->testAttribute(Qt::WA_DeleteOnClose))
                 popup->deleteLater();
         }
         return true;

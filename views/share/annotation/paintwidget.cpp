@@ -112,7 +112,10 @@ void PaintWidget::revokeLastItem()
     }
     // The newest item has the highest key. The next stroke takes the key of the number of
     // items left, so it can never land on a kept item.
-    m_items.remove(m_items.lastKey());
+    // A copy of the key: lastKey() refers into the node that remove() frees
+    // and then still compares against.
+    const quint32 last = m_items.lastKey();
+    m_items.remove(last);
     m_itemKey = m_items.size();
     m_liveStored = false;
     invalidateLayer();
