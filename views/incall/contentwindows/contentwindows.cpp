@@ -145,6 +145,7 @@ bool CContentWindows::onContentStreamStatusChanged(const models::structs::CConte
         m_pSharing->onContentStreamStatusChanged(info);
         if (CbackgroundWidget *o = m_pSharing->overlay()) {
             o->installEventFilter(this);
+            m_overlayObject = o;
             o->updateShowPicture(floatingHidden());
             if (m_pFloating && !m_floatingHideSignal.isEmpty()) {
                 connect(m_pFloating, m_floatingHideSignal.constData(), o, SLOT(slotHidePicture()),
@@ -270,6 +271,7 @@ QWidget *CContentWindows::overlayBoard() const { return m_pSharing->board(); }
 void CContentWindows::createWhiteBoardDlg()
 {
     m_whiteBoardDlg = new WhiteBoardDlg(nullptr);
+    m_whiteBoardObject = m_whiteBoardDlg.data();
     m_whiteBoardDlg->installEventFilter(this);
     if (m_pEventFilter)
         m_whiteBoardDlg->installEventFilter(m_pEventFilter);
@@ -562,7 +564,7 @@ bool CContentWindows::eventFilter(QObject *watched, QEvent *event)
         m_pRemoteContentDrawing->setGeometry(m_pContentCover->rect());
     }
     if (event->type() == QEvent::Hide && watched->isWidgetType()
-        && (watched == m_pSharing->overlay() || watched == m_whiteBoardDlg.data()))
+        && (watched == m_overlayObject.data() || watched == m_whiteBoardObject.data()))
         emit sigWindowClosing(static_cast<QWidget *>(watched));
     // An owned window stays when its owner hides: the whiteboard in the layout
     // goes with the window it lies over, and follows the cell's cover.

@@ -151,6 +151,11 @@ private:
 
     CLocalScreenSharing *m_pSharing = nullptr;
     QPointer<WhiteBoardDlg> m_whiteBoardDlg;
+    // The same window as a plain object, for the event filter: a window's base
+    // destructors hide it, and QPointer<Derived>::data() would then cast to a
+    // type the object no longer has.
+    QPointer<QObject> m_whiteBoardObject;
+    QPointer<QObject> m_overlayObject; // the sharing overlay, for the same reason
     QPointer<WhiteBoardDlg> m_whiteBoardDlgForLayout;
     QPointer<QWidget> m_pLayoutWhiteboardOwner;
     bool m_bLayoutWhiteboardActive = false;
