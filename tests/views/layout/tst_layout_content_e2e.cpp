@@ -116,6 +116,10 @@ void TstLayoutContentE2E::receivedContentOpensItsWindow()
     QVERIFY2(signinroad::joinFromHome("1000001"), qPrintable(log()));
     QVERIFY(signinroad::visibleWindow(kContentTitle).isEmpty());
 
+    // The engine takes a site's content only in a connected call; on a slow
+    // machine the join dialog closes before the call is.
+    QVERIFY2(QTest::qWaitFor([&] { return readText(dir + "/output.txt").contains("enums::Connected"); }, 20000),
+             qPrintable(log()));
     // A site of the meeting starts sending its screen.
     QVERIFY(appendText(trigger, "remoteContentStart\n"));
     QString content;
