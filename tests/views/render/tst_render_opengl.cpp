@@ -41,6 +41,26 @@ struct FrameStore
     }
 };
 
+// A renderer filling a host window, fed from a frame store of its own.
+struct RenderHost
+{
+    QWidget host;
+    CLayoutOpenGLRenderDlg *r;
+    FrameStore store;
+    RenderHost(const QSize &size, const QMap<int, CVideoInfo> &cells) : r(new CLayoutOpenGLRenderDlg(&host))
+    {
+        host.resize(size);
+        r->setGeometry(QRect(QPoint(), size));
+        r->setFrameProvider(store.provider());
+        r->setIndexToVideoInfoMap(cells);
+    }
+    bool show()
+    {
+        host.show();
+        return QTest::qWaitForWindowExposed(&host);
+    }
+};
+
 CVideoInfo cell(int index, qint64 device, const QRectF &rect, const QString &name = QString())
 {
     CVideoInfo v;
@@ -128,17 +148,12 @@ void TestRenderOpenGL::viewport()
 
 void TestRenderOpenGL::knownFrameReadsBack()
 {
-    QWidget host;
-    host.resize(400, 400);
-    auto *r = new CLayoutOpenGLRenderDlg(&host);
-    r->setGeometry(0, 0, 400, 400);
-    FrameStore store;
-    r->setFrameProvider(store.provider());
     QMap<int, CVideoInfo> map;
     map.insert(0, cell(0, 7001, QRectF(0, 0, 400, 400)));
-    r->setIndexToVideoInfoMap(map);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    RenderHost shown(QSize(400, 400), map);
+    auto *r = shown.r;
+    auto &store = shown.store;
+    QVERIFY(shown.show());
     QVERIFY(r->surface()->context());
 
     // Top half one colour, bottom half another: also proves the picture is upright.
@@ -183,17 +198,12 @@ void TestRenderOpenGL::oddSizesStayInsideTheBuffer_data()
 void TestRenderOpenGL::oddSizesStayInsideTheBuffer()
 {
     QFETCH(QSize, size);
-    QWidget host;
-    host.resize(320, 240);
-    auto *r = new CLayoutOpenGLRenderDlg(&host);
-    r->setGeometry(0, 0, 320, 240);
-    FrameStore store;
-    r->setFrameProvider(store.provider());
     QMap<int, CVideoInfo> map;
     map.insert(600, cell(600, -1, QRectF(0, 0, 320, 240)));
-    r->setIndexToVideoInfoMap(map);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    RenderHost shown(QSize(320, 240), map);
+    auto *r = shown.r;
+    auto &store = shown.store;
+    QVERIFY(shown.show());
 
     const int w = size.width();
     const int h = size.height();
@@ -216,17 +226,12 @@ void TestRenderOpenGL::oddSizesStayInsideTheBuffer()
 
 void TestRenderOpenGL::badFramesAreNotRead()
 {
-    QWidget host;
-    host.resize(200, 200);
-    auto *r = new CLayoutOpenGLRenderDlg(&host);
-    r->setGeometry(0, 0, 200, 200);
-    FrameStore store;
-    r->setFrameProvider(store.provider());
     QMap<int, CVideoInfo> map;
     map.insert(0, cell(0, 7001, QRectF(0, 0, 200, 200)));
-    r->setIndexToVideoInfoMap(map);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    RenderHost shown(QSize(200, 200), map);
+    auto *r = shown.r;
+    auto &store = shown.store;
+    QVERIFY(shown.show());
 
     auto shortFrame = rendertest::i420Frame(64, 36, 100, 128, 128);
     shortFrame.frame.data_size -= 1;
@@ -248,18 +253,13 @@ void TestRenderOpenGL::badFramesAreNotRead()
 
 void TestRenderOpenGL::onlyChangedFramesUpload()
 {
-    QWidget host;
-    host.resize(400, 200);
-    auto *r = new CLayoutOpenGLRenderDlg(&host);
-    r->setGeometry(0, 0, 400, 200);
-    FrameStore store;
-    r->setFrameProvider(store.provider());
     QMap<int, CVideoInfo> map;
     map.insert(0, cell(0, 7001, QRectF(0, 0, 200, 200)));
     map.insert(1, cell(1, 7002, QRectF(200, 0, 200, 200)));
-    r->setIndexToVideoInfoMap(map);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    RenderHost shown(QSize(400, 200), map);
+    auto *r = shown.r;
+    auto &store = shown.store;
+    QVERIFY(shown.show());
     auto a = rendertest::i420Frame(64, 36, 100, 128, 128, true, 7001);
     auto b = rendertest::i420Frame(64, 36, 200, 128, 128, true, 7002);
     store.deliver(r, 0, a.frame);
@@ -286,17 +286,12 @@ void TestRenderOpenGL::onlyChangedFramesUpload()
 
 void TestRenderOpenGL::timerFollowsFrames()
 {
-    QWidget host;
-    host.resize(200, 200);
-    auto *r = new CLayoutOpenGLRenderDlg(&host);
-    r->setGeometry(0, 0, 200, 200);
-    FrameStore store;
-    r->setFrameProvider(store.provider());
     QMap<int, CVideoInfo> map;
     map.insert(0, cell(0, 7001, QRectF(0, 0, 200, 200)));
-    r->setIndexToVideoInfoMap(map);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    RenderHost shown(QSize(200, 200), map);
+    auto *r = shown.r;
+    auto &store = shown.store;
+    QVERIFY(shown.show());
     QVERIFY(!r->isTimerActive());
     auto f = rendertest::i420Frame(64, 36, 100, 128, 128);
     store.deliver(r, 0, f.frame);
@@ -321,17 +316,12 @@ void TestRenderOpenGL::timerFollowsFrames()
 
 void TestRenderOpenGL::cellOfAnotherSiteWaitsForItsFrame()
 {
-    QWidget host;
-    host.resize(200, 200);
-    auto *r = new CLayoutOpenGLRenderDlg(&host);
-    r->setGeometry(0, 0, 200, 200);
-    FrameStore store;
-    r->setFrameProvider(store.provider());
     QMap<int, CVideoInfo> map;
     map.insert(0, cell(0, 7001, QRectF(0, 0, 200, 200)));
-    r->setIndexToVideoInfoMap(map);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    RenderHost shown(QSize(200, 200), map);
+    auto *r = shown.r;
+    auto &store = shown.store;
+    QVERIFY(shown.show());
     auto a = rendertest::i420Frame(64, 64, 200, 128, 128, true, 7001);
     store.deliver(r, 0, a.frame);
     QTRY_VERIFY(r->uploadCount() > 0);
