@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <vector>
+
 #include "views/chat/hot/chathotgroup.h"
 #include "views/incall/layout/incallsidewindows.h"
 #include "views/panels/calls/callp2pwidget.h"
@@ -160,6 +162,35 @@ inline void ringingScreen(Subject &s)
     QCOMPARE(s.leaveRequests(), leaves + 1);
     s.callStatus(8, 1);
     QVERIFY(!p2p->isVisible());
+}
+
+struct Case {
+    const char *name;
+    void (*run)(Subject &);
+};
+
+inline const std::vector<Case> &sharedCases()
+{
+    static const std::vector<Case> cases{{"banner from the host", bannerLifecycle},
+                                         {"banner with bad values", bannerBadValues},
+                                         {"chat bar", chatBar},
+                                         {"ringing screen", ringingScreen}};
+    return cases;
+}
+
+// In a test's _data function: one row a shared case.
+inline void addCaseRows()
+{
+    QTest::addColumn<int>("sideCase");
+    for (size_t i = 0; i < sharedCases().size(); ++i)
+        QTest::newRow(sharedCases()[i].name) << int(i);
+}
+
+// In the test function: the row's case against this manager.
+inline void runCase(Subject &s)
+{
+    QFETCH(int, sideCase);
+    sharedCases()[size_t(sideCase)].run(s);
 }
 
 } // namespace sidewindowtest

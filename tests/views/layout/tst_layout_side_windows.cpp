@@ -73,10 +73,8 @@ private slots:
     void init();
     void cleanup();
 
-    void banner();
-    void bannerBadValues();
-    void chatBar();
-    void ringingScreen();
+    void sideWindows_data();
+    void sideWindows();
     void ringingScreenOfThisManager();
     void bannerOwner_data();
     void bannerOwner();
@@ -142,28 +140,12 @@ void TstLayoutSideWindows::cleanup()
     m()->slotChatHotVisible(false);
 }
 
-void TstLayoutSideWindows::banner()
-{
-    EngineSubject s(m_host);
-    sidewindowtest::bannerLifecycle(s);
-}
+void TstLayoutSideWindows::sideWindows_data() { sidewindowtest::addCaseRows(); }
 
-void TstLayoutSideWindows::bannerBadValues()
+void TstLayoutSideWindows::sideWindows()
 {
     EngineSubject s(m_host);
-    sidewindowtest::bannerBadValues(s);
-}
-
-void TstLayoutSideWindows::chatBar()
-{
-    EngineSubject s(m_host);
-    sidewindowtest::chatBar(s);
-}
-
-void TstLayoutSideWindows::ringingScreen()
-{
-    EngineSubject s(m_host);
-    sidewindowtest::ringingScreen(s);
+    sidewindowtest::runCase(s);
 }
 
 void TstLayoutSideWindows::ringingScreenOfThisManager()
@@ -171,7 +153,7 @@ void TstLayoutSideWindows::ringingScreenOfThisManager()
     EngineSubject s(m_host);
     QSignalSpy fullScreen(m(), &CLayoutPeopleSettingDlg::sigFullScreenButtonVisible);
     s.callStatus(2, 1);
-    CallP2pWidget *p2p = m()->p2pWidget();
+    CallP2pWidget *p2p = m()->sideWindows()->ringingScreen();
     QVERIFY(p2p->isVisible());
     QCOMPARE(fullScreen.count(), 1);
     QCOMPARE(fullScreen[0][0].toBool(), false);
@@ -206,7 +188,7 @@ void TstLayoutSideWindows::bannerOwner()
     if (road == 1)
         m()->slotOnChangeAudioMode();
     m()->slotOnMessageOverlay(sidewindowtest::hostBanner());
-    QPointer<CMessageOverlayWidget> b = m()->messageOverlay();
+    QPointer<CMessageOverlayWidget> b = m()->sideWindows()->banner();
     QVERIFY(b);
     if (road == 0)
         m()->slotOnChangeAudioMode();
@@ -218,7 +200,7 @@ void TstLayoutSideWindows::bannerOwner()
         QCOMPARE(b->width(), panel->width() - 4);
         // Back to the video: back onto the cover, the same banner.
         m()->slotOnExitAudioMode();
-        QCOMPARE(m()->messageOverlay(), b.data());
+        QCOMPARE(m()->sideWindows()->banner(), b.data());
         QCOMPARE(b->parentWidget(), cover);
         QVERIFY(b->isVisible());
         return;
@@ -230,7 +212,7 @@ void TstLayoutSideWindows::bannerOwner()
     QVERIFY(board && board->isVisible());
     // Owned by the whiteboard window, which lies over the cover, but it still
     // spans the whole cover.
-    QCOMPARE(m()->messageOverlay(), b.data());
+    QCOMPARE(m()->sideWindows()->banner(), b.data());
     QCOMPARE(b->parentWidget(), static_cast<QWidget *>(board));
     QVERIFY(b->isVisible());
     QCOMPARE(b->x(), cover->x() + 2);
@@ -242,14 +224,14 @@ void TstLayoutSideWindows::bannerOwner()
     kx::engine::KXMessageOverlay off;
     m()->slotOnMessageOverlay(off);
     m()->slotOnMessageOverlay(sidewindowtest::hostBanner());
-    QVERIFY(m()->messageOverlay()->isVisible());
-    QCOMPARE(m()->messageOverlay()->width(), cover->width() - 4);
+    QVERIFY(m()->sideWindows()->banner()->isVisible());
+    QCOMPARE(m()->sideWindows()->banner()->width(), cover->width() - 4);
 }
 
 void TstLayoutSideWindows::bannerGoesWithTheCover()
 {
     m()->slotOnMessageOverlay(sidewindowtest::hostBanner());
-    CMessageOverlayWidget *b = m()->messageOverlay();
+    CMessageOverlayWidget *b = m()->sideWindows()->banner();
     QVERIFY(b->isVisible());
     m()->layoutCover()->hide();
     QVERIFY(!b->isVisible());
@@ -279,11 +261,11 @@ void TstLayoutSideWindows::screenshots()
         m()->redrawLayout(m()->layoutMode(), m()->layoutIndication());
         m()->slotOnMessageOverlay(sidewindowtest::hostBanner("Break until 10:30 - the meeting goes on in room 4"));
         m()->showToolbar();
-        QVERIFY(m()->messageOverlay()->isVisible());
+        QVERIFY(m()->sideWindows()->banner()->isVisible());
         shoot("layout_side_banner" + suffix);
         s.callStatus(2, 1);
-        m()->p2pWidget()->updateQss(scale);
-        QVERIFY(m()->p2pWidget()->isVisible());
+        m()->sideWindows()->ringingScreen()->updateQss(scale);
+        QVERIFY(m()->sideWindows()->ringingScreen()->isVisible());
         shoot("layout_side_ringing" + suffix);
         s.callStatus(5, 0);
         m()->slotOnLayoutIndication(m_indication);

@@ -95,10 +95,9 @@ private slots:
     void transferAudioMode_data();
     void transferAudioMode();
     void callEndLeavesAudioOnly();
+    void sideWindows_data();
+    void sideWindows();
     void p2pScreen();
-    void ringingScreen();
-    void banner();
-    void bannerBadValues();
     void bannerOverLayoutWhiteboard();
     void prompts_data();
     void prompts();
@@ -109,7 +108,6 @@ private slots:
     void checkIn();
     void dialogsCloseWhenCallEnds();
     void watermarks();
-    void chatBar();
     void statisticsRequest();
     void settingsWindow_data();
     void settingsWindow();
@@ -271,6 +269,14 @@ void TestRenderManagerWindows::callEndLeavesAudioOnly()
     QCOMPARE(m_companions->showPicture.last(), false);
 }
 
+void TestRenderManagerWindows::sideWindows_data() { sidewindowtest::addCaseRows(); }
+
+void TestRenderManagerWindows::sideWindows()
+{
+    ClientSubject s(m_dlg, m_services, m_companions);
+    sidewindowtest::runCase(s);
+}
+
 void TestRenderManagerWindows::p2pScreen()
 {
     m_dlg->slotOnCallStatusChanged(8);
@@ -286,24 +292,6 @@ void TestRenderManagerWindows::p2pScreen()
     QCOMPARE(fullScreen.count(), 1);
     QCOMPARE(fullScreen[0][0].toBool(), false);
     QVERIFY(!m_dlg->floatingDlg()->isVisible());
-}
-
-void TestRenderManagerWindows::ringingScreen()
-{
-    ClientSubject s(m_dlg, m_services, m_companions);
-    sidewindowtest::ringingScreen(s);
-}
-
-void TestRenderManagerWindows::banner()
-{
-    ClientSubject s(m_dlg, m_services, m_companions);
-    sidewindowtest::bannerLifecycle(s);
-}
-
-void TestRenderManagerWindows::bannerBadValues()
-{
-    ClientSubject s(m_dlg, m_services, m_companions);
-    sidewindowtest::bannerBadValues(s);
 }
 
 void TestRenderManagerWindows::bannerOverLayoutWhiteboard()
@@ -531,12 +519,6 @@ void TestRenderManagerWindows::watermarks()
     kx::engine::KXWatermarkOptions off;
     m_dlg->slotOnPeopleWatermarkOptions(off);
     QVERIFY(panel->isWaterMarkEnabled());
-}
-
-void TestRenderManagerWindows::chatBar()
-{
-    ClientSubject s(m_dlg, m_services, m_companions);
-    sidewindowtest::chatBar(s);
 }
 
 void TestRenderManagerWindows::statisticsRequest()

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QWidget>
 
+#include "models/modeltypes.h"
 #include "views/chat/chatdlg.h"
 #include "views/chat/hot/chathotgroup.h"
 #include "views/incall/layout/incallnotices.h"
@@ -11,12 +12,10 @@
 
 namespace kx_app::views {
 
+using namespace models::enums;
+
 namespace {
 constexpr Qt::WindowFlags kOwnedFrameless = Qt::SplashScreen | Qt::FramelessWindowHint;
-constexpr int kCalling = 2;
-constexpr int kConnected = 5;
-constexpr int kEnded = 8;
-constexpr int kWaitingForPeer = 9;
 constexpr int kP2pCallType = 1;
 
 void raiseIfVisible(QWidget *w)
@@ -154,17 +153,17 @@ void CInCallSideWindows::onCallStatus(int status, int previous)
 {
     if (!m_pRinging)
         return;
-    if (status == kCalling)
+    if (status == Calling)
         showRingingScreen();
-    if (status == kConnected || status == kWaitingForPeer) {
+    if (status == Connected || status == WaitingForPeer) {
         // A point-to-point call keeps ringing until the peer answers.
-        const bool ringing = status == kWaitingForPeer && m_hooks.callType() == kP2pCallType;
+        const bool ringing = status == WaitingForPeer && m_hooks.callType() == kP2pCallType;
         if (!ringing)
             m_pRinging->hide();
     }
-    if (status == kEnded)
+    if (status == Ended)
         m_pRinging->hide();
-    if (previous == kConnected && status != kConnected) {
+    if (previous == Connected && status != Connected) {
         destroyBanner();
         m_pRinging->hide();
     }

@@ -17,7 +17,6 @@
 class QLabel;
 class QPushButton;
 class QTimer;
-class CChatHotGroup;
 
 namespace kx_app::views {
 
@@ -28,8 +27,6 @@ class CAudioModeWidget;
 class CPromptWidget;
 class CInCallNotices;
 class CInCallSideWindows;
-class CallP2pWidget;
-class CMessageOverlayWidget;
 class CContentWindows;
 
 // The layout manager whose video the engine paints itself ("sdk" render mode):
@@ -117,9 +114,6 @@ public:
     CContentWindows *contentWindows() const { return m_pContentWindows; }
     // The host's banner, the floating chat bar and the point-to-point ringing screen.
     CInCallSideWindows *sideWindows() const { return m_pSideWindows; }
-    CMessageOverlayWidget *messageOverlay() const;
-    CChatHotGroup *chatHotGroup() const;
-    CallP2pWidget *p2pWidget() const;
 
 signals:
     void sigFullScreenButtonVisible(bool nflag);

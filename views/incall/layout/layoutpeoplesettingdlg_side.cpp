@@ -60,12 +60,6 @@ void CLayoutPeopleSettingDlg::initSideWindows()
             &CLayoutPeopleSettingDlg::slotChatHotVisible);
 }
 
-CMessageOverlayWidget *CLayoutPeopleSettingDlg::messageOverlay() const { return m_pSideWindows->banner(); }
-
-CChatHotGroup *CLayoutPeopleSettingDlg::chatHotGroup() const { return m_pSideWindows->chatBar(); }
-
-CallP2pWidget *CLayoutPeopleSettingDlg::p2pWidget() const { return m_pSideWindows->ringingScreen(); }
-
 void CLayoutPeopleSettingDlg::slotOnMessageOverlay(kx::engine::KXMessageOverlay overlay)
 {
     m_pSideWindows->onMessageOverlay(overlay);
