@@ -151,6 +151,7 @@ inline void ringingScreen(Subject &s)
     s.callStatus(5, 1);
     QVERIFY(!p2p->isVisible());
     // Waiting for the peer of a meeting call is no ringing.
+    s.callStatus(8, 0);
     s.callStatus(2, 0);
     QVERIFY(p2p->isVisible());
     s.callStatus(9, 0);

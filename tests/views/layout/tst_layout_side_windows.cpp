@@ -152,6 +152,7 @@ void TstLayoutSideWindows::ringingScreenOfThisManager()
 {
     EngineSubject s(m_host);
     QSignalSpy fullScreen(m(), &CLayoutPeopleSettingDlg::sigFullScreenButtonVisible);
+    s.callStatus(8, 1);
     s.callStatus(2, 1);
     CallP2pWidget *p2p = m()->sideWindows()->ringingScreen();
     QVERIFY(p2p->isVisible());
@@ -263,6 +264,9 @@ void TstLayoutSideWindows::screenshots()
         m()->showToolbar();
         QVERIFY(m()->sideWindows()->banner()->isVisible());
         shoot("layout_side_banner" + suffix);
+        // An outgoing point-to-point call rings over the in-call window.
+        s.callStatus(8, 1);
+        s.callStatus(1, 1);
         s.callStatus(2, 1);
         m()->sideWindows()->ringingScreen()->updateQss(scale);
         QVERIFY(m()->sideWindows()->ringingScreen()->isVisible());

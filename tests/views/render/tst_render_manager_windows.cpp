@@ -297,6 +297,8 @@ void TestRenderManagerWindows::p2pScreen()
 void TestRenderManagerWindows::bannerOverLayoutWhiteboard()
 {
     WhiteBoardDlg::setBoardFactory([](bool) { return new layouttest::StubBoard; });
+    // The content windows the in-call window hands to the manager (deleted with it).
+    m_dlg->setContentWindows(new CContentWindows(CContentWindows::ClientDrawn, m_dlg, nullptr));
     m_dlg->slotOnMessageOverlay(sidewindowtest::hostBanner());
     CMessageOverlayWidget *b = m_dlg->messageOverlay();
     QCOMPARE(b->parentWidget(), m_dlg);

@@ -218,11 +218,16 @@ void CInCallSideWindows::hideWithManager()
 
 void CInCallSideWindows::showWithManager()
 {
-    if (!m_pChatBar)
-        return;
-    m_pChatBar->show();
-    m_pChatBar->updateScale(m_hooks.scale());
-    m_pChatBar->updatePosition(m_hooks.videoArea());
+    if (m_pChatBar) {
+        m_pChatBar->show();
+        m_pChatBar->updateScale(m_hooks.scale());
+        m_pChatBar->updatePosition(m_hooks.videoArea());
+    }
+    // Windows the manager showed again may have come up over the banner.
+    if (m_pBanner && m_pBanner->isVisible()) {
+        m_pBanner->raise();
+        raiseIfVisible(m_hooks.toolbar());
+    }
 }
 
 void CInCallSideWindows::rescale()

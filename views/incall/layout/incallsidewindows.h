@@ -74,7 +74,8 @@ public:
     void hangUp();
     CallP2pWidget *ringingScreen() const;
 
-    // Following the manager: moved or resized, hidden, shown, rescaled.
+    // Following the manager: moved or resized, hidden, shown (the chat bar
+    // comes back, the banner goes on top again), rescaled.
     void relocate();
     void hideWithManager();
     void showWithManager();

@@ -878,13 +878,13 @@ void CLayoutPeopleSettingDlg::showEvent(QShowEvent *event)
     if ((st == Connected || st == WaitingForPeer) && m_layoutMode != P2P_MODE && m_layoutMode != P2P_CONTENT_MODE)
         redrawLayout(m_layoutMode, m_layoutIndication);
     updateStatusBarDlgVisible();
-    m_pSideWindows->showWithManager();
     if (m_layoutMode == AUDIO_ONLY_MODE) {
         qDebug() << "m_pLayoutCoverDlg->isVisible:" << m_pLayoutCoverDlg->isVisible();
         m_pLayoutCoverDlg->show();
         m_pAudioWidget->show();
         m_pAudioWidget->raise();
     }
+    m_pSideWindows->showWithManager();
     showToolbar();
 }
 
