@@ -118,6 +118,12 @@ void CInCallSideWindows::showBannerIfActive()
     }
 }
 
+void CInCallSideWindows::raiseBanner()
+{
+    if (m_pBanner && m_pBanner->isVisible())
+        m_pBanner->raise();
+}
+
 // ---------------------------------------------------------------------------
 // Chat bar
 // ---------------------------------------------------------------------------

@@ -61,6 +61,8 @@ public:
     // The window under the banner hid or showed again.
     void hideBanner();
     void showBannerIfActive();
+    // A press on the video raised a cell over it.
+    void raiseBanner();
     CMessageOverlayWidget *banner() const;
 
     // The chat window asks for the floating chat bar (true) or drops it.

@@ -627,6 +627,7 @@ void CLayoutPeopleSettingDlg::slotOnMousePress4Cell(QWidget *sender, QMouseEvent
     slotOnCellCoverMousePress(event);
     if (m_pFloatingCellsDlg->containsCell(sender))
         return;
+    m_pSideWindows->raiseBanner();
     if (m_pFloatingCellsDlg->isVisible())
         m_pFloatingCellsDlg->activateWindow();
     if (m_pToolbarDlg->isVisible()) {
