@@ -7,6 +7,10 @@
 #include "managerfakes.h"
 #include "renderfixture.h"
 #include "testsupport.h"
+#include "tests/views/incall/sidewindowcases.h"
+#include "tests/views/layout/stubboard.h"
+#include "views/incall/contentwindows/contentwindows.h"
+#include "views/whiteboard/window/whiteboarddlg.h"
 #include "views/chat/hot/chathotgroup.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/layout/incallnotices.h"
@@ -35,6 +39,45 @@ QString promptText(CLayoutManageDlg *dlg)
     CPromptWidget *p = dlg->promptWidget();
     return p && p->isActive() ? p->textLabel()->text() : QString();
 }
+
+// The client-drawn manager as the shared side-window cases drive it.
+class ClientSubject : public sidewindowtest::Subject
+{
+public:
+    ClientSubject(CLayoutManageDlg *dlg, FakeServices *services, FakeCompanions *companions)
+        : m_dlg(dlg), m_services(services), m_companions(companions)
+    {
+    }
+    QWidget *manager() override { return m_dlg; }
+    CInCallSideWindows *side() override { return m_dlg->sideWindows(); }
+    void messageOverlay(const kx::engine::KXMessageOverlay &overlay) override { m_dlg->slotOnMessageOverlay(overlay); }
+    void chatBarVisible(bool visible) override { m_dlg->slotChatHotVisible(visible); }
+    void callStatus(int status, int callType) override
+    {
+        m_services->type = callType;
+        m_services->status = status;
+        m_dlg->slotOnCallStatusChanged(status);
+    }
+    void moveWindow(int x, int y) override
+    {
+        m_x = x;
+        m_y = y;
+        m_dlg->onParentMoved(x, y);
+    }
+    void setScale(double scale) override { m_dlg->updateScale(scale); }
+    QWidget *toolbar() override { return &m_companions->bar; }
+    QWidget *bannerHome() override { return m_dlg; }
+    QRect ringingRect() override { return QRect(QPoint(m_x, m_y + 40), m_dlg->size()); }
+    QString peerName() override { return QStringLiteral("Bo Kallio"); }
+    int leaveRequests() override { return m_services->leaveCount; }
+
+private:
+    CLayoutManageDlg *m_dlg;
+    FakeServices *m_services;
+    FakeCompanions *m_companions;
+    int m_x = 100;
+    int m_y = 50;
+};
 } // namespace
 
 class TestRenderManagerWindows : public QObject
@@ -52,9 +95,10 @@ private slots:
     void transferAudioMode_data();
     void transferAudioMode();
     void callEndLeavesAudioOnly();
+    void sideWindows_data();
+    void sideWindows();
     void p2pScreen();
-    void banner();
-    void bannerBadValues();
+    void bannerOverLayoutWhiteboard();
     void prompts_data();
     void prompts();
     void promptDropped_data();
@@ -64,7 +108,6 @@ private slots:
     void checkIn();
     void dialogsCloseWhenCallEnds();
     void watermarks();
-    void chatBar();
     void statisticsRequest();
     void settingsWindow_data();
     void settingsWindow();
@@ -226,6 +269,14 @@ void TestRenderManagerWindows::callEndLeavesAudioOnly()
     QCOMPARE(m_companions->showPicture.last(), false);
 }
 
+void TestRenderManagerWindows::sideWindows_data() { sidewindowtest::addCaseRows(); }
+
+void TestRenderManagerWindows::sideWindows()
+{
+    ClientSubject s(m_dlg, m_services, m_companions);
+    sidewindowtest::runCase(s);
+}
+
 void TestRenderManagerWindows::p2pScreen()
 {
     m_dlg->slotOnCallStatusChanged(8);
@@ -235,99 +286,30 @@ void TestRenderManagerWindows::p2pScreen()
     m_dlg->slotOnCallStatusChanged(1);
     m_services->status = 2;
     m_dlg->slotOnCallStatusChanged(2);
-    CallP2pWidget *p2p = m_dlg->p2pWidget();
-    QVERIFY(p2p->isVisible());
-    QCOMPARE(p2p->nameLabel()->text(), QString("Bo Kallio"));
-    QCOMPARE(p2p->parentWidget(), &m_companions->bar);
-    QCOMPARE(p2p->geometry(), QRect(100, 90, 1276, 678));
+    QVERIFY(m_dlg->p2pWidget()->isVisible());
+    // This manager also brings its title bar up over the ringing screen.
     QVERIFY(m_companions->title.isVisible());
     QCOMPARE(fullScreen.count(), 1);
     QCOMPARE(fullScreen[0][0].toBool(), false);
     QVERIFY(!m_dlg->floatingDlg()->isVisible());
-    // It follows the window while it rings.
-    m_dlg->onParentMoved(120, 60);
-    QCOMPARE(p2p->pos(), QPoint(120, 100));
-
-    // Waiting for the peer keeps it; the peer answering removes it.
-    m_services->status = 9;
-    m_dlg->slotOnCallStatusChanged(9);
-    QVERIFY(p2p->isVisible());
-    m_services->status = 5;
-    m_dlg->slotOnCallStatusChanged(5);
-    QVERIFY(!p2p->isVisible());
-
-    // Its hang-up leaves the call.
-    m_dlg->slotOnCallStatusChanged(2);
-    QTest::mouseClick(p2p->hangUpButton(), Qt::LeftButton);
-    QCOMPARE(m_services->leaveCount, 1);
-    m_dlg->slotOnCallStatusChanged(8);
-    QVERIFY(!p2p->isVisible());
 }
 
-void TestRenderManagerWindows::banner()
+void TestRenderManagerWindows::bannerOverLayoutWhiteboard()
 {
-    QVERIFY(!m_dlg->messageOverlay());
-    kx::engine::KXMessageOverlay overlay;
-    overlay.enable = true;
-    overlay.content = "Break until 10:30";
-    overlay.displayRepetitions = 3;
-    overlay.transparency = 20;
-    overlay.verticalBorder = 10;
-    overlay.fontSize = 18;
-    overlay.foregroundColor = "yellow";
-    overlay.backgroundColor = "navy";
-    m_companions->bar.hide();
-    m_dlg->slotOnMessageOverlay(overlay);
+    WhiteBoardDlg::setBoardFactory([](bool) { return new layouttest::StubBoard; });
+    // The content windows the in-call window hands to the manager (deleted with it).
+    m_dlg->setContentWindows(new CContentWindows(CContentWindows::ClientDrawn, m_dlg, nullptr));
+    m_dlg->slotOnMessageOverlay(sidewindowtest::hostBanner());
     CMessageOverlayWidget *b = m_dlg->messageOverlay();
-    QVERIFY(b);
     QCOMPARE(b->parentWidget(), m_dlg);
-    QVERIFY(b->isWindow());
-    QVERIFY(b->isVisible());
-    QCOMPARE(b->label()->text(), QString("Break until 10:30"));
-    QCOMPARE(b->verticalPosition(), 90);
-    QCOMPARE(b->backgroundAlpha(), int(80 * 2.55));
-    QCOMPARE(b->remaining(), 3);
-    // The banner brings the bars up.
-    QVERIFY(m_companions->bar.isVisible());
-
-    // A second one reuses the window; the manager's hide hides it.
-    overlay.content = "Back at 10:30";
-    m_dlg->slotOnMessageOverlay(overlay);
+    // A whiteboard shown in the layout lies above the manager: the banner
+    // moves onto it, still spanning the manager, and stays up.
+    m_dlg->contentWindows()->prepareLayoutWhiteboard(m_dlg);
+    m_dlg->sideWindows()->reownBanner();
     QCOMPARE(m_dlg->messageOverlay(), b);
-    m_dlg->hide();
-    QVERIFY(!b->isVisible());
-    m_dlg->show();
-
-    overlay.enable = false;
-    m_dlg->slotOnMessageOverlay(overlay);
-    QVERIFY(!m_dlg->messageOverlay());
-    // Disabling again while none exists does nothing.
-    m_dlg->slotOnMessageOverlay(overlay);
-    QVERIFY(!m_dlg->messageOverlay());
-
-    // The banner goes with the call.
-    overlay.enable = true;
-    m_dlg->slotOnMessageOverlay(overlay);
-    QVERIFY(m_dlg->messageOverlay());
-    m_dlg->slotOnCallStatusChanged(8);
-    QVERIFY(!m_dlg->messageOverlay());
-}
-
-void TestRenderManagerWindows::bannerBadValues()
-{
-    kx::engine::KXMessageOverlay overlay;
-    overlay.enable = true;
-    overlay.content = "x";
-    overlay.transparency = 250;
-    overlay.verticalBorder = -40;
-    overlay.foregroundColor = "not-a-colour";
-    overlay.backgroundColor = "";
-    m_dlg->slotOnMessageOverlay(overlay);
-    CMessageOverlayWidget *b = m_dlg->messageOverlay();
-    QVERIFY(b);
-    QCOMPARE(b->backgroundAlpha(), 0);
-    QCOMPARE(b->verticalPosition(), 100);
-    QVERIFY(b->label()->styleSheet().contains("rgb(255, 255, 255)"));
+    QCOMPARE(b->parentWidget(), m_dlg->contentWindows()->layoutWhiteboard());
+    QVERIFY(b->isVisible());
+    QCOMPARE(b->width(), m_dlg->width() - 4);
 }
 
 void TestRenderManagerWindows::prompts_data()
@@ -539,21 +521,6 @@ void TestRenderManagerWindows::watermarks()
     kx::engine::KXWatermarkOptions off;
     m_dlg->slotOnPeopleWatermarkOptions(off);
     QVERIFY(panel->isWaterMarkEnabled());
-}
-
-void TestRenderManagerWindows::chatBar()
-{
-    QVERIFY(!m_dlg->chatHotGroup());
-    m_dlg->slotChatHotVisible(true);
-    CChatHotGroup *group = m_dlg->chatHotGroup();
-    QVERIFY(group);
-    QCOMPARE(group->parent(), &m_companions->bar);
-    m_dlg->slotChatHotVisible(true);
-    QCOMPARE(m_dlg->chatHotGroup(), group);
-    m_dlg->updateScale(1.5);
-    QCOMPARE(group->scale(), 1.5);
-    m_dlg->slotChatHotVisible(false);
-    QVERIFY(!m_dlg->chatHotGroup());
 }
 
 void TestRenderManagerWindows::statisticsRequest()

@@ -15,6 +15,7 @@
 #include "views/chat/hot/chathotgroup.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/layout/incallnotices.h"
+#include "views/incall/layout/incallsidewindows.h"
 #include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/layout/layoutmodelogic.h"
 #include "views/incall/render/layoutfloatingdisplaydlg.h"
@@ -146,8 +147,8 @@ CLayoutManageDlg::~CLayoutManageDlg()
     m_router.setSink(CClientFrameRouter::Main, nullptr);
     m_router.setSink(CClientFrameRouter::Floating, nullptr);
     // Windows that may have moved under another owner go with the manager.
-    delete m_pChatHot;
-    delete m_pP2pWidget;
+    delete m_pSideWindows;
+    m_pSideWindows = nullptr;
     setSettingsPreviewSink(nullptr);
     if (m_pSettingForm)
         m_pSettingForm->removeEventFilter(this);
@@ -1083,11 +1084,7 @@ void CLayoutManageDlg::showEvent(QShowEvent *event)
         placeToolbarAndTitleBar();
     }
     CBaseScaleDlg::showEvent(event);
-    if (m_pChatHot) {
-        m_pChatHot->show();
-        m_pChatHot->updateScale(scale());
-        m_pChatHot->updatePosition(this);
-    }
+    m_pSideWindows->showWithManager();
     if (showsVideo(m_pServices->callStatus()) && m_layoutMode != LocalContentMode &&
         m_layoutMode != LocalWhiteboardMode)
         redrawLayout(m_layoutMode, m_layoutIndication);

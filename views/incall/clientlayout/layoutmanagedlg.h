@@ -25,6 +25,7 @@ namespace kx_app::views {
 class CAudioModeWidget;
 class CallP2pWidget;
 class CInCallNotices;
+class CInCallSideWindows;
 class CLayoutFloatingDisplayDlg;
 class CLayoutSelfRenderDlg;
 class CMessageOverlayWidget;
@@ -146,10 +147,11 @@ public:
     QWidget *pageInfoDisplay() const { return m_pWgtPageInfoDisplay; }
     const clientlayout::CClientFrameRouter &router() const { return m_router; }
     CAudioModeWidget *audioModeWidget() const { return m_pAudioWidget; }
-    CallP2pWidget *p2pWidget() const { return m_pP2pWidget; }
+    CallP2pWidget *p2pWidget() const;
     CMessageOverlayWidget *messageOverlay() const;
     CPromptWidget *promptWidget() const { return m_pPromptWidget; }
-    CChatHotGroup *chatHotGroup() const { return m_pChatHot; }
+    CChatHotGroup *chatHotGroup() const;
+    CInCallSideWindows *sideWindows() const { return m_pSideWindows; }
     CInCallNotices *notices() const { return m_pNotices; }
     CContainerSettingsFormWidget *settingForm() const;
     bool settingsPreviewOpen() const { return m_bSettingsPreviewOpen; }
@@ -223,6 +225,7 @@ private:
     void onCallStatusForSideWindows(int callStatus, int previous);
     void placeAudioModeWidget();
     void placeOverlay(QWidget *overlay);
+    QRect overlayRect() const;
     void relocateSideWindows();
     void hideSideWindows();
     void rescaleSideWindows();
@@ -282,10 +285,8 @@ private:
     clientlayout::IFrameSink *m_pFloatingSink = nullptr;
 
     CAudioModeWidget *m_pAudioWidget = nullptr;
-    CallP2pWidget *m_pP2pWidget = nullptr;
-    QPointer<CMessageOverlayWidget> m_pMessageOverlay;
+    CInCallSideWindows *m_pSideWindows = nullptr;
     CPromptWidget *m_pPromptWidget = nullptr;
-    CChatHotGroup *m_pChatHot = nullptr;
     CInCallNotices *m_pNotices = nullptr;
     QPointer<CContainerSettingsFormWidget> m_pSettingForm;
     clientlayout::IFrameSink *m_pSettingsPreviewSink = nullptr;

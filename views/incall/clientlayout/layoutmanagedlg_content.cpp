@@ -8,6 +8,7 @@
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
 #include "views/incall/contentwindows/contentwindows.h"
+#include "views/incall/layout/incallsidewindows.h"
 #include "views/incall/render/layoutfloatingdisplaydlg.h"
 #include "views/share/overlay/backgroundwidget.h"
 #include "views/whiteboard/received/remotedisplaydlg.h"
@@ -94,8 +95,10 @@ void CLayoutManageDlg::onContentStreamStatus(const models::structs::CContentStre
         redraw = true;
     } else if (!m_bSeperateWindow4RemoteContent) {
         qInfo() << "show content in the layout";
-        if (info.status == 2 && m_pContentWindows)
+        if (info.status == 2 && m_pContentWindows) {
             m_pContentWindows->prepareLayoutWhiteboard(this);
+            m_pSideWindows->reownBanner();
+        }
         if (info.status == 1 || info.status == 2) {
             setPresetLayoutMode(m_layoutMode);
             updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);

@@ -7,16 +7,18 @@
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "views/chat/chatdlg.h"
-#include "views/chat/hot/chathotgroup.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
 #include "views/incall/layout/audiomodeswitch.h"
 #include "views/incall/layout/incallnotices.h"
+#include "views/incall/layout/incallsidewindows.h"
 #include "views/incall/render/layoutfloatingdisplaydlg.h"
 #include "views/incall/render/layoutselfrenderdlg.h"
 #include "views/panels/calls/audiomodewidget.h"
 #include "views/panels/calls/callp2pwidget.h"
 #include "views/panels/overlay/messageoverlaywidget.h"
+#include "views/whiteboard/window/whiteboarddlg.h"
+#include "views/incall/contentwindows/contentwindows.h"
 #include "views/panels/overlay/promptwidget.h"
 
 namespace kx_app::views {
@@ -30,7 +32,6 @@ constexpr int kConnected = 5;
 constexpr int kOnHold = 6;
 constexpr int kEnded = 8;
 constexpr int kWaitingForPeer = 9;
-constexpr int kP2pCallType = 1;
 } // namespace
 
 void CLayoutManageDlg::initSideWindows()
@@ -43,12 +44,27 @@ void CLayoutManageDlg::initSideWindows()
     connect(m_pAudioWidget, &CAudioModeWidget::sigMouseRelease, this, &CLayoutManageDlg::slotMouseRelease);
     connect(m_pAudioWidget, &CAudioModeWidget::sigExitAudioMode, this, &CLayoutManageDlg::slotExitAudioMode);
 
-    m_pP2pWidget = new CallP2pWidget(nullptr);
-    // It lives as long as the manager: closing it only hides it.
-    m_pP2pWidget->setAttribute(Qt::WA_DeleteOnClose, false);
-    m_pP2pWidget->setParent(this, kOwnedFrameless);
-    m_pP2pWidget->hide();
-    connect(m_pP2pWidget, &CallP2pWidget::sigHangUp, this, &CLayoutManageDlg::slotOnHangUp);
+    CInCallSideWindows::Hooks side;
+    // The banner spans the manager; over a whiteboard shown in the layout it
+    // belongs to that window, which would otherwise cover it.
+    side.bannerOwner = [this]() -> QWidget * {
+        if (WhiteBoardDlg *board = m_pContentWindows ? m_pContentWindows->layoutWhiteboard() : nullptr)
+            return board;
+        return this;
+    };
+    side.bannerArea = [this] { return static_cast<QWidget *>(this); };
+    side.bannerMayShow = [this] { return isVisible(); };
+    side.toolbar = [this] { return m_pCompanions ? m_pCompanions->toolbar() : nullptr; };
+    side.showToolbar = [this] { showToolbar(); };
+    side.videoArea = [this] { return static_cast<QWidget *>(this); };
+    side.overlayRect = [this] { return overlayRect(); };
+    side.scale = [this] { return m_scale; };
+    side.eventFilter = [this] { return m_pEventFilter.data(); };
+    side.peerName = [this] { return m_pServices->p2pPeerName(); };
+    side.callType = [this] { return m_pServices->callType(); };
+    side.leaveConf = [this] { m_pServices->leaveConf(); };
+    m_pSideWindows = new CInCallSideWindows(std::move(side), m_pServices->chatSource(), this, this);
+    connect(m_pSideWindows->ringingScreen(), &CallP2pWidget::sigHangUp, this, &CLayoutManageDlg::slotOnHangUp);
 
     CInCallNotices::Hooks hooks;
     hooks.prompt = [this](const QString &text, int msec) { return createPromptWidget(text, msec); };
@@ -169,10 +185,15 @@ void CLayoutManageDlg::slotExitAudioMode()
         m_pCompanions->updateShowPicture(m_pFloatingDlg->getHideFlag());
 }
 
+QRect CLayoutManageDlg::overlayRect() const
+{
+    return {QPoint(m_iParentX, m_iParentY + m_iParentTitleBarHeight), size()};
+}
+
 void CLayoutManageDlg::placeOverlay(QWidget *overlay)
 {
     overlay->setFixedSize(size());
-    overlay->move(m_iParentX, m_iParentY + m_iParentTitleBarHeight);
+    overlay->move(overlayRect().topLeft());
 }
 
 void CLayoutManageDlg::placeAudioModeWidget() { placeOverlay(m_pAudioWidget); }
@@ -183,23 +204,14 @@ void CLayoutManageDlg::placeAudioModeWidget() { placeOverlay(m_pAudioWidget); }
 
 void CLayoutManageDlg::onCallStatusForSideWindows(int callStatus, int previous)
 {
+    m_pSideWindows->onCallStatus(callStatus, previous);
     if (callStatus == kCalling) {
-        m_pP2pWidget->setPeerName(m_pServices->p2pPeerName());
-        m_pP2pWidget->setParent(floatingOwner(), kOwnedFrameless);
-        if (m_pEventFilter)
-            m_pP2pWidget->installEventFilter(m_pEventFilter);
-        m_pP2pWidget->show();
-        placeOverlay(m_pP2pWidget);
-        m_pP2pWidget->raise();
         if (QWidget *title = m_pCompanions ? m_pCompanions->titleBar() : nullptr) {
             title->show();
             title->raise();
         }
     }
     if (callStatus == kConnected || callStatus == kWaitingForPeer) {
-        const bool ringing = callStatus == kWaitingForPeer && m_pServices->callType() == kP2pCallType;
-        if (!ringing)
-            m_pP2pWidget->hide();
         if (m_pServices->audioModeFlag() && m_layoutMode != AudioOnlyMode) {
             qInfo() << "isAudioOnly, change to audio mode";
             setAudioMode(false);
@@ -208,7 +220,6 @@ void CLayoutManageDlg::onCallStatusForSideWindows(int callStatus, int previous)
     if (callStatus == kEnded) {
         if (m_layoutMode == AudioOnlyMode)
             slotExitAudioMode();
-        m_pP2pWidget->hide();
         m_pAudioWidget->hide();
     }
     if (callStatus != kConnected && callStatus != kOnHold && callStatus != kWaitingForPeer) {
@@ -220,72 +231,29 @@ void CLayoutManageDlg::onCallStatusForSideWindows(int callStatus, int previous)
         if (m_layoutMode == AudioOnlyMode)
             setLayoutModeValue(m_presetLayoutMode);
         setVideoMode();
-        delete m_pMessageOverlay.data();
         m_pAudioWidget->hide();
         m_pAudioWidget->setWaterMark(false, QString());
     }
 }
 
-void CLayoutManageDlg::slotOnHangUp()
-{
-    qInfo() << "hang up the point-to-point call";
-    m_pServices->leaveConf();
-}
+void CLayoutManageDlg::slotOnHangUp() { m_pSideWindows->hangUp(); }
 
 // --------------------------------------------------------------------------
 // Banner, chat bar and statistics
 // --------------------------------------------------------------------------
 
-CMessageOverlayWidget *CLayoutManageDlg::messageOverlay() const { return m_pMessageOverlay; }
+CMessageOverlayWidget *CLayoutManageDlg::messageOverlay() const { return m_pSideWindows->banner(); }
+
+CallP2pWidget *CLayoutManageDlg::p2pWidget() const { return m_pSideWindows->ringingScreen(); }
+
+CChatHotGroup *CLayoutManageDlg::chatHotGroup() const { return m_pSideWindows->chatBar(); }
 
 void CLayoutManageDlg::slotOnMessageOverlay(kx::engine::KXMessageOverlay overlay)
 {
-    qInfo() << "enable" << overlay.enable;
-    if (!overlay.enable) {
-        delete m_pMessageOverlay.data();
-        return;
-    }
-    if (!m_pMessageOverlay) {
-        m_pMessageOverlay = new CMessageOverlayWidget(nullptr);
-        m_pMessageOverlay->setParent(this, kOwnedFrameless);
-        m_pMessageOverlay->setAttachedWidget(this);
-        if (m_pEventFilter)
-            m_pMessageOverlay->installEventFilter(m_pEventFilter);
-    }
-    CInCallNotices::applyMessageOverlay(m_pMessageOverlay, overlay);
-    if (isVisible()) {
-        m_pMessageOverlay->show();
-        m_pMessageOverlay->updatePosition();
-        m_pMessageOverlay->raise();
-        // The banner stays under the toolbar.
-        if (QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr; toolbar && toolbar->isVisible())
-            toolbar->raise();
-        showToolbar();
-    }
+    m_pSideWindows->onMessageOverlay(overlay);
 }
 
-void CLayoutManageDlg::slotChatHotVisible(bool visible)
-{
-    qInfo() << "visible:" << visible;
-    if (!visible) {
-        delete m_pChatHot;
-        m_pChatHot = nullptr;
-        return;
-    }
-    if (!m_pChatHot) {
-        m_pChatHot = new CChatHotGroup(floatingOwner());
-        if (auto *chat = qobject_cast<CChatDlg *>(m_pServices->chatSource())) {
-            connect(chat, &CChatDlg::signal_ConfChatOptions, m_pChatHot, &CChatHotGroup::slot_ConfChatOptions);
-            connect(chat, &CChatDlg::signal_hotMessageInfo, m_pChatHot, &CChatHotGroup::slot_hotMessageInfo);
-            connect(chat, &CChatDlg::signal_select_atlenterkey, m_pChatHot, &CChatHotGroup::slot_select_atlenterkey);
-            connect(chat, &CChatDlg::signal_changdeConversation, m_pChatHot,
-                    &CChatHotGroup::slot_changdeConversation);
-        }
-    }
-    m_pChatHot->show();
-    m_pChatHot->updateScale(scale());
-    m_pChatHot->updatePosition(this);
-}
+void CLayoutManageDlg::slotChatHotVisible(bool visible) { m_pSideWindows->setChatBarVisible(visible); }
 
 void CLayoutManageDlg::showMediaStatisticsDlg()
 {
@@ -346,12 +314,7 @@ void CLayoutManageDlg::relocateSideWindows()
 {
     if (m_pPromptWidget && m_pPromptWidget->parentWidget() == this)
         m_pPromptWidget->updatePosition();
-    if (m_pChatHot)
-        m_pChatHot->updatePosition(this);
-    if (m_pMessageOverlay)
-        m_pMessageOverlay->updatePosition();
-    if (m_pP2pWidget->isVisible())
-        placeOverlay(m_pP2pWidget);
+    m_pSideWindows->relocate();
     placeAudioModeWidget();
 }
 
@@ -359,10 +322,7 @@ void CLayoutManageDlg::hideSideWindows()
 {
     if (m_pPromptWidget)
         m_pPromptWidget->hideIfActive();
-    if (m_pChatHot)
-        m_pChatHot->hide();
-    if (m_pMessageOverlay)
-        m_pMessageOverlay->hide();
+    m_pSideWindows->hideWithManager();
     // The panel is a window of its own: it goes with the manager and comes
     // back when the manager shows again in audio-only mode.
     m_pAudioWidget->hide();
@@ -371,11 +331,7 @@ void CLayoutManageDlg::hideSideWindows()
 void CLayoutManageDlg::rescaleSideWindows()
 {
     m_pAudioWidget->updateScale(m_scale);
-    m_pP2pWidget->updateQss(m_scale);
-    if (m_pChatHot) {
-        m_pChatHot->updateScale(m_scale);
-        m_pChatHot->updatePosition(this);
-    }
+    m_pSideWindows->rescale();
 }
 
 bool CLayoutManageDlg::eventFilter(QObject *watched, QEvent *event)

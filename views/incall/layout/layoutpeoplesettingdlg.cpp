@@ -17,6 +17,7 @@
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/contentwindows/contentwindows.h"
+#include "views/incall/layout/incallsidewindows.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"
 #include "views/incall/nativecell/layoutfloatingcellsdlg.h"
@@ -52,12 +53,15 @@ CLayoutPeopleSettingDlg::CLayoutPeopleSettingDlg(QWidget *window) : CBaseScaleDl
     initConnections();
     initNotices();
     initContentWindows();
+    initSideWindows();
 }
 
 CLayoutPeopleSettingDlg::~CLayoutPeopleSettingDlg()
 {
     qDebug() << "m_vPeopleCells.size:" << m_vPeopleCells.size();
     m_pHideToolbarTimer->stop();
+    delete m_pSideWindows; // its windows may live on windows deleted below
+    m_pSideWindows = nullptr;
     delete m_pContentWindows; // stops the capture thread first
     m_pContentWindows = nullptr;
     // Cells are native windows the engine paints from its own threads: they go
@@ -697,6 +701,7 @@ void CLayoutPeopleSettingDlg::relocateWindows()
     if (m_pStatusDlg->isVisible())
         updateStatusBarDlgPos();
     placeContentWindows();
+    m_pSideWindows->relocate();
 }
 
 void CLayoutPeopleSettingDlg::resizeEvent(QResizeEvent *event)
@@ -716,6 +721,7 @@ void CLayoutPeopleSettingDlg::onSizeChanged()
     if (m_pPromptWidget->isVisible())
         m_pPromptWidget->updatePosition();
     m_pAudioWidget->setFixedSize(size());
+    m_pSideWindows->relocate();
     if (m_pToolbarDlg->isVisible())
         setPos4ToolbarAndTitlebar();
 }
@@ -811,6 +817,8 @@ void CLayoutPeopleSettingDlg::updateScale(double scale)
     m_pFloatingCellsDlg->applyScale(m_scale);
     if (m_pContentWindows)
         m_pContentWindows->setScale(m_scale);
+    if (m_pSideWindows)
+        m_pSideWindows->rescale();
     for (CLayoutCellDlg *cell : m_vPeopleCells)
         cell->setCoverScale(m_scale);
     for (CLayoutCellDlg *cell : {m_pLocalCell, m_pRemoteContentCell, m_pRemoteWhiteBoardCell})
@@ -876,6 +884,7 @@ void CLayoutPeopleSettingDlg::showEvent(QShowEvent *event)
         m_pAudioWidget->show();
         m_pAudioWidget->raise();
     }
+    m_pSideWindows->showWithManager();
     showToolbar();
 }
 
@@ -891,6 +900,7 @@ void CLayoutPeopleSettingDlg::hideEvent(QHideEvent *event)
     m_pAudioWidget->hide();
     m_pLayoutCoverDlg->hide();
     m_pPromptWidget->hide();
+    m_pSideWindows->hideWithManager();
     updateStatusBarDlgVisible();
     hidePageInfoCtrls();
 }
@@ -904,6 +914,12 @@ bool CLayoutPeopleSettingDlg::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::WindowActivate) {
             m_pToolbarDlg->raise();
         }
+    } else if (watched == m_pLayoutCoverDlg && m_pSideWindows) {
+        // The banner lies over the cover: it goes and comes back with it.
+        if (event->type() == QEvent::Hide)
+            m_pSideWindows->hideBanner();
+        else if (event->type() == QEvent::Show)
+            m_pSideWindows->showBannerIfActive();
     }
     return CBaseScaleDlg::eventFilter(watched, event);
 }

@@ -26,6 +26,7 @@ class CLayoutFloatingCellsDlg;
 class CAudioModeWidget;
 class CPromptWidget;
 class CInCallNotices;
+class CInCallSideWindows;
 class CContentWindows;
 
 // The layout manager whose video the engine paints itself ("sdk" render mode):
@@ -111,6 +112,8 @@ public:
     int redrawCount() const { return m_redrawCount; }
     // The sharing overlay, whiteboard windows, separate content window and annotation layer.
     CContentWindows *contentWindows() const { return m_pContentWindows; }
+    // The host's banner, the floating chat bar and the point-to-point ringing screen.
+    CInCallSideWindows *sideWindows() const { return m_pSideWindows; }
 
 signals:
     void sigFullScreenButtonVisible(bool nflag);
@@ -149,6 +152,9 @@ public slots:
     void slotOnRecordingIndication(kx::engine::KXRecordingInfo state);
     void slotOnPeopleWatermarkOptions(kx::engine::KXWatermarkOptions options);
     void slot_sitenamefontsize_changed();
+    void slotOnMessageOverlay(kx::engine::KXMessageOverlay overlay);
+    void slotChatHotVisible(bool visible);
+    void slotOnHangUp();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -161,6 +167,7 @@ private:
     void initWidgets();
     void initConnections();
     void initNotices();
+    void initSideWindows();
     void initPageCtrls();
     void drawOnce(int mode, const kx::engine::KXLayoutIndication &indication);
     void calculateLayoutSize(int mode);
@@ -248,6 +255,7 @@ private:
     QTimer *m_pHideToolbarTimer = nullptr;
     QObject *m_pEventFilter = nullptr;
     CContentWindows *m_pContentWindows = nullptr;
+    CInCallSideWindows *m_pSideWindows = nullptr;
 };
 
 } // namespace kx_app::views

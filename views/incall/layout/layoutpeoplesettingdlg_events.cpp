@@ -18,6 +18,7 @@
 #include "views/common/alertdlg.h"
 #include "views/incall/layout/audiomodeswitch.h"
 #include "views/incall/layout/incallnotices.h"
+#include "views/incall/layout/incallsidewindows.h"
 #include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
@@ -94,6 +95,7 @@ void CLayoutPeopleSettingDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutS
         setLayoutMode(static_cast<LayoutModeType>(c.mode));
     if (c.putWhiteboardInLayout) {
         m_pContentWindows->prepareLayoutWhiteboard(m_pRemoteWhiteBoardCell->cover());
+        m_pSideWindows->reownBanner();
         showToolbar();
     }
     qDebug() << "m_layoutMode is set to:" << m_layoutMode;
@@ -390,6 +392,7 @@ void CLayoutPeopleSettingDlg::showAudioModeWidgets()
         m_pAudioWidget->raise();
         m_pToolbarDlg->raise();
     }
+    m_pSideWindows->reownBanner();
     m_pToolbarDlg->updateShowPicture(false);
     qDebug() << "done";
 }
@@ -424,6 +427,7 @@ void CLayoutPeopleSettingDlg::slotOnExitAudioMode()
             << cc->getContentStreamStatus();
     setVideoMode();
     setLayoutMode(m_presetLayoutMode);
+    m_pSideWindows->reownBanner();
     qInfo() << "m_layoutMode:" << m_layoutMode;
     m_pAudioWidget->hide();
     setLayout(0, m_layoutMode);
@@ -506,6 +510,7 @@ void CLayoutPeopleSettingDlg::slotOnCallStatusChanged(CallStatus callStatus)
         if (!showLocal)
             m_pFloatingCellsDlg->hide();
     }
+    m_pSideWindows->onCallStatus(callStatus, previous);
     if (previous == Connected && callStatus != Connected)
         resetAfterCall(callStatus);
     qDebug() << "done";
@@ -622,6 +627,7 @@ void CLayoutPeopleSettingDlg::slotOnMousePress4Cell(QWidget *sender, QMouseEvent
     slotOnCellCoverMousePress(event);
     if (m_pFloatingCellsDlg->containsCell(sender))
         return;
+    m_pSideWindows->raiseBanner();
     if (m_pFloatingCellsDlg->isVisible())
         m_pFloatingCellsDlg->activateWindow();
     if (m_pToolbarDlg->isVisible()) {

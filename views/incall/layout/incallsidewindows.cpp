@@ -1,0 +1,250 @@
+#include "views/incall/layout/incallsidewindows.h"
+
+#include <QDebug>
+#include <QWidget>
+
+#include "models/modeltypes.h"
+#include "views/chat/chatdlg.h"
+#include "views/chat/hot/chathotgroup.h"
+#include "views/incall/layout/incallnotices.h"
+#include "views/panels/calls/callp2pwidget.h"
+#include "views/panels/overlay/messageoverlaywidget.h"
+
+namespace kx_app::views {
+
+using namespace models::enums;
+
+namespace {
+constexpr Qt::WindowFlags kOwnedFrameless = Qt::SplashScreen | Qt::FramelessWindowHint;
+constexpr int kP2pCallType = 1;
+
+void raiseIfVisible(QWidget *w)
+{
+    if (w && w->isVisible())
+        w->raise();
+}
+} // namespace
+
+CInCallSideWindows::CInCallSideWindows(Hooks hooks, QObject *chatSource, QWidget *ringingHome, QObject *parent)
+    : QObject(parent), m_hooks(std::move(hooks)), m_pChatSource(chatSource)
+{
+    m_pRinging = new CallP2pWidget(nullptr);
+    // It lives as long as the manager: closing it only hides it.
+    m_pRinging->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_pRinging->setParent(ringingHome, kOwnedFrameless);
+    m_pRinging->hide();
+}
+
+CInCallSideWindows::~CInCallSideWindows()
+{
+    // Any of them may have gone with the window that owned it.
+    delete m_pChatBar.data();
+    delete m_pBanner.data();
+    delete m_pRinging.data();
+}
+
+CMessageOverlayWidget *CInCallSideWindows::banner() const { return m_pBanner; }
+
+CChatHotGroup *CInCallSideWindows::chatBar() const { return m_pChatBar; }
+
+CallP2pWidget *CInCallSideWindows::ringingScreen() const { return m_pRinging; }
+
+// ---------------------------------------------------------------------------
+// Banner
+// ---------------------------------------------------------------------------
+
+void CInCallSideWindows::onMessageOverlay(const kx::engine::KXMessageOverlay &overlay)
+{
+    qInfo() << "enable" << overlay.enable;
+    if (!overlay.enable) {
+        destroyBanner();
+        return;
+    }
+    if (!m_pBanner) {
+        m_pBanner = new CMessageOverlayWidget(nullptr);
+        m_pBanner->setParent(m_hooks.bannerOwner(), kOwnedFrameless);
+        m_pBanner->setAttachedWidget(m_hooks.bannerArea());
+        if (QObject *filter = m_hooks.eventFilter())
+            m_pBanner->installEventFilter(filter);
+    }
+    CInCallNotices::applyMessageOverlay(m_pBanner, overlay);
+    if (!m_hooks.bannerMayShow())
+        return;
+    m_pBanner->show();
+    m_pBanner->updatePosition();
+    m_pBanner->raise();
+    // The banner stays under the toolbar.
+    raiseIfVisible(m_hooks.toolbar());
+    m_hooks.showToolbar();
+}
+
+void CInCallSideWindows::reownBanner()
+{
+    if (!m_pBanner)
+        return;
+    QWidget *owner = m_hooks.bannerOwner();
+    m_pBanner->setAttachedWidget(m_hooks.bannerArea());
+    if (m_pBanner->parentWidget() != owner) {
+        const bool shown = m_pBanner->isVisible();
+        qInfo() << "banner owner:" << owner;
+        m_pBanner->setParent(owner, kOwnedFrameless);
+        if (shown)
+            m_pBanner->show();
+    }
+    if (m_pBanner->isVisible()) {
+        m_pBanner->updatePosition();
+        m_pBanner->raise();
+        raiseIfVisible(m_hooks.toolbar());
+    }
+}
+
+void CInCallSideWindows::destroyBanner() { delete m_pBanner.data(); }
+
+void CInCallSideWindows::hideBanner()
+{
+    if (m_pBanner)
+        m_pBanner->hide();
+}
+
+void CInCallSideWindows::showBannerIfActive()
+{
+    if (!m_pBanner || m_pBanner->isVisible() || !m_hooks.bannerMayShow())
+        return;
+    m_pBanner->showIfActive();
+    if (m_pBanner->isVisible()) {
+        m_pBanner->updatePosition();
+        m_pBanner->raise();
+        raiseIfVisible(m_hooks.toolbar());
+    }
+}
+
+void CInCallSideWindows::raiseBanner()
+{
+    if (m_pBanner && m_pBanner->isVisible())
+        m_pBanner->raise();
+}
+
+// ---------------------------------------------------------------------------
+// Chat bar
+// ---------------------------------------------------------------------------
+
+void CInCallSideWindows::setChatBarVisible(bool visible)
+{
+    qInfo() << "visible:" << visible;
+    if (!visible) {
+        delete m_pChatBar.data();
+        return;
+    }
+    if (!m_pChatBar) {
+        QWidget *owner = m_hooks.toolbar();
+        m_pChatBar = new CChatHotGroup(owner ? owner : m_hooks.videoArea());
+        if (auto *chat = qobject_cast<CChatDlg *>(m_pChatSource.data())) {
+            connect(chat, &CChatDlg::signal_ConfChatOptions, m_pChatBar, &CChatHotGroup::slot_ConfChatOptions);
+            connect(chat, &CChatDlg::signal_hotMessageInfo, m_pChatBar, &CChatHotGroup::slot_hotMessageInfo);
+            connect(chat, &CChatDlg::signal_select_atlenterkey, m_pChatBar, &CChatHotGroup::slot_select_atlenterkey);
+            connect(chat, &CChatDlg::signal_changdeConversation, m_pChatBar,
+                    &CChatHotGroup::slot_changdeConversation);
+        }
+    }
+    m_pChatBar->show();
+    m_pChatBar->updateScale(m_hooks.scale());
+    m_pChatBar->updatePosition(m_hooks.videoArea());
+}
+
+// ---------------------------------------------------------------------------
+// Point-to-point ringing screen
+// ---------------------------------------------------------------------------
+
+void CInCallSideWindows::onCallStatus(int status, int previous)
+{
+    if (!m_pRinging)
+        return;
+    if (status == Calling)
+        showRingingScreen();
+    if (status == Connected || status == WaitingForPeer) {
+        // A point-to-point call keeps ringing until the peer answers.
+        const bool ringing = status == WaitingForPeer && m_hooks.callType() == kP2pCallType;
+        if (!ringing)
+            m_pRinging->hide();
+    }
+    if (status == Ended)
+        m_pRinging->hide();
+    if (previous == Connected && status != Connected) {
+        destroyBanner();
+        m_pRinging->hide();
+    }
+}
+
+void CInCallSideWindows::showRingingScreen()
+{
+    m_pRinging->setPeerName(m_hooks.peerName());
+    QWidget *owner = m_hooks.toolbar();
+    if (owner && m_pRinging->parentWidget() != owner)
+        m_pRinging->setParent(owner, kOwnedFrameless);
+    if (QObject *filter = m_hooks.eventFilter())
+        m_pRinging->installEventFilter(filter);
+    m_pRinging->show();
+    placeRinging();
+    m_pRinging->raise();
+}
+
+void CInCallSideWindows::hangUp()
+{
+    qInfo() << "hang up the point-to-point call";
+    m_hooks.leaveConf();
+}
+
+void CInCallSideWindows::placeRinging()
+{
+    const QRect r = m_hooks.overlayRect();
+    m_pRinging->setFixedSize(r.size());
+    m_pRinging->move(r.topLeft());
+}
+
+// ---------------------------------------------------------------------------
+// Following the manager
+// ---------------------------------------------------------------------------
+
+void CInCallSideWindows::relocate()
+{
+    if (m_pChatBar)
+        m_pChatBar->updatePosition(m_hooks.videoArea());
+    if (m_pBanner)
+        m_pBanner->updatePosition();
+    if (m_pRinging && m_pRinging->isVisible())
+        placeRinging();
+}
+
+void CInCallSideWindows::hideWithManager()
+{
+    if (m_pChatBar)
+        m_pChatBar->hide();
+    hideBanner();
+}
+
+void CInCallSideWindows::showWithManager()
+{
+    if (m_pChatBar) {
+        m_pChatBar->show();
+        m_pChatBar->updateScale(m_hooks.scale());
+        m_pChatBar->updatePosition(m_hooks.videoArea());
+    }
+    // Windows the manager showed again may have come up over the banner.
+    if (m_pBanner && m_pBanner->isVisible()) {
+        m_pBanner->raise();
+        raiseIfVisible(m_hooks.toolbar());
+    }
+}
+
+void CInCallSideWindows::rescale()
+{
+    const double scale = m_hooks.scale();
+    if (m_pRinging)
+        m_pRinging->updateQss(scale);
+    if (m_pChatBar) {
+        m_pChatBar->updateScale(scale);
+        m_pChatBar->updatePosition(m_hooks.videoArea());
+    }
+}
+
+} // namespace kx_app::views

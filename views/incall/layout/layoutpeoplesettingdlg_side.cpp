@@ -1,0 +1,72 @@
+// The engine-drawn layout manager's banner, floating chat bar and
+// point-to-point ringing screen: which of its windows owns them and where they
+// go. The steps themselves are shared with the client-drawn manager.
+#include <QDebug>
+
+#include "engine/kxsdkmanager.h"
+#include "models/callcontroller.h"
+#include "views/chat/chatdlg.h"
+#include "views/incall/contentwindows/contentwindows.h"
+#include "views/incall/layout/incallsidewindows.h"
+#include "views/incall/layout/layoutpeoplesettingdlg.h"
+#include "views/incall/nativecell/layoutcoverdlg.h"
+#include "views/incall/toolbar/layouttoolbardlg.h"
+#include "views/panels/calls/audiomodewidget.h"
+#include "views/panels/calls/callp2pwidget.h"
+#include "views/whiteboard/window/whiteboarddlg.h"
+
+namespace kx_app::views {
+
+using models::CCallController;
+using models::CKXSdkManager;
+using namespace models::enums;
+
+void CLayoutPeopleSettingDlg::initSideWindows()
+{
+    CInCallSideWindows::Hooks hooks;
+    // In audio-only mode the banner lies on the audio panel. Otherwise it spans
+    // the layout cover, owned by the whiteboard window of the layout when there
+    // is one: that window lies above the cover and would hide it.
+    hooks.bannerOwner = [this]() -> QWidget * {
+        if (m_layoutMode == AUDIO_ONLY_MODE)
+            return m_pAudioWidget;
+        if (WhiteBoardDlg *board = m_pContentWindows ? m_pContentWindows->layoutWhiteboard() : nullptr)
+            return board;
+        return m_pLayoutCoverDlg;
+    };
+    hooks.bannerArea = [this]() -> QWidget * {
+        if (m_layoutMode == AUDIO_ONLY_MODE)
+            return m_pAudioWidget;
+        return m_pLayoutCoverDlg;
+    };
+    hooks.bannerMayShow = [this] {
+        return m_pLayoutCoverDlg->isVisible() || (m_layoutMode == AUDIO_ONLY_MODE && m_pAudioWidget->isVisible());
+    };
+    hooks.toolbar = [this] { return static_cast<QWidget *>(m_pToolbarDlg); };
+    hooks.showToolbar = [this] { showToolbar(); };
+    hooks.videoArea = [this] { return static_cast<QWidget *>(this); };
+    // Over the layout where the cover lies, at the manager's size.
+    hooks.overlayRect = [this] { return QRect(QPoint(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight + 2), size()); };
+    hooks.scale = [this] { return m_scale; };
+    hooks.eventFilter = [this] { return m_pEventFilter; };
+    hooks.peerName = [] { return CCallController::getInstance()->m_qstrP2pName; };
+    hooks.callType = [this] { return callType(); };
+    hooks.leaveConf = [] { CCallController::getInstance()->leaveConf(); };
+    m_pSideWindows = new CInCallSideWindows(std::move(hooks), CChatDlg::getInstance(), m_pToolbarDlg, this);
+    connect(m_pSideWindows->ringingScreen(), &CallP2pWidget::sigHangUp, this, &CLayoutPeopleSettingDlg::slotOnHangUp);
+    if (CKXSdkManager *sdk = CKXSdkManager::m_pInstance)
+        connect(sdk, &CKXSdkManager::eventMessageOverlay, this, &CLayoutPeopleSettingDlg::slotOnMessageOverlay);
+    connect(CChatDlg::getInstance(), &CChatDlg::signal_setChatButtonVisible, this,
+            &CLayoutPeopleSettingDlg::slotChatHotVisible);
+}
+
+void CLayoutPeopleSettingDlg::slotOnMessageOverlay(kx::engine::KXMessageOverlay overlay)
+{
+    m_pSideWindows->onMessageOverlay(overlay);
+}
+
+void CLayoutPeopleSettingDlg::slotChatHotVisible(bool visible) { m_pSideWindows->setChatBarVisible(visible); }
+
+void CLayoutPeopleSettingDlg::slotOnHangUp() { m_pSideWindows->hangUp(); }
+
+} // namespace kx_app::views
