@@ -54,18 +54,12 @@ public:
 
     bool start(const QString &webPrefix)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("appdata", m_dir + "/appdata");
-        env.insert("XDG_CONFIG_HOME", m_dir + "/config");
-        env.insert("XDG_DATA_HOME", m_dir + "/data");
-        env.insert("XDG_CACHE_HOME", m_dir + "/cache");
-        env.insert("KXSIM_JOURNAL", m_dir + "/journal.txt");
+        QProcessEnvironment env = signinroad::programEnvironment(m_dir);
         env.insert("KXSIM_WEB_PREFIX", webPrefix);
         QByteArray flags = "--renderer-process-limit=1 --disable-gpu";
         if (::geteuid() == 0)
             flags += " --no-sandbox";
         env.insert("QTWEBENGINE_CHROMIUM_FLAGS", QString::fromLatin1(flags));
-        env.remove("QT_QPA_PLATFORM");
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(m_dir);
         m_process.setProcessChannelMode(QProcess::MergedChannels);

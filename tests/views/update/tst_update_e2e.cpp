@@ -130,13 +130,7 @@ void TestUpdateRoad::startProgram(const QString &folder)
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("appdata", m_dir + "/appdata");
-    env.insert("XDG_CONFIG_HOME", m_dir + "/config");
-    env.insert("XDG_DATA_HOME", m_dir + "/data");
-    env.insert("XDG_CACHE_HOME", m_dir + "/cache");
-    env.insert("KXSIM_JOURNAL", m_dir + "/journal.txt");
-    env.remove("QT_QPA_PLATFORM");
+    QProcessEnvironment env = signinroad::programEnvironment(m_dir);
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(m_dir);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
