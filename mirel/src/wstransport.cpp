@@ -4,6 +4,10 @@
 #include <openssl/ssl.h>
 
 #include <cstring>
+#if defined(__linux__)
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
 
 #include "em_log.h"
 #include "em_os.h"
@@ -26,6 +30,9 @@ std::atomic<bool> g_forwardLog{false};
 // Keeps the connection alive the way a ping/pong interval of 6 s did: a ping
 // after 6 s of silence, a hang-up when nothing valid came for 15 s.
 const lws_retry_bo_t kIdlePolicy = {nullptr, 0, 0, 6, 15, 0};
+// A frame that moves nothing for this long ends the connection (the hang-up
+// time above, which the library cannot apply while a frame is leaving).
+const uint64_t kSendStallMs = 15000;
 
 void logEmitter(int level, const char *line)
 {
@@ -387,7 +394,40 @@ void EMWebsocketClient::runloop()
         if (m_state.load() == kConnected && m_wsi && queueSize() > 0)
             lws_callback_on_writable(m_wsi);
         lws_service(m_context, 0);
+        if (m_state.load() == kConnected && m_wsi && m_inFlight)
+            confirmWhileSending();
     }
+}
+
+// A large frame through the deflate extension leaves over many service
+// passes. A keep-alive ping written by libwebsockets in between is fed to the
+// compressor while it still holds the frame's input, and the library aborts
+// the process. So while a frame is leaving, the connection is confirmed valid
+// after every pass and the library never pings; what the ping would have
+// found out is watched here instead: bytes moving through the socket's send
+// queue show that the peer reads, and a frame that moves nothing for as long
+// as the library would wait for an answer ends the connection the same way.
+void EMWebsocketClient::confirmWhileSending()
+{
+    const uint64_t now = emNowMs();
+#if defined(__linux__)
+    const int fd = lws_get_socket_fd(m_wsi);
+    int queued = 0;
+    if (fd >= 0 && ioctl(fd, SIOCOUTQ, &queued) == 0 && queued != m_lastSendQueue) {
+        m_lastSendQueue = queued;
+        m_lastSendProgress = now;
+    }
+#else
+    m_lastSendProgress = now;
+#endif
+    if (now - m_lastSendProgress < kSendStallMs) {
+        lws_validity_confirmed(m_wsi);
+        return;
+    }
+    logWarning("%s frame has not moved for %d ms, closing the connection", "em::engine::EMWebsocketClient::runloop",
+               int(now - m_lastSendProgress));
+    m_lastSendProgress = now; // one request to close is enough
+    lws_set_timeout(m_wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
 }
 
 int EMWebsocketClient::sendQueue()
@@ -433,6 +473,8 @@ int EMWebsocketClient::sendQueue()
                      EMRestApi::forLog(msg->frameText()).c_str());
         unsigned char *frame = reinterpret_cast<unsigned char *>(const_cast<char *>(msg->frame()));
         m_inFlight = msg;
+        m_lastSendQueue = -1;
+        m_lastSendProgress = emNowMs();
         const int n = lws_write(m_wsi, frame, size_t(size), LWS_WRITE_TEXT);
         if (n < 0) {
             logWarning("%s send msg failure. send_size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", n,

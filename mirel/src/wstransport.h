@@ -89,6 +89,7 @@ private:
     void checkQueue(bool flush);
     void runloop();
     void dropPartial();
+    void confirmWhileSending();
     void wake();
     static std::string pathForLog(const std::string &path);
 
@@ -113,6 +114,8 @@ private:
     // passes and holds back the next writable callback until it is done, so
     // the frame is kept until then (or until the connection is gone).
     EMWebsocketMsgPtr m_inFlight;
+    int m_lastSendQueue = -1;      // bytes the kernel still held at the last look
+    uint64_t m_lastSendProgress = 0; // when the in-flight frame last moved
     bool m_dropping = false; // rest of a binary or oversize message is skipped
     std::string m_host;
     std::string m_path;

@@ -80,6 +80,12 @@ public:
         return m_messages;
     }
     bool deflateNegotiated() const { return m_deflate.load(); }
+    // The server stops reading for `ms` once `bytes` of a message have come.
+    void pauseReading(size_t bytes, int ms)
+    {
+        m_pauseAt = bytes;
+        m_pauseMs = ms;
+    }
 
 private:
     static int callback(struct lws *wsi, enum lws_callback_reasons reason, void *, void *in, size_t len)
@@ -97,6 +103,13 @@ private:
         }
         case LWS_CALLBACK_RECEIVE:
             self->m_partial.append(static_cast<const char *>(in), len);
+            if (self->m_pauseAt && self->m_partial.size() >= self->m_pauseAt) {
+                self->m_pauseAt = 0;
+                self->m_resume.wsi = wsi;
+                lws_rx_flow_control(wsi, 0);
+                lws_sul_schedule(lws_get_context(wsi), 0, &self->m_resume.sul, &Resume::fire,
+                                 lws_usec_t(self->m_pauseMs) * LWS_US_PER_MS);
+            }
             if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {
                 std::lock_guard<std::mutex> g(self->m_lock);
                 self->m_messages.push_back(std::move(self->m_partial));
@@ -115,6 +128,17 @@ private:
     std::atomic<bool> m_deflate{false};
     std::thread m_thread;
     std::string m_partial; // service thread only
+    std::atomic<size_t> m_pauseAt{0};
+    int m_pauseMs = 0;
+    // Reading starts again from a timer of the service loop.
+    struct Resume {
+        lws_sorted_usec_list_t sul;
+        struct lws *wsi;
+        static void fire(lws_sorted_usec_list_t *sul)
+        {
+            lws_rx_flow_control(lws_container_of(sul, Resume, sul)->wsi, 1);
+        }
+    } m_resume{};
     std::mutex m_lock;
     std::condition_variable m_cv;
     std::vector<std::string> m_messages;
@@ -130,6 +154,21 @@ std::string mixedText(size_t size, unsigned seed)
         s[i] = char('a' + (x >> 16) % 26);
     }
     return s;
+}
+
+void expectSame(const std::vector<std::string> &got, const std::vector<std::string> &expected)
+{
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(got[i].size(), expected[i].size());
+        if (got[i] != expected[i]) {
+            size_t at = 0;
+            while (at < got[i].size() && got[i][at] == expected[i][at])
+                ++at;
+            ADD_FAILURE() << "differs from byte " << at;
+        }
+    }
 }
 
 TEST(TransportDeflate, LargeTextsArriveWholeAndInOrder)
@@ -166,19 +205,36 @@ TEST(TransportDeflate, LargeTextsArriveWholeAndInOrder)
     }
     ASSERT_TRUE(server.waitFor(expected.size())) << "got " << server.messages().size();
     EXPECT_TRUE(server.deflateNegotiated());
-    const auto got = server.messages();
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_EQ(got[i].size(), expected[i].size());
-        if (got[i] != expected[i]) {
-            size_t at = 0;
-            while (at < got[i].size() && got[i][at] == expected[i][at])
-                ++at;
-            ADD_FAILURE() << "differs from byte " << at;
-        }
-    }
+    expectSame(server.messages(), expected);
     EXPECT_EQ(receiver.count(EM_MSG_WS_SEND_MSG_TIMEOUT), 0u);
+    client.setReceiver(nullptr);
+    client.clear();
+    client.stop();
+}
+
+// A peer that stops reading for longer than the keep-alive interval while a
+// compressed frame is leaving: the library's ping would land in the middle of
+// the compressed message (it aborted the process); the frame goes on once the
+// peer reads again, on the same connection.
+TEST(TransportDeflate, PeerPausingMidFrameOutlastsTheKeepAlive)
+{
+    DeflatingServer server;
+    ASSERT_TRUE(server.start());
+    server.pauseReading(64 * 1024, 8000);
+    vymtest::Recorder receiver;
+    EMWebsocketClient client;
+    client.setReceiver(&receiver);
+    ASSERT_EQ(client.connect("127.0.0.1", "/im/v1/channels?apikey=test", server.port()), 0);
+    ASSERT_TRUE(receiver.waitFor(EM_MSG_WS_CONNECTED));
+    auto pub = std::make_shared<MsgClientPub>("1");
+    pub->topic = "grpA";
+    pub->content = mixedText(10u * 1000u * 1000u, 7u);
+    ASSERT_EQ(pub->serialize(), 0);
+    const std::vector<std::string> expected{pub->frameText()};
+    client.sendMsg(pub);
+    ASSERT_TRUE(server.waitFor(1, 30000)) << "got " << server.messages().size() << " disconnects " << receiver.count(EM_MSG_WS_DISCONNECTED);
+    expectSame(server.messages(), expected);
+    EXPECT_EQ(receiver.count(EM_MSG_WS_DISCONNECTED), 0u);
     client.setReceiver(nullptr);
     client.clear();
     client.stop();
