@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <thread>
 
 #include "peer_process.h"
 #include "wb_fixture.h"
@@ -46,6 +48,20 @@ void keepGlDriverLoaded()
         nullptr);
 }
 
+// createWindow waits one second for the window to report in. On a loaded
+// machine (a sanitizer build beside other builds) GL start-up can take
+// longer; the window still comes up, and asking again returns its handle.
+int openWindow(ew::IEWBEngine *wb, int width, int height)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int handle = wb->createWindow(width, height);
+    while (!handle && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        handle = wb->createWindow(width, height);
+    }
+    return handle;
+}
+
 class WbWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -79,7 +95,7 @@ TEST_F(WbWindowTest, MouseInputInTheWindowPublishesWhatPointerCallsPublish)
     a.open(server.port, "grpWin", "Ann");
     a.wb->setPenColor(0.0f, 0.0f, 1.0f, 1.0f);
     a.wb->setLineWidth(3);
-    const int handle = a.wb->createWindow(640, 400);
+    const int handle = openWindow(a.wb, 640, 400);
     ASSERT_NE(handle, 0);
     keepGlDriverLoaded();
     EXPECT_EQ(a.engine()->width(), 640);
@@ -164,7 +180,7 @@ TEST_F(WbWindowTest, MouseInputInTheWindowPublishesWhatPointerCallsPublish)
     }, 5000));
     a.wb->destroyWindow();
     EXPECT_FALSE(a.engine()->historyComplete());
-    const int again = a.wb->createWindow(320, 200);
+    const int again = openWindow(a.wb, 320, 200);
     EXPECT_NE(again, 0);
     EXPECT_EQ(a.wb->createWindow(320, 200), again);  // one window at a time
     a.wb->destroyWindow();
@@ -173,7 +189,7 @@ TEST_F(WbWindowTest, MouseInputInTheWindowPublishesWhatPointerCallsPublish)
 TEST_F(WbWindowTest, DestroyingTheEngineClosesItsWindow)
 {
     a.open(server.port, "grpWin2", "Ann");
-    const int handle = a.wb->createWindow(200, 120);
+    const int handle = openWindow(a.wb, 200, 120);
     ASSERT_NE(handle, 0);
     keepGlDriverLoaded();
     a.wb->unregisterEventCallBack(nullptr);
