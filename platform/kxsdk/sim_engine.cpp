@@ -126,6 +126,20 @@ void SimEngine::post(int delayMs, Event fn)
     m_queue.post(delayMs, [this, fn = std::move(fn)] { dispatch(fn); });
 }
 
+void SimEngine::postRemoteContent(bool enabled, int delayMs)
+{
+    KXContentInfo ci;
+    ci.enabled = enabled;
+    ci.dir = 1;
+    ci.type = 2;
+    ci.senderName = m_remoteContentSender;
+    ci.senderDeviceId = m_remoteContentDevice;
+    post(delayMs, [ci](IKXEventHandler* h) {
+        KXContentInfo c = ci;
+        h->onContent(c);
+    });
+}
+
 void SimEngine::dispatch(const Event& fn)
 {
     std::shared_lock<std::shared_mutex> lock(m_handlerLock);
@@ -1816,16 +1830,7 @@ int SimEngine::inject(const std::string& event, const Args& args)
         if (!start && !m_remoteContent)
             return KX_ERR_INVALID_PARAMETER;
         m_remoteContent = start;
-        KXContentInfo ci;
-        ci.enabled = start;
-        ci.dir = 1;
-        ci.type = 2;
-        ci.senderName = m_remoteContentSender;
-        ci.senderDeviceId = m_remoteContentDevice;
-        post(d, [ci](IKXEventHandler* h) {
-            KXContentInfo c = ci;
-            h->onContent(c);
-        });
+        postRemoteContent(start, d);
         return KX_OK;
     }
     if (event == "hostEnded") {

@@ -402,16 +402,7 @@ void SimEngine::exchangeSharedContent()
         st.peer.reset();
         if (m_remoteContent) {
             m_remoteContent = false;
-            KXContentInfo ci;
-            ci.enabled = false;
-            ci.dir = 1;
-            ci.type = 2;
-            ci.senderName = m_remoteContentSender;
-            ci.senderDeviceId = m_remoteContentDevice;
-            post(latency(), [ci](IKXEventHandler* h) {
-                KXContentInfo c = ci;
-                h->onContent(c);
-            });
+            postRemoteContent(false, latency());
         }
     }
 }
