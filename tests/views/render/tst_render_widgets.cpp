@@ -4,6 +4,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSemaphore>
+
+#include <atomic>
 
 #include "renderfixture.h"
 #include "testsupport.h"
@@ -72,6 +75,7 @@ private slots:
     void loopLifecycle();
     void idleWithoutFrames();
     void overlayLayers();
+    void overlayChangeWhileComposing();
     void widgetWiderThanLayout();
     void cellOfAnotherSiteWaitsForItsPicture();
     void frameConversion();
@@ -427,6 +431,40 @@ void TestRenderWidgets::overlayLayers()
     const quint64 before = r.compositionCount();
     QTRY_VERIFY(r.compositionCount() > before);
     QTRY_VERIFY(r.composedPicture() != out);
+    r.clearAllData();
+}
+
+// A change that lands after a drawing pass took its copy of the style, but
+// before that pass looked at the overlay, must still show in a later pass.
+void TestRenderWidgets::overlayChangeWhileComposing()
+{
+    CLayoutQImageRenderDlg r;
+    r.resize(400, 200);
+    QMap<int, CVideoInfo> map;
+    map.insert(0, cell(0, 7001, QRectF(0, 0, 400, 200), "Room Aurora"));
+    r.setIndexToVideoInfoMap(map);
+    r.setLayoutSize(400, 200);
+    QSemaphore paused;
+    QSemaphore resume;
+    std::atomic<bool> armed{false};
+    r.setComposeHook([&] {
+        if (armed.exchange(false)) {
+            paused.release();
+            resume.acquire();
+        }
+    });
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(QColor(0, 128, 0));
+    r.onReceiveImage(0, picture);
+    QTRY_VERIFY(r.compositionCount() > 0);
+    const QImage plain = r.composedPicture();
+
+    armed = true;
+    r.setWaterMarkEnabled(true);  // no text yet: nothing to draw
+    QVERIFY(paused.tryAcquire(1, 5000));
+    r.setWaterMarkText("WATERMARK");  // the paused pass holds the style without it
+    resume.release();
+    QTRY_VERIFY(r.composedPicture() != plain);
     r.clearAllData();
 }
 

@@ -37,11 +37,15 @@ CLayoutQImageRenderDlg::~CLayoutQImageRenderDlg()
 void CLayoutQImageRenderDlg::onOverlayChanged()
 {
     // Style, pointer and sizes are copied here, on the GUI thread; the drawing
-    // thread reads only this copy.
+    // thread reads only this copy. The generation tells the drawing thread that
+    // an overlay it builds from an older copy is already out of date: the
+    // invalid-overlay bit alone can be claimed by a pass that copied the style
+    // just before this change, and the change would then never show.
     const CRenderStyle style = styleSnapshot();
     {
         std::lock_guard<std::mutex> lock(m_wakeMutex);
         m_style = style;
+        ++m_styleGeneration;
         m_bDirty = true;
     }
     m_wake.notify_one();
@@ -82,6 +86,7 @@ void CLayoutQImageRenderDlg::startLoop()
     {
         std::lock_guard<std::mutex> lock(m_wakeMutex);
         m_style = styleSnapshot();
+        ++m_styleGeneration;
         m_bDirty = true;
     }
     m_thread = std::thread([this] { drawingLoop(); });
@@ -108,6 +113,7 @@ void CLayoutQImageRenderDlg::drawingLoop()
 {
     for (;;) {
         CRenderStyle style;
+        quint64 generation = 0;
         {
             std::unique_lock<std::mutex> lock(m_wakeMutex);
             m_wake.wait(lock, [this] { return m_bDirty || !m_running.load(); });
@@ -115,8 +121,9 @@ void CLayoutQImageRenderDlg::drawingLoop()
                 break;
             m_bDirty = false;
             style = m_style;
+            generation = m_styleGeneration;
         }
-        composeOnce(style);
+        composeOnce(style, generation);
         // At most about 30 pictures a second; a stop request cuts the pause short.
         std::unique_lock<std::mutex> lock(m_wakeMutex);
         m_wake.wait_for(lock, std::chrono::milliseconds(kFramePauseMs), [this] { return !m_running.load(); });
@@ -146,8 +153,10 @@ void CLayoutQImageRenderDlg::postRepaint()
     QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
 }
 
-void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style)
+void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styleGeneration)
 {
+    if (m_composeHook)
+        m_composeHook();
     const QSize layout = style.layoutSize;
     if (layout.width() <= 0 || layout.height() <= 0)
         return;
@@ -161,8 +170,11 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style)
         pictures = m_mapPictures;
         cells = m_mapIndexToVideoInfo;
     }
-    if (claimOverlayRebuild() || m_overlayPicture.size() != layout)
+    const bool invalidated = claimOverlayRebuild();
+    if (invalidated || styleGeneration != m_overlayGeneration || m_overlayPicture.size() != layout) {
         rebuildOverlay(cells, style);
+        m_overlayGeneration = styleGeneration;
+    }
 
     QVector<qint64> fresh;
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {

@@ -46,6 +46,10 @@ public:
         m_paintedSink = std::move(sink);
     }
 
+    // Test hook: runs on the drawing thread at the start of each composition,
+    // after the pass has taken its copy of the style. Set it before the first picture.
+    void setComposeHook(std::function<void()> hook) { m_composeHook = std::move(hook); }
+
     static constexpr int kFramePauseMs = 33;
 
 protected:
@@ -64,7 +68,7 @@ private:
     void startLoop();
     void stopLoop();
     void drawingLoop();
-    void composeOnce(const CRenderStyle &style);
+    void composeOnce(const CRenderStyle &style, quint64 styleGeneration);
     void rebuildOverlay(const QMap<int, CVideoInfo> &cells, const CRenderStyle &style);
     void postRepaint();
 
@@ -74,6 +78,7 @@ private:
     QImage m_composedPicture;              // guarded by m_displayMutex
     QVector<qint64> m_composedReceivedNs;  // guarded by m_displayMutex
     QImage m_overlayPicture;               // drawing thread only
+    quint64 m_overlayGeneration = 0;       // drawing thread only: style generation it was built from
     QMap<int, quint64> m_drawnSerials;     // drawing thread only
     QImage m_scaledForPaint;               // GUI thread only
 
@@ -84,7 +89,9 @@ private:
     std::condition_variable m_wake;
     bool m_bDirty = false;                 // guarded by m_wakeMutex
     CRenderStyle m_style;                  // guarded by m_wakeMutex
+    quint64 m_styleGeneration = 1;         // guarded by m_wakeMutex
     std::function<void(const QVector<qint64> &)> m_paintedSink;
+    std::function<void()> m_composeHook;
 };
 
 } // namespace kx_app::views
