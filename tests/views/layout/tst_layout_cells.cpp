@@ -3,6 +3,7 @@
 // page controls.
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 #include "helpers/userconfigutils.h"
@@ -25,7 +26,8 @@ private slots:
     void sizesByLevelAndScale();
     void longNameIsElided();
     void autoHideNameBar();
-    void unparentedCoverGoesWithItsCell();
+    void coverGoesWithItsCell();
+    void videoWindowLeavesTheCoverVisible();
     void stripHeight();
     void stripPageControls_data();
     void stripPageControls();
@@ -122,22 +124,71 @@ void TstLayoutCells::autoHideNameBar()
     QVERIFY(local.cover()->titlebar()->isVisible());
 }
 
-void TstLayoutCells::unparentedCoverGoesWithItsCell()
+void TstLayoutCells::coverGoesWithItsCell()
 {
     QPointer<CLayoutCellCoverDlg> cover;
     {
         CLayoutCellDlg cell;
         cover = cell.cover();
+        QCOMPARE(cover->parentWidget(), static_cast<QWidget *>(&cell));
+        QVERIFY(!cover->isWindow());
     }
     QVERIFY(cover.isNull());
+    // An owner for the cells' covers leaves each cover in its cell.
     CLayoutCoverDlg owner;
-    QPointer<CLayoutCellCoverDlg> kept;
     {
         CLayoutCellDlg cell;
         cell.setCoverParent(&owner);
-        kept = cell.cover();
+        cover = cell.cover();
+        QCOMPARE(cover->parentWidget(), static_cast<QWidget *>(&cell));
     }
-    QVERIFY(!kept.isNull()); // a cover with a parent lives on with it
+    QVERIFY(cover.isNull());
+}
+
+// The engine paints over everything its window covers: the window is shaped
+// around the name bar and border, which the cell paints, at every size.
+void TstLayoutCells::videoWindowLeavesTheCoverVisible()
+{
+    CLayoutCellDlg cell;
+    cell.resizeAndMoveTo(QSize(400, 300), 0, 0);
+    cell.setSiteName("Room Aurora");
+    cell.show();
+    QVERIFY(cell.getVideoWinId());
+    QWindow *video = cell.videoWindow();
+    QVERIFY(video);
+    QCOMPARE(cell.cover()->geometry(), cell.rect());
+    QCOMPARE(video->geometry(), cell.rect());
+    QWidget *bar = cell.cover()->titlebar();
+    QTRY_VERIFY(bar->isVisible());
+    // The bar settles its size once its layout has run.
+    QTRY_COMPARE(cell.cover()->visibleShape(), QRegion(QRect(bar->mapTo(&cell, QPoint()), bar->size())));
+    const QRect barRect(bar->mapTo(&cell, QPoint()), bar->size());
+    QCOMPARE(video->mask(), QRegion(cell.rect()).subtracted(barRect));
+
+    cell.setBorderColor("#ffae00");
+    QVERIFY(!video->mask().contains(QPoint(0, 0)));
+    QVERIFY(!video->mask().contains(QPoint(399, 150)));
+    QVERIFY(!video->mask().contains(barRect.center()));
+    QVERIFY(video->mask().contains(QPoint(200, 150)));
+
+    cell.resizeAndMoveTo(QSize(640, 360), 10, 10);
+    QCOMPARE(video->geometry(), cell.rect());
+    QCOMPARE(cell.cover()->geometry(), cell.rect());
+    QVERIFY(!video->mask().contains(QPoint(639, 180)));
+    QVERIFY(video->mask().contains(QPoint(320, 180)));
+    QVERIFY(video->mask().contains(QPoint(399, 150)));
+
+    // Nothing of the cover shows: the whole window is the engine's.
+    cell.setBorderColor(QString());
+    cell.setSiteName("");
+    cell.setAutoHideTitlebar(true);
+    QTRY_VERIFY(video->mask().isEmpty());
+
+    // A movement over the cover is reported once, not again by the cell below.
+    QSignalSpy moves(&cell, &CLayoutCellDlg::sigMouseMove);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(cell.cover(), &move);
+    QCOMPARE(moves.count(), 1);
 }
 
 void TstLayoutCells::stripHeight()

@@ -191,13 +191,13 @@ void TstLayoutContent::receivedWhiteboardInTheLayout()
     QVERIFY(!wb->getIsSendWhiteBoard());
     QVERIFY(!wb->titleBar()->isVisible());
     // It lies exactly over the whiteboard cell and carries the bars.
-    QCOMPARE(wb->geometry(), m->whiteboardCell()->cover()->geometry());
+    QCOMPARE(wb->geometry(), m->whiteboardCell()->geometry());
     QCOMPARE(m->getToolbarDlg()->parentWidget(), static_cast<QWidget *>(wb));
     QVERIFY(!windows()->whiteBoardDlg() || !windows()->whiteBoardDlg()->isVisible());
     for (double scale : {1.0, 1.5}) {
         m->updateScale(scale);
         m->redrawLayout(m->layoutMode(), m->layoutIndication());
-        QCOMPARE(wb->geometry(), m->whiteboardCell()->cover()->geometry());
+        QCOMPARE(wb->geometry(), m->whiteboardCell()->geometry());
         vymtest::saveScreenshot(wb, QString("layout_content_whiteboard_in_layout_%1").arg(scale));
     }
     m->updateScale(1.0);

@@ -94,7 +94,7 @@ void TstLayoutManager::galleryCellsFollowTheGeometry()
         QVERIFY(cell);
         QVERIFY2(cell->isVisible(), qPrintable(QStringLiteral("manager %1 hidden %2 window %3").arg(m->isVisible()).arg(cell->isHidden()).arg(cell->isWindow())));
         QCOMPARE(QRect(cell->pos(), cell->size()), p.rect.translated(m->layoutGlobalPos()));
-        QCOMPARE(cell->cover()->pos(), cell->pos());
+        QCOMPARE(cell->cover()->geometry(), cell->rect());
         QCOMPARE(cell->getSiteName(), QString::fromStdString(m->layoutIndication().sites[p.site].name));
     }
     int visible = 0;

@@ -157,9 +157,7 @@ void TstLayoutRedraw::cellsAndCoversTakeTheirPlace()
         QTRY_COMPARE_WITH_TIMEOUT(cell->geometry(), want, 2000);
         QCOMPARE(cell->minimumSize(), want.size());
         QCOMPARE(cell->maximumSize(), want.size());
-        QTRY_COMPARE_WITH_TIMEOUT(cell->cover()->geometry(), want, 2000);
-        QCOMPARE(cell->cover()->minimumSize(), want.size());
-        QCOMPARE(cell->cover()->maximumSize(), want.size());
+        QCOMPARE(cell->cover()->geometry(), cell->rect());
     }
     QCOMPARE(visibleCells(), placed);
 }

@@ -567,7 +567,7 @@ bool CContentWindows::eventFilter(QObject *watched, QEvent *event)
         && (watched == m_overlayObject.data() || watched == m_whiteBoardObject.data()))
         emit sigWindowClosing(static_cast<QWidget *>(watched));
     // An owned window stays when its owner hides: the whiteboard in the layout
-    // goes with the window it lies over, and follows the cell's cover.
+    // goes with the window it lies over, and follows the cell.
     if (watched == m_pLayoutWhiteboardOwner && m_whiteBoardDlgForLayout) {
         if (event->type() == QEvent::Hide && m_whiteBoardDlgForLayout->isVisible())
             m_whiteBoardDlgForLayout->hide();

@@ -102,8 +102,7 @@ void CLayoutPeopleSettingDlg::placeContentWindows()
     const bool inLayout = (m_currentShownLayoutMode == PREFERRED_WHITEBOARD_MODE
                            || m_currentShownLayoutMode == WHITEBOARD_ONLY_MODE)
                           && m_pRemoteWhiteBoardCell->isVisible() && isVisible();
-    QWidget *cover = m_pRemoteWhiteBoardCell->cover();
-    m_pContentWindows->placeLayoutWhiteboard(cover ? cover->geometry() : QRect(), inLayout);
+    m_pContentWindows->placeLayoutWhiteboard(m_pRemoteWhiteBoardCell->geometry(), inLayout);
     if (inLayout) {
         m_pTitlebarDlg->raise();
         m_pToolbarDlg->raise();

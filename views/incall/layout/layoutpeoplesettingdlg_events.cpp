@@ -94,7 +94,7 @@ void CLayoutPeopleSettingDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutS
     if (c.mode != m_layoutMode)
         setLayoutMode(static_cast<LayoutModeType>(c.mode));
     if (c.putWhiteboardInLayout) {
-        m_pContentWindows->prepareLayoutWhiteboard(m_pRemoteWhiteBoardCell->cover());
+        m_pContentWindows->prepareLayoutWhiteboard(m_pRemoteWhiteBoardCell);
         m_pSideWindows->reownBanner();
         showToolbar();
     }

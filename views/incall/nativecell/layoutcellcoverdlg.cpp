@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@ using helpers::CGeneralUtils;
 using helpers::CUserConfigUtils;
 
 namespace {
+const QColor kCellBackground(0x1c, 0x1e, 0x20);
 const char *const kMuteIconStyle =
     "image: url(:/resources/images/conf-control/icon_mute.svg); background: transparent;";
 const char *const kContentIconStyle =
@@ -91,9 +93,8 @@ CLayoutCellCoverDlg::CLayoutCellCoverDlg(QWidget *parent) : CBaseScaleDlg(parent
     updateShape();
 }
 
-// Only the border and the name bar are opaque. Without a compositor a
-// translucent window would hide the engine's picture, so the cover is shaped
-// to what it shows; the cell below takes the mouse elsewhere.
+// Only the border and the name bar show: the cover is clipped to them, and its
+// cell keeps the engine's picture out of them; the cell takes the mouse elsewhere.
 void CLayoutCellCoverDlg::updateShape()
 {
     QRegion shape;
@@ -103,10 +104,12 @@ void CLayoutCellCoverDlg::updateShape()
     }
     if (m_pWgtTitlebar->isVisibleTo(this))
         shape += QRect(m_pWgtTitlebar->mapTo(this, QPoint(0, 0)), m_pWgtTitlebar->size());
-    if (shape.isEmpty())
-        shape = QRegion(0, 0, 1, 1);
-    if (mask() != shape)
-        setMask(shape);
+    if (shape == m_shape && !mask().isEmpty())
+        return;
+    m_shape = shape;
+    // An empty mask would mean no clipping at all: one pixel stands for none.
+    setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+    emit sigShapeChanged(shape);
 }
 
 void CLayoutCellCoverDlg::setCoverScale(double scale)
@@ -238,7 +241,7 @@ void CLayoutCellCoverDlg::updateSiteNameLabel()
 
 void CLayoutCellCoverDlg::setTopWindow()
 {
-    if (windowFlags() & Qt::WindowStaysOnTopHint)
+    if (!isWindow() || (windowFlags() & Qt::WindowStaysOnTopHint))
         return;
     const bool wasVisible = isVisible();
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
@@ -248,7 +251,7 @@ void CLayoutCellCoverDlg::setTopWindow()
 
 void CLayoutCellCoverDlg::setNonTopWindow()
 {
-    if (!(windowFlags() & Qt::WindowStaysOnTopHint))
+    if (!isWindow() || !(windowFlags() & Qt::WindowStaysOnTopHint))
         return;
     const bool wasVisible = isVisible();
     setWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
@@ -291,6 +294,8 @@ void CLayoutCellCoverDlg::mouseMoveEvent(QMouseEvent *event)
     showTitlebar();
     emit sigMouseMove(event);
     CBaseScaleDlg::mouseMoveEvent(event);
+    // Reported once: the cell below must not report it again.
+    event->accept();
 }
 
 void CLayoutCellCoverDlg::mousePressEvent(QMouseEvent *event)
@@ -317,6 +322,14 @@ void CLayoutCellCoverDlg::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     m_pWgtTitlebar->hide();
+}
+
+void CLayoutCellCoverDlg::paintEvent(QPaintEvent *)
+{
+    // The cell does not paint its own background under the engine's picture;
+    // the cover lays it under its name bar and border (it is clipped to them).
+    QPainter p(this);
+    p.fillRect(rect(), kCellBackground);
 }
 
 void CLayoutCellCoverDlg::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QString>
 
 #include "views/common/basescaledlg.h"
@@ -11,9 +12,10 @@ class QVBoxLayout;
 
 namespace kx_app::views {
 
-// The window laid over a native video cell: the engine paints over anything
-// inside the cell, so the name bar, the mute or content-sender icon, the
-// highlight border and the mouse live here.
+// What the user sees of a native video cell besides the picture: the name bar,
+// the mute or content-sender icon and the highlight border, and the mouse over
+// them. It lives inside its cell, which shapes the engine's video window around
+// it (the engine paints over anything the video window covers).
 class CLayoutCellCoverDlg : public CBaseScaleDlg
 {
     Q_OBJECT
@@ -40,6 +42,7 @@ public:
     void setCoverScale(double scale);
 
     bool isDragging() const { return m_bDragging; }
+    QRegion visibleShape() const { return m_shape; }
     QWidget *titlebar() const { return m_pWgtTitlebar; }
     QLabel *siteNameLabel() const { return m_pLblSiteName; }
     QPushButton *statusIcon() const { return m_pBtnStatusImage; }
@@ -48,6 +51,8 @@ signals:
     void sigMouseMove(QMouseEvent *event);
     void sigMousePress(QMouseEvent *event);
     void sigMouseDoubleClick(QWidget *sender, QMouseEvent *event);
+    // The part of the cover that shows, in its own coordinates; empty when none does.
+    void sigShapeChanged(const QRegion &shape);
 
 public slots:
     void onScreenChanged() override;
@@ -62,10 +67,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyTitlebarRule();
     void updateShape();
+    QRegion m_shape;
     bool keepsLocalMutedBar() const { return m_cellType == LocalCell && m_bIsMuted; }
 
     QVBoxLayout *m_pLayoutDlg = nullptr;

@@ -81,19 +81,20 @@ CLayoutCellDlg::CLayoutCellDlg(QWidget *parent) : QDialog(parent)
     setStyleSheet(QStringLiteral("#CLayoutCellDlg{background-color: #1c1e20;}"));
     setMouseTracking(true);
 
+    // The cover is painted by the cell itself, under a video window shaped
+    // around it: a window of its own would double the windows the toolkit
+    // moves, sizes and asks the X server about at each layout change.
     m_pCover = new CLayoutCellCoverDlg(nullptr);
+    m_pCover->setParent(this, Qt::Widget);
+    m_pCover->setGeometry(rect());
+    m_pCover->show();
+    connect(m_pCover, &CLayoutCellCoverDlg::sigShapeChanged, this, &CLayoutCellDlg::shapeVideoWindow);
     connect(m_pCover, &CLayoutCellCoverDlg::sigMouseMove, this, &CLayoutCellDlg::sigMouseMove);
     connect(m_pCover, &CLayoutCellCoverDlg::sigMousePress, this, &CLayoutCellDlg::slotOnCoverMousePress);
     connect(m_pCover, &CLayoutCellCoverDlg::sigMouseDoubleClick, this, &CLayoutCellDlg::slotOnMouseDoubleClick);
 }
 
-CLayoutCellDlg::~CLayoutCellDlg()
-{
-    // A cover handed to a parent lives on with it; one that never got a parent
-    // would be left behind as a stray top-level window.
-    if (m_pCover && !m_pCover->parent())
-        delete m_pCover;
-}
+CLayoutCellDlg::~CLayoutCellDlg() = default;
 
 void CLayoutCellDlg::ensureVideoWindow()
 {
@@ -105,13 +106,30 @@ void CLayoutCellDlg::ensureVideoWindow()
         return;
     }
     m_pVideoWindow = new CCellVideoWindow(windowHandle(), this);
+    // Qt's X11 plugin waits for the server after each move or resize of a
+    // child window, unless the window names a transient parent (it guards
+    // against scroll artefacts of painted native widgets; nothing paints this
+    // window but the engine). Its parent is that transient parent anyway.
+    m_pVideoWindow->setTransientParent(windowHandle());
     m_pVideoWindow->setGeometry(rect());
+    shapeVideoWindow(m_pCover->visibleShape());
     // Mapped once: it shows and hides with the cell from now on.
     m_pVideoWindow->show();
-    // The video window covers the whole cell, so nothing the cell would paint
-    // can be seen: it does not paint (each repaint of a window costs a wait on
-    // the X server, and a resized one a new shared-memory image as well).
-    setUpdatesEnabled(false);
+    // Only the cover's name bar and border can be seen of the cell from now
+    // on, and the cover lays the background under them: filling the whole
+    // cell at every resize would only touch memory nobody sees.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CLayoutCellDlg::shapeVideoWindow(const QRegion &coverShape)
+{
+    if (!m_pVideoWindow)
+        return;
+    // Where the cover shows, the cell's own painting is seen instead of the
+    // engine's picture. An empty mask leaves the window unshaped.
+    const QRegion shape = coverShape.isEmpty() ? QRegion() : QRegion(rect()).subtracted(coverShape);
+    if (m_pVideoWindow->mask() != shape)
+        m_pVideoWindow->setMask(shape);
 }
 
 void *CLayoutCellDlg::getVideoWinId()
@@ -126,20 +144,12 @@ void CLayoutCellDlg::moveTo(int x, int y)
 {
     m_position = QPoint(x, y) + m_offset;
     setWindowGeometry(this, QRect(m_position, size()), false);
-    if (m_pCover && !m_pCover->isDragging())
-        setWindowGeometry(m_pCover, QRect(m_position, m_pCover->size()), false);
 }
 
 void CLayoutCellDlg::resizeAndMoveTo(const QSize &size, int x, int y)
 {
     m_position = QPoint(x, y) + m_offset;
-    m_bPlacing = true;
     setWindowGeometry(this, QRect(m_position, size), true);
-    m_bPlacing = false;
-    if (m_pCover && !m_pCover->isDragging())
-        setWindowGeometry(m_pCover, QRect(m_position, size), true);
-    else if (m_pCover && m_pCover->size() != size)
-        m_pCover->setFixedSize(size);
     applyDragArea();
 }
 
@@ -181,13 +191,11 @@ void CLayoutCellDlg::setDraggable(bool draggable)
 
 void CLayoutCellDlg::setCoverParent(QWidget *parent)
 {
-    if (m_pCover->parentWidget() == parent)
-        return;
-    m_pCover->setParent(parent, Qt::SplashScreen | Qt::FramelessWindowHint);
-    setWindowGeometry(m_pCover, QRect(m_position, size()), true);
+    // The cover stays inside its cell (see the constructor) and goes with it;
+    // the owner's window above the cells keeps the watermark and the mouse
+    // between cells.
+    Q_UNUSED(parent);
     applyDragArea();
-    if (isVisible() && !m_pCover->isVisible())
-        m_pCover->show();
 }
 
 void CLayoutCellDlg::setTopWindow()
@@ -198,7 +206,6 @@ void CLayoutCellDlg::setTopWindow()
         if (wasVisible)
             show();
     }
-    m_pCover->setTopWindow();
 }
 
 void CLayoutCellDlg::setNonTopWindow()
@@ -209,7 +216,6 @@ void CLayoutCellDlg::setNonTopWindow()
         if (wasVisible)
             show();
     }
-    m_pCover->setNonTopWindow();
 }
 
 void CLayoutCellDlg::slotOnCoverMousePress(QMouseEvent *event) { emit sigMousePress(this, event); }
@@ -220,32 +226,18 @@ void CLayoutCellDlg::slotOnMouseDoubleClick(QWidget *, QMouseEvent *event)
     emit sigMouseDoubleClick(this, event);
 }
 
-void CLayoutCellDlg::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    setWindowGeometry(m_pCover, QRect(m_position, m_pCover->size()), false);
-    m_pCover->show();
-    m_pCover->raise();
-}
-
-void CLayoutCellDlg::hideEvent(QHideEvent *event)
-{
-    QDialog::hideEvent(event);
-    m_pCover->hide();
-}
-
 void CLayoutCellDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     if (m_pVideoWindow && m_pVideoWindow->geometry() != rect())
         m_pVideoWindow->setGeometry(rect());
-    if (m_bPlacing)
-        return;
-    m_pCover->setFixedSize(size());
+    // The cover's new shape follows from its resize.
+    m_pCover->setGeometry(rect());
+    shapeVideoWindow(m_pCover->visibleShape());
     applyDragArea();
 }
 
-// The cover is shaped to its name bar and border: the rest of the cell gets
+// The cover is clipped to its name bar and border: the rest of the cell gets
 // the mouse itself and reports it like the cover does.
 void CLayoutCellDlg::mousePressEvent(QMouseEvent *event) { emit sigMousePress(this, event); }
 

@@ -13,7 +13,8 @@ namespace kx_app::views {
 
 // A native window the video engine paints one picture into (a remote site,
 // the local preview or received content). Everything drawn above the picture
-// lives in the cell's cover window, which follows the cell.
+// lives in the cell's cover, a child the cell paints where the video window is
+// shaped away from it.
 class CLayoutCellDlg : public QDialog
 {
     Q_OBJECT
@@ -30,8 +31,7 @@ public:
     void setPosOffset(int x, int y);
     QPoint posOffset() const { return m_offset; }
     void moveTo(int x, int y);
-    // setFixedSize(size) then moveTo(x, y), with one configure request for the
-    // cell and one for its cover.
+    // setFixedSize(size) then moveTo(x, y), with one configure request.
     void resizeAndMoveTo(const QSize &size, int x, int y);
     QPoint position() const { return m_position; }
     void setIsMuted(bool muted);
@@ -62,8 +62,6 @@ public slots:
     void slotOnMouseDoubleClick(QWidget *sender, QMouseEvent *event);
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -72,6 +70,7 @@ protected:
 private:
     void applyDragArea();
     void ensureVideoWindow();
+    void shapeVideoWindow(const QRegion &coverShape);
 
     // A bare child window of the cell, filling it. Not a native child widget:
     // the widget layer asks the X server for a native widget's frame margins
@@ -83,7 +82,6 @@ private:
     QPoint m_offset;
     QPoint m_position;
     qint64 m_deviceId = 0;
-    bool m_bPlacing = false;  // resizeAndMoveTo sizes the cover itself
 };
 
 // Moves and sizes a frameless window with one request to the window system

@@ -23,10 +23,14 @@ CLayoutCoverDlg::CLayoutCoverDlg(QWidget *parent) : QDialog(parent)
 // shape while there is nothing to paint.
 void CLayoutCoverDlg::updateShape()
 {
-    if (m_bWaterMark && !m_waterMarkText.trimmed().isEmpty())
+    const bool shows = m_bWaterMark && !m_waterMarkText.trimmed().isEmpty();
+    if (shows)
         clearMask();
     else
         setMask(QRegion(0, 0, 1, 1));
+    // Nothing to paint: a translucent window would still clear its whole
+    // picture at every resize of the layout.
+    setUpdatesEnabled(shows);
 }
 
 void CLayoutCoverDlg::resizeEvent(QResizeEvent *event)
