@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -40,16 +41,25 @@ kx::engine::KXLayoutIndication indication(CLayoutPeopleSettingDlg *m, int sites)
     return li;
 }
 
-// X traffic of one measured phase, per redraw.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// X traffic and GUI-thread CPU of one measured phase, per redraw.
 struct Traffic
 {
     vymbench::XcbTraffic start = vymbench::xcbTraffic();
+    double startCpuMs = threadCpuMs();
     void report(size_t redraws) const
     {
         const vymbench::XcbTraffic now = vymbench::xcbTraffic();
-        std::printf("%-28s round trips %.2f per redraw, flushes %.2f per redraw\n", "",
-                    double(now.roundTrips - start.roundTrips) / double(redraws),
-                    double(now.flushes - start.flushes) / double(redraws));
+        std::printf("%-28s round trips %.2f per redraw, flushes %.2f per redraw, GUI thread CPU %.3f ms per redraw\n",
+                    "", double(now.roundTrips - start.roundTrips) / double(redraws),
+                    double(now.flushes - start.flushes) / double(redraws),
+                    (threadCpuMs() - startCpuMs) / double(redraws));
         vymbench::printRoundTripCallers();
     }
 };
@@ -98,10 +108,8 @@ void run(double seconds)
     m->redrawLayout(0, li);
     QApplication::processEvents();
     MoveCounter counter;
-    for (CLayoutCellDlg *c : m->peopleCells()) {
+    for (CLayoutCellDlg *c : m->peopleCells())
         c->installEventFilter(&counter);
-        c->cover()->installEventFilter(&counter);
-    }
     std::vector<double> sameMs;
     Traffic sameTraffic;
     for (int i = 0; i < 200; ++i) {
@@ -115,25 +123,41 @@ void run(double seconds)
     std::printf("cells moved or resized by unchanged redraws: %ld\n", counter.moves);
     counter.moves = 0;
 
-    // Resize storm: the window edge dragged back and forth for `seconds`.
+    // Resize storm: the window edge dragged back and forth for `seconds`. Each
+    // step is timed twice: the layout's redraw once the host window has taken
+    // its new size and repainted itself, and the whole step with that repaint
+    // (whose cost grows with the window's area and is not the layout's).
     std::vector<double> stormMs;
+    std::vector<double> stepMs;
     QElapsedTimer storm;
     storm.start();
     int step = 0;
+    const bool printSteps = qEnvironmentVariableIsSet("VYM_BENCH_STEPS");
     Traffic stormTraffic;
     while (storm.elapsed() < qint64(seconds * 1000)) {
         const int w = 1200 + (step * 7) % 700;
         const int h = 700 + (step * 5) % 380;
         ++step;
+        const double cpu0 = threadCpuMs();
+        const vymbench::XcbTraffic x0 = vymbench::xcbTraffic();
         t.start();
         const QRect r(0, 0, w, h);
         window.setGeometry(r);
+        QApplication::processEvents();
+        const qint64 hostNs = t.nsecsElapsed();
         m->onParentResized(r);
         m->redrawLayout(0, li);
         QApplication::processEvents();
-        stormMs.push_back(t.nsecsElapsed() / 1e6);
+        const qint64 allNs = t.nsecsElapsed();
+        stormMs.push_back(double(allNs - hostNs) / 1e6);
+        stepMs.push_back(double(allNs) / 1e6);
+        if (printSteps)
+            std::printf("step %d %dx%d layout %.3f ms, whole step %.3f ms, cpu %.3f ms, round trips %ld\n", step, w,
+                        h, stormMs.back(), stepMs.back(), threadCpuMs() - cpu0,
+                        long(vymbench::xcbTraffic().roundTrips - x0.roundTrips));
     }
     report("resize storm redraw", stormMs);
+    report("  with the host's repaint", stepMs);
     stormTraffic.report(stormMs.size());
     std::printf("cell moves and resizes during the storm: %ld (%.1f per redraw)\n", counter.moves,
                 double(counter.moves) / double(stormMs.size()));
