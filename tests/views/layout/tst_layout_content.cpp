@@ -10,12 +10,14 @@
 #include "tests/views/layout/layoutfixture.h"
 #include "tests/views/layout/stubboard.h"
 #include "views/incall/contentwindows/contentwindows.h"
+#include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcellcoverdlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"
 #include "views/incall/sharing/localscreensharing.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
 #include "views/panels/overlay/promptwidget.h"
 #include "views/share/overlay/backgroundwidget.h"
+#include "views/whiteboard/received/remotepaintwidget.h"
 
 using namespace layouttest;
 using namespace kx_app::views;
@@ -97,6 +99,36 @@ void TstLayoutContent::receivedContentInTheLayout()
     QVERIFY(layer->isVisible());
     QCOMPARE(layer->size(), m->contentCell()->cover()->size());
     QVERIFY(!windows()->remoteContentDlg());
+    // Drawing on: the cover takes the mouse everywhere, and what is drawn is cut
+    // out of the engine's picture so that it shows.
+    CLayoutCellCoverDlg *cover = m->contentCell()->cover();
+    emit m->getToolbarDlg()->sigEnableContentDrawing(true);
+    QVERIFY(layer->isDrawing());
+    QVERIFY(cover->catchesAllInput());
+    QCOMPARE(cover->mask(), QRegion(cover->rect()));
+    QVERIFY(!cover->visibleShape().contains(QPoint(150, 125)));
+    QWidget *canvas = layer->paintWidget();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(100, 100));
+    for (int x = 110; x <= 200; x += 10) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 100 + (x - 100) / 2), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(200, 150));
+    QTRY_VERIFY(cover->visibleShape().contains(QPoint(150, 125)));
+    QVERIFY(!cover->visibleShape().contains(QPoint(150, 60)));
+    if (QWindow *video = m->contentCell()->videoWindow())
+        QVERIFY(!video->mask().contains(QPoint(150, 125)));
+    // The screen as the user sees it: the engine's picture with the stroke over it.
+    QTest::qWait(200);
+    const QRect shown = m->contentCell()->geometry();
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+        .save(vymtest::screenshotDir() + "/layout_content_annotation.png");
+    // Drawing off hides the canvas: the picture is whole again.
+    emit m->getToolbarDlg()->sigEnableContentDrawing(false);
+    QVERIFY(!cover->catchesAllInput());
+    QTRY_VERIFY(!cover->visibleShape().contains(QPoint(150, 125)));
     // Drawing on, then a layout change clears the strokes; the end stops drawing.
     emit m->getToolbarDlg()->sigEnableContentDrawing(true);
     QVERIFY(layer->isDrawing());

@@ -12,6 +12,7 @@
 #include "models/callcontroller.h"
 #include "models/screenthread.h"
 #include "views/incall/clientlayout/clientframerouter.h"
+#include "views/incall/nativecell/layoutcellcoverdlg.h"
 #include "views/incall/render/layoutselfrenderdlg.h"
 #include "views/incall/sharing/localscreensharing.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
@@ -488,11 +489,28 @@ RemoteContentDrawing *CContentWindows::ensureAnnotationLayer(QWidget *contentCov
         }
     }
     if (m_pContentCover != contentCover) {
-        if (m_pContentCover)
+        if (m_pContentCover) {
             m_pContentCover->removeEventFilter(this);
+            disconnect(m_pRemoteContentDrawing, nullptr, m_pContentCover, nullptr);
+            if (auto *old = qobject_cast<CLayoutCellCoverDlg *>(m_pContentCover.data())) {
+                old->setOverlayArea(QRegion());
+                old->setCatchesAllInput(false);
+            }
+        }
         m_pContentCover = contentCover;
         m_pRemoteContentDrawing->setParent(contentCover, Qt::Widget);
         contentCover->installEventFilter(this);
+        // A cell's cover shows only its own parts over the engine's picture:
+        // it is told which pixels of the layer to show, and to take the mouse
+        // everywhere while the user draws.
+        if (auto *cover = qobject_cast<CLayoutCellCoverDlg *>(contentCover)) {
+            connect(m_pRemoteContentDrawing, &RemoteContentDrawing::sigPaintedAreaChanged, cover,
+                    &CLayoutCellCoverDlg::setOverlayArea);
+            connect(m_pRemoteContentDrawing, &RemoteContentDrawing::sigDrawingChanged, cover,
+                    &CLayoutCellCoverDlg::setCatchesAllInput);
+            cover->setOverlayArea(m_pRemoteContentDrawing->paintedArea());
+            cover->setCatchesAllInput(m_pRemoteContentDrawing->isDrawing());
+        }
     }
     m_pRemoteContentDrawing->setGeometry(contentCover->rect());
     m_pRemoteContentDrawing->show();

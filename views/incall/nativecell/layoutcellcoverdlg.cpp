@@ -104,12 +104,31 @@ void CLayoutCellCoverDlg::updateShape()
     }
     if (m_pWgtTitlebar->isVisibleTo(this))
         shape += QRect(m_pWgtTitlebar->mapTo(this, QPoint(0, 0)), m_pWgtTitlebar->size());
-    if (shape == m_shape && !mask().isEmpty())
+    shape += m_overlayArea & rect();
+    // An empty mask would mean no clipping at all: one pixel stands for none.
+    const QRegion clip = m_bAllInput ? QRegion(rect()) : shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape;
+    if (clip != mask())
+        setMask(clip);
+    if (shape == m_shape)
         return;
     m_shape = shape;
-    // An empty mask would mean no clipping at all: one pixel stands for none.
-    setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
     emit sigShapeChanged(shape);
+}
+
+void CLayoutCellCoverDlg::setOverlayArea(const QRegion &area)
+{
+    if (area == m_overlayArea)
+        return;
+    m_overlayArea = area;
+    updateShape();
+}
+
+void CLayoutCellCoverDlg::setCatchesAllInput(bool all)
+{
+    if (all == m_bAllInput)
+        return;
+    m_bAllInput = all;
+    updateShape();
 }
 
 void CLayoutCellCoverDlg::setCoverScale(double scale)

@@ -43,6 +43,12 @@ public:
 
     bool isDragging() const { return m_bDragging; }
     QRegion visibleShape() const { return m_shape; }
+    // A layer drawn over the picture (the annotation layer on received
+    // content): the pixels it shows join the visible shape, and while it
+    // draws it takes the mouse over the whole cover.
+    void setOverlayArea(const QRegion &area);
+    void setCatchesAllInput(bool all);
+    bool catchesAllInput() const { return m_bAllInput; }
     QWidget *titlebar() const { return m_pWgtTitlebar; }
     QLabel *siteNameLabel() const { return m_pLblSiteName; }
     QPushButton *statusIcon() const { return m_pBtnStatusImage; }
@@ -73,6 +79,8 @@ private:
     void applyTitlebarRule();
     void updateShape();
     QRegion m_shape;
+    QRegion m_overlayArea;
+    bool m_bAllInput = false;
     bool keepsLocalMutedBar() const { return m_cellType == LocalCell && m_bIsMuted; }
 
     QVBoxLayout *m_pLayoutDlg = nullptr;

@@ -1,8 +1,11 @@
 #include "views/whiteboard/received/remotecontentdrawing.h"
 
+#include <QBitmap>
 #include <QDebug>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "views/whiteboard/native/whiteboardenginelink.h"
@@ -37,6 +40,32 @@ RemoteContentDrawing::RemoteContentDrawing(QWidget *parent)
     m_pPaintWidget->hide();
     m_pPaintWidget->setPaintEnabled(false);
     m_pPaintWidget->setModelType(PW::Pen);
+
+    // The painted area is worked out from a picture of the canvas: at most
+    // once per this interval while a stroke grows.
+    m_pAreaTimer = new QTimer(this);
+    m_pAreaTimer->setSingleShot(true);
+    m_pAreaTimer->setInterval(30);
+    connect(m_pAreaTimer, &QTimer::timeout, this, [this] { emit sigPaintedAreaChanged(paintedArea()); });
+    connect(m_pPaintWidget, &RemotePaintWidget::sigPictureChanged, this, &RemoteContentDrawing::schedulePaintedArea);
+}
+
+void RemoteContentDrawing::schedulePaintedArea()
+{
+    if (!m_pAreaTimer->isActive())
+        m_pAreaTimer->start();
+}
+
+QRegion RemoteContentDrawing::paintedArea() const
+{
+    if (!m_bDrawing || m_pPaintWidget->isHidden() || m_pPaintWidget->items().isEmpty()
+        || m_pPaintWidget->size().isEmpty())
+        return QRegion();
+    QImage picture(m_pPaintWidget->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    m_pPaintWidget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRegion area(QBitmap::fromImage(picture.createAlphaMask()));
+    return area.translated(m_pPaintWidget->mapTo(this, QPoint()));
 }
 
 RemoteContentDrawing::~RemoteContentDrawing()
@@ -127,6 +156,7 @@ void RemoteContentDrawing::resizeEvent(QResizeEvent *event)
         m_link->resizeCanvas(width(), height());
     m_pPaintWidget->move(0, 0);
     m_pPaintWidget->setFixedSize(size());
+    schedulePaintedArea();
 }
 
 void RemoteContentDrawing::slotOnEnableContentDrawing(bool isEnable)
@@ -143,6 +173,8 @@ void RemoteContentDrawing::slotOnEnableContentDrawing(bool isEnable)
         m_pPaintWidget->hide();
         m_pPaintWidget->setPaintEnabled(false);
     }
+    emit sigDrawingChanged(m_bDrawing);
+    emit sigPaintedAreaChanged(paintedArea());
 }
 
 void RemoteContentDrawing::slotOnPenMode(QColor color, double width)
@@ -203,6 +235,9 @@ void RemoteContentDrawing::stopDrawing()
     m_pPaintWidget->hide();
     m_pPaintWidget->setPaintEnabled(false);
     m_pW->setStyleSheet(QString::fromLatin1(kIdleSheet));
+    m_pAreaTimer->stop();
+    emit sigDrawingChanged(false);
+    emit sigPaintedAreaChanged(QRegion());
 }
 
 void RemoteContentDrawing::clearPaintData()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QRegion>
 
 #include "views/common/basescalewgt.h"
 
 class QMouseEvent;
+class QTimer;
 
 namespace kx_app::views {
 
@@ -28,6 +30,9 @@ public:
     bool isDrawing() const { return m_bDrawing; }
     RemotePaintWidget *paintWidget() const { return m_pPaintWidget; }
     QWidget *contentArea() const { return m_pW; }
+    // The pixels the canvas draws on, in the layer's coordinates; empty while
+    // drawing is off (the canvas is hidden then).
+    QRegion paintedArea() const;
 
     // The point sent to the engine for a point of a layer of the given size: the
     // three quarters away from the top-left are nudged 2 px (3 px from 1000 px
@@ -40,6 +45,11 @@ signals:
     void sigMouseMove(QMouseEvent *event);
     void sigMousePress(QMouseEvent *event);
     void sigMouseDoubleClick(QWidget *sender, QMouseEvent *event);
+    // Without a compositor nothing translucent can lie over the engine's
+    // picture: whoever holds the layer shows these pixels and, while drawing,
+    // hands it the mouse everywhere.
+    void sigDrawingChanged(bool drawing);
+    void sigPaintedAreaChanged(const QRegion &area);
 
 public slots:
     void slotOnBtnEraserClicked();
@@ -57,11 +67,13 @@ protected:
 
 private:
     bool joined() const;
+    void schedulePaintedArea();
 
     WhiteBoardEngineLink *m_link;
     QWidget *m_pW = nullptr;
     RemotePaintWidget *m_pPaintWidget = nullptr;
     bool m_bDrawing = false;
+    QTimer *m_pAreaTimer = nullptr;
 };
 
 } // namespace kx_app::views

@@ -53,6 +53,7 @@ void RemotePaintWidget::clear()
     m_currentPoints.clear();
     m_pRefreshTimer->stop();
     update();
+    emit sigPictureChanged();
 }
 
 void RemotePaintWidget::setPen(const QPen &pen)
@@ -67,6 +68,7 @@ void RemotePaintWidget::deletePloygon(int key)
         if (it.key() == quint32(key))
             it->visible = false;
     update();
+    emit sigPictureChanged();
 }
 
 int RemotePaintWidget::expirySeconds(int disableTime)
@@ -103,6 +105,7 @@ void RemotePaintWidget::slotOnTimerRefreshWhiteBoardData()
             qInfo() << "slotOnTimerRefreshWhiteBoardData: removed item" << it.key() << "DisableTime:" << disableTime;
             removeItem(it.key());
             update();
+            emit sigPictureChanged();
             return;
         }
     }
@@ -151,6 +154,7 @@ void RemotePaintWidget::mouseMoveEvent(QMouseEvent *event)
     m_items.insert(quint32(m_itemKey), item);
     m_stamps.insert(quint32(m_itemKey), Stamp{rect(), now()});
     update();
+    emit sigPictureChanged();
 }
 
 void RemotePaintWidget::mouseReleaseEvent(QMouseEvent *event)

@@ -53,6 +53,8 @@ signals:
     void changeBackgroundColor(QColor color);
     void LeftButtonPressed();
     void setNormalEraser();
+    // What the canvas shows changed (a stroke grew, expired or was cleared).
+    void sigPictureChanged();
 
 public slots:
     void deletePloygon(int key);
