@@ -112,6 +112,15 @@ void TstLayoutCells::autoHideNameBar()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(cell.cover(), &leave);
     QVERIFY(!cell.cover()->titlebar()->isVisible());
+    // The pointer over the picture is over the cell, not the clipped cover.
+    QApplication::sendEvent(&cell, &enter);
+    QVERIFY(cell.cover()->titlebar()->isVisible());
+    QApplication::sendEvent(&cell, &leave);
+    QVERIFY(!cell.cover()->titlebar()->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 50), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&cell, &move);
+    QVERIFY(cell.cover()->titlebar()->isVisible());
+    QApplication::sendEvent(&cell, &leave);
     // The local cell keeps its bar while muted.
     CLayoutCellDlg local;
     local.setCellType(CLayoutCellCoverDlg::LocalCell);
@@ -122,6 +131,27 @@ void TstLayoutCells::autoHideNameBar()
     QVERIFY(local.cover()->titlebar()->isVisible());
     QApplication::sendEvent(local.cover(), &leave);
     QVERIFY(local.cover()->titlebar()->isVisible());
+
+    // With a window system: the real pointer over the engine's picture shows
+    // the bar, over the bar keeps it, and outside the cell hides it again.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    CLayoutCellDlg shown;
+    shown.setSiteName("Room");
+    shown.resizeAndMoveTo(QSize(320, 180), 100, 100);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    QVERIFY(shown.getVideoWinId());
+    shown.setAutoHideTitlebar(true);
+    QCursor::setPos(900, 900);
+    QTRY_VERIFY(!shown.cover()->titlebar()->isVisible());
+    QCursor::setPos(260, 160);
+    QTRY_VERIFY(shown.cover()->titlebar()->isVisible());
+    QCursor::setPos(110, 270);  // on the bar at the lower left
+    QTest::qWait(100);
+    QVERIFY(shown.cover()->titlebar()->isVisible());
+    QCursor::setPos(900, 900);
+    QTRY_VERIFY(!shown.cover()->titlebar()->isVisible());
 }
 
 void TstLayoutCells::coverGoesWithItsCell()

@@ -304,6 +304,15 @@ void CLayoutCellCoverDlg::enterEvent(QEvent *event)
 void CLayoutCellCoverDlg::leaveEvent(QEvent *event)
 {
     CBaseScaleDlg::leaveEvent(event);
+    // Inside a cell the cover is clipped to its parts: leaving them for the
+    // rest of the cell is not leaving the cell, which says when that happens.
+    if (!isWindow() && parentWidget() && parentWidget()->underMouse())
+        return;
+    hideAutoHiddenTitlebar();
+}
+
+void CLayoutCellCoverDlg::hideAutoHiddenTitlebar()
+{
     if (m_bAutoHide && !keepsLocalMutedBar())
         m_pWgtTitlebar->hide();
 }

@@ -34,6 +34,8 @@ public:
     QString borderColor() const { return m_borderColor; }
     void setAutoHideTitlebar(bool autoHide);
     void showTitlebar();
+    // Hides the name bar when it shows only under the pointer.
+    void hideAutoHiddenTitlebar();
     void updateSiteNameLabel();
     void updateStatusIconSize();
     void setTopWindow();

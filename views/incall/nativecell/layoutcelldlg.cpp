@@ -241,7 +241,25 @@ void CLayoutCellDlg::resizeEvent(QResizeEvent *event)
 // the mouse itself and reports it like the cover does.
 void CLayoutCellDlg::mousePressEvent(QMouseEvent *event) { emit sigMousePress(this, event); }
 
-void CLayoutCellDlg::mouseMoveEvent(QMouseEvent *event) { emit sigMouseMove(event); }
+void CLayoutCellDlg::mouseMoveEvent(QMouseEvent *event)
+{
+    m_pCover->showTitlebar();
+    emit sigMouseMove(event);
+}
+
+// The cover is clipped to its parts, so the pointer over the picture is over
+// the cell: the cell shows and hides an auto-hidden name bar.
+void CLayoutCellDlg::enterEvent(QEvent *event)
+{
+    QDialog::enterEvent(event);
+    m_pCover->showTitlebar();
+}
+
+void CLayoutCellDlg::leaveEvent(QEvent *event)
+{
+    QDialog::leaveEvent(event);
+    m_pCover->hideAutoHiddenTitlebar();
+}
 
 void CLayoutCellDlg::mouseDoubleClickEvent(QMouseEvent *event)
 {
