@@ -194,6 +194,11 @@ void TstLayoutCells::videoWindowLeavesTheCoverVisible()
     QTRY_COMPARE(cell.cover()->visibleShape(), QRegion(QRect(bar->mapTo(&cell, QPoint()), bar->size())));
     const QRect barRect(bar->mapTo(&cell, QPoint()), bar->size());
     QCOMPARE(video->mask(), QRegion(cell.rect()).subtracted(barRect));
+    // The cell paints nothing under the picture, but the bar stands on the
+    // cell's own background.
+    const QColor under = cell.grab().toImage().pixelColor(barRect.topLeft() + QPoint(1, 1));
+    QVERIFY2(qAbs(under.red() - 0x1c) <= 3 && qAbs(under.green() - 0x1e) <= 3 && qAbs(under.blue() - 0x20) <= 3,
+             qPrintable(under.name()));
 
     cell.setBorderColor("#ffae00");
     QVERIFY(!video->mask().contains(QPoint(0, 0)));

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegion>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include "helpers/generalutils.h"
@@ -20,7 +22,6 @@ using helpers::CGeneralUtils;
 using helpers::CUserConfigUtils;
 
 namespace {
-const QColor kCellBackground(0x1c, 0x1e, 0x20);
 const char *const kMuteIconStyle =
     "image: url(:/resources/images/conf-control/icon_mute.svg); background: transparent;";
 const char *const kContentIconStyle =
@@ -355,9 +356,16 @@ void CLayoutCellCoverDlg::hideEvent(QHideEvent *event)
 void CLayoutCellCoverDlg::paintEvent(QPaintEvent *)
 {
     // The cell does not paint its own background under the engine's picture;
-    // the cover lays it under its name bar and border (it is clipped to them).
+    // the cover lays the cell's styled background under its name bar and
+    // border (it is clipped to them).
+    QWidget *cell = parentWidget();
+    if (isWindow() || !cell)
+        return;
     QPainter p(this);
-    p.fillRect(rect(), kCellBackground);
+    QStyleOption option;
+    option.initFrom(cell);
+    option.rect = rect();
+    cell->style()->drawPrimitive(QStyle::PE_Widget, &option, &p, cell);
 }
 
 void CLayoutCellCoverDlg::resizeEvent(QResizeEvent *event)
