@@ -126,6 +126,14 @@ void SimEngine::post(int delayMs, Event fn)
     m_queue.post(delayMs, [this, fn = std::move(fn)] { dispatch(fn); });
 }
 
+void SimEngine::postContent(int delayMs, const KXContentInfo& info)
+{
+    post(delayMs, [info](IKXEventHandler* h) {
+        KXContentInfo c = info;
+        h->onContent(c);
+    });
+}
+
 void SimEngine::postRemoteContent(bool enabled, int delayMs)
 {
     KXContentInfo ci;
@@ -134,10 +142,7 @@ void SimEngine::postRemoteContent(bool enabled, int delayMs)
     ci.type = 2;
     ci.senderName = m_remoteContentSender;
     ci.senderDeviceId = m_remoteContentDevice;
-    post(delayMs, [ci](IKXEventHandler* h) {
-        KXContentInfo c = ci;
-        h->onContent(c);
-    });
+    postContent(delayMs, ci);
 }
 
 void SimEngine::dispatch(const Event& fn)
@@ -1815,10 +1820,7 @@ int SimEngine::inject(const std::string& event, const Args& args)
             stop.enabled = false;
             stop.dir = 0;
             stop.type = m_sendingType;
-            post(d, [stop](IKXEventHandler* h) {
-                KXContentInfo c = stop;
-                h->onContent(c);
-            });
+            postContent(d, stop);
         }
         if (start) {
             const std::string sender = get("sender", m_call.sites.front().name);

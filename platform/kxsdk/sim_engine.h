@@ -257,6 +257,8 @@ private:
     void post(int delayMs, Event fn);
     void dispatch(const Event& fn);
     int latency() const { return m_world.latencyMs; }
+    // A content indication, as the handler hears of it after `delayMs`.
+    void postContent(int delayMs, const KXContentInfo& info);
     // Another site's content starting or ending, as the handler hears of it.
     void postRemoteContent(bool enabled, int delayMs);
     bool onEngineThread() const;

@@ -915,10 +915,7 @@ int SimEngine::sendContent()
         stop.dir = 1;
         stop.senderName = m_remoteContentSender;
         stop.senderDeviceId = m_remoteContentDevice;
-        post(d, [stop](IKXEventHandler* h) {
-            KXContentInfo c = stop;
-            h->onContent(c);
-        });
+        postContent(d, stop);
     }
     m_sending = true;
     m_paused = false;
@@ -938,10 +935,7 @@ int SimEngine::sendContent()
     ci.type = 2;
     ci.senderName = m_user.displayName;
     ci.senderDeviceId = m_user.deviceId;
-    post(d, [ci](IKXEventHandler* h) {
-        KXContentInfo c = ci;
-        h->onContent(c);
-    });
+    postContent(d, ci);
     return KX_OK;
 }
 
@@ -964,10 +958,7 @@ int SimEngine::sendWhiteBoardWithMode(int mode)
     ci.mode = mode;
     ci.senderName = m_user.displayName;
     ci.senderDeviceId = m_user.deviceId;
-    post(latency(), [ci](IKXEventHandler* h) {
-        KXContentInfo c = ci;
-        h->onContent(c);
-    });
+    postContent(latency(), ci);
     return KX_OK;
 }
 
@@ -989,10 +980,7 @@ int SimEngine::sendWhiteBoard()
     ci.type = 3;
     ci.senderName = m_user.displayName;
     ci.senderDeviceId = m_user.deviceId;
-    post(latency(), [ci](IKXEventHandler* h) {
-        KXContentInfo c = ci;
-        h->onContent(c);
-    });
+    postContent(latency(), ci);
     return KX_OK;
 }
 
@@ -1014,10 +1002,7 @@ int SimEngine::stopContent()
     ci.type = m_sendingType;
     ci.senderName = m_user.displayName;
     ci.senderDeviceId = m_user.deviceId;
-    post(latency(), [ci](IKXEventHandler* h) {
-        KXContentInfo c = ci;
-        h->onContent(c);
-    });
+    postContent(latency(), ci);
     return KX_OK;
 }
 
@@ -1038,10 +1023,7 @@ int SimEngine::pauseContent()
     ci.status = 1;
     ci.senderName = m_user.displayName;
     ci.senderDeviceId = m_user.deviceId;
-    post(latency(), [ci](IKXEventHandler* h) {
-        KXContentInfo c = ci;
-        h->onContent(c);
-    });
+    postContent(latency(), ci);
     return KX_OK;
 }
 
@@ -1062,10 +1044,7 @@ int SimEngine::resumeContent()
     ci.status = 0;
     ci.senderName = m_user.displayName;
     ci.senderDeviceId = m_user.deviceId;
-    post(latency(), [ci](IKXEventHandler* h) {
-        KXContentInfo c = ci;
-        h->onContent(c);
-    });
+    postContent(latency(), ci);
     return KX_OK;
 }
 

@@ -392,10 +392,7 @@ void SimEngine::exchangeSharedContent()
             ci.type = 2;
             ci.senderName = peer->sender;
             ci.senderDeviceId = peer->senderDevice;
-            post(latency(), [ci](IKXEventHandler* h) {
-                KXContentInfo c = ci;
-                h->onContent(c);
-            });
+            postContent(latency(), ci);
         }
         st.peer = peer;
     } else if (st.peer) {
