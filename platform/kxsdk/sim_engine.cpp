@@ -81,7 +81,7 @@ SimEngine::SimEngine()
     initDevices();
     for (KXVolume& v : m_volumes) {
         v.mute = 0;
-        v.volume = 80.0f;
+        v.volume = 0.8f * kMaxVolume;  // 80 % of the engine's range
     }
     m_media = std::thread([this] { mediaLoop(); });
     m_mediaThreadId = m_media.get_id();
@@ -128,7 +128,12 @@ void SimEngine::post(int delayMs, Event fn)
 
 void SimEngine::postContent(int delayMs, const KXContentInfo& info)
 {
-    post(delayMs, [info](IKXEventHandler* h) {
+    // Every announcement carries the conference's content modes: the program
+    // offers the whiteboard only while bit 2 is set.
+    KXContentInfo ci = info;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    ci.supportedMode = m_call.connected && m_call.whiteboard ? kWhiteboardContentMode : 0;
+    post(delayMs, [info = ci](IKXEventHandler* h) {
         KXContentInfo c = info;
         h->onContent(c);
     });
@@ -1215,6 +1220,7 @@ void SimEngine::connectConference(const Meeting& meeting, bool host)
     m_call.name = meeting.name;
     m_call.description = meeting.description;
     m_call.audioOnly = meeting.audioOnly;
+    m_call.whiteboard = meeting.whiteboard;
     m_call.sites.clear();
     for (const std::string& n : meeting.siteNames)
         m_call.sites.push_back(Site{n, m_nextSiteId++});
@@ -1252,6 +1258,10 @@ void SimEngine::connectConference(const Meeting& meeting, bool host)
         h->onLayoutIndication(l);
     });
     post(0, [participants](IKXEventHandler* h) { h->onParticipant(participants); });
+    // The conference's content modes, before anybody shares.
+    KXContentInfo modes;
+    modes.enabled = false;
+    postContent(0, modes);
     post(0, [chat](IKXEventHandler* h) {
         KXConfChatOptions c = chat;
         h->onInConfChatOptions(c);

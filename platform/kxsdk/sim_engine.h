@@ -32,6 +32,11 @@ namespace kxsim {
 using namespace kx::engine;
 using Args = std::map<std::string, std::string>;
 
+// Device volumes run from 0.0 (silent) to 3.0, as the real engine's do.
+constexpr float kMaxVolume = 3.0f;
+// Bit of KXContentInfo::supportedMode (and mode) for the whiteboard.
+constexpr int kWhiteboardContentMode = 2;
+
 class SimEngine final : public IKXEngine {
 public:
     SimEngine();
@@ -204,6 +209,7 @@ private:
         bool p2p = false;
         bool host = false;
         bool audioOnly = false;
+        bool whiteboard = false;  // the conference offers the whiteboard
         uint64_t gen = 0;
         std::string number;
         std::string name;
@@ -286,8 +292,10 @@ private:
     void rotateSpeaker(uint64_t callGen, uint64_t rotationGen, int periodMs);
     std::vector<void*> m_remoteWindows;
     void* m_localWindow = nullptr;
+    void* m_remoteContentWindow = nullptr;  // received content (frame key 601)
     std::vector<PaintTarget> paintTargets();
     void startPainting();
+    void repaintSoon();  // the native windows at once, not at the next tick
     KXConferenceInfo conferenceInfoLocked() const;
     // In-call indications (sim_incall.cpp).
     struct InCallState {

@@ -4,6 +4,7 @@
 // by injection.
 #include "sim_incall.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "sim_engine.h"
@@ -131,8 +132,12 @@ int SimEngine::injectInCall(const std::string& event, const Args& args)
         if (type < 0 || type >= 3)
             return KX_ERR_INVALID_PARAMETER;
         KXVolume v = m_volumes[type];
-        if (args.count("volume"))
-            v.volume = static_cast<float>(std::atof(get("volume").c_str()));
+        if (args.count("volume")) {
+            const float volume = static_cast<float>(std::atof(get("volume").c_str()));
+            if (!std::isfinite(volume) || volume < 0.0f || volume > kMaxVolume)
+                return KX_ERR_INVALID_PARAMETER;
+            v.volume = volume;
+        }
         if (args.count("mute"))
             v.mute = parseBool(get("mute"), false) ? 1 : 0;
         m_volumes[type] = v;

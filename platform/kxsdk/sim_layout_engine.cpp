@@ -106,20 +106,26 @@ int SimEngine::injectLayout(const std::string& event, const Args& args, int d)
 
 namespace kxsim {
 
+// Every native window the program handed over that has a picture now: the
+// sites of the layout, the local picture (in a call or as the preview) and
+// received content.
 std::vector<PaintTarget> SimEngine::paintTargets()
 {
     std::vector<PaintTarget> out;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (!m_call.active || !m_call.connected)
-        return out;
-    if (!m_call.audioOnly && m_videoActive != 0) {
+    const bool inCall = m_call.active && m_call.connected;
+    if (inCall && !m_call.audioOnly && m_videoActive != 0) {
         const KXLayoutIndication layout = layoutLocked();
         for (unsigned i = 0; i < layout.sites_size; ++i)
             if (layout.sites[i].window)
                 out.push_back({layout.sites[i].window, layout.sites[i].name, layout.sites[i].device_id});
     }
-    if (m_localWindow && m_cameraEnabled)
+    if (m_localWindow && m_cameraEnabled && ((inCall && m_videoActive != 0) || m_preview))
         out.push_back({m_localWindow, m_user.displayName.empty() ? std::string("Preview") : m_user.displayName, 1});
+    if (inCall && m_remoteContent && m_remoteContentWindow)
+        out.push_back({m_remoteContentWindow,
+                       m_remoteContentSender.empty() ? std::string("Content") : "Content: " + m_remoteContentSender,
+                       KX_FRAME_KEY_CONTENT});
     return out;
 }
 
@@ -128,6 +134,12 @@ void SimEngine::startPainting()
     if (!m_painter)
         m_painter = std::make_unique<SimNativePainter>([this] { return paintTargets(); });
     m_painter->start();
+}
+
+void SimEngine::repaintSoon()
+{
+    if (m_painter)
+        m_painter->wake();
 }
 
 } // namespace kxsim

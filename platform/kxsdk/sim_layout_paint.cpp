@@ -1,8 +1,10 @@
 #include "sim_layout_paint.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -34,6 +36,15 @@ SimNativePainter::~SimNativePainter()
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void SimNativePainter::wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_woken = true;
+    }
+    m_wake.notify_all();
 }
 
 bool SimNativePainter::start()
@@ -68,18 +79,30 @@ void SimNativePainter::run()
     static const int bars[7][3] = {{192, 192, 192}, {192, 192, 0}, {0, 192, 192}, {0, 192, 0},
                                    {192, 0, 192},   {192, 0, 0},   {0, 0, 192}};
     uint64_t frame = 0;
+    // The windows painted last time: one that left the list is cleared once and
+    // its owner asked to paint it again (an expose), so no picture of an earlier
+    // layout stays behind. A window in the list is covered whole, at its current
+    // size, on every tick.
+    std::set<Window> painted;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop) {
+        m_woken = false;
         lock.unlock();
         const std::vector<PaintTarget> targets = m_provider();
+        std::set<Window> now;
         for (const PaintTarget& t : targets) {
             const Window w = Window(reinterpret_cast<uintptr_t>(t.window));
             Window root;
             int x, y;
             unsigned width = 0, height = 0, border, depth;
-            if (!w || !XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &border, &depth) || width < 2
-                || height < 2)
+            if (!w || now.count(w) || !XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &border, &depth)
+                || width < 2 || height < 2)
                 continue;
+            now.insert(w);
+            // Everything stays inside the window, whatever its size.
+            XRectangle clip = {0, 0, static_cast<unsigned short>(std::min(width, 65535u)),
+                               static_cast<unsigned short>(std::min(height, 65535u))};
+            XSetClipRectangles(dpy, gc, 0, 0, &clip, 1, Unsorted);
             // Colour bars that slide with the frame count, a bouncing square,
             // and the site's name on a dark band.
             const int shift = int((frame * 4 + t.seed * 37) % width);
@@ -87,12 +110,14 @@ void SimNativePainter::run()
             for (int i = 0; i < 8; ++i) {
                 const int* c = bars[(i + int(t.seed)) % 7];
                 XSetForeground(dpy, gc, rgb(c[0], c[1], c[2]));
-                XFillRectangle(dpy, w, gc, (i * barW + shift) % int(width + barW) - barW, 0, unsigned(barW),
-                               height * 2 / 3);
+                const int left = std::max(0, (i * barW + shift) % int(width + barW) - barW);
+                const int right = std::min(int(width), (i * barW + shift) % int(width + barW));
+                if (right > left)
+                    XFillRectangle(dpy, w, gc, left, 0, unsigned(right - left), height * 2 / 3);
             }
             XSetForeground(dpy, gc, rgb(16, 17, 18));
             XFillRectangle(dpy, w, gc, 0, int(height * 2 / 3), width, height - height * 2 / 3);
-            const int side = int(std::max(8u, height / 6));
+            const int side = int(std::min(std::max(8u, height / 6), std::max(2u, width / 2)));
             const int span = std::max(1, int(width) - side);
             const int bx = int((frame * 6 + t.seed * 53) % uint64_t(2 * span));
             XSetForeground(dpy, gc, rgb(255, 255, 255));
@@ -101,12 +126,17 @@ void SimNativePainter::run()
             XSetForeground(dpy, gc, rgb(255, 174, 0));
             const int textY = int(height * 2 / 3) + int(height / 6) + (font ? font->ascent / 2 : 4);
             XDrawString(dpy, w, gc, 12, textY, t.label.c_str(), int(t.label.size()));
+            XSetClipMask(dpy, gc, None);
         }
+        for (const Window old : painted)
+            if (!now.count(old))
+                XClearArea(dpy, old, 0, 0, 0, 0, True);  // the owner paints it again
+        painted.swap(now);
         XFlush(dpy);
         ++frame;
         m_frames = frame;
         lock.lock();
-        m_wake.wait_for(lock, std::chrono::milliseconds(66), [this] { return m_stop; });
+        m_wake.wait_for(lock, std::chrono::milliseconds(66), [this] { return m_stop || m_woken; });
     }
     lock.unlock();
     if (font)

@@ -30,6 +30,8 @@ public:
 
     // Starts the drawing thread once; false when there is no display to draw on.
     bool start();
+    // Paints at once rather than at the next tick (a repaint request, a new layout).
+    void wake();
     bool drawing() const { return m_drawing; }
     uint64_t framesDrawn() const { return m_frames; }
 
@@ -41,6 +43,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
+    bool m_woken = false;
     bool m_started = false;
     std::atomic<bool> m_drawing{false};
     std::atomic<uint64_t> m_frames{0};

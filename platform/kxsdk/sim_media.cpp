@@ -136,7 +136,7 @@ int SimEngine::setVolume(KX_DEVICE_TYPE type, const KXVolume& vol)
         .arg("volume", static_cast<double>(vol.volume)).commit();
     KX_CHECK_FORCED("setVolume");
     KX_CHECK_INIT();
-    if (type < 0 || type >= 3 || !std::isfinite(vol.volume) || vol.volume < 0.0f || vol.volume > 100.0f)
+    if (type < 0 || type >= 3 || !std::isfinite(vol.volume) || vol.volume < 0.0f || vol.volume > kMaxVolume)
         return KX_ERR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_volumes[type] = vol;
@@ -399,12 +399,13 @@ int SimEngine::enableVirtualBackground(const char* imagePath)
     if (!imagePath)
         return KX_ERR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_virtualBackground = imagePath;
-    if (!*imagePath)
-        return KX_OK;  // switches the background off
-    if (!m_aiModule)
+    // A refused background leaves the one in use as it was.
+    if (*imagePath && !m_aiModule)
         return 17;  // the background needs the AI module
-    return exists ? KX_OK : KX_ERR_INVALID_PARAMETER;
+    if (*imagePath && !exists && std::string(imagePath) != "blur")  // "blur" needs no picture
+        return KX_ERR_INVALID_PARAMETER;
+    m_virtualBackground = imagePath;  // empty: switched off
+    return KX_OK;
 }
 
 int SimEngine::enableHardwareDecoding(int kind, int codec, int level)
@@ -432,7 +433,7 @@ int SimEngine::enableHardwareEncoding(int kind, int codec, int level)
 }
 
 // ---------------------------------------------------------------------------
-// Windows (engine-drawn mode: recorded, nothing is drawn)
+// Windows (engine-drawn mode: painted on X11 by SimNativePainter)
 // ---------------------------------------------------------------------------
 
 int SimEngine::setLocalVideoWindow(void* id)
@@ -451,6 +452,10 @@ int SimEngine::setRemoteContentWindow(void* id)
     JournalEntry("setRemoteContentWindow").ptr("id", id).commit();
     KX_CHECK_FORCED("setRemoteContentWindow");
     KX_CHECK_INIT();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_remoteContentWindow = id;
+    if (id)
+        startPainting();
     return KX_OK;
 }
 
@@ -467,6 +472,8 @@ int SimEngine::repaintVideo()
     JournalEntry("repaintVideo").commit();
     KX_CHECK_FORCED("repaintVideo");
     KX_CHECK_INIT();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    repaintSoon();
     return KX_OK;
 }
 

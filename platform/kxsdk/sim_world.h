@@ -44,6 +44,7 @@ struct Meeting {
     std::vector<std::string> siteNames;  // remote sites
     bool host = false;
     bool audioOnly = false;
+    bool whiteboard = true;  // the conference offers the whiteboard (content mode bit 2)
     MeetingPanels panels;
 };
 

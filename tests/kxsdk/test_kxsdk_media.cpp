@@ -62,12 +62,12 @@ TEST_F(EngineTest, DevicesVolumesAndHotPlug)
     ASSERT_TRUE(rec.waitFor("onCurrentDeviceChanged type=0 id=" + std::to_string(mics[0].id)));
 
     KXVolume v;
-    v.volume = 35.0f;
+    v.volume = 2.0f;
     v.mute = 1;
     ASSERT_EQ(engine->setVolume(KX_DEVICE_SPEAKER, v), 0);
-    ASSERT_TRUE(rec.waitFor("onVolume type=1 mute=1 volume=35"));
-    EXPECT_EQ(engine->getVolume(KX_DEVICE_SPEAKER).volume, 35.0f);
-    v.volume = 101.0f;
+    ASSERT_TRUE(rec.waitFor("onVolume type=1 mute=1 volume=2"));
+    EXPECT_EQ(engine->getVolume(KX_DEVICE_SPEAKER).volume, 2.0f);
+    v.volume = 3.5f;
     EXPECT_EQ(engine->setVolume(KX_DEVICE_SPEAKER, v), KX_ERR_INVALID_PARAMETER);
 }
 
@@ -395,7 +395,7 @@ TEST_F(EngineTest, ConcurrentCallersWhileFramesFlow)
     for (int i = 0; i < 200; ++i) {
         engine->enableCamera(i % 2 == 0);
         KXVolume v;
-        v.volume = static_cast<float>(i % 100);
+        v.volume = static_cast<float>(i % 31) / 10.0f;
         engine->setVolume(KX_DEVICE_MIC, v);
         KXLayoutRequest req;
         engine->setLayout(req);

@@ -63,7 +63,13 @@ TEST_F(EngineTest, GettersMirrorSetters)
     EXPECT_EQ(setting("noiseSuppression"), "0");
     ASSERT_EQ(engine->enableNoiseSuppression(2), 0);
     EXPECT_EQ(setting("noiseSuppression"), "2");
+    // A refused background leaves the one in use.
     ASSERT_EQ(engine->enableVirtualBackground("blur"), 17);  // needs the AI module
+    EXPECT_EQ(setting("virtualBackground"), "");
+    ASSERT_EQ(engine->loadAIModule("/opt/models"), 0);
+    ASSERT_EQ(engine->enableVirtualBackground("blur"), 0);  // no picture needed
+    EXPECT_EQ(setting("virtualBackground"), "blur");
+    ASSERT_EQ(engine->enableVirtualBackground("/no/such/picture.png"), KX_ERR_INVALID_PARAMETER);
     EXPECT_EQ(setting("virtualBackground"), "blur");
     ASSERT_EQ(engine->enableVirtualBackground(""), 0);
     EXPECT_EQ(setting("virtualBackground"), "");

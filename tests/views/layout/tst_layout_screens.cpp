@@ -20,6 +20,7 @@ private slots:
     void cleanupTestCase();
     void layouts_data();
     void layouts();
+    void everyWindowPaintedNothingStale();
 
 private:
     void shoot(Host &host, const QString &name)
@@ -39,6 +40,83 @@ private:
         QVERIFY2(seen != QColor(0x1c, 0x1e, 0x20) && seen != QColor(Qt::black), qPrintable(name + " " + seen.name()));
     }
 };
+
+namespace {
+
+// A pixel of the engine's colour bars: every channel 0 or 192, not black.
+bool barPixel(QRgb c)
+{
+    auto level = [](int v) { return v < 8 ? 0 : (qAbs(v - 192) < 8 ? 1 : -1); };
+    const int r = level(qRed(c)), g = level(qGreen(c)), b = level(qBlue(c));
+    return r >= 0 && g >= 0 && b >= 0 && r + g + b > 0;
+}
+
+struct PaintCheck {
+    QStringList faults;
+    QImage image;
+};
+
+// Every visible engine-painted window shows the bars in its picture part; no
+// bars anywhere else on the screen (nothing left from an earlier layout, no
+// bars past a window's edge).
+PaintCheck checkPainting(const QList<QWidget *> &painted, const QString &name)
+{
+    PaintCheck out;
+    QTest::qWait(500);
+    out.image = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1920, 1080).toImage();
+    out.image.save(vymtest::screenshotDir() + "/" + name + ".png");
+    QList<QRect> areas;
+    for (QWidget *w : painted) {
+        if (!w || !w->isVisible())
+            continue;
+        const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+        areas << r;
+        int bars = 0, total = 0;
+        for (int y = r.top() + 4; y < r.top() + r.height() * 2 / 3 - 4; y += 6)
+            for (int x = r.left() + 4; x < r.right() - 4; x += 6) {
+                if (!out.image.rect().contains(x, y))
+                    continue;
+                ++total;
+                bars += barPixel(out.image.pixel(x, y)) ? 1 : 0;
+            }
+        if (total == 0 || bars * 2 < total)
+            out.faults << QStringLiteral("%1: window %2,%3 %4x%5 not painted (%6 of %7)")
+                              .arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(bars).arg(total);
+    }
+    int stray = 0;
+    QPoint first;
+    for (int y = 0; y < out.image.height(); y += 5)
+        for (int x = 0; x < out.image.width(); x += 5) {
+            bool inside = false;
+            for (const QRect &r : areas)
+                inside = inside || r.contains(x, y);
+            if (!inside && barPixel(out.image.pixel(x, y)) && stray++ == 0)
+                first = QPoint(x, y);
+        }
+    if (stray) {
+        QStringList rects;
+        for (const QRect &r : areas)
+            rects << QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        out.faults << QStringLiteral("%1: %2 bar pixels outside the painted windows, first at %3,%4 (windows: %5)")
+                          .arg(name).arg(stray).arg(first.x()).arg(first.y()).arg(rects.join("; "));
+    }
+    return out;
+}
+
+QList<QWidget *> paintedWindows(CLayoutPeopleSettingDlg *m)
+{
+    QList<QWidget *> out;
+    const auto &li = m->layoutIndication();
+    for (unsigned i = 0; i < li.sites_size; ++i)
+        if (CLayoutCellDlg *c = m->cellForWindow(li.sites[i].window))
+            out << c;
+    out << m->localCell();
+    if (m->contentCell())
+        out << m->contentCell();
+    return out;
+}
+
+} // namespace
 
 void TstLayoutScreens::initTestCase()
 {
@@ -87,6 +165,50 @@ void TstLayoutScreens::layouts()
     QVERIFY(screen->grabWindow(0, 0, 0, 1920, 1080)
                 .save(vymtest::screenshotDir() + "/layout_audioonly" + suffix + ".png"));
     m->slotOnExitAudioMode();
+    QVERIFY(endCall());
+}
+
+// The engine paints every window it was handed (sites, the local picture,
+// received content) and nothing else: after a mode change, a resize and the
+// start and end of received content, no bars stay where a cell was.
+void TstLayoutScreens::everyWindowPaintedNothingStale()
+{
+    Host host(QPoint(0, 0), 1.0, QSize(1600, 900));
+    QVERIFY(joinDemo("1000003")); // nine sites
+    CLayoutPeopleSettingDlg *m = host.manager;
+    QVERIFY(QTest::qWaitFor([&] { return m->layoutIndication().sites_size == 9; }, 5000));
+    QStringList faults;
+
+    m->slotOnChangeLayoutMode(modes::GALLERY_MODE);
+    QVERIFY(QTest::qWaitFor([&] { return m->currentShownLayoutMode() == 0; }, 5000));
+    faults << checkPainting(paintedWindows(m), "layout_paint_1_gallery").faults;
+
+    // Mode change: the big speaker cell and the strip.
+    m->slotOnChangeLayoutMode(modes::TRADITIONAL_SPEAKER_MODE);
+    QVERIFY(QTest::qWaitFor([&] { return m->currentShownLayoutMode() == 1; }, 5000));
+    faults << checkPainting(paintedWindows(m), "layout_paint_2_speaker").faults;
+
+    // Back to the gallery and a smaller window: every cell shrinks and moves.
+    m->slotOnChangeLayoutMode(modes::GALLERY_MODE);
+    QVERIFY(QTest::qWaitFor([&] { return m->currentShownLayoutMode() == 0; }, 5000));
+    const QRect smaller(0, 0, 1000 + 4, 560 + 42);
+    host.window.setGeometry(smaller);
+    m->onParentResized(smaller);
+    faults << checkPainting(paintedWindows(m), "layout_paint_3_resized").faults;
+
+    // Received content: its cell is painted too, and cleared when it ends.
+    QCOMPARE(kxsim_inject("remoteContentStart", ""), 0);
+    QVERIFY(QTest::qWaitFor([&] { return m->contentCell() && m->contentCell()->isVisible(); }, 8000));
+    faults << checkPainting(paintedWindows(m), "layout_paint_4_content").faults;
+    QCOMPARE(kxsim_inject("remoteContentStop", ""), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !m->contentCell()->isVisible(); }, 8000));
+    QVERIFY(QTest::qWaitFor([&] { return m->layoutIndication().sites_size == 9 && m->currentShownLayoutMode() == 0; },
+                            8000));
+    QList<QWidget *> after = paintedWindows(m);
+    after.removeAll(m->contentCell());
+    faults << checkPainting(after, "layout_paint_5_content_ended").faults;
+
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     QVERIFY(endCall());
 }
 

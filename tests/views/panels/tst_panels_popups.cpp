@@ -52,6 +52,7 @@ class TstPanelsPopups : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void volumeOfFreshEngine();
     void volumeMapping_data();
     void volumeMapping();
     void volumeOpeningWritesNothing();
@@ -83,6 +84,37 @@ void TstPanelsPopups::initTestCase()
 void TstPanelsPopups::cleanupTestCase()
 {
     enginetest::stopEngine();
+}
+
+// The engine starts at 80 % of its 0.0-3.0 range: the popup opens at 80, and a
+// step of the slider writes the mapped value the engine then keeps.
+void TstPanelsPopups::volumeOfFreshEngine()
+{
+    const kx::engine::KXVolume start = speaker();
+    QVERIFY2(qAbs(start.volume - 2.4f) < 0.001f, qPrintable(QString::number(double(start.volume))));
+    QPointer<CControlVolumeWidget> w = new CControlVolumeWidget(1.0);
+    w->initVolume(start.mute != 0, start.volume);
+    QCOMPARE(w->slider()->value(), 80);
+    QCOMPARE(w->valueLabel()->text(), QStringLiteral("80"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    kxsim_journal_clear();
+    w->slider()->setFocus();
+    QTest::keyClick(w->slider(), Qt::Key_Right);
+    QCOMPARE(w->slider()->value(), 81);
+    const QStringList writes = enginetest::journalOf("setVolume");
+    QCOMPARE(writes.size(), 1);
+    QVERIFY2(writes.first().contains("volume=2.43"), qPrintable(writes.first()));
+    QVERIFY(enginetest::waitIdle());
+    QVERIFY(qAbs(speaker().volume - 2.43f) < 0.001f);
+    w->close();
+    QTRY_VERIFY(w.isNull());
+
+    // Reopened, the popup shows what the engine now holds.
+    CControlVolumeWidget again(1.0);
+    const kx::engine::KXVolume now = speaker();
+    again.initVolume(now.mute != 0, now.volume);
+    QCOMPARE(again.slider()->value(), 81);
 }
 
 void TstPanelsPopups::volumeMapping_data()

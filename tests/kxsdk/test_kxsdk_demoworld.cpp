@@ -1,0 +1,108 @@
+// The development server's demo pages and the simulated engine's built-in
+// world describe the same meetings and contacts: what the meeting list and the
+// management page show is what a call of the engine brings.
+#include "kxsim_recorder.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace kxtest {
+namespace {
+
+QJsonObject pagesWorld()
+{
+    QFile f(QStringLiteral(VYM_SOURCE_DIR "/devserver/pages/demo-world.js"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = f.readAll();
+    const int start = text.indexOf("window.DEMO_WORLD = ");
+    const int end = text.lastIndexOf(';');
+    if (start < 0 || end < start)
+        return {};
+    const int from = start + int(qstrlen("window.DEMO_WORLD = "));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.mid(from, end - from), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    return doc.object();
+}
+
+// The built-in world: no world file in the folder.
+class BuiltInWorld : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        kxsim_journal_clear();
+        kxsim_clear_forced_results();
+        dir = testRoot() / "BuiltInWorld";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine = createKXEngine();
+        ASSERT_NE(engine, nullptr);
+        rec.setCallerThread(std::this_thread::get_id());
+        ASSERT_EQ(engine->registerEventHandler(&rec), 0);
+        ASSERT_EQ(engine->initialize(dir.string().c_str(), "talveskrc"), 0);
+        ASSERT_EQ(engine->loginWithLocation("127.0.0.1", 443, "demo", encoded(0, "Demo@2024").c_str()), 0);
+        ASSERT_TRUE(rec.waitFor("onRegister true"));
+    }
+};
+
+TEST_F(BuiltInWorld, PagesShowTheEngineMeetingsAndContacts)
+{
+    const QJsonObject world = pagesWorld();
+    const QJsonArray meetings = world.value("meetings").toArray();
+    ASSERT_EQ(meetings.size(), 3);
+    for (const QJsonValue& v : meetings) {
+        const QJsonObject m = v.toObject();
+        const std::string number = m.value("number").toString().toStdString();
+        SCOPED_TRACE(number);
+        rec.clear();
+        ASSERT_EQ(engine->joinConference(number.c_str(), 0, "Demo User",
+                                         m.value("password").toString().toStdString().c_str(), 0),
+                  0);
+        ASSERT_TRUE(rec.waitFor("onParticipant"));
+        ASSERT_EQ(kxsim_wait_idle(10000), 1);
+        EXPECT_EQ(rec.matching("onConferenceInfo").front(), "onConferenceInfo name=" + m.value("name").toString().toStdString());
+        const std::string host = m.value("host").toBool() ? "true" : "false";
+        EXPECT_EQ(rec.matching("onHosterInfo").front().rfind("onHosterInfo isHoster=" + host, 0), 0u);
+        std::string names;
+        const QJsonArray sites = m.value("sites").toArray();
+        for (const QJsonValue& s : sites)
+            names += (names.empty() ? "" : ",") + s.toString().toStdString();
+        const std::string layout = rec.matching("onLayoutIndication").back();
+        EXPECT_EQ(layout.rfind("onLayoutIndication sites=" + std::to_string(sites.size()) + " ", 0), 0u) << layout;
+        EXPECT_EQ(layout.substr(layout.find(" names=") + 7), names);
+        EXPECT_EQ(rec.matching("onParticipant").back(), "onParticipant " + std::to_string(sites.size() + 1));
+        ASSERT_EQ(engine->leaveConference(), 0);
+        ASSERT_TRUE(rec.waitFor("onCallEnd"));
+        ASSERT_EQ(kxsim_wait_idle(10000), 1);
+    }
+
+    // Contacts: an online one answers with the page's name, an offline one does not.
+    for (const QJsonValue& v : world.value("contacts").toArray()) {
+        const QJsonObject c = v.toObject();
+        const std::string name = c.value("name").toString().toStdString();
+        SCOPED_TRACE(name);
+        rec.clear();
+        ASSERT_EQ(engine->joinConference(name.c_str(), 0, "", "", 1), 0);
+        if (c.value("online").toBool()) {
+            ASSERT_TRUE(rec.waitFor("onCallPeerConnected"));
+            EXPECT_NE(rec.matching("onCallPeerConnected").front().find(
+                          "peer=" + c.value("displayName").toString().toStdString() + " "),
+                      std::string::npos)
+                << rec.matching("onCallPeerConnected").front();
+            ASSERT_EQ(engine->leaveConference(), 0);
+            ASSERT_TRUE(rec.waitFor("onCallEnd"));
+        } else {
+            ASSERT_TRUE(rec.waitFor("onCallEnd"));
+            EXPECT_NE(rec.matching("onCallEnd").front().find("/4051"), std::string::npos)
+                << rec.matching("onCallEnd").front();
+        }
+        ASSERT_EQ(kxsim_wait_idle(10000), 1);
+    }
+}
+
+}  // namespace
+}  // namespace kxtest
