@@ -128,6 +128,7 @@ private slots:
     void cameraFallback();
     void audioPage();
     void background();
+    void refusedSettingsGoBack();
     void siteName();
     void proxy();
     void proxyCarriesRequests();
@@ -171,6 +172,9 @@ void TestSettingsForm::initTestCase()
     qputenv("KXSIM_DEVICES", "several");
     QVERIFY(enginetest::startEngine("settings", "[media]\nframe_rate = 20\n"));
     QVERIFY(adapter()->enableBGRA32VideoRender());
+    // The engine's people segmentation, as the sign-in model loads it for a
+    // deployment that has one: the engine then takes virtual backgrounds.
+    QVERIFY(adapter()->loadAIModule("/opt/vymora/ai"));
     QVERIFY(QObject::connect(adapter(), SIGNAL(eventDeliverFrame(kx::engine::KXFrame)),
                              CMainDlgManager::getInstance(), SLOT(slotOnDeliverFrame(kx::engine::KXFrame))));
 }
@@ -692,6 +696,57 @@ void TestSettingsForm::background()
     QCOMPARE(kx_app::custom_controls::CThumbnailCache::decodeCount(), decodes);
     QDir(user).removeRecursively();
     page->updateVirtualBackgroundImages();
+}
+
+// A setting the engine refuses is never shown as applied: the page says so and
+// goes back to what the engine still uses.
+void TestSettingsForm::refusedSettingsGoBack()
+{
+    QVERIFY(adapter()->setBandwidth(1024));
+    CSettingsForm *form = showForm(CSettingsForm::General);
+    auto *rate = child<CComboBoxIgnoreScroll>(form, "m_pCmbBoxCallRate");
+    auto *rateRefused = child<QLabel>(form, "lblCallRateRefused");
+    QCOMPARE(rate->currentText(), QStringLiteral("1M"));
+    QVERIFY(!rateRefused->isVisibleTo(form));
+    kxsim_force_result("setBandwidth", 1);
+    rate->setCurrentRow(rate->findText("3M"));
+    kxsim_force_result("setBandwidth", 0);
+    QCOMPARE(rate->currentText(), QStringLiteral("1M"));
+    QCOMPARE(adapter()->getBandwidth(), 1024);
+    QVERIFY(rateRefused->isVisibleTo(form));
+    QVERIFY2(rateRefused->text().contains("1M"), qPrintable(rateRefused->text()));
+    // Taken the next time: the line goes away.
+    rate->setCurrentRow(rate->findText("3M"));
+    QCOMPARE(adapter()->getBandwidth(), 3072);
+    QVERIFY(!rateRefused->isVisibleTo(form));
+    QVERIFY(adapter()->setBandwidth(1024));
+
+    // A background the engine refuses (17: not supported here).
+    CUserConfigUtils::getInstance()->setVirtualBackground(QString());
+    form->setCurrentPage(CSettingsForm::Background);
+    CBackgroundSettingsPage *page = form->backgroundPage();
+    auto *refused = child<QLabel>(form, "lblBackgroundRefused");
+    QCOMPARE(page->selectedTile()->getImage(), QString());
+    QVERIFY(!refused->isVisibleTo(form));
+    CImageShowWidget *blur = page->tiles().at(1);
+    kxsim_force_result("enableVirtualBackground", 17);
+    emit blur->signalClicked();
+    kxsim_force_result("enableVirtualBackground", 0);
+    QCOMPARE(page->selectedTile()->getImage(), QString());
+    QVERIFY(page->selectedTile()->isSelected());
+    QVERIFY(!blur->isSelected());
+    QCOMPARE(CUserConfigUtils::getInstance()->getVirtualBackground(), QString());
+    QVERIFY(refused->isVisibleTo(form));
+    QVERIFY(!refused->text().isEmpty());
+    QVERIFY(enginetest::waitIdle());
+    QTest::qWait(50);
+    QVERIFY(!vymtest::saveScreenshot(form, QStringLiteral("settings-background-refused")).isEmpty());
+    // Taken the next time.
+    emit blur->signalClicked();
+    QCOMPARE(page->selectedTile(), blur);
+    QCOMPARE(CUserConfigUtils::getInstance()->getVirtualBackground(), QStringLiteral("blur"));
+    QVERIFY(!refused->isVisibleTo(form));
+    emit page->tiles().at(0)->signalClicked();
 }
 
 void TestSettingsForm::siteName()

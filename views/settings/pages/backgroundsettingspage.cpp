@@ -138,6 +138,14 @@ CBackgroundSettingsPage::CBackgroundSettingsPage(QWidget *parent) : QWidget(pare
     m_pGrid->setSpacing(8);
     m_pGrid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(gridHolder);
+    // Says so when the engine refuses a background; the choice goes back.
+    m_pLblRefused = new QLabel(m_pColumn);
+    m_pLblRefused->setObjectName(QStringLiteral("lblBackgroundRefused"));
+    m_pLblRefused->setProperty("hint", true);
+    m_pLblRefused->setWordWrap(true);
+    m_pLblRefused->setStyleSheet(QStringLiteral("color: #e5484d;"));
+    m_pLblRefused->hide();
+    column->addWidget(m_pLblRefused);
     column->addStretch();
 
     scroll->setWidget(m_pColumn);
@@ -258,6 +266,7 @@ void CBackgroundSettingsPage::setAllVirtualBackgroundImage(const QString &folder
 
 void CBackgroundSettingsPage::setSelectedVirtualBackground(CImageShowWidget *tile)
 {
+    CImageShowWidget *previous = m_pSelected;
     if (m_pSelected)
         m_pSelected->setSelected(false);
     m_pSelected = tile;
@@ -265,7 +274,19 @@ void CBackgroundSettingsPage::setSelectedVirtualBackground(CImageShowWidget *til
         return;
     tile->setSelected(true);
     const QString value = tile->getImage();
-    CKXSdkManager::m_pInstance->enableVirtualBackground(value.toLocal8Bit().constData());
+    if (!CKXSdkManager::m_pInstance->enableVirtualBackground(value.toLocal8Bit().constData())) {
+        // The engine kept what it had: the page shows and stores that, not the refused tile.
+        qWarning() << "background refused by the engine";
+        tile->setSelected(false);
+        m_pSelected = previous;
+        if (previous)
+            previous->setSelected(true);
+        m_pLblRefused->setText(tr("This background cannot be used on this computer. "
+                                  "The previous background is kept."));
+        m_pLblRefused->show();
+        return;
+    }
+    m_pLblRefused->hide();
     CUserConfigUtils::getInstance()->setVirtualBackground(value);
 }
 

@@ -42,6 +42,8 @@ public:
     QToolButton *addButton() const { return m_pBtnAdd; }
     int userPictureCount() const { return m_nUserPictures; }
     CTipsWidget *tipsWidget() const { return m_pTipsWidget; }
+    // The line that tells the user a background was refused (hidden otherwise).
+    QLabel *refusedLabel() const { return m_pLblRefused; }
 
     static QString builtinFolder();
     static QString userFolder();
@@ -96,6 +98,7 @@ private:
     QLabel *m_pLblStrong = nullptr;
     QLabel *m_pLblVirtualBackgrounds = nullptr;
     QGridLayout *m_pGrid = nullptr;
+    QLabel *m_pLblRefused = nullptr;
     CTipsWidget *m_pTipsWidget = nullptr;
     QWidget *m_pColumn = nullptr;
     double m_scale = 1.0;

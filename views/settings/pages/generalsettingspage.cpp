@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace kx_app::views {
@@ -71,6 +72,14 @@ CGeneralSettingsPage::CGeneralSettingsPage(bool siteNameCustomization, QWidget *
     for (const auto &rate : settings::callRateTable())
         m_pCmbBoxCallRate->addItem(rate.second, rate.first);
     column->addWidget(row(m_pColumn, "m_pWgtCallRatePanel", m_pLblCallRate, m_pCmbBoxCallRate));
+    // Says so when the engine refuses a call rate; the box goes back to the one in use.
+    m_pLblCallRateRefused = new QLabel(m_pColumn);
+    m_pLblCallRateRefused->setObjectName(QStringLiteral("lblCallRateRefused"));
+    m_pLblCallRateRefused->setProperty("hint", true);
+    m_pLblCallRateRefused->setWordWrap(true);
+    m_pLblCallRateRefused->setStyleSheet(QStringLiteral("color: #e5484d;"));
+    m_pLblCallRateRefused->hide();
+    column->addWidget(m_pLblCallRateRefused);
 
     m_pLblLanguage = new QLabel;
     m_pLblLanguage->setFixedWidth(92);
@@ -274,8 +283,19 @@ void CGeneralSettingsPage::slotOnCallRateCurrentIndexChanged(int)
     const int a = m_pCmbBoxCallRate->currentData(Qt::UserRole).toInt();
     const int b = CKXSdkManager::m_pInstance->getBandwidth();
     qInfo() << "Set call rate to:" << a << ", current call rate:" << b;
-    if (a != b)
-        CKXSdkManager::m_pInstance->setBandwidth(unsigned(a));
+    if (a == b || CKXSdkManager::m_pInstance->setBandwidth(unsigned(a))) {
+        m_pLblCallRateRefused->hide();
+        return;
+    }
+    // Refused: the engine keeps its rate, and so does the box.
+    const int row = m_pCmbBoxCallRate->findData(b, Qt::UserRole, Qt::MatchExactly);
+    if (row >= 0) {
+        const QSignalBlocker block(m_pCmbBoxCallRate);
+        m_pCmbBoxCallRate->setCurrentRow(row);
+    }
+    m_pLblCallRateRefused->setText(tr("This call rate cannot be used now. The call rate stays at %1.")
+                                       .arg(row >= 0 ? m_pCmbBoxCallRate->itemText(row) : QString::number(b)));
+    m_pLblCallRateRefused->show();
 }
 
 void CGeneralSettingsPage::slotOnLanguageCurrentIndexChanged(int)

@@ -51,6 +51,7 @@ private:
 
     QLabel *m_pLblCallRate = nullptr;
     CComboBoxIgnoreScroll *m_pCmbBoxCallRate = nullptr;
+    QLabel *m_pLblCallRateRefused = nullptr;
     QLabel *m_pLblLanguage = nullptr;
     CComboBoxIgnoreScroll *m_pCmbBoxLanguage = nullptr;
     QLabel *m_pLblSnapshot = nullptr;
