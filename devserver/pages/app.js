@@ -33,7 +33,10 @@
   function log(text) { if (bridge) bridge.webLog(text); }
   function status(text) { document.getElementById("status").textContent = text; }
   function world() { return window.DEMO_WORLD || { meetings: [], contacts: [] }; }
-  function findMeeting(number) {
+  // The program names a meeting by its number or, as host, by the conference id
+  // the engine gave it ("conf-" and the number).
+  function findMeeting(id) {
+    var number = id.indexOf("conf-") === 0 ? id.substring(5) : id;
     return world().meetings.filter(function (m) { return m.number === number; })[0];
   }
 
@@ -82,6 +85,9 @@
   function attendees(main) {
     var m = meetingOfRoute();
     main.appendChild(el("h2", { text: "Attendees of " + m.name }));
+    if (m.sites.length)
+      main.appendChild(el("p", { "class": "muted", id: "attendee-count", text: (m.sites.length + 1) + " in the meeting: you and " +
+                                 m.sites.length + (m.sites.length === 1 ? " site" : " sites") }));
     m.sites.forEach(function (s) {
       main.appendChild(el("div", { "class": "card" }, [el("span", { text: s }),
         el("button", { "class": "secondary", text: "Mute", onclick: function () { log("mute " + s); status(s + " muted"); } })]));
@@ -152,10 +158,12 @@
     if (!page) { main.appendChild(el("p", { text: "Unknown page: " + route.name })); return; }
     if (!bridge) main.appendChild(el("div", { "class": "warning", text: "Open this page inside Vymora to act on it." }));
     page(main);
+    // Whether the browser kept the cookie of an earlier visit: for the program's
+    // cache checks, not shown to the user.
     var seen = document.cookie.indexOf("vymVisited=") >= 0;
     document.cookie = "vymVisited=1; max-age=86400; path=/";
-    status((seen ? "Welcome back" : "First visit") + "  \u00b7  " + (route.params.get("lang") || "") +
-           "  \u00b7  server " + (route.params.get("sarvelVersion") || ""));
+    document.body.setAttribute("data-visit", seen ? "returning" : "first");
+    status("");
   }
 
   // Calls the program makes into the page.

@@ -123,6 +123,35 @@ private slots:
 
     // What the served pages ask reaches the hosting window through the
     // wrapper's signals; the same calls from another origin do nothing.
+    // The management page of a call names the call's sites, also when the program
+    // names the meeting by the conference id the engine gave it; the page's
+    // buttons use the sans-serif face of the page, and no debug line shows.
+    void managementPageListsTheCallSites()
+    {
+        kx_app::models::CCallController *call = kx_app::models::CCallController::getInstance();
+        call->m_qstrHosterConfId = "conf-1000001";
+        call->m_qstrConfNumber = "1000001";
+        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::ConfControl);
+        QVERIFY(form.getUrl().contains("confId=conf-1000001"));
+        QVERIFY(showLoaded(form));
+        QTRY_COMPARE_WITH_TIMEOUT(runJs(form.webPage(), "document.querySelectorAll('.card').length").toInt(), 3, 5000);
+        QCOMPARE(runJs(form.webPage(), "Array.from(document.querySelectorAll('.card span')).map(function (e) "
+                                       "{ return e.textContent; }).join(',')")
+                     .toString(),
+                 QString("Room Aurora,Room Borealis,Room Cedar"));
+        QCOMPARE(runJs(form.webPage(), "document.querySelector('h2').textContent").toString(),
+                 QString("Attendees of Demo meeting"));
+        QVERIFY(runJs(form.webPage(), "document.body.textContent").toString().indexOf("Nobody has joined") < 0);
+        const QString buttonFont =
+            runJs(form.webPage(), "getComputedStyle(document.querySelector('button')).fontFamily").toString();
+        QVERIFY2(buttonFont.contains("sans-serif") && buttonFont.contains("Sans"), qPrintable(buttonFont));
+        QCOMPARE(runJs(form.webPage(), "document.getElementById('status').textContent").toString(), QString());
+        QTest::qWait(300);
+        QVERIFY(!vymtest::saveScreenshot(&form, "web_management").isEmpty());
+        call->m_qstrHosterConfId.clear();
+        call->m_qstrConfNumber.clear();
+    }
+
     void bridgeFromServedPage()
     {
         CWebBrowserWrapperForm list(CWebBrowserWrapperForm::Conferences);
@@ -287,12 +316,12 @@ private slots:
             CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts);
             if (!showLoaded(form))
                 return QString("not loaded");
-            return runJs(form.webPage(), "document.getElementById('status').textContent").toString();
+            return runJs(form.webPage(), "document.body.getAttribute('data-visit')").toString();
         };
         // Same version: kept.
         CWebBrowserWrapperForm::clearWebDiskCache();
         QCOMPARE(profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
-        QVERIFY(cookieAfterReload().startsWith("Welcome back"));
+        QCOMPARE(cookieAfterReload(), QString("returning"));
         QTRY_VERIFY_WITH_TIMEOUT(QDir(profile->cachePath()).exists(), 5000);
 
         // Signed out without a version: nothing changes.
@@ -320,7 +349,7 @@ private slots:
         QCOMPARE(profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
         // The cookie store drops its cookies on its own thread.
         QTest::qWait(1000);
-        QVERIFY(cookieAfterReload().startsWith("First visit"));
+        QCOMPARE(cookieAfterReload(), QString("first"));
 
         // Signed in to a server that tells no version: cleared, empty version kept.
         signIn("");
