@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOption>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kx_app {
@@ -499,6 +500,19 @@ void CSelectShareContent::showEvent(QShowEvent *event)
 {
     CBaseScaleWgt::showEvent(event);
     centerWindow();
+    // Where the desktop tiles and the share button stand on the screen ("<name>
+    // tile at x,y", the centre), once the layout has settled: support staff and
+    // the end-to-end tests find them by it.
+    QTimer::singleShot(0, this, [this] {
+        for (CWidgetContentSub *tile : desktopwidget->tiles()) {
+            if (!tile->isVisible())
+                continue;
+            const QPoint c = tile->mapToGlobal(tile->rect().center());
+            qInfo().noquote() << tile->name() << QStringLiteral("tile at %1,%2").arg(c.x()).arg(c.y());
+        }
+        const QPoint s = pBtShare->mapToGlobal(pBtShare->rect().center());
+        qInfo().noquote() << QStringLiteral("chooser share button at %1,%2").arg(s.x()).arg(s.y());
+    });
 }
 
 void CSelectShareContent::onScreenChanged()

@@ -2,8 +2,8 @@
 // xdotool as a user would: sign in with the simulated engine's demo account,
 // join the demo meeting, open the share chooser from the toolbar, share the
 // screen, draw a stroke on the sharing overlay, save a snapshot, stop sharing
-// and leave; and a second run that opens the More menu and the media
-// statistics window.
+// and leave; a run that shares the whiteboard from the chooser and draws on it;
+// and a run that opens the More menu and the media statistics window.
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "../../models/chatfixture.h"
 #include "signinroad.h"
 #include "testsupport.h"
 
@@ -45,9 +46,12 @@ public:
             m_process.waitForFinished(5000);
         }
     }
-    bool start()
+    // With a messaging server, meetings announce it (the whiteboard's strokes go there).
+    bool start(const QString &chatServer = QString())
     {
         QProcessEnvironment env = signinroad::programEnvironment(m_dir);
+        if (!chatServer.isEmpty())
+            env.insert("KXSIM_CHAT_SERVER", chatServer);
         env.insert("HOME", m_dir + "/home");
         QDir().mkpath(m_dir + "/home");
         m_process.setProcessEnvironment(env);
@@ -99,9 +103,9 @@ private:
 
 // The centre of the in-call toolbar button that the program reports for this
 // name ("<name> button at x,y" on its log), the newest report.
-QPoint reportedButton(const Program &run, const QString &name)
+QPoint reportedButton(const Program &run, const QString &name, const QString &kind = QStringLiteral("button"))
 {
-    const QRegularExpression re(name + QStringLiteral(" button at (\\d+),(\\d+)"));
+    const QRegularExpression re(name + QStringLiteral(" ") + kind + QStringLiteral(" at (\\d+),(\\d+)"));
     QPoint at;
     auto it = re.globalMatch(run.output());
     while (it.hasNext()) {
@@ -119,6 +123,7 @@ class TstInCallE2E : public QObject
 private slots:
     void initTestCase();
     void shareDrawSnapshotStop();
+    void whiteboardFromChooser();
     void moreMenuAndStatistics();
 };
 
@@ -209,6 +214,69 @@ void TstInCallE2E::shareDrawSnapshotStop()
     screenshot("incall_e2e_8_stopped");
     QVERIFY(signinroad::hangUpFromToolbar());
     QVERIFY(QTest::qWaitFor([] { return signinroad::visibleWindow("Vymora - Meeting").isEmpty(); }, 15000));
+}
+
+// The demo meeting offers the whiteboard: the chooser shows its tile, choosing
+// it sends the board, the board opens and takes a stroke of the real pointer.
+void TstInCallE2E::whiteboardFromChooser()
+{
+    chattest::MessagingServer server;
+    QVERIFY(server.start());
+    Program run("incall-e2e-whiteboard");
+    QVERIFY(run.start(server.address()));
+    QVERIFY2(run.signInAndJoin(), qPrintable(run.output().right(3000)));
+    QVERIFY2(run.waitOutput("share button at", 15000), qPrintable(run.output().right(3000)));
+    QVERIFY2(run.waitOutput("supportedMode:  2"), qPrintable(run.output().right(3000)));
+    QTest::qWait(800);
+
+    click(reportedButton(run, "share"));
+    QVERIFY2(run.waitOutput("WhiteBoard tile at"), qPrintable(run.output().right(3000)));
+    QTest::qWait(800);
+    screenshot("incall_e2e_wb_1_chooser");
+    click(reportedButton(run, "WhiteBoard", "tile"));
+    QVERIFY2(run.waitOutput("whiteboard selected"), qPrintable(run.output().right(3000)));
+    click(reportedButton(run, "chooser share", "button"));
+    QVERIFY2(QTest::qWaitFor([&] { return run.journal().contains("sendWhiteBoardWithMode(mode=2)"); }, 8000),
+             qPrintable(run.output().right(3000)));
+    QVERIFY2(run.waitOutput("WhiteBoardDlg::createBoard sending: true native: true"),
+             qPrintable(run.output().right(3000)));
+    QVERIFY2(run.waitOutput("WhiteBoardDlg size:"), qPrintable(run.output().right(3000)));
+    // The board is ready once the meeting's whiteboard history has arrived.
+    QVERIFY2(run.waitOutput("sloteventWBAllMessagesReceived", 15000), qPrintable(run.output().right(3000)));
+    QTest::qWait(1500);
+    screenshot("incall_e2e_wb_2_board");
+
+    // The board opens in a window of its own, centred on the screen, with the
+    // people strip on its right: one stroke across its left half.
+    const QRegularExpressionMatch moved =
+        QRegularExpression(QStringLiteral("Move window to (\\d+) (\\d+) , window: kx_app::views::WhiteBoardDlg"))
+            .match(run.output());
+    QVERIFY2(moved.hasMatch(), qPrintable(run.output().right(3000)));
+    const QPoint board(moved.captured(1).toInt(), moved.captured(2).toInt());
+    const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QPoint from = board + QPoint(200, 300);
+    xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+    xdotool({"mousedown", "1"});
+    for (int i = 1; i <= 10; ++i) {
+        xdotool({"mousemove", "--sync", QString::number(from.x() + 40 * i), QString::number(from.y() + 8 * i)});
+        QTest::qWait(20);
+    }
+    xdotool({"mouseup", "1"});
+    QTest::qWait(600);
+    screenshot("incall_e2e_wb_3_stroke");
+    const QImage after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    int changed = 0;
+    for (int x = from.x() + 20; x < from.x() + 380; x += 4) {
+        const int y = from.y() + (x - from.x()) / 5;
+        bool any = false;
+        for (int dy = -3; dy <= 3 && !any; ++dy)
+            any = after.pixel(x, y + dy) != before.pixel(x, y + dy);
+        changed += any ? 1 : 0;
+    }
+    QVERIFY2(changed > 45, qPrintable(QString("stroke pixels changed: %1").arg(changed)));
+    // The stroke went out to the meeting's whiteboard topic.
+    const QByteArray sent = server.cmd("wait pub 1 10000");
+    QVERIFY2(sent.startsWith("ok"), sent.constData());
 }
 
 void TstInCallE2E::moreMenuAndStatistics()
