@@ -280,24 +280,29 @@ protected:
         kxsim_journal_clear();
         kxsim_clear_forced_results();
         dir = testRoot() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove(dir / "talveskrc");
         std::filesystem::create_directories(dir);
-        std::ofstream(dir / "talveskrc") << worldText();
+        // An empty world text: no world file, the engine's built-in world.
+        if (!worldText().empty())
+            std::ofstream(dir / "talveskrc") << worldText();
         engine = createKXEngine();
         ASSERT_NE(engine, nullptr);
-        rec.setCallerThread(std::this_thread::get_id());
-        ASSERT_EQ(engine->registerEventHandler(&rec), 0);
+        recorder().setCallerThread(std::this_thread::get_id());
+        ASSERT_EQ(engine->registerEventHandler(&recorder()), 0);
         ASSERT_EQ(engine->initialize(dir.string().c_str(), "talveskrc"), 0);
     }
     void TearDown() override
     {
         if (engine) {
             engine->release();
-            engine->unregisterEventHandler(&rec);
+            engine->unregisterEventHandler(&recorder());
             deleteKXEngine(engine);
         }
         kxsim_clear_forced_results();
-        EXPECT_FALSE(rec.sawCallerThread()) << "a handler ran inside the caller's stack";
+        EXPECT_FALSE(recorder().sawCallerThread()) << "a handler ran inside the caller's stack";
     }
+    // The handler registered with the engine; a fixture may register one of its own.
+    virtual Recorder& recorder() { return rec; }
     virtual std::string worldText() const { return kTestWorld; }
 
     std::string encoded(int mode, const char* password)

@@ -32,18 +32,10 @@ QJsonObject pagesWorld()
 // The built-in world: no world file in the folder.
 class BuiltInWorld : public EngineTest {
 protected:
+    std::string worldText() const override { return std::string(); }
     void SetUp() override
     {
-        kxsim_journal_clear();
-        kxsim_clear_forced_results();
-        dir = testRoot() / "BuiltInWorld";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine = createKXEngine();
-        ASSERT_NE(engine, nullptr);
-        rec.setCallerThread(std::this_thread::get_id());
-        ASSERT_EQ(engine->registerEventHandler(&rec), 0);
-        ASSERT_EQ(engine->initialize(dir.string().c_str(), "talveskrc"), 0);
+        EngineTest::SetUp();
         ASSERT_EQ(engine->loginWithLocation("127.0.0.1", 443, "demo", encoded(0, "Demo@2024").c_str()), 0);
         ASSERT_TRUE(rec.waitFor("onRegister true"));
     }

@@ -271,8 +271,8 @@ TEST_F(EngineTest, JoinKnownMeetingConnects)
             order.push_back(op);
     }
     const std::vector<std::string> expected = {"onCallConnected",  "onConferenceInfo", "onHosterInfo",
-                                               "onLayoutIndication", "onParticipant",  "onInConfChatOptions",
-                                               "onNotifyChatInfo"};
+                                               "onLayoutIndication", "onParticipant",  "onContent",
+                                               "onInConfChatOptions", "onNotifyChatInfo"};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(contains(rec.lines(), "onLayoutIndication sites=3 type=502 names=North,South,East"));
     EXPECT_TRUE(contains(rec.lines(), "onParticipant 4"));

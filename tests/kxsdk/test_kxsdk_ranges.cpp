@@ -237,29 +237,7 @@ const std::vector<Range>& table()
 
 class EngineRanges : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        kxsim_journal_clear();
-        kxsim_clear_forced_results();
-        dir = testRoot() / "EngineRanges";
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "talveskrc") << worldText();
-        engine = createKXEngine();
-        ASSERT_NE(engine, nullptr);
-        ranges.setCallerThread(std::this_thread::get_id());
-        ASSERT_EQ(engine->registerEventHandler(&ranges), 0);
-        ASSERT_EQ(engine->initialize(dir.string().c_str(), "talveskrc"), 0);
-    }
-    void TearDown() override
-    {
-        if (engine) {
-            engine->release();
-            engine->unregisterEventHandler(&ranges);
-            deleteKXEngine(engine);
-            engine = nullptr;
-        }
-        kxsim_clear_forced_results();
-    }
+    Recorder& recorder() override { return ranges; }
     void join()
     {
         ASSERT_EQ(engine->loginWithLocation("server.test", 443, "ann", encoded(0, "Ann#2024").c_str()), 0);

@@ -170,7 +170,7 @@ TEST_F(EngineTest, SharedContentInI420AndEndsWithTheSender)
         [](const KXFrame& f) { return f.pix_fmt == KX_PIX_FMT_YUV420P && f.data_size == 64 * 36 * 3 / 2; }));
     // The sender leaves: the receiver's content ends.
     ASSERT_EQ(engine->leaveConference(), 0);
-    ASSERT_TRUE(bob.rec.waitFor("onContent enabled=0 dir=1"));
+    ASSERT_TRUE(bob.rec.waitFor("onContent enabled=0 dir=1 type=2 status=0 sender=Ann Lee"));
 }
 
 // The engine reads the share folder once when it starts: the variable is set before.
@@ -203,7 +203,7 @@ TEST_F(ShareFolderTest, SharedContentFromAnotherProcess)
     const std::string other = "5550001-" + std::to_string(getppid()) + "-1.kxshare";
     std::ofstream(share / other, std::ios::binary) << "KXSHARE1 garbage";
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(rec.matching("onContent").empty());
+    EXPECT_TRUE(rec.matching("onContent enabled=1").empty());
 
     // A picture another program instance (the parent process stands in) wrote.
     auto u32 = [](std::string& s, uint32_t v) {

@@ -246,6 +246,7 @@ void TstLayoutContent::receivedWhiteboardInItsOwnWindow()
     const LayoutModeType before = m->layoutMode();
     const int redraws = m->redrawCount();
     // Without token and native-board capability nothing opens, nothing redraws.
+    cc()->setContentModes(0, 0);
     setStatus(2);
     QVERIFY(!windows()->whiteBoardDlg() || !windows()->whiteBoardDlg()->isVisible());
     QCOMPARE(m->redrawCount(), redraws);

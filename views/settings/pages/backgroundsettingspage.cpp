@@ -6,6 +6,7 @@
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 #include "views/settings/model/backgroundfiles.h"
+#include "views/settings/widgets/refusednote.h"
 #include "views/settings/widgets/sliderbeauty.h"
 #include "views/settings/widgets/tipswidget.h"
 
@@ -139,12 +140,7 @@ CBackgroundSettingsPage::CBackgroundSettingsPage(QWidget *parent) : QWidget(pare
     m_pGrid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(gridHolder);
     // Says so when the engine refuses a background; the choice goes back.
-    m_pLblRefused = new QLabel(m_pColumn);
-    m_pLblRefused->setObjectName(QStringLiteral("lblBackgroundRefused"));
-    m_pLblRefused->setProperty("hint", true);
-    m_pLblRefused->setWordWrap(true);
-    m_pLblRefused->setStyleSheet(QStringLiteral("color: #e5484d;"));
-    m_pLblRefused->hide();
+    m_pLblRefused = makeRefusedNote(m_pColumn, "lblBackgroundRefused");
     column->addWidget(m_pLblRefused);
     column->addStretch();
 

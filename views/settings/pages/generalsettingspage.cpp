@@ -6,6 +6,7 @@
 #include "helpers/userconfigutils.h"
 #include "views/common/comboboxignorescroll.h"
 #include "views/settings/model/generalsettings.h"
+#include "views/settings/widgets/refusednote.h"
 #include "views/settings/widgets/sliderfontsize.h"
 
 #include <QCheckBox>
@@ -73,12 +74,7 @@ CGeneralSettingsPage::CGeneralSettingsPage(bool siteNameCustomization, QWidget *
         m_pCmbBoxCallRate->addItem(rate.second, rate.first);
     column->addWidget(row(m_pColumn, "m_pWgtCallRatePanel", m_pLblCallRate, m_pCmbBoxCallRate));
     // Says so when the engine refuses a call rate; the box goes back to the one in use.
-    m_pLblCallRateRefused = new QLabel(m_pColumn);
-    m_pLblCallRateRefused->setObjectName(QStringLiteral("lblCallRateRefused"));
-    m_pLblCallRateRefused->setProperty("hint", true);
-    m_pLblCallRateRefused->setWordWrap(true);
-    m_pLblCallRateRefused->setStyleSheet(QStringLiteral("color: #e5484d;"));
-    m_pLblCallRateRefused->hide();
+    m_pLblCallRateRefused = makeRefusedNote(m_pColumn, "lblCallRateRefused");
     column->addWidget(m_pLblCallRateRefused);
 
     m_pLblLanguage = new QLabel;

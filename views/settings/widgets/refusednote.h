@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QLabel>
+
+// The line a settings page shows under a choice the video engine refused; the
+// page puts the choice back and fills in the words. Hidden until then.
+inline QLabel *makeRefusedNote(QWidget *parent, const char *objectName)
+{
+    auto *note = new QLabel(parent);
+    note->setObjectName(QLatin1String(objectName));
+    note->setProperty("hint", true);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #e5484d;"));
+    note->hide();
+    return note;
+}
