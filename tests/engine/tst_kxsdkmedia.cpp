@@ -436,8 +436,10 @@ void TestKXSdkMedia::shareScreenAndPicture()
     QVERIFY(adapter()->enableContentAudio(true));
     QVERIFY(adapter()->contentAudioEnabled());
     QVERIFY(adapter()->setLocalContentSource(screen));
+    // (the call announced the conference's content modes when it connected)
+    const int announced = m_rec->count("content");
     QVERIFY(adapter()->sendContent());
-    QTRY_COMPARE(m_rec->count("content"), 1);
+    QTRY_COMPARE(m_rec->count("content"), announced + 1);
     QCOMPARE(m_rec->contents.last().enabled, true);
     QCOMPARE(m_rec->contents.last().dir, 0);
     QVERIFY(adapter()->pauseContent());
