@@ -15,8 +15,8 @@ namespace engine {
         notifyFailure(id, code, text, reason, type);                                          \
     }
 
-LoginMsgHandler::LoginMsgHandler(EMReplyEngine *engine)
-    : EMServerMsgHandler(engine, "LoginMsgHandler")
+LoginMsgHandler::LoginMsgHandler(EMReplyEngine *engine, EMSignInFallback *fallback)
+    : EMServerMsgHandler(engine, "LoginMsgHandler"), m_fallback(fallback)
 {
 }
 
@@ -43,6 +43,8 @@ void LoginMsgHandler::onFailure(const std::string &id, int code, const std::stri
 {
     // A later sign-in must be able to send a new login or acc request.
     m_engine->clearLoginInProgress();
+    if (m_fallback && m_fallback->tokenSignInRefused(code))
+        return;
     notifyFailure(id, code, text, reason, EM_ERROR_TYPE_LOGIN);
 }
 

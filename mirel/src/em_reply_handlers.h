@@ -16,15 +16,29 @@ enum EMReplyErrorType {
     EM_ERROR_TYPE_GET = 9,
     EM_ERROR_TYPE_SET = 10,
     EM_ERROR_TYPE_DEL = 11,
+    // The message store cannot keep the history (code: EMStoreProblem).
+    EM_ERROR_TYPE_STORE = 12,
 };
 
-// login and acc.
+// What the engine does when the server refuses a token sign-in.
+class EMSignInFallback {
+public:
+    virtual ~EMSignInFallback() = default;
+    // True when the engine signs in another way instead; the refusal is then
+    // not reported.
+    virtual bool tokenSignInRefused(int code) = 0;
+};
+
+// login and acc. A handler of a token login is given the fallback.
 class LoginMsgHandler : public EMServerMsgHandler {
 public:
-    explicit LoginMsgHandler(EMReplyEngine *engine);
+    explicit LoginMsgHandler(EMReplyEngine *engine, EMSignInFallback *fallback = nullptr);
     void onSucess(EMServerMessage &reply) override;
     void onFailure(const std::string &id, int code, const std::string &text,
                    const std::string &reason) override;
+
+private:
+    EMSignInFallback *m_fallback;
 };
 
 class HiMsgHandler : public EMServerMsgHandler {

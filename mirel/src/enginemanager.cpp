@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "em_events.h"
 #include "em_log.h"
 #include "msgcontent.h"
 #include "msgstore.h"
@@ -112,6 +113,16 @@ EMEngineManager::EMEngineManager()
 {
     m_store = new EMSqlite([this] { return getUserInfo(); },
                            [this](EMGroupMemberInfo &m) { onGroupMemberNameUpdated(m); });
+    // A store that cannot keep the history is reported like any other
+    // failure, through the notifier (the store calls under its own lock).
+    m_store->setProblemListener([this](int problem, const std::string &detail) {
+        EMError e;
+        e.type = EM_ERROR_TYPE_STORE;
+        e.code = problem;
+        e.reason = problem == EM_STORE_RECREATED ? "history damaged, started anew" : "history unavailable";
+        MGR_ERR("%s: %s (%s)", "em::engine::EMEngineManager::storeProblem", e.reason.c_str(), detail.c_str());
+        m_engine->postEvent(EM_MSG_NOTIFIER_ERROR_INFO, std::make_shared<EMEventErrorInfo>(e));
+    });
     m_engine->notifier().setIdleHook([this] {
         std::lock_guard<std::recursive_mutex> g(m_handlerLock);
         flushReceived();
@@ -223,7 +234,7 @@ int EMEngineManager::login(const char *host, int port, const char *scheme, const
 int EMEngineManager::anonymousLogin(const char *host, int port, const char *displayName, const char *externalInfo)
 {
     m_externalInfo = (externalInfo && *externalInfo) ? externalInfo : "0";
-    m_store->im_sqlite_open();
+    m_store->im_open_for_session();
     MGR_LOG("%s: %s", "em::engine::EMEngineManager::anonymousLogin", displayName ? displayName : "");
     return m_engine->anonymous_login(host, port, str(displayName).c_str(), str(externalInfo).c_str());
 }
@@ -233,7 +244,7 @@ int EMEngineManager::anonymousLoginWithGroupID(const char *host, int port, const
 {
     if (externalInfo && *externalInfo)
         m_externalInfo = externalInfo;
-    m_store->im_sqlite_open();
+    m_store->im_open_for_session();
     MGR_LOG("%s: %s", "em::engine::EMEngineManager::anonymousLoginWithGroupID", displayName ? displayName : "");
     const int userType = (type == 1 || type == 2) ? static_cast<int>(type) : 0;
     return m_engine->anonymous_login(host, port, str(displayName).c_str(), str(externalInfo).c_str(), userType,
@@ -456,8 +467,24 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
     body.num = num;
     const std::string id = m_engine->sendMessageAs(drawn, conv, body.content);
     if (id.empty())
-        m_store->im_update_send_msg_status(std::string(), num, 0, EM_SEND_FAILED);
+        reportSendFailed(num, "conversation not joined");
     return id;
+}
+
+// A message that could not even be handed to the connection: its row is
+// failed, and every chat listener hears of it as of any failed send, so the
+// row shows the failure and its resend button instead of "sending".
+void EMEngineManager::reportSendFailed(int num, const char *reason)
+{
+    m_store->im_update_send_msg_status(std::string(), num, 0, EM_SEND_FAILED);
+    if (num <= 0)
+        return;
+    EMError e;
+    e.type = 7;
+    e.code = 404;
+    e.num = num;
+    e.reason = reason;
+    m_engine->postEvent(EM_MSG_NOTIFIER_ERROR_INFO, std::make_shared<EMEventErrorInfo>(e));
 }
 
 void EMEngineManager::publishPending(std::vector<EMMessageBody> &pending)
@@ -471,7 +498,7 @@ void EMEngineManager::publishPending(std::vector<EMMessageBody> &pending)
         m_store->im_update_send_msg_status(drawn, p.num, 0, EM_SEND_PUBLISHED);
         p.msgId = m_engine->sendMessageAs(drawn, p.groupId, p.content);
         if (p.msgId.empty())
-            m_store->im_update_send_msg_status(std::string(), p.num, 0, EM_SEND_FAILED);
+            reportSendFailed(p.num, "conversation not joined");
     }
 }
 
@@ -726,9 +753,12 @@ void EMEngineManager::flushReceived()
                 if (!h)
                     continue;
                 EMMessageBody c = copies[i];
-                if (supported[i] && results[i] == EM_SQLITE_OK)
+                // A message is either shown or reported as one this
+                // program cannot show, never both.
+                if (!supported[i])
+                    h->onMessageNotSupported(c);
+                else if (results[i] == EM_SQLITE_OK)
                     h->onMessageReciveData(c);
-                h->onMessageNotSupported(c);
             }
         }
         deliverWhiteboard(batch[i], own);
@@ -752,6 +782,8 @@ void EMEngineManager::deliverWhiteboard(const EMMessageBody &msg, const std::str
         return;
     if (hasData)
         c.content = data;
+    // Whiteboard rows carry the whiteboard category, not the chat one.
+    c.category = EM_MESSAGE_CATEGORY_WHITEBOARD;
     const int r = m_store->im_insert_wb_message(c);
     for (IEMWBEventHandler *h : std::vector<IEMWBEventHandler *>(m_wbHandlers)) {
         if (!h)
@@ -840,7 +872,7 @@ void EMEngineManager::onEMError(EMError &error)
     MGR_LOG("%s()", "em::engine::EMEngineManager::onEMError");
     if (error.type == 6)
         failPendingPrivate(error);
-    if (error.type == 7) {
+    if (error.type == 7 && error.num <= 0) {
         m_store->im_update_send_msg_status(error.msgId, 0, -1, EM_SEND_FAILED);
         // Every handler learns which stored message failed.
         error.num = m_store->im_request_msg_uuid(error.msgId.c_str());

@@ -113,6 +113,7 @@ private:
     void flushReceived();
     void deliverWhiteboard(const EMMessageBody &msg, const std::string &ownId);
     void publishPending(std::vector<EMMessageBody> &pending);
+    void reportSendFailed(int num, const char *reason);
     void failPendingPrivate(const EMError &subError);
     std::string groupId();
 

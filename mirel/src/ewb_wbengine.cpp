@@ -509,9 +509,10 @@ bool EWBEngine::undo(int localSeq)
             return -1;
         });
         if (target == -1) {
+            // Nothing of this site's own to take back: an empty hide would
+            // only reach every other site for nothing.
             logMessage("%s no seq to undo", kFn);
-            EMWhiteBoardHide none;
-            return m_handler->sendHideMsg(none);
+            return false;
         }
     }
     logMessage("%s findLatestInde is : %d", kFn, target);

@@ -12,11 +12,14 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace em {
 namespace engine {
@@ -34,6 +37,15 @@ std::recursive_mutex g_lock;
 sqlite3 *g_db = nullptr;
 std::map<std::string, int> g_counts; // kept row counts of chat and whiteboard tables
 std::set<std::string> g_tables;      // tables known to exist with their indexes
+
+// The reading order of a chat or whiteboard table, kept while the file is
+// unchanged: the rowids in the order the conversation happened.
+struct RowOrder {
+    sqlite3_int64 changes = -1; // sqlite3_total_changes64 when it was read
+    sqlite3_int64 version = -1; // PRAGMA data_version when it was read
+    std::vector<sqlite3_int64> rowids;
+};
+std::map<std::string, RowOrder> g_orders;
 
 const char *const kChatColumns =
     " (num                 INTEGER,groupId             TEXT NOT NULL,seq                 INTEGER,"
@@ -76,6 +88,51 @@ void logErr(const char *fmt, ...)
 }
 
 const char *dbError() { return g_db ? sqlite3_errmsg(g_db) : "no database connection"; }
+
+// A failing store fails every message alike: each kind of failure is logged
+// the first time and then at the 10th, 100th, ... time with its count, not
+// once per message.
+std::map<std::string, long> g_problemCounts;
+
+void logProblem(const char *kind, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void logProblem(const char *kind, const char *fmt, ...)
+{
+    const long n = ++g_problemCounts[kind];
+    long mark = 1;
+    while (mark < n && mark <= 1000000000L / 10)
+        mark *= 10;
+    if (n != mark)
+        return;
+    char text[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    if (n == 1)
+        logErr("%s", text);
+    else
+        logErr("%s (%ld times so far)", text, n);
+}
+
+// Failures that say the file cannot be used as it is, as opposed to a table
+// of another layout or a constraint.
+bool isFileProblem(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int lastCode() { return g_db ? sqlite3_errcode(g_db) : SQLITE_CANTOPEN; }
 
 // Table names come from the server: always written as quoted identifiers.
 std::string ident(const std::string &name)
@@ -222,6 +279,13 @@ public:
                  : std::string();
     }
     int colInt(int i) const { return i < columns() ? sqlite3_column_int(m_s, i) : 0; }
+    sqlite3_int64 colInt64(int i) const { return i < columns() ? sqlite3_column_int64(m_s, i) : 0; }
+    Stmt &int64(int i, sqlite3_int64 v)
+    {
+        sqlite3_bind_int64(m_s, i, v);
+        return *this;
+    }
+    void reset() { sqlite3_reset(m_s); }
 
 private:
     sqlite3_stmt *m_s = nullptr;
@@ -267,6 +331,7 @@ void forgetTables()
 {
     g_counts.clear();
     g_tables.clear();
+    g_orders.clear();
     finalizeCachedStatements();
 }
 
@@ -409,7 +474,10 @@ bool EMSqlite::im_sqlite_open()
         sqlite3_close_v2(g_db);
         g_db = nullptr;
     }
+    m_openCode = SQLITE_OK;
     auto fail = [this](const char *why) {
+        if (m_openCode == SQLITE_OK)
+            m_openCode = g_db ? sqlite3_errcode(g_db) : SQLITE_CANTOPEN;
         logErr("%s() sqlite open fail, path: %s", STORE_FN(im_sqlite_open), m_dbPath.c_str());
         logErr("%s() reason: %s", STORE_FN(im_sqlite_open), why);
         forgetTables();
@@ -425,16 +493,20 @@ bool EMSqlite::im_sqlite_open()
     // Create the file user-only before SQLite does; its journal files take
     // the permissions of the database file.
     int fd = ::open(m_dbPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        m_openCode = errno == EROFS || errno == EACCES || errno == EPERM ? SQLITE_READONLY : SQLITE_CANTOPEN;
         return fail(strerror(errno));
+    }
     fchmod(fd, 0600);
     ::close(fd);
 
     if (sqlite3_open_v2(m_dbPath.c_str(), &g_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK)
         return fail(dbError());
-    if (sqlite3_db_readonly(g_db, "main") == 1)
+    if (sqlite3_db_readonly(g_db, "main") == 1) {
+        m_openCode = SQLITE_READONLY;
         return fail("read-only");
+    }
     // A second writer of the same file is waited for a bounded time, never forever.
     sqlite3_busy_timeout(g_db, 5000);
     // Reading the journal mode reads the header: a file that is no database fails here.
@@ -452,8 +524,140 @@ bool EMSqlite::im_sqlite_open()
         return fail(dbError());
     forgetTables();
     m_open = true;
+    m_inMemory = false;
     logMsg("%s() path: %s sqlite open ok", STORE_FN(im_sqlite_open), m_dbPath.c_str());
     return true;
+}
+
+void EMSqlite::setProblemListener(ProblemFn fn)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    m_problem = std::move(fn);
+}
+
+bool EMSqlite::inMemory() const
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return m_inMemory;
+}
+
+std::string EMSqlite::movedAside() const
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    return m_movedAside;
+}
+
+void EMSqlite::report(int problem, const std::string &detail)
+{
+    if (m_problem)
+        m_problem(problem, detail);
+}
+
+// Whether the open file reads as a whole: a file cut short or written over
+// opens, and fails only on the pages it lost.
+bool EMSqlite::soundLocked()
+{
+    Stmt s;
+    if (!s.prepare("PRAGMA quick_check(1);") || s.step() != SQLITE_ROW)
+        return false;
+    return s.col(0) == "ok";
+}
+
+// The damaged file and its journal files go to "<name>.corrupt-<UTC time>":
+// kept for whoever wants to look at them, never deleted.
+bool EMSqlite::moveAsideLocked()
+{
+    char when[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(when, sizeof when, "%Y%m%dT%H%M%SZ", &utc);
+    std::string target = m_dbPath + ".corrupt-" + when;
+    struct stat st;
+    for (int i = 2; ::lstat(target.c_str(), &st) == 0 && i < 100; ++i)
+        target = m_dbPath + ".corrupt-" + when + "-" + std::to_string(i);
+    if (std::rename(m_dbPath.c_str(), target.c_str()) != 0) {
+        logErr("%s() cannot move %s aside: %s", STORE_FN(im_open_for_session), m_dbPath.c_str(), strerror(errno));
+        return false;
+    }
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const std::string from = m_dbPath + suffix;
+        if (::lstat(from.c_str(), &st) == 0 && std::rename(from.c_str(), (target + suffix).c_str()) != 0)
+            logErr("%s() cannot move %s aside: %s", STORE_FN(im_open_for_session), from.c_str(), strerror(errno));
+    }
+    m_movedAside = target;
+    logErr("%s() damaged database moved to %s", STORE_FN(im_open_for_session), target.c_str());
+    return true;
+}
+
+// The session goes on with a database in memory: what the file still gave is
+// copied over when it can be read, and nothing of it is written back.
+bool EMSqlite::keepInMemoryLocked(const char *whyText)
+{
+    if (!m_fallback || m_inMemory)
+        return false;
+    // The reason may be the closing connection's own error text.
+    const std::string why = whyText ? whyText : "";
+    sqlite3 *mem = nullptr;
+    if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(mem);
+        logErr("%s() no memory store either", STORE_FN(im_open_for_session));
+        return false;
+    }
+    forgetTables();
+    if (g_db) {
+        exec("ROLLBACK;");
+        if (sqlite3_backup *b = sqlite3_backup_init(mem, "main", g_db, "main")) {
+            const int rc = sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            if (rc != SQLITE_DONE)
+                logErr("%s() copying the history into memory: %s", STORE_FN(im_open_for_session),
+                       sqlite3_errstr(rc));
+        }
+        sqlite3_close_v2(g_db);
+    }
+    g_db = mem;
+    m_open = true;
+    m_inMemory = true;
+    logErr("%s() chat history unavailable (%s): messages kept in memory for this session",
+           STORE_FN(im_open_for_session), why.c_str());
+    report(EM_STORE_IN_MEMORY, why);
+    return true;
+}
+
+bool EMSqlite::im_open_for_session()
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    m_fallback = true;
+    if (m_open && !m_inMemory)
+        return true;
+    if (m_open) {
+        // A new session tries the file again.
+        forgetTables();
+        sqlite3_close_v2(g_db);
+        g_db = nullptr;
+        m_open = false;
+        m_inMemory = false;
+    }
+    bool ok = im_sqlite_open();
+    if (ok && !soundLocked()) {
+        logErr("%s() %s fails its check", STORE_FN(im_open_for_session), m_dbPath.c_str());
+        im_sqlite_close();
+        ok = false;
+        m_openCode = SQLITE_CORRUPT;
+    }
+    // Only a damaged file is moved: a full disk or a read-only file holds a
+    // sound history that a later session can use again.
+    const int code = m_openCode & 0xff;
+    if (!ok && (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && moveAsideLocked()) {
+        ok = im_sqlite_open();
+        if (ok)
+            report(EM_STORE_RECREATED, m_movedAside);
+    }
+    if (ok)
+        return true;
+    return keepInMemoryLocked(sqlite3_errstr(m_openCode));
 }
 
 int EMSqlite::im_sqlite_close()
@@ -512,6 +716,17 @@ int EMSqlite::im_update_send_msg_status(std::string msgId, int num, int seq, int
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     logMsg("%s() msgId: %s, num: %d, seq: %d", STORE_FN(im_update_send_msg_status), msgId.c_str(), num, seq);
+    if (!updateSendStatusLocked(msgId, num, seq, outcome)) {
+        logProblem("status", "%s() error: %s", STORE_FN(im_update_send_msg_status), dbError());
+        // The outcome must reach the row, or the message shows "sending" for ever.
+        if (isFileProblem(lastCode()) && keepInMemoryLocked(dbError()))
+            updateSendStatusLocked(msgId, num, seq, outcome);
+    }
+    return 0;
+}
+
+bool EMSqlite::updateSendStatusLocked(const std::string &msgId, int num, int seq, int outcome)
+{
     const std::string t = ident(m_grp);
     Stmt s;
     bool ok = true;
@@ -520,7 +735,7 @@ int EMSqlite::im_update_send_msg_status(std::string msgId, int num, int seq, int
     // acknowledged message is never turned failed afterwards.
     if (outcome == EM_SEND_ACKNOWLEDGED) {
         if (!isRequestId(msgId))
-            return 0;
+            return true;
         ok = s.prepare("UPDATE " + t + " SET status = 0,seq = ? where msgId = ?;");
         if (ok)
             ok = s.integer(1, seq).text(2, msgId).run();
@@ -534,14 +749,12 @@ int EMSqlite::im_update_send_msg_status(std::string msgId, int num, int seq, int
             ok = s.integer(1, num).run();
     } else {
         if (!isRequestId(msgId))
-            return 0;
+            return true;
         ok = s.prepare("UPDATE " + t + " SET status = 3 where msgId = ? and status = 2;");
         if (ok)
             ok = s.text(1, msgId).run();
     }
-    if (!ok)
-        logErr("%s() error: %s", STORE_FN(im_update_send_msg_status), dbError());
-    return 0;
+    return ok;
 }
 
 int EMSqlite::countLocked(const std::string &table)
@@ -682,7 +895,7 @@ int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, boo
         ok = s.run();
     }
     if (!ok) {
-        logErr("Error in insert %s: %s.\n", table.c_str(), dbError());
+        logProblem("insert", "Error in insert %s: %s.", table.c_str(), dbError());
         // Known again from the file on the next write.
         g_counts.erase(table);
         g_tables.erase(table);
@@ -719,7 +932,11 @@ int EMSqlite::im_insert_message(EMMessageBody body, int *assignedNum)
     if (assignedNum)
         *assignedNum = 0;
     std::lock_guard<std::recursive_mutex> g(g_lock);
-    return insertChatLocked(body, assignedNum);
+    EMMessageBody copy = body;
+    const int r = insertChatLocked(copy, assignedNum);
+    if (r == EM_SQLITE_WRITE_FAILED && isFileProblem(lastCode()) && keepInMemoryLocked(dbError()))
+        return insertChatLocked(body, assignedNum);
+    return r;
 }
 
 int EMSqlite::im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector<int> *results)
@@ -728,7 +945,9 @@ int EMSqlite::im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector
     if (results)
         results->assign(bodies.size(), EM_SQLITE_WRITE_FAILED);
     if (!exec("BEGIN IMMEDIATE;")) {
-        logErr("%s() begin: %s", STORE_FN(im_insert_messages), dbError());
+        logProblem("begin", "%s() begin: %s", STORE_FN(im_insert_messages), dbError());
+        if (isFileProblem(lastCode()) && keepInMemoryLocked(dbError()))
+            return im_insert_messages(bodies, results);
         return EM_SQLITE_WRITE_FAILED;
     }
     std::vector<int> rs(bodies.size(), EM_SQLITE_WRITE_FAILED);
@@ -738,15 +957,30 @@ int EMSqlite::im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector
         EMMessageBody copy = bodies[i];
         int num = 0;
         rs[i] = insertChatLocked(copy, &num, useSeen ? &seen : nullptr);
+        if (rs[i] == EM_SQLITE_WRITE_FAILED && isFileProblem(lastCode()) && m_fallback && !m_inMemory) {
+            // The file refuses the batch: it goes whole into the session's memory store.
+            const std::string why = dbError();
+            exec("ROLLBACK;");
+            forgetTables();
+            for (auto &b : bodies)
+                b.num = 0;
+            if (keepInMemoryLocked(why.c_str()))
+                return im_insert_messages(bodies, results);
+            return EM_SQLITE_WRITE_FAILED;
+        }
         if (rs[i] == EM_SQLITE_OK)
             bodies[i].num = num;
     }
     if (!exec("COMMIT;")) {
-        logErr("%s() commit: %s", STORE_FN(im_insert_messages), dbError());
+        const std::string why = dbError();
+        const bool fileProblem = isFileProblem(lastCode());
+        logProblem("commit", "%s() commit: %s", STORE_FN(im_insert_messages), why.c_str());
         exec("ROLLBACK;");
         forgetTables();
         for (auto &b : bodies)
             b.num = 0;
+        if (fileProblem && keepInMemoryLocked(why.c_str()))
+            return im_insert_messages(bodies, results);
         return EM_SQLITE_WRITE_FAILED;
     }
     if (results)
@@ -765,7 +999,11 @@ int EMSqlite::im_insert_wb_message(EMMessageBody body)
            emContentForLog(body.content).c_str(), body.from.c_str(), body.name.c_str());
     logDbg("%s():grp: %s content: %s,  userId: %s, name: %s", STORE_FN(im_insert_wb_message), table.c_str(),
            body.content.c_str(), body.from.c_str(), body.name.c_str());
-    return insertRowLocked(table, body, false, nullptr);
+    EMMessageBody copy = body;
+    const int r = insertRowLocked(table, copy, false, nullptr);
+    if (r == EM_SQLITE_WRITE_FAILED && isFileProblem(lastCode()) && keepInMemoryLocked(dbError()))
+        return insertRowLocked(table, body, false, nullptr);
+    return r;
 }
 
 int EMSqlite::im_set_page_length(int length)
@@ -818,6 +1056,70 @@ int EMSqlite::memberByKxLocked(const std::string &id, const std::string &kx, EMG
     return EM_SQLITE_OK;
 }
 
+// The order a conversation is read in, whatever order its rows arrived in:
+// the server's seq for the rows it numbered; a row without a seq of the
+// conversation (an own message not yet taken, or taken and failed, a private
+// message numbered by its own conversation) stays after the rows that were
+// there when it was written, in the order such rows were written.
+const std::vector<sqlite3_int64> *EMSqlite::orderLocked(const std::string &table)
+{
+    RowOrder &o = g_orders[table];
+    // Changes through this connection, and commits of other connections to
+    // the same file (data_version), both make the kept order stale.
+    sqlite3_int64 version = 0;
+    Stmt v;
+    if (v.prepareCached("PRAGMA data_version;") && v.step() == SQLITE_ROW)
+        version = v.colInt64(0);
+    const sqlite3_int64 changes = sqlite3_total_changes64(g_db);
+    if (o.changes == changes && o.version == version)
+        return &o.rowids;
+    Stmt s;
+    if (!s.prepareCached("SELECT rowid, seq, type FROM " + ident(table) + " ORDER BY rowid;")) {
+        g_orders.erase(table);
+        return nullptr;
+    }
+    struct Key {
+        sqlite3_int64 seq;
+        int local; // 0: numbered by the server, 1: placed locally
+        sqlite3_int64 rowid;
+        bool operator<(const Key &k) const
+        {
+            if (seq != k.seq)
+                return seq < k.seq;
+            if (local != k.local)
+                return local < k.local;
+            return rowid < k.rowid;
+        }
+    };
+    std::vector<Key> keys;
+    sqlite3_int64 seen = 0; // the highest server seq among the rows written so far
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        const sqlite3_int64 rowid = s.colInt64(0);
+        const sqlite3_int64 seq = s.colInt64(1);
+        const bool numbered = seq > 0 && s.colInt(2) == EM_MESSAGE_TYPE_GROUP;
+        if (numbered) {
+            keys.push_back(Key{seq, 0, rowid});
+            seen = seq > seen ? seq : seen;
+        } else {
+            keys.push_back(Key{seen, 1, rowid});
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        logErr("%s(): reading %s: %s", STORE_FN(im_get_request_grp_msg), table.c_str(), dbError());
+        g_orders.erase(table);
+        return nullptr;
+    }
+    std::stable_sort(keys.begin(), keys.end());
+    o.rowids.clear();
+    o.rowids.reserve(keys.size());
+    for (const Key &k : keys)
+        o.rowids.push_back(k.rowid);
+    o.changes = changes;
+    o.version = version;
+    return &o.rowids;
+}
+
 int EMSqlite::readPage(const std::string &table, int num, int length, std::vector<EMMessageBody> *out, bool wb)
 {
     // The own user is asked for before the lock: the owner takes locks of its own.
@@ -831,38 +1133,40 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
         end = limit;
     if (countLocked(table) == 0)
         return EM_SQLITE_EMPTY;
-
+    // Reading marks the rows read first: the order below is then read from
+    // the file as it stays.
+    markAllReadLocked(table);
     const uint64_t t0 = emNowMs();
-    Stmt s;
-    bool ok;
-    if (end == 0) {
-        ok = s.prepare("SELECT * FROM " + ident(table) + " order by datetime(time);");
-    } else if (rowidsAreDense(table)) {
-        // Row k has rowid k: seek to the page instead of stepping over the
-        // rows before it (same rows as Limit/Offset).
-        ok = s.prepareCached("SELECT * FROM " + ident(table) + " WHERE rowid > ? ORDER BY rowid Limit ?;");
-        if (ok)
-            s.integer(1, end - limit).integer(2, limit);
-    } else {
-        ok = s.prepare("SELECT * FROM " + ident(table) + " ORDER BY rowid Limit ? Offset ?;");
-        if (ok)
-            s.integer(1, limit).integer(2, end - limit);
-    }
+    const std::vector<sqlite3_int64> *order = orderLocked(table);
     const int ms = static_cast<int>(emNowMs() - t0);
     if (wb)
         logMsg("%s(): get wb grp: %s, completed in %i ms", STORE_FN(im_get_wb_message), table.c_str(), ms);
     else
         logMsg("%s(): completed in %i ms", STORE_FN(im_get_request_grp_msg), ms);
-    if (!ok || s.columns() < kChatColumnCount) {
-        if (ok)
+    Stmt s;
+    if (!order || !s.prepareCached("SELECT * FROM " + ident(table) + " WHERE rowid = ?;") ||
+        s.columns() < kChatColumnCount) {
+        if (order)
             logErr("%s(): table %s has another layout", STORE_FN(im_get_request_grp_msg), table.c_str());
         return EM_SQLITE_EMPTY;
     }
-    markAllReadLocked(table);
+    // The page is the `limit` rows before position `end` of the reading order
+    // (all rows when `end` is 0); rows this reader may not see are skipped.
+    const size_t total = order->size();
+    size_t from = 0;
+    if (end > 0)
+        from = size_t(end - limit) < total ? size_t(end - limit) : total;
 
     int appended = 0;
-    int rc;
-    while ((rc = s.step()) == SQLITE_ROW) {
+    int rc = SQLITE_DONE;
+    for (size_t i = from; i < total; ++i) {
+        s.reset();
+        s.int64(1, (*order)[i]);
+        rc = s.step();
+        if (rc == SQLITE_DONE)
+            continue;
+        if (rc != SQLITE_ROW)
+            break;
         EMMessageBody b;
         readRow(s, b);
         ContentCheck c = checkContent(b.content, wb ? "wb" : "txt");
@@ -885,6 +1189,7 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
         }
         if (limit > 0 && appended == limit)
             break;
+        rc = SQLITE_DONE;
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         logErr("%s(): reading %s: %s", STORE_FN(im_get_request_grp_msg), table.c_str(), dbError());
@@ -941,13 +1246,15 @@ int EMSqlite::im_get_last_msg(const char *table, EMMessageBody *out)
     const int n = countLocked(t);
     if (n == 0)
         return EM_SQLITE_EMPTY;
+    // The last row of the reading order, as a page read would end.
+    const std::vector<sqlite3_int64> *order = orderLocked(t);
     Stmt s;
-    // The row at offset count - 1 is the one with the largest rowid.
-    if (!s.prepare("SELECT * FROM " + ident(t) + " ORDER BY rowid DESC Limit 1;") ||
+    if (!order || order->empty() || !s.prepare("SELECT * FROM " + ident(t) + " WHERE rowid = ?;") ||
         s.columns() < kChatColumnCount) {
         logErr("%s() Error in request grp: %s.\n", STORE_FN(im_get_last_msg), t.c_str());
         return EM_SQLITE_EMPTY;
     }
+    s.int64(1, order->back());
     if (s.step() != SQLITE_ROW)
         return EM_SQLITE_EMPTY;
     EMMessageBody b;
@@ -1141,7 +1448,7 @@ void EMSqlite::im_update_msg_status(const char *table)
     std::lock_guard<std::recursive_mutex> g(g_lock);
     Stmt s;
     if (!s.prepare("UPDATE " + ident(str(table)) + " SET status = 0 where status = 1;") || !s.run())
-        logErr("%s() error: %s", STORE_FN(im_update_msg_status), dbError());
+        logProblem("read-status", "%s() error: %s", STORE_FN(im_update_msg_status), dbError());
 }
 
 int EMSqlite::im_get_request_grp_member(const char *id, std::vector<EMGroupMemberInfo> *out)

@@ -30,6 +30,12 @@ enum EMSendOutcome {
     EM_SEND_FAILED = 3,
 };
 
+// What the store tells its owner about the file (setProblemListener).
+enum EMStoreProblem {
+    EM_STORE_RECREATED = 1, // im.db was damaged, moved aside and made anew; detail: where it went
+    EM_STORE_IN_MEMORY = 2, // no usable file: this session's messages are kept in memory; detail: why
+};
+
 // Message row status.
 enum EMMessageStatus {
     EM_MSG_STATUS_READ = 0,     // own message acknowledged, or received message read
@@ -47,6 +53,7 @@ public:
     // nameUpdated is told the plain new name when a member is renamed.
     using OwnUserFn = std::function<EMUserInfo()>;
     using NameUpdatedFn = std::function<void(EMGroupMemberInfo &)>;
+    using ProblemFn = std::function<void(int problem, const std::string &detail)>;
 
     EMSqlite(OwnUserFn ownUser, NameUpdatedFn nameUpdated);
     virtual ~EMSqlite();
@@ -98,6 +105,19 @@ public:
     // could not be committed (then nothing of the batch is stored).
     int im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector<int> *results);
 
+    // Opens im.db for a sign-in. A file that is no sound database is moved
+    // aside ("im.db.corrupt-<time>") and made anew; when no file can be used
+    // (read-only, full disk, no folder) the session's messages are kept in
+    // memory, and a file that fails later (full disk) is left for memory the
+    // same way. Both are reported to the problem listener. False only when
+    // not even a memory store could be had.
+    bool im_open_for_session();
+    // Told (under the store's lock: post, do not call back) of each EMStoreProblem.
+    void setProblemListener(ProblemFn fn);
+    bool inMemory() const;
+    // Where the last damaged file was moved; empty when none was.
+    std::string movedAside() const;
+
     int pageLength() const { return m_pageLength; }
     bool isOpen() const { return m_open; }
     // Path of the database file; empty before im_storage_init.
@@ -120,6 +140,7 @@ private:
     // Marks every received row of the table read, skipping the write when none is unread.
     void markAllReadLocked(const std::string &table);
     bool rowidsAreDense(const std::string &table);
+    const std::vector<long long> *orderLocked(const std::string &table);
     int readPage(const std::string &table, int num, int length, std::vector<EMMessageBody> *out, bool wb);
     bool ownsPrivateRow(const EMMessageBody &row, const EMUserInfo &me);
     std::string externalInfoLocked(const std::string &emuserId);
@@ -129,6 +150,11 @@ private:
     void updateMsgInfoLocked(const EMGroupMemberInfo &m);
     int onlineMembers(const char *fn, const char *id, bool includeMe, std::vector<EMGroupMemberInfo> *out);
     int memberByKxLocked(const std::string &id, const std::string &kx, EMGroupMemberInfo *out);
+    bool soundLocked();
+    bool moveAsideLocked();
+    bool keepInMemoryLocked(const char *whyText);
+    bool updateSendStatusLocked(const std::string &msgId, int num, int seq, int outcome);
+    void report(int problem, const std::string &detail);
 
     OwnUserFn m_ownUser;
     NameUpdatedFn m_nameUpdated;
@@ -136,6 +162,11 @@ private:
     std::string m_grp;
     int m_pageLength = 30;
     bool m_open = false;
+    bool m_fallback = false; // opened for a session: failures fall back to memory
+    bool m_inMemory = false;
+    int m_openCode = 0;       // SQLite result of the last failed open
+    std::string m_movedAside;
+    ProblemFn m_problem;
 };
 
 } // namespace engine

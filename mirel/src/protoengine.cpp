@@ -160,7 +160,9 @@ int EMEngine::initialize(const char *path, const char *fileName)
         logMessage("%s: init core with config_file: %s", kFn, "NULL");
         logMessage("%s: rootca is not existed: %s", kFn, "NULL");
     }
-    setTimer(20);
+    // The timer only runs while a lost connection is being won back
+    // (handleDisconnect); an engine that is signed in or idle has no tick.
+    setTimer(0);
     m_initialized = true;
     m_loginManager.start();
     m_futures.start();
@@ -302,6 +304,7 @@ int EMEngine::login(const char *host, int port, const char *scheme, const char *
         std::lock_guard<std::mutex> g(m_dataLock);
         m_user = str(user);
         m_scheme = str(scheme);
+        m_signInScheme = m_scheme;
         m_password = str(password);
     }
     // Never the password.
@@ -320,6 +323,7 @@ int EMEngine::anonymous_login(const char *host, int port, const char *displayNam
         m_displayName = str(displayName);
         m_externalInfo = str(externalInfo);
         m_scheme = "anonymous";
+        m_signInScheme = m_scheme;
     }
     const std::string path = channelPath();
     return connect(host, path.c_str(), port);
@@ -391,6 +395,7 @@ void EMEngine::logout()
     m_notifier.dropFirstMsg();
     m_notifier.stop();
     m_autoRelogin = false;
+    setTimer(0);
     {
         std::lock_guard<std::mutex> g(m_dataLock);
         m_token.clear();
@@ -686,6 +691,7 @@ void EMEngine::process(EMThreadMsgPtr msg)
     case EM_MSG_WS_CONNECTED:
         logMessage("%s: recv EM_MSG_WS_CONNECTED", kFnProcess);
         m_state = CONNECTED;
+        setTimer(0);
         sendHi();
         m_notifier.postMsg(msg);
         return;
@@ -749,6 +755,12 @@ void EMEngine::dispatchRawMessage(const EMWebsocketMsg &message)
         return;
     }
     case EMServerMessage::kData: {
+        // Every conversation has a name: a message on none belongs to none
+        // (it would otherwise pass for a private one).
+        if (parsed.data.topic.empty()) {
+            logWarning("%s: data without a topic ignored", kFn);
+            return;
+        }
         if (EMTopicPtr topic = topicRef(parsed.data.topic))
             topic->routeData(parsed.data);
         return;
@@ -761,7 +773,11 @@ void EMEngine::dispatchRawMessage(const EMWebsocketMsg &message)
         event->source = pres.src;
         event->what = pres.what;
         if (pres.what == "msg") {
-            if (!topicRef(pres.src)) {
+            // A source that is no topic name (missing, empty, not text) names
+            // nothing to subscribe.
+            if (pres.src.empty()) {
+                logWarning("%s: pres msg without a source topic ignored", kFn);
+            } else if (!topicRef(pres.src)) {
                 event->topic = pres.src;
                 postEvent(EM_MSG_NOTIFIER_NEW_TOPIC_IND, event);
             }
@@ -814,9 +830,36 @@ int EMEngine::handleDisconnect()
     error.code = 503;
     error.reason = "disconnected";
     postEvent(EM_MSG_NOTIFIER_ERROR_INFO, std::make_shared<EMEventErrorInfo>(error));
-    if (m_autoRelogin.load())
+    if (m_autoRelogin.load()) {
         setTokenSchema();
+        // Ask the transport again now and then while the connection is down;
+        // the transport itself spaces its attempts with back-off and jitter.
+        setTimer(kReconnectTickMs);
+    }
     return 0;
+}
+
+// A server that restarted knows none of the tokens it gave out before: the
+// sign-in goes on with what the first sign-in of this session used (an
+// anonymous account or the user's password) instead of ending the session.
+bool EMEngine::tokenSignInRefused(int code)
+{
+    static const char kFn[] = "em::engine::EMEngine::tokenSignInRefused";
+    if (code != 401 || !m_autoRelogin.load())
+        return false;
+    std::string scheme;
+    {
+        std::lock_guard<std::mutex> g(m_dataLock);
+        if (m_signInScheme.empty() || m_signInScheme == "token")
+            return false;
+        m_token.clear();
+        m_scheme = m_signInScheme;
+        scheme = m_scheme;
+    }
+    logMessage("%s: token refused (%d), signing in again with scheme %s", kFn, code, scheme.c_str());
+    clearLoginInProgress();
+    sendLogin();
+    return true;
 }
 
 void EMEngine::setTokenSchema()

@@ -14,6 +14,7 @@
 
 #include "em_futures.h"
 #include "em_notifier.h"
+#include "em_reply_handlers.h"
 #include "em_storage.h"
 #include "restclient.h"
 #include "topic.h"
@@ -51,12 +52,14 @@ public:
     static void setForwardLibraryLog(bool on);
 };
 
-class EMEngine : public EMThread, public EMReplyEngine {
+class EMEngine : public EMThread, public EMReplyEngine, public EMSignInFallback {
 public:
     enum State { DISCONN = 0, CONNECTED = 1, LOGGED_IN = 2, RECONNECTING = 3 };
     static const char *const kChannelPathPrefix;
     static const char *const kDefaultApiKey;
     static const char *const kVersion;
+    // Period of the reconnect request while the connection is lost.
+    static constexpr int kReconnectTickMs = 1000;
 
     EMEngine();
     ~EMEngine() override;
@@ -118,6 +121,8 @@ public:
     virtual int sendHi();
     virtual int handleDisconnect();
     virtual void setTokenSchema();
+    // A token sign-in the server refused: true when a full sign-in was sent instead.
+    bool tokenSignInRefused(int code) override;
 
     std::string changeUserFnName(const std::string &name);
     void setState(int state);
@@ -170,6 +175,7 @@ private:
     std::mutex m_dataLock;
     std::string m_user;
     std::string m_scheme;
+    std::string m_signInScheme; // the scheme the application signed in with
     std::string m_password;
     std::string m_token;
     std::string m_userId;

@@ -69,7 +69,8 @@ void EMEngine::sendLogin()
     login->setId(nextMessageId());
     login->scheme = scheme;
     login->secret = secret;
-    sendRequest(login, std::unique_ptr<EMServerMsgHandler>(new LoginMsgHandler(this)));
+    const bool byToken = scheme == "token";
+    sendRequest(login, std::unique_ptr<EMServerMsgHandler>(new LoginMsgHandler(this, byToken ? this : nullptr)));
 }
 
 int EMEngine::sendAccount()
@@ -219,8 +220,9 @@ std::string EMEngine::sendMessageAs(const std::string &id, const std::string &to
 {
     EMTopicPtr t = topicRef(topic);
     if (!t) {
+        // The text is private: its size only.
         logMessage("%s: failed to found topic %s, hence failed to send %s", "em::engine::EMEngine::sendMessage",
-                   topic.c_str(), content.c_str());
+                   topic.c_str(), emContentForLog(content).c_str());
         return std::string();
     }
     return t->publishAs(id, content);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "em_log.h"
 #include "em_os.h"
 #include "wsprotocol.h"
 
@@ -189,8 +190,11 @@ std::string MsgServerCtrl::toString() const { return std::string(); }
 
 int64_t MsgServerCtrl::getIntParam(const std::string &key) const
 {
-    // A sign-in reply's params carry the session token: masked like every log line.
-    printf("getIntParam params %s, key %s \n", EMRestApi::forLog(params).c_str(), key.c_str());
+    // A sign-in reply's params carry the session token: masked like every log
+    // line, and only in the log at debug level: standard output belongs to the
+    // program that loads the library.
+    if (emLogDebugOn("[mirel:EMRestApi]"))
+        emLogDebug("[mirel:EMRestApi]", "getIntParam params %s, key %s", EMRestApi::forLog(params).c_str(), key.c_str());
     int64_t out = 0;
     if (EMRestApi::extractIntParams(params, key, out) != 0)
         return 0;

@@ -430,9 +430,12 @@ void readMeta(json_t *b, MsgServerMeta &out)
     out.subs.clear();
     json_t *desc = json_object_get(b, "desc");
     if (json_is_object(desc)) {
-        char *d = json_dumps(desc, 0);
-        printf("MsgServerMeta res %s\n", d ? EMRestApi::forLog(d).c_str() : "");
-        free(d);
+        // The description reaches the log at debug level only, never standard output.
+        if (emLogDebugOn(kTag)) {
+            char *d = json_dumps(desc, 0);
+            emLogDebug(kTag, "MsgServerMeta res %s", d ? EMRestApi::forLog(d).c_str() : "");
+            free(d);
+        }
         out.desc = TopicDesc();
         readDesc(desc, out.desc);
         out.kind = MsgServerMeta::kDesc;

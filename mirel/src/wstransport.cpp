@@ -3,6 +3,7 @@
 #include <libwebsockets.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <cstring>
 #if defined(__linux__)
 #include <linux/sockios.h>
@@ -67,11 +68,23 @@ const struct lws_protocols kProtocols[] = {
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
-const struct lws_extension kExtensions[] = {
-    {"permessage-deflate", lws_extension_callback_pm_deflate, "permessage-deflate; client_no_context_takeover"},
-    {"deflate-frame", lws_extension_callback_pm_deflate, "deflate_frame"},
-    {nullptr, nullptr, nullptr},
-};
+// No websocket extension is offered. libwebsockets' deflate extension
+// aborts the process on some compressed frames a server may send (a long run
+// of repeated text, a deeply nested document), and the protocol works the same
+// without compression; so the server can only send plain frames, whose size
+// the receive limit below bounds.
+
+// Spacing of connection attempts after failures: the least spacing doubled
+// per failed attempt up to this many times, then stretched by up to a quarter
+// at random so that clients a restarted server dropped do not all come back
+// in the same instant.
+const int kMaxBackoffDoublings = 3;
+const uint64_t kMaxBackoffMs = 30000;
+
+uint64_t jitterSeed()
+{
+    return emNowMs() * 6364136223846793005ull + uint64_t(reinterpret_cast<uintptr_t>(&jitterSeed));
+}
 
 std::string bounded(const char *text)
 {
@@ -243,7 +256,7 @@ int EMWebsocketClient::connect(const char *host, const char *path, int port)
     memset(&info, 0, sizeof info);
     info.port = CONTEXT_PORT_NO_LISTEN;
     info.protocols = kProtocols;
-    info.extensions = kExtensions;
+    info.extensions = nullptr;
     info.gid = -1;
     info.uid = -1;
     info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
@@ -286,6 +299,8 @@ int EMWebsocketClient::connect(const char *host, const char *path, int port)
                pathForLog(m_path).c_str(), secure ? unsigned(LCCSCF_USE_SSL) : 0u);
     setState(kWanted, fn);
     m_lastConnect = 0;
+    m_failedAttempts = 0;
+    m_retrySpacing = 0;
     return 0;
 }
 
@@ -367,8 +382,9 @@ void EMWebsocketClient::runloop()
         // The clock is read again under the lock: the wait for it must not
         // shorten the spacing between two attempts.
         const uint64_t attemptAt = emNowMs();
-        if (m_state.load() == kWanted && (m_lastConnect == 0 || attemptAt - m_lastConnect > m_connectSpacing.load())) {
+        if (m_state.load() == kWanted && (m_lastConnect == 0 || attemptAt - m_lastConnect > m_retrySpacing)) {
             m_lastConnect = attemptAt;
+            m_retrySpacing = nextRetrySpacing();
             struct lws_client_connect_info ci;
             memset(&ci, 0, sizeof ci);
             ci.context = m_context;
@@ -399,14 +415,33 @@ void EMWebsocketClient::runloop()
     }
 }
 
-// A large frame through the deflate extension leaves over many service
-// passes. A keep-alive ping written by libwebsockets in between is fed to the
-// compressor while it still holds the frame's input, and the library aborts
-// the process. So while a frame is leaving, the connection is confirmed valid
-// after every pass and the library never pings; what the ping would have
-// found out is watched here instead: bytes moving through the socket's send
-// queue show that the peer reads, and a frame that moves nothing for as long
-// as the library would wait for an answer ends the connection the same way.
+// The least spacing for the first retry, then doubled per failed attempt
+// (at most kMaxBackoffDoublings times, never beyond kMaxBackoffMs unless the
+// least spacing itself is longer), plus up to a quarter more at random.
+uint64_t EMWebsocketClient::nextRetrySpacing()
+{
+    const uint64_t least = m_connectSpacing.load();
+    uint64_t spacing = least;
+    for (int i = 0; i < m_failedAttempts && i < kMaxBackoffDoublings; ++i)
+        spacing *= 2;
+    spacing = std::min(spacing, std::max(least, kMaxBackoffMs));
+    ++m_failedAttempts;
+    if (m_jitter == 0)
+        m_jitter = jitterSeed() | 1u;
+    m_jitter ^= m_jitter << 13;
+    m_jitter ^= m_jitter >> 7;
+    m_jitter ^= m_jitter << 17;
+    return spacing + (spacing / 4 == 0 ? 0 : m_jitter % (spacing / 4 + 1));
+}
+
+// A large frame leaves over many service passes (libwebsockets keeps the part
+// the socket did not take and sends it first). The peer is busy taking it,
+// not answering pings, so while a frame is leaving the connection is
+// confirmed valid after every pass and the library never pings; what the ping
+// would have found out is watched here instead: bytes moving through the
+// socket's send queue show that the peer reads, and a frame that moves
+// nothing for as long as the library would wait for an answer ends the
+// connection the same way.
 void EMWebsocketClient::confirmWhileSending()
 {
     const uint64_t now = emNowMs();
@@ -595,6 +630,8 @@ int EMWebsocketClient::handleCallback(struct lws *wsi, int reason, void *user, v
     case LWS_CALLBACK_CLIENT_ESTABLISHED:
         logMessage("%s: LWS_CALLBACK_CLIENT_ESTABLISHED", kCallback);
         m_wsi = wsi;
+        m_failedAttempts = 0;
+        m_retrySpacing = m_connectSpacing.load();
         if (m_state.load() != kConnected) {
             checkQueue(true);
             dropPartial();

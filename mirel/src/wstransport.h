@@ -63,6 +63,7 @@ public:
 
     void setReceiver(EMThread *receiver);
     // Least time between two connection attempts (5000 ms); tests shorten it.
+    // Failed attempts space the next ones further (back-off with jitter).
     void setConnectSpacing(uint64_t ms) { m_connectSpacing = ms; }
     void setSecure(bool on) { m_secure = on; }
     bool secure() const { return m_secure; }
@@ -90,6 +91,7 @@ private:
     void runloop();
     void dropPartial();
     void confirmWhileSending();
+    uint64_t nextRetrySpacing();
     void wake();
     static std::string pathForLog(const std::string &path);
 
@@ -107,12 +109,16 @@ private:
     std::atomic<bool> m_running{false};
     uint64_t m_lastConnect = 0;
     std::atomic<uint64_t> m_connectSpacing{kConnectSpacingMs};
+    // Transport thread only: attempts since the last established connection,
+    // the wait before the next attempt, and the jitter generator's state.
+    int m_failedAttempts = 0;
+    uint64_t m_retrySpacing = 0;
+    uint64_t m_jitter = 0;
     uint64_t m_lastQueueCheck = 0;
     EMWebsocketMsgPtr m_partial;
-    // The frame last handed to lws_write. With a deflate extension
-    // libwebsockets goes on compressing from this buffer on later service
-    // passes and holds back the next writable callback until it is done, so
-    // the frame is kept until then (or until the connection is gone).
+    // The frame last handed to lws_write, kept until the next writable
+    // callback (or until the connection is gone): the send confirms the
+    // connection while it is leaving (confirmWhileSending).
     EMWebsocketMsgPtr m_inFlight;
     int m_lastSendQueue = -1;      // bytes the kernel still held at the last look
     uint64_t m_lastSendProgress = 0; // when the in-flight frame last moved

@@ -602,6 +602,7 @@ TEST_F(EngineTest, ReceivedContentVersionsAndDuplicatesBySeq)
         {12, R"({\"type\":\"txt\",\"data\":\"no version\"})"},
         {13, R"(not json)"},
         {11, R"({\"type\":\"txt\",\"data\":\"plain\",\"data_version\":1})"},
+        {14, R"({\"type\":\"txt\",\"data\":\"last\",\"data_version\":1})"},
     };
     for (const Case &c : cases) {
         const std::string frame = "send {\"data\":{\"topic\":\"grpA\",\"from\":\"" + me + "\",\"seq\":" +
@@ -609,24 +610,24 @@ TEST_F(EngineTest, ReceivedContentVersionsAndDuplicatesBySeq)
                                   c.content + "\"}}";
         ASSERT_EQ(server.cmd(frame).rfind("ok", 0), 0u);
     }
-    ASSERT_TRUE(rec.waitFor([&] { return rec.notSupported.size() >= 5; }));
+    ASSERT_TRUE(rec.waitFor([&] { return rec.received.size() >= 3; }));
     rec.locked([&] {
-        // Every message is offered as not supported; only new supported ones
-        // are stored and delivered first.
+        // A message is delivered (new and supported), reported as not
+        // supported, or (a repeat) neither; never both.
         std::vector<int> delivered, offered;
         for (auto &m : rec.received)
             delivered.push_back(m.seq);
         for (auto &m : rec.notSupported)
             offered.push_back(m.seq);
-        EXPECT_EQ(delivered, (std::vector<int>{11, 12}));
-        EXPECT_EQ(offered, (std::vector<int>{10, 11, 12, 13, 11}));
+        EXPECT_EQ(delivered, (std::vector<int>{11, 12, 14}));
+        EXPECT_EQ(offered, (std::vector<int>{10, 13}));
         EXPECT_EQ(rec.received[0].content, "plain");
         EXPECT_EQ(rec.received[0].status, 1);
         EXPECT_EQ(rec.received[0].type, 0);
         EXPECT_EQ(rec.received[0].receiveId, me);
         return 0;
     });
-    EXPECT_EQ(engine->getConversationMessageCount("grpA"), 2);
+    EXPECT_EQ(engine->getConversationMessageCount("grpA"), 3);
 
     // Only the supported messages were offered to the store, the duplicate
     // included; the others were never store attempts.
@@ -635,7 +636,7 @@ TEST_F(EngineTest, ReceivedContentVersionsAndDuplicatesBySeq)
     int attempts = 0;
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
         ++attempts;
-    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(attempts, 4);
 }
 
 TEST_F(EngineTest, PrivateMessageToAConversationThatCannotBeJoinedIsReportedFailed)
@@ -809,7 +810,9 @@ TEST_F(EngineTest, WhiteboardMessagesGoOutWrappedAndComeBackToTheWhiteboardOnly)
                                   c.content + "\"}}";
         ASSERT_EQ(server.cmd(frame).rfind("ok", 0), 0u);
     }
-    ASSERT_TRUE(rec.waitFor([&] { return rec.notSupported.size() >= 3; }));
+    // The whiteboard strokes are no chat messages: reported as not supported
+    // to the chat listeners, the chat text delivered.
+    ASSERT_TRUE(rec.waitFor([&] { return rec.notSupported.size() >= 2 && rec.received.size() >= 1; }));
     auto got = wb.snapshot();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].content, "S1");
@@ -824,6 +827,9 @@ TEST_F(EngineTest, WhiteboardMessagesGoOutWrappedAndComeBackToTheWhiteboardOnly)
     std::vector<em::engine::EMMessageBody> kept;
     engine->getWbConversationMessage("grpA", 0, 10, kept);
     EXPECT_EQ(kept.size(), 2u);
+    // Stored under the whiteboard's category, not the chat's.
+    for (auto &k : kept)
+        EXPECT_EQ(k.category, 1) << k.seq;
     engine->unregisterWBEventHandler(&wb);
 }
 

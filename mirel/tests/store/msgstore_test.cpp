@@ -249,18 +249,89 @@ TEST_F(StoreTest, PagesOfATableWithGaps)
     EXPECT_EQ(39, last.num);
 }
 
-TEST_F(StoreTest, WholeTableReadIsOrderedByTime)
+// Clocks of senders differ and times have whole seconds: the server's seq
+// orders the conversation, whatever the times say and whatever order the
+// rows arrived in.
+TEST_F(StoreTest, WholeTableReadIsOrderedBySeq)
 {
-    auto a = received("grpA", 1, "late");
-    a.time = "2026-01-02T10:00:00Z";
-    auto b = received("grpA", 2, "early");
-    b.time = "2026-01-02T09:00:00Z";
+    auto a = received("grpA", 2, "second");
+    a.time = "2026-01-02T09:00:00Z";
+    auto b = received("grpA", 1, "first");
+    b.time = "2026-01-02T10:00:00Z";
     ASSERT_EQ(0, store->im_insert_message(a));
     ASSERT_EQ(0, store->im_insert_message(b));
     std::vector<EMMessageBody> out;
     ASSERT_EQ(0, store->im_get_request_grp_msg("grpA", 0, 0, &out));
     ASSERT_EQ(2u, out.size());
-    EXPECT_EQ("early", out[0].content);
+    EXPECT_EQ("first", out[0].content);
+    EXPECT_EQ("second", out[1].content);
+}
+
+std::vector<int> seqs(const std::vector<EMMessageBody> &v)
+{
+    std::vector<int> out;
+    for (const EMMessageBody &b : v)
+        out.push_back(b.seq);
+    return out;
+}
+
+// A catch-up: 1,000 messages come as history, newest batch first (as the
+// server sends them). The newest page holds the newest seqs in order, and
+// paging back from it meets every message once, in order.
+TEST_F(StoreTest, CatchUpInNewestFirstBatchesReadsInSeqOrder)
+{
+    const int total = 1000, batchSize = 40;
+    for (int high = total; high > 0; high -= batchSize) {
+        std::vector<EMMessageBody> batch;
+        for (int seq = std::max(1, high - batchSize + 1); seq <= high; ++seq)
+            batch.push_back(received("grpA", seq, "m" + std::to_string(seq)));
+        std::vector<int> results;
+        ASSERT_EQ(0, store->im_insert_messages(batch, &results));
+    }
+    ASSERT_EQ(total, store->im_get_msg_count("grpA"));
+    const int page = 10;
+    std::vector<EMMessageBody> out;
+    ASSERT_EQ(0, store->im_get_request_grp_msg("grpA", total, page, &out));
+    std::vector<int> newest;
+    for (int seq = total - page + 1; seq <= total; ++seq)
+        newest.push_back(seq);
+    EXPECT_EQ(newest, seqs(out));
+    EMMessageBody last;
+    ASSERT_EQ(0, store->im_get_last_msg("grpA", &last));
+    EXPECT_EQ(total, last.seq);
+
+    std::vector<int> all;
+    for (int end = total; end > 0; end -= page) {
+        ASSERT_EQ(0, store->im_get_request_grp_msg("grpA", end, page, &out));
+        const std::vector<int> got = seqs(out);
+        all.insert(all.begin(), got.begin(), got.end());
+    }
+    std::vector<int> expected;
+    for (int seq = 1; seq <= total; ++seq)
+        expected.push_back(seq);
+    EXPECT_EQ(expected, all);
+}
+
+// Own messages: one the server took moves to its seq; one not yet taken stays
+// after what was there when it was written (the own message before it
+// included), also when older history arrives later, and before what the
+// server numbered after it.
+TEST_F(StoreTest, OwnMessagesKeepTheirPlaceAmongServerSeqs)
+{
+    int taken = 0, pending = 0;
+    ASSERT_EQ(0, store->im_insert_message(received("grpA", 5, "five")));
+    ASSERT_EQ(0, store->im_insert_message(own("grpA", "taken"), &taken));
+    ASSERT_EQ(0, store->im_insert_message(own("grpA", "pending"), &pending));
+    ASSERT_EQ(0, store->im_insert_message(received("grpA", 4, "four")));
+    ASSERT_EQ(0, store->im_insert_message(received("grpA", 9, "nine")));
+    store->im_update_send_msg_status("21", taken, 0, EM_SEND_PUBLISHED);
+    store->im_update_send_msg_status("21", 0, 8, EM_SEND_ACKNOWLEDGED);
+    std::vector<EMMessageBody> out;
+    ASSERT_EQ(0, store->im_get_request_grp_msg("grpA", 0, 0, &out));
+    std::vector<std::string> order;
+    for (const EMMessageBody &b : out)
+        order.push_back(b.seq ? std::to_string(b.seq) : std::to_string(b.num) + "#");
+    EXPECT_EQ((std::vector<std::string>{"4", "5", "8", std::to_string(pending) + "#", "9"}), order);
 }
 
 TEST_F(StoreTest, PageReadMarksWholeTableRead)
@@ -567,6 +638,29 @@ TEST_F(StoreTest, WhiteboardHistory)
     EXPECT_EQ("hide:1", out[1].content);
     EXPECT_EQ(2, store->im_get_wb_message("grpB", 0, 0, &out));
     EXPECT_TRUE(out.empty());
+}
+
+// Whiteboard history that came newest first, or mixed: the replay reads every
+// stroke before the hide that takes it back, as the server numbered them.
+TEST_F(StoreTest, WhiteboardReplayFollowsSeqInAnyArrivalOrder)
+{
+    const std::vector<std::vector<int>> orders = {{1, 2, 3}, {3, 2, 1}, {2, 3, 1}};
+    const char *contents[] = {"", "add:a", "add:b", "hide:1"};
+    int round = 0;
+    for (const auto &order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        const std::string grp = "grpWb" + std::to_string(++round);
+        store->im_set_grp(grp);
+        for (int seq : order) {
+            auto w = received(grp, seq, contents[seq]);
+            w.category = 1;
+            w.time = "2026-01-02T03:04:05Z"; // all in one second
+            ASSERT_EQ(0, store->im_insert_wb_message(w));
+        }
+        std::vector<EMMessageBody> out;
+        ASSERT_EQ(0, store->im_get_wb_message(grp.c_str(), 0, 0, &out));
+        EXPECT_EQ((std::vector<int>{1, 2, 3}), seqs(out));
+    }
 }
 
 TEST_F(StoreTest, BatchIsOneTransaction)

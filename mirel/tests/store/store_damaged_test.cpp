@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <random>
 
 using namespace storetest;
@@ -215,6 +216,178 @@ TEST(DamagedFile, ReadOnlyFileIsRefused)
         if (fd >= 0)
             close(fd);
     }
+}
+
+
+// ---------------------------------------------------------------- a session's store
+
+// What a sign-in makes of an im.db it cannot use: a damaged file is moved
+// aside (never deleted) and made anew; a file it may not write, or a disk
+// that fills up during the call, leaves the session's messages in memory.
+// Either way messages are stored and read back, and the owner is told once.
+struct SessionCase {
+    const char *name;
+    // Prepares the folder; false skips the case (with the reason in `why`).
+    bool (*prepare)(const std::string &dir, std::string &why);
+    int problem;      // what the owner is told first: EMStoreProblem
+    bool movedAside;  // the old file went to im.db.corrupt-<time>
+    int messages;     // how many messages the call writes
+    size_t textSize;  // bytes of each
+};
+
+std::string fileBytes(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+bool garbage(const std::string &dir, std::string &)
+{
+    writeFile(dir + "/im.db", randomBytes(64 * 1024, 17));
+    return true;
+}
+
+bool truncatedHealthy(const std::string &dir, std::string &)
+{
+    buildHealthy(dir, 400);
+    return truncate((dir + "/im.db").c_str(), 40 * 1024) == 0;
+}
+
+bool setImmutable(const std::string &path, bool on)
+{
+    int fd = open(path.c_str(), O_RDONLY);
+    int flags = 0;
+    bool ok = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+bool readOnly(const std::string &dir, std::string &why)
+{
+    buildHealthy(dir, 5);
+    const std::string path = dir + "/im.db";
+    if (geteuid() != 0)
+        return chmod(path.c_str(), 0400) == 0;
+    // The superuser writes through file modes; the immutable flag holds it back.
+    if (!setImmutable(path, true)) {
+        why = "running as superuser without a way to make the file read-only";
+        return false;
+    }
+    return true;
+}
+
+bool fullDisk(const std::string &dir, std::string &why)
+{
+    // A small file system of its own that the call's messages fill up.
+    if (geteuid() != 0 || system(("mount -t tmpfs -o size=192k tmpfs '" + dir + "' 2>/dev/null").c_str()) != 0) {
+        why = "no small tmpfs can be mounted here";
+        return false;
+    }
+    return true;
+}
+
+void cleanUp(const std::string &dir)
+{
+    setImmutable(dir + "/im.db", false);
+    if (system(("umount '" + dir + "' 2>/dev/null").c_str()) != 0) {
+        // Not mounted: nothing to undo.
+    }
+}
+
+class SessionStoreTest : public ::testing::TestWithParam<SessionCase> {};
+
+TEST_P(SessionStoreTest, MessagesFlowAndTheProblemIsReportedOnce)
+{
+    const SessionCase &c = GetParam();
+    const std::string dir = freshFolder(std::string("session_") + c.name);
+    ASSERT_EQ(0, system(("mkdir -p '" + dir + "'").c_str()));
+    std::string why;
+    if (!c.prepare(dir, why)) {
+        cleanUp(dir);
+        GTEST_SKIP() << why;
+    }
+    const std::string before = fileBytes(dir + "/im.db");
+
+    EMUserInfo me;
+    me.emuserId = "usrMe";
+    EMSqlite s([&] { return me; }, nullptr);
+    std::vector<std::pair<int, std::string>> problems;
+    s.setProblemListener([&](int p, const std::string &detail) { problems.emplace_back(p, detail); });
+    ASSERT_EQ(0, s.im_storage_init(dir.c_str()));
+    ASSERT_TRUE(s.im_open_for_session());
+    s.im_set_grp("grpS");
+    for (int i = 1; i <= c.messages; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(0, s.im_insert_message(received("grpS", i, std::string(c.textSize, 'a' + i % 26))));
+    }
+    int num = 0;
+    ASSERT_EQ(0, s.im_insert_message(own("grpS", "mine"), &num));
+    ASSERT_GT(num, 0);
+    s.im_update_send_msg_status("77", num, 0, EM_SEND_PUBLISHED);
+    s.im_update_send_msg_status("77", 0, c.messages + 1, EM_SEND_ACKNOWLEDGED);
+
+    std::vector<EMMessageBody> page;
+    ASSERT_EQ(0, s.im_get_request_grp_msg("grpS", c.messages + 1, 3, &page));
+    ASSERT_EQ(3u, page.size());
+    EXPECT_EQ(c.messages + 1, page.back().seq);
+    EXPECT_EQ(0, page.back().status);
+    EXPECT_EQ(c.messages + 1, s.im_get_msg_count("grpS"));
+
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(c.problem, problems.front().first);
+    EXPECT_EQ(1u, problems.size()) << "the same problem was reported again";
+    const std::string moved = s.movedAside();
+    if (c.movedAside) {
+        ASSERT_FALSE(moved.empty());
+        EXPECT_EQ(0u, moved.rfind(dir + "/im.db.corrupt-", 0)) << moved;
+        EXPECT_EQ(before, fileBytes(moved)) << "the damaged file was not kept as it was";
+        EXPECT_FALSE(s.inMemory());
+    } else {
+        EXPECT_TRUE(moved.empty());
+    }
+    if (c.problem == EM_STORE_IN_MEMORY) {
+        EXPECT_TRUE(s.inMemory());
+    }
+    s.im_sqlite_close();
+    cleanUp(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SessionStoreTest,
+    ::testing::Values(SessionCase{"garbage", garbage, EM_STORE_RECREATED, true, 20, 100},
+                      SessionCase{"truncated", truncatedHealthy, EM_STORE_RECREATED, true, 20, 100},
+                      SessionCase{"readOnly", readOnly, EM_STORE_IN_MEMORY, false, 20, 100},
+                      SessionCase{"fullDisk", fullDisk, EM_STORE_IN_MEMORY, false, 400, 2000}),
+    [](const ::testing::TestParamInfo<SessionCase> &i) { return std::string(i.param.name); });
+
+// A session after one that had to keep its messages in memory uses the file
+// again once it can.
+TEST(SessionStore, NextSessionReturnsToTheFile)
+{
+    const std::string dir = freshFolder("session_next");
+    ASSERT_EQ(0, system(("mkdir -p '" + dir + "'").c_str()));
+    std::string why;
+    if (!readOnly(dir, why)) {
+        cleanUp(dir);
+        GTEST_SKIP() << why;
+    }
+    EMSqlite s([] { return EMUserInfo(); }, nullptr);
+    ASSERT_EQ(0, s.im_storage_init(dir.c_str()));
+    ASSERT_TRUE(s.im_open_for_session());
+    EXPECT_TRUE(s.inMemory());
+    cleanUp(dir);
+    chmod((dir + "/im.db").c_str(), 0600);
+    s.im_sqlite_close();
+    ASSERT_TRUE(s.im_open_for_session());
+    EXPECT_FALSE(s.inMemory());
+    s.im_set_grp("grp0");
+    EXPECT_EQ(5, s.im_get_msg_count("grp0")); // the history of before is there again
+    s.im_sqlite_close();
 }
 
 } // namespace

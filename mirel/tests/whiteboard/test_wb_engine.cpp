@@ -380,16 +380,14 @@ TEST_F(WbEngineTest, UndoResults)
     // Below -1: false, nothing sent.
     EXPECT_FALSE(iface->undo(-2));
     EXPECT_TRUE(fake.sentCopy().empty());
-    // -1 without an own stroke: an empty hide, true.
-    EXPECT_TRUE(iface->undo(-1));
+    // -1 without an own stroke: nothing to take back, nothing sent to the others.
+    EXPECT_FALSE(iface->undo(-1));
+    EXPECT_TRUE(fake.sentCopy().empty());
+    // Another site's stroke is never taken back by its local number.
+    EXPECT_TRUE(iface->undo(0));
     auto sent = fake.sentCopy();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].content, "{\"op\": \"hide\", \"data\": []}");
-    // Another site's stroke is never taken back by its local number.
-    EXPECT_TRUE(iface->undo(0));
-    sent = fake.sentCopy();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1].content, "{\"op\": \"hide\", \"data\": []}");
     EXPECT_TRUE(strokes()[0].isShow);
 }
 

@@ -103,6 +103,25 @@ public:
         }
     }
 
+    // Ends the server at once, the way a crash or kill -9 does: no close
+    // frames, no goodbye.
+    void kill9()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+        if (m_in >= 0) {
+            close(m_in);
+            m_in = -1;
+        }
+        if (m_out >= 0) {
+            close(m_out);
+            m_out = -1;
+        }
+    }
+
     // The next line the server prints (its further port lines), "" on time-out.
     std::string nextLine(int timeoutMs = 20000) { return readLine(timeoutMs); }
 

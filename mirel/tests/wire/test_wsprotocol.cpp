@@ -653,3 +653,32 @@ TEST(FuzzRegressions, SavedInputsParseWithoutACrash)
     }
     EXPECT_GE(files, 6);
 }
+
+namespace {
+
+// Standard output belongs to the program that loads the library: reading the
+// server's frames (a sign-in reply with its token, a description) and writing
+// the client's leave nothing there; what is worth keeping goes to the log.
+TEST(ProtocolOutput, NothingReachesStandardOutput)
+{
+    ::testing::internal::CaptureStdout();
+    EMServerMessage m;
+    ASSERT_EQ(EMRestApi::convert(
+                  R"({"ctrl":{"params":{"user":"usrA","token":"secret-token","count":2},"id":"1","code":200}})", m),
+              0);
+    EXPECT_EQ(m.ctrl.getIntParam("count"), 2);
+    EXPECT_EQ(m.ctrl.getStringParam("token"), "secret-token");
+    MsgServerMeta meta;
+    ASSERT_EQ(EMRestApi::convert(
+                  R"({"meta":{"id":"3","topic":"grpA","desc":{"updated":"u","seq":1,"public":{"fn":"Room"}}}})", meta),
+              0);
+    auto sub = std::make_shared<MsgClientSub>();
+    sub->setId("4");
+    sub->topic = "grpA";
+    sub->get = groupJoinQuery(3);
+    sub->getPresent = true;
+    EXPECT_EQ(sub->serialize(), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+} // namespace

@@ -1,7 +1,9 @@
-// Large frames through a server that negotiates permessage-deflate: the
-// compressor reads the frame over several writable passes, so the frame must
-// stay alive until it has been read whole. The server is a small libwebsockets
-// endpoint inside the test that keeps every text message it receives.
+// A server that would negotiate permessage-deflate: the client offers no
+// extension (libwebsockets' deflate receive path ends the process on some
+// frames), so large frames leave plain over many writable passes and frames
+// meant to hurt arrive as they are. The server is a small libwebsockets
+// endpoint inside the test that keeps every text message it receives and
+// sends what the test gives it.
 #include <gtest/gtest.h>
 
 #include <libwebsockets.h>
@@ -80,6 +82,24 @@ public:
         return m_messages;
     }
     bool deflateNegotiated() const { return m_deflate.load(); }
+    // Sends one text frame to the connected client from the service thread.
+    void sendText(std::string text)
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_out.assign(LWS_PRE, '\0');
+            m_out += text;
+            m_outPending = true;
+        }
+        lws_cancel_service(m_context);
+    }
+    // Drops every connection (no close frame).
+    void dropAll()
+    {
+        m_drop = true;
+        lws_cancel_service(m_context);
+    }
+    int connections() const { return m_connections.load(); }
     // The server stops reading for `ms` once `bytes` of a message have come.
     void pauseReading(size_t bytes, int ms)
     {
@@ -95,7 +115,33 @@ private:
         if (!self)
             return 0;
         switch (reason) {
+        case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
+            if (self->m_client)
+                lws_callback_on_writable(self->m_client);
+            return 0;
+        case LWS_CALLBACK_CLOSED:
+            if (wsi == self->m_client)
+                self->m_client = nullptr;
+            return 0;
+        case LWS_CALLBACK_SERVER_WRITEABLE: {
+            if (self->m_drop.exchange(false))
+                return -1;
+            std::string out;
+            {
+                std::lock_guard<std::mutex> g(self->m_lock);
+                if (!self->m_outPending)
+                    return 0;
+                self->m_outPending = false;
+                out.swap(self->m_out);
+            }
+            self->m_sending = std::move(out); // lives until libwebsockets has sent it
+            lws_write(wsi, reinterpret_cast<unsigned char *>(&self->m_sending[LWS_PRE]),
+                      self->m_sending.size() - LWS_PRE, LWS_WRITE_TEXT);
+            return 0;
+        }
         case LWS_CALLBACK_ESTABLISHED: {
+            self->m_client = wsi;
+            ++self->m_connections;
             char ext[256] = {0};
             if (lws_hdr_copy(wsi, ext, sizeof ext, WSI_TOKEN_EXTENSIONS) > 0 && strstr(ext, "permessage-deflate"))
                 self->m_deflate = true;
@@ -126,6 +172,12 @@ private:
     int m_port = 0;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_deflate{false};
+    struct lws *m_client = nullptr; // service thread only
+    std::atomic<int> m_connections{0};
+    std::atomic<bool> m_drop{false};
+    std::string m_out;     // guarded by m_lock
+    bool m_outPending = false;
+    std::string m_sending; // service thread only
     std::thread m_thread;
     std::string m_partial; // service thread only
     std::atomic<size_t> m_pauseAt{0};
@@ -204,7 +256,7 @@ TEST(TransportDeflate, LargeTextsArriveWholeAndInOrder)
         client.sendMsg(small);
     }
     ASSERT_TRUE(server.waitFor(expected.size())) << "got " << server.messages().size();
-    EXPECT_TRUE(server.deflateNegotiated());
+    EXPECT_FALSE(server.deflateNegotiated());
     expectSame(server.messages(), expected);
     EXPECT_EQ(receiver.count(EM_MSG_WS_SEND_MSG_TIMEOUT), 0u);
     client.setReceiver(nullptr);
@@ -213,9 +265,10 @@ TEST(TransportDeflate, LargeTextsArriveWholeAndInOrder)
 }
 
 // A peer that stops reading for longer than the keep-alive interval while a
-// compressed frame is leaving: the library's ping would land in the middle of
-// the compressed message (it aborted the process); the frame goes on once the
-// peer reads again, on the same connection.
+// large frame is leaving: it answers no ping meanwhile, so the library would
+// hang up (and with compression its ping in the middle of the message aborted
+// the process); the frame goes on once the peer reads again, on the same
+// connection.
 TEST(TransportDeflate, PeerPausingMidFrameOutlastsTheKeepAlive)
 {
     DeflatingServer server;
@@ -235,6 +288,59 @@ TEST(TransportDeflate, PeerPausingMidFrameOutlastsTheKeepAlive)
     ASSERT_TRUE(server.waitFor(1, 30000)) << "got " << server.messages().size() << " disconnects " << receiver.count(EM_MSG_WS_DISCONNECTED);
     expectSame(server.messages(), expected);
     EXPECT_EQ(receiver.count(EM_MSG_WS_DISCONNECTED), 0u);
+    client.setReceiver(nullptr);
+    client.clear();
+    client.stop();
+}
+
+// Frames a hostile server may send. Compressed they ended the process inside
+// libwebsockets; without the extension they arrive plain and whole, and the
+// protocol engine refuses what it cannot read. Afterwards the connection still
+// carries frames both ways, and once dropped it is made again.
+TEST(TransportDeflate, HostileFramesLeaveTheProcessAliveAndTheConnectionUsable)
+{
+    DeflatingServer server;
+    ASSERT_TRUE(server.start());
+    vymtest::Recorder receiver;
+    EMWebsocketClient client;
+    client.setConnectSpacing(100);
+    client.setReceiver(&receiver);
+    ASSERT_EQ(client.connect("127.0.0.1", "/im/v1/channels?apikey=test", server.port()), 0);
+    ASSERT_TRUE(receiver.waitFor(EM_MSG_WS_CONNECTED));
+    EXPECT_FALSE(server.deflateNegotiated());
+
+    const struct {
+        const char *what;
+        std::string text;
+    } cases[] = {
+        {"a million A then a million B", std::string(1000000, 'A') + std::string(1000000, 'B')},
+        {"an array nested a million deep", std::string(1000000, '[') + std::string(1000000, ']')},
+    };
+    size_t received = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.sendText(c.text);
+        ASSERT_TRUE(receiver.waitFor(EM_MSG_WS_RECV_MSG, ++received, 30000));
+        const auto got = receiver.events(EM_MSG_WS_RECV_MSG);
+        EXPECT_EQ(got.back().text.size(), c.text.size());
+        EXPECT_TRUE(got.back().text == c.text);
+        // What the engine makes of it: refused, nothing read.
+        EMServerMessage parsed;
+        EXPECT_NE(EMRestApi::convert(got.back().text, parsed), EMRestApi::kOk);
+    }
+    auto pub = std::make_shared<MsgClientPub>("1");
+    pub->topic = "grpA";
+    pub->content = "after the hostile frames";
+    ASSERT_EQ(pub->serialize(), 0);
+    const std::string expected = pub->frameText();
+    client.sendMsg(pub);
+    ASSERT_TRUE(server.waitFor(1, 30000));
+    EXPECT_EQ(server.messages().back(), expected);
+    EXPECT_EQ(receiver.count(EM_MSG_WS_DISCONNECTED), 0u);
+
+    server.dropAll();
+    ASSERT_TRUE(receiver.waitFor(EM_MSG_WS_CONNECTED, 2, 30000));
+    EXPECT_EQ(server.connections(), 2);
     client.setReceiver(nullptr);
     client.clear();
     client.stop();
