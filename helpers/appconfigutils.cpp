@@ -111,7 +111,14 @@ bool CAppConfigUtils::isSecretKey(const QString &key)
 {
     // Matched loosely: a key written with blanks around it or in another case
     // is not read as the secret, but its value is plainly meant as one.
-    const QString k = key.trimmed();
+    // NULs and other control characters are dropped first: a UTF-16 file
+    // without its byte order mark reads as keys with a NUL after each letter.
+    QString k;
+    for (const QChar c : key) {
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
+            k += c;
+    }
+    k = k.trimmed();
     for (const char *secret : {"StoredPasswordKey", "TokenReplyAesKey", "TokenReplyAesIv"}) {
         if (k.compare(QLatin1String(secret), Qt::CaseInsensitive) == 0)
             return true;
@@ -135,7 +142,16 @@ QStringList CAppConfigUtils::logLines(const QString &path)
         const int eq = line.indexOf(QLatin1Char('='));
         if (!line.startsWith(QLatin1Char('[')) && eq >= 0 && isSecretKey(line.left(eq)))
             line = line.left(eq + 1) + QStringLiteral("<hidden>");
-        out << logging::clipForLog(line);
+        // Control characters (NULs of a UTF-16 file without its mark) are
+        // shown, not written raw into the log.
+        QString shown;
+        for (const QChar c : line) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                shown += c;
+        }
+        out << logging::clipForLog(shown);
     }
     return out;
 }

@@ -83,7 +83,21 @@ public:
                 m_idle.start();
         });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64, qint64) { m_idle.start(); });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { m_idle.start(); });
+        // The progress signal is throttled (and stops once the read buffer is
+        // full): the announced length and the buffered bytes are checked too.
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > m_limits.maxBytes)
+                refuse(QStringLiteral("larger than %1").arg(sizeText(m_limits.maxBytes)));
+            else
+                m_idle.start();
+        });
+        connect(reply, &QNetworkReply::readyRead, this, [this] {
+            if (m_reply->bytesAvailable() > m_limits.maxBytes)
+                refuse(QStringLiteral("larger than %1").arg(sizeText(m_limits.maxBytes)));
+            else
+                m_idle.start();
+        });
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_total.stop();
             m_idle.stop();
@@ -214,7 +228,7 @@ QString replyErrorText(const QNetworkReply *reply)
 {
     QString text = reply->errorString();
     const QUrl url = reply->url();
-    for (const QUrl::ComponentFormattingOptions f : {QUrl::PrettyDecoded, QUrl::FullyEncoded, QUrl::FullyDecoded})
+    for (const QUrl::ComponentFormattingOptions f : {QUrl::PrettyDecoded, QUrl::FullyEncoded})
         text.replace(url.toString(f), url.toString(QUrl::RemoveQuery | f));
     if (!url.query().isEmpty())
         text.replace(url.query(QUrl::FullyEncoded), QStringLiteral("[query]"));

@@ -96,12 +96,6 @@ bool CConfigUtils::splitText(const std::string &raw, std::vector<std::string> *l
     } else {
         text = raw;
     }
-    if (text.find('\0') != std::string::npos) {
-        // NUL bytes: UTF-16 or UTF-32 without a byte order mark, or no text
-        // at all. Keys would end at the first NUL and values be cut.
-        *problem = "not a text file (NUL bytes; UTF-16 needs its byte order mark)";
-        return false;
-    }
     // Lines end at LF, CR LF or a lone CR (old Mac files): every way a file
     // may end its lines starts a new line here, never inside a value.
     std::size_t pos = 0;

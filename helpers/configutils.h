@@ -36,8 +36,8 @@ public:
 
     // The lines of a file as load() reads them. Encodings: UTF-8 (a byte
     // order mark is skipped), UTF-16 with its byte order mark (read as the
-    // same text in UTF-8); anything holding NUL bytes is refused with
-    // *problem. Line ends: LF, CR LF or a lone CR. Everything that shows a
+    // same text in UTF-8); bytes that begin with a UTF-16 mark but are no
+    // UTF-16 text are refused with *problem. Line ends: LF, CR LF or a lone CR. Everything that shows a
     // file's settings (the start-up log) reads it through this, so it shows
     // exactly what the settings are.
     static bool splitText(const std::string &raw, std::vector<std::string> *lines, std::string *problem);

@@ -13,6 +13,8 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <memory>
+
 using kx_app::helpers::CAppConfigUtils;
 using kx_app::helpers::CConfigUtils;
 
@@ -32,7 +34,9 @@ QByteArray deploymentText(const QByteArray &lineEnd)
 
 QByteArray encoded(const QByteArray &utf8, const char *codec, const QByteArray &mark)
 {
-    return mark + QTextCodec::codecForName(codec)->fromUnicode(QString::fromUtf8(utf8));
+    // Without a header of the codec's own: the mark is the caller's choice.
+    std::unique_ptr<QTextEncoder> encoder(QTextCodec::codecForName(codec)->makeEncoder(QTextCodec::IgnoreHeader));
+    return mark + encoder->fromUnicode(QString::fromUtf8(utf8));
 }
 
 QString readFile(const QString &path)
@@ -55,32 +59,37 @@ private slots:
 void TestConfigEncodings::readerAndLogAgree_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("read");   // the settings are read (else the file is refused)
+    QTest::addColumn<bool>("read");   // the settings are read
+    QTest::addColumn<bool>("refused"); // the reader refuses the file with a warning
 
-    QTest::newRow("UTF-8, LF") << deploymentText("\n") << true;
-    QTest::newRow("UTF-8, CR LF") << deploymentText("\r\n") << true;
-    QTest::newRow("UTF-8, CR only") << deploymentText("\r") << true;
+    QTest::newRow("UTF-8, LF") << deploymentText("\n") << true << false;
+    QTest::newRow("UTF-8, CR LF") << deploymentText("\r\n") << true << false;
+    QTest::newRow("UTF-8, CR only") << deploymentText("\r") << true << false;
     QTest::newRow("UTF-8, mixed line ends") << deploymentText("\n").replace("URLProtocol=vymtest\n", "URLProtocol=vymtest\r")
-                                            << true;
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + deploymentText("\r\n") << true;
-    QTest::newRow("UTF-8 with BOM, CR only") << QByteArray("\xEF\xBB\xBF") + deploymentText("\r") << true;
+                                            << true << false;
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + deploymentText("\r\n") << true << false;
+    QTest::newRow("UTF-8 with BOM, CR only") << QByteArray("\xEF\xBB\xBF") + deploymentText("\r") << true << false;
     QTest::newRow("UTF-16 LE with BOM, CR LF")
-        << encoded(deploymentText("\r\n"), "UTF-16LE", QByteArray("\xFF\xFE")) << true;
+        << encoded(deploymentText("\r\n"), "UTF-16LE", QByteArray("\xFF\xFE")) << true << false;
     QTest::newRow("UTF-16 BE with BOM, LF")
-        << encoded(deploymentText("\n"), "UTF-16BE", QByteArray("\xFE\xFF")) << true;
+        << encoded(deploymentText("\n"), "UTF-16BE", QByteArray("\xFE\xFF")) << true << false;
     QTest::newRow("UTF-16 LE with BOM, CR only")
-        << encoded(deploymentText("\r"), "UTF-16LE", QByteArray("\xFF\xFE")) << true;
-    QTest::newRow("UTF-16 LE without BOM") << encoded(deploymentText("\r\n"), "UTF-16LE", QByteArray()) << false;
-    QTest::newRow("UTF-16 BE without BOM") << encoded(deploymentText("\n"), "UTF-16BE", QByteArray()) << false;
+        << encoded(deploymentText("\r"), "UTF-16LE", QByteArray("\xFF\xFE")) << true << false;
+    // Without its mark UTF-16 is read as bytes: every key has NULs between
+    // its letters, so nothing is taken as a setting, and the log shows the
+    // NULs as text and still hides the secret keys' values.
+    QTest::newRow("UTF-16 LE without BOM") << encoded(deploymentText("\r\n"), "UTF-16LE", QByteArray()) << false << false;
+    QTest::newRow("UTF-16 BE without BOM") << encoded(deploymentText("\n"), "UTF-16BE", QByteArray()) << false << false;
     // The bytes FF FE in front of a UTF-8 file: read as UTF-16, which it is
     // not; what comes out is no setting, and no secret either.
-    QTest::newRow("FF FE before UTF-8") << QByteArray("\xFF\xFE") + deploymentText("\n") << false;
+    QTest::newRow("FF FE before UTF-8") << QByteArray("\xFF\xFE") + deploymentText("\n") << false << true;
 }
 
 void TestConfigEncodings::readerAndLogAgree()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, read);
+    QFETCH(bool, refused);
     QTemporaryDir dir;
     const QString path = dir.filePath("app-config.ini");
     {
@@ -123,8 +132,7 @@ void TestConfigEncodings::readerAndLogAgree()
     QCOMPARE(log.contains("] URLProtocol=vymtest\n"), read);
     QCOMPARE(log.contains("] [Config]\n"), read);
     QCOMPARE(log.contains("] StoredPasswordKey=<hidden>\n"), read);
-    if (!read)
-        QVERIFY2(log.contains("refused"), qPrintable(log));
+    QCOMPARE(log.contains("file refused"), refused);
     // No secret value, in any form the bytes could be decoded into.
     for (const char *secret : {kPasswordKey, kAesKey, kAesIv}) {
         QVERIFY2(!log.contains(QString::fromLatin1(secret)), secret);
