@@ -20,6 +20,7 @@
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -32,6 +33,9 @@
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace kx_app::logging {
 
@@ -579,6 +583,37 @@ void messageText(ThreadState &state, std::string *out, const QMessageLogContext 
     appendUtf8(out, *text);
 }
 
+// The log holds e-mail addresses, user names and meeting numbers: its
+// folders are made readable by the user only, and so is every file the
+// sinks open (the first one and each one a rotation starts).
+void makeOwnerOnlyFolders(const QString &folder)
+{
+    QStringList missing;
+    QString dir = QDir::cleanPath(folder);
+    while (!dir.isEmpty() && !QFileInfo::exists(dir)) {
+        missing.prepend(dir);
+        const QString parent = QFileInfo(dir).absolutePath();
+        if (parent == dir)
+            break;
+        dir = parent;
+    }
+    // Only folders made here are set; an existing one is the user's choice.
+    for (const QString &d : qAsConst(missing)) {
+        if (::mkdir(QFile::encodeName(d).constData(), S_IRWXU) != 0 && errno != EEXIST)
+            return;
+    }
+}
+
+spdlog::file_event_handlers ownerOnlyFiles()
+{
+    spdlog::file_event_handlers handlers;
+    handlers.after_open = [](const spdlog::filename_t &, std::FILE *file) {
+        if (file)
+            ::fchmod(::fileno(file), S_IRUSR | S_IWUSR);
+    };
+    return handlers;
+}
+
 // Writes the rendered line as it stands (our layout did all the formatting).
 class RawFormatter : public spdlog::formatter
 {
@@ -893,7 +928,7 @@ bool configure(const Properties &properties)
                     std::fprintf(stderr, "log appender %s has no file\n", qPrintable(name));
                     continue;
                 }
-                QDir().mkpath(QFileInfo(file).absolutePath());
+                makeOwnerOnlyFolders(QFileInfo(file).absolutePath());
                 const QString appendText = opt.contains("appendfile") ? opt.value("appendfile")
                                                                        : opt.value("append");
                 const bool append = appendText.toLower() != "false";
@@ -923,9 +958,9 @@ bool configure(const Properties &properties)
                         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
                     }
                     a.sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-                        path, size_t(maxSize), size_t(backups));
+                        path, size_t(maxSize), size_t(backups), false, ownerOnlyFiles());
                 } else {
-                    a.sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, !append);
+                    a.sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, !append, ownerOnlyFiles());
                 }
                 if (config->firstFile.isEmpty())
                     config->firstFile = file;
@@ -1028,7 +1063,23 @@ QString qualifiedFunctionName(const char *prettyFunction)
 
 namespace {
 thread_local bool t_secretGone = false;
+
+const char kSecretKeyNames[] = "password|passwd|pwd|token|access_token|accesstoken|refresh_token|smscode|sms_code|"
+                               "verificationcode|verification_code|authcode|secret|apikey|api_key";
 } // namespace
+
+QString redactUrlSecrets(const QString &url)
+{
+    if (!url.contains('='))
+        return url;
+    // Exactly as the launch-URL parser reads a query: a value runs to the next
+    // "&" or the end, whatever it holds (blanks, ";", quotes).
+    const QRegularExpression re(QStringLiteral("(^|[^A-Za-z0-9_])(") + QLatin1String(kSecretKeyNames)
+                                    + QStringLiteral(")=([^&]*)"),
+                                QRegularExpression::CaseInsensitiveOption);
+    QString out = url;
+    return out.replace(re, QStringLiteral("\\1\\2=***"));
+}
 
 QString redactSecrets(const QString &text)
 {
@@ -1036,10 +1087,11 @@ QString redactSecrets(const QString &text)
         return text;
     // One expression per thread (an expression object is not shared between
     // threads), freed with the thread; after that a temporary one.
-    static const QString pattern = QStringLiteral(
-        "(^|[^A-Za-z0-9_])(password|passwd|pwd|token|access_token|accesstoken|"
-        "refresh_token|smscode|sms_code|verificationcode|verification_code|"
-        "authcode|secret|apikey|api_key)=([^&\\s\"',;]*)");
+    // A value ends at "&" (where a query value ends), at white space or at a
+    // double quote (where a quoted log field ends). Not at ";" or ",": inside
+    // a URL those belong to the value.
+    static const QString pattern = QStringLiteral("(^|[^A-Za-z0-9_])(") + QLatin1String(kSecretKeyNames)
+        + QStringLiteral(")=([^&\\s\"]*)");
     struct Holder {
         QRegularExpression *re = nullptr;
         ~Holder()

@@ -179,7 +179,7 @@ CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &ke
     qInfo() << "argc:" << argc;
     for (int i = 0; i < argc; ++i)
         qInfo().noquote() << "argv" << "[" << i << "]:"
-                          << logging::clipForLog(logging::redactSecrets(QString::fromLocal8Bit(argv[i])));
+                          << logging::clipForLog(logging::redactUrlSecrets(QString::fromLocal8Bit(argv[i])), 256);
 }
 
 bool CSingleApplication::becomeFirstInstance()
@@ -334,7 +334,7 @@ void CSingleApplication::receiveMessage()
                            << "bytes:" << data->size();
             } else {
                 const QString message = QString::fromUtf8(*data);
-                qInfo() << "received:" << logging::clipForLog(logging::redactSecrets(message));
+                qInfo() << "received:" << logging::clipForLog(logging::redactUrlSecrets(message), 256);
                 emit messageAvailable(message);
             }
             socket->disconnect(this);

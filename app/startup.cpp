@@ -148,20 +148,7 @@ void logOpenGLAttributes()
 
 QStringList appConfigLogLines(const QString &path)
 {
-    QStringList lines;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return lines;
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && helpers::CAppConfigUtils::isSecretKey(line.left(eq)))
-            line = line.left(eq + 1) + QStringLiteral("<hidden>");
-        lines << line;
-    }
-    return lines;
+    return helpers::CAppConfigUtils::logLines(path);
 }
 
 void logAppConfig(const QString &path)

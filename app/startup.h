@@ -39,8 +39,9 @@ void setWebEngineFlags();
 // The state of the three OpenGL attributes, one log line each.
 void logOpenGLAttributes();
 
-// The lines of the deployment file as they go to the log: unchanged, except
-// that the values of secret keys are hidden. Empty when the file cannot be read.
+// The lines of the deployment file as they go to the log: as the settings
+// reader reads them, with the values of secret keys hidden. Empty when the
+// file cannot be read.
 QStringList appConfigLogLines(const QString &path);
 // Writes the deployment file between the "---- app-config begin/end ----" lines.
 void logAppConfig(const QString &path);

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextCodec>
 
 namespace kx_app::models {
 
@@ -32,9 +33,17 @@ int hexValue(char c)
     return -1;
 }
 
+// Fields of a launch URL are outside values: a log line shows a bounded part.
+QString clip(const QString &value)
+{
+    return kx_app::logging::clipForLog(value, CUrlJoinConfArgsParser::kLaunchUrlLogChars);
+}
+
 } // namespace
 
-QString percentDecodeUtf8(const QString &value)
+namespace {
+
+QByteArray percentDecodeBytes(const QString &value)
 {
     const QByteArray in = value.toUtf8();
     QByteArray out;
@@ -48,7 +57,14 @@ QString percentDecodeUtf8(const QString &value)
             out += in.at(i);
         }
     }
-    return QString::fromUtf8(out);
+    return out;
+}
+
+} // namespace
+
+QString percentDecodeUtf8(const QString &value)
+{
+    return QString::fromUtf8(percentDecodeBytes(value));
 }
 
 CUrlJoinConfArgsParser *CUrlJoinConfArgsParser::getInstance()
@@ -109,29 +125,88 @@ bool CUrlJoinConfArgsParser::parse(const QString &text)
     return parseText(text, text.isNull());
 }
 
+bool isLaunchServerAddress(const QString &address)
+{
+    if (address.isEmpty() || address.size() > CUrlJoinConfArgsParser::kMaxServerAddressChars)
+        return false;
+    // A host name, an IPv4 address or a bracketed IPv6 address, then an
+    // optional decimal port. No path, no user part, no percent escapes: the
+    // address is put into request URLs as it stands.
+    static const QRegularExpression form(QStringLiteral(
+        "^(?:[A-Za-z0-9](?:[A-Za-z0-9_.-]*[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])(?::([0-9]{1,5}))?$"));
+    const QRegularExpressionMatch m = form.match(address);
+    if (!m.hasMatch())
+        return false;
+    if (address.contains(QLatin1String("..")))
+        return false;
+    const QString port = m.captured(1);
+    if (!port.isEmpty()) {
+        const int value = port.toInt();
+        if (value < 1 || value > 65535)
+            return false;
+    }
+    return true;
+}
+
+bool isLaunchServerProtocol(const QString &protocol)
+{
+    // Empty means plain http (port 80), as before; letter case is the
+    // server's business (only "https" selects the secure sign-in).
+    return protocol.isEmpty() || protocol.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0
+        || protocol.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
 namespace {
 
-// Fields of a launch URL are outside values: a log line shows a bounded part.
-QString clip(const QString &value)
+bool hasControlCharacter(const QString &text)
 {
-    return kx_app::logging::clipForLog(value, 256);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+// A percent-decoded name must be text: valid UTF-8 without control characters.
+bool isDecodedName(const QString &encoded)
+{
+    const QByteArray out = percentDecodeBytes(encoded);
+    QTextCodec::ConverterState state;
+    const QString decoded = QTextCodec::codecForName("UTF-8")->toUnicode(out.constData(), out.size(), &state);
+    return state.invalidChars == 0 && !hasControlCharacter(decoded);
 }
 
 } // namespace
 
+bool CUrlJoinConfArgsParser::refuse(const char *why)
+{
+    qWarning() << "Invalid url, refused:" << why;
+    clear();
+    return false;
+}
+
 bool CUrlJoinConfArgsParser::parseText(const QString &text, bool isNull)
 {
-    qInfo() << "parse:" << kx_app::logging::clipForLog(kx_app::logging::redactSecrets(text));
+    qInfo() << "parse:" << clip(kx_app::logging::redactUrlSecrets(text));
     clear();
     if (isNull) {
         qInfo() << "empty url";
         return false;
     }
+    // A link is outside input: nothing overlong, and no control characters
+    // (NUL, line breaks) that could cut or forge what later code and the log see.
+    if (text.size() > kMaxLaunchArgumentChars)
+        return refuse("too long");
+    if (hasControlCharacter(text))
+        return refuse("control character");
 
     const Deployment dep = deployment();
     // The protocol is configuration text, not a pattern: it is escaped so that a
-    // character such as '.' or '+' in it matches only itself.
+    // character such as '.' or '+' in it matches only itself. A scheme the
+    // deployment left empty is no scheme of ours and matches nothing.
     auto matchWith = [&](const QString &protocol) {
+        if (protocol.isEmpty())
+            return QRegularExpressionMatch();
         const QRegularExpression re(
             QRegularExpression::anchoredPattern(m_pattern.arg(QRegularExpression::escape(protocol))));
         return re.match(text);
@@ -154,6 +229,8 @@ bool CUrlJoinConfArgsParser::parseText(const QString &text, bool isNull)
     m_qstrType = match.captured(2);
     const QString query = match.captured(3);
 
+    QString encodedContactName;
+    QString encodedDisplayName;
     const QStringList pieces = query.split('&');
     for (const QString &piece : pieces) {
         const QStringList kv = piece.split('=');
@@ -177,10 +254,12 @@ bool CUrlJoinConfArgsParser::parseText(const QString &text, bool isNull)
         } else if (key == QLatin1String("token")) {
             m_qstrToken = value;
         } else if (key == QLatin1String("contactname")) {
+            encodedContactName = value;
             qInfo() << "encoded contactname:" << clip(value);
             m_qstrContactName = percentDecodeUtf8(value);
             qInfo() << "decoded contactname:" << clip(m_qstrContactName);
         } else if (key == QLatin1String("displayname")) {
+            encodedDisplayName = value;
             qInfo() << "encoded displayname:" << clip(value);
             m_qstrDisplayName = percentDecodeUtf8(value);
             qInfo() << "decoded displayname:" << clip(m_qstrDisplayName);
@@ -193,6 +272,17 @@ bool CUrlJoinConfArgsParser::parseText(const QString &text, bool isNull)
         } else if (key == QLatin1String("quickmode")) {
             m_bQuickMode = value == QLatin1String("1");
         }
+    }
+
+    // The server part names a server, never a file or a path; the protocol is
+    // one the request code speaks; names decode to text.
+    if (!isLaunchServerAddress(m_qstrServerAddress))
+        return refuse("server is not a host name or address with an optional port");
+    if (!isLaunchServerProtocol(m_qstrServerProtocol))
+        return refuse("protocol is neither http nor https");
+    for (const QString &name : {encodedContactName, encodedDisplayName}) {
+        if (!isDecodedName(name))
+            return refuse("name does not decode to text");
     }
 
     if (m_iServerPort == 0)

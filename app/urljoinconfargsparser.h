@@ -63,13 +63,27 @@ public:
     bool m_bMatched = false;
     const QString m_pattern = QStringLiteral("^--url=%1://(.+)/(.+)\\?(.+)$");
 
+    // Launch arguments longer than this are refused.
+    static constexpr int kMaxLaunchArgumentChars = 8192;
+    // Longest server part (a host name is at most 253 characters, then a port).
+    static constexpr int kMaxServerAddressChars = 262;
+    // Launch-URL fields in log lines are cut here.
+    static constexpr int kLaunchUrlLogChars = 256;
+
 private:
+    bool refuse(const char *why);
     bool parseText(const QString &text, bool isNull);
     bool isCloudMismatch() const;
 
     mutable bool m_deploymentLoaded = false;
     mutable Deployment m_deployment;
 };
+
+// The server part of a launch URL: a host name, an IPv4 address or a bracketed
+// IPv6 address with an optional port 1..65535; never a path, user or escape.
+bool isLaunchServerAddress(const QString &address);
+// The "protocol" of a launch URL: empty (plain http), "http" or "https" in any case.
+bool isLaunchServerProtocol(const QString &protocol);
 
 // Decodes "%" followed by two hexadecimal digits; everything else (a '+' too) stays.
 QString percentDecodeUtf8(const QString &value);

@@ -232,6 +232,27 @@ void HttpService::record(bool secure, const QByteArray &method, const QByteArray
 
 void HttpService::answer(QTcpSocket *socket, const QString &path, const QString &query, const Behaviour &b)
 {
+    if (b.mode == QLatin1String("endless") || b.mode == QLatin1String("drip")) {
+        // A hostile server: "endless" streams 64 KiB pieces without a length
+        // for as long as the client reads; "drip" announces 4 KiB and sends
+        // one byte every 200 ms. Both stop when the client goes away.
+        const bool endless = b.mode == QLatin1String("endless");
+        socket->write(endless ? QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n")
+                              : QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                           "Content-Length: 4096\r\nConnection: close\r\n\r\n{"));
+        auto *pump = new QTimer(socket);
+        QPointer<QTcpSocket> guard(socket);
+        connect(pump, &QTimer::timeout, socket, [guard, endless] {
+            if (!guard || guard->state() != QAbstractSocket::ConnectedState)
+                return;
+            if (!endless)
+                guard->write(" ");
+            else if (guard->bytesToWrite() < 1024 * 1024)
+                guard->write(QByteArray(64 * 1024, ' '));
+        });
+        pump->start(endless ? 5 : 200);
+        return;
+    }
     if (b.mode == QLatin1String("404")) {
         send(socket, 404, "text/plain", "not found");
         return;
@@ -376,7 +397,7 @@ void HttpService::checkWaits()
 //   web <setting> <value>                the web pages: wechat-delay <ms>, wechat-code <code>
 //   feedback <setting>                   the feedback upload (feedbackservice.h)
 // Modes: ok, notjson, jsonarray (the body "[]"), badcipher, nocipher (no "rwpmkey"),
-// emptyuser, 404, 503, delay <ms>, size <bytes>.
+// emptyuser, 404, 503, delay <ms>, size <bytes>, endless, drip.
 void HttpService::command(const QByteArray &line, Reply reply)
 {
     const QList<QByteArray> a = line.split(' ');

@@ -115,6 +115,8 @@ bool UpdateService::serve(QTcpSocket *socket, bool secure, const QString &path)
             o.insert(QStringLiteral("SHA256"), QString::fromLatin1(packageSha256()));
         else if (m_sha == QLatin1String("bad"))
             o.insert(QStringLiteral("SHA256"), QString(64, QLatin1Char('0')));
+        else if (m_sha == QLatin1String("short"))
+            o.insert(QStringLiteral("SHA256"), QString::fromLatin1(packageSha256()).left(63));
         sendBody(socket, QJsonDocument(o).toJson(QJsonDocument::Compact), m_infoForm);
         return true;
     }

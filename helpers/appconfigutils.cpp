@@ -2,11 +2,15 @@
 
 #include "helpers/userconfigutils.h"
 
+#include "app/logging.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <climits>
 #include <mutex>
 
 namespace kx_app {
@@ -105,8 +109,51 @@ QString CAppConfigUtils::fixedLengthKey(const char *key, const char *defaultValu
 
 bool CAppConfigUtils::isSecretKey(const QString &key)
 {
-    return key == QLatin1String("StoredPasswordKey") || key == QLatin1String("TokenReplyAesKey")
-        || key == QLatin1String("TokenReplyAesIv");
+    // Matched loosely: a key written with blanks around it or in another case
+    // is not read as the secret, but its value is plainly meant as one.
+    // NULs and other control characters are dropped first: a UTF-16 file
+    // without its byte order mark reads as keys with a NUL after each letter.
+    QString k;
+    for (const QChar c : key) {
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
+            k += c;
+    }
+    k = k.trimmed();
+    for (const char *secret : {"StoredPasswordKey", "TokenReplyAesKey", "TokenReplyAesIv"}) {
+        if (k.compare(QLatin1String(secret), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QStringList CAppConfigUtils::logLines(const QString &path)
+{
+    QStringList out;
+    std::vector<std::string> lines;
+    int err = 0;
+    std::string problem;
+    if (!CConfigUtils::readLines(path.toLocal8Bit().constData(), &lines, &err, &problem)) {
+        if (!problem.empty())
+            out << QStringLiteral("(file refused: %1)").arg(QString::fromStdString(problem));
+        return out;
+    }
+    for (const std::string &raw : lines) {
+        QString line = QString::fromUtf8(raw.data(), int(std::min<std::size_t>(raw.size(), INT_MAX)));
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (!line.startsWith(QLatin1Char('[')) && eq >= 0 && isSecretKey(line.left(eq)))
+            line = line.left(eq + 1) + QStringLiteral("<hidden>");
+        // Control characters (NULs of a UTF-16 file without its mark) are
+        // shown, not written raw into the log.
+        QString shown;
+        for (const QChar c : line) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                shown += c;
+        }
+        out << logging::clipForLog(shown);
+    }
+    return out;
 }
 
 QString CAppConfigUtils::getConfInfoAddress() const { return text("ConfInfoAddress"); }

@@ -3,6 +3,7 @@
 #include "helpers/configutils.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kx_app {
 namespace helpers {
@@ -94,8 +95,16 @@ public:
     QString getTokenReplyAesKey() const;  // 16 characters, AES key of the token sign-in reply
     QString getTokenReplyAesIv() const;   // 16 characters, its initialisation vector
 
-    // Keys whose values must never be written to a log.
+    // Keys whose values must never be written to a log (letter case and
+    // surrounding blanks aside).
     static bool isSecretKey(const QString &key);
+
+    // The lines of a deployment file as they go to the start-up log: split
+    // and decoded by the same reader that reads the settings (see
+    // CConfigUtils::readLines), the values of secret keys hidden, each cut as
+    // an outside value. Empty when the file cannot be read; one line naming
+    // the reason when the reader refuses it.
+    static QStringList logLines(const QString &path);
 
     // Derived once from "CloudLocationServerAddress".
     bool cloudSecure = false;

@@ -3,8 +3,10 @@
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
+#include <QTextCodec>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,68 @@ bool readWholeFile(const char *path, std::string *out, int *err)
 
 } // namespace
 
+bool CConfigUtils::splitText(const std::string &raw, std::vector<std::string> *lines, std::string *problem)
+{
+    lines->clear();
+    problem->clear();
+    std::string text;
+    const bool utf16le = raw.size() >= 2 && raw[0] == '\xFF' && raw[1] == '\xFE';
+    const bool utf16be = raw.size() >= 2 && raw[0] == '\xFE' && raw[1] == '\xFF';
+    if (utf16le || utf16be) {
+        // A file saved as UTF-16 (with its byte order mark) is read as the
+        // same text in UTF-8, which is what the stores work in.
+        QTextCodec *codec = QTextCodec::codecForName(utf16le ? "UTF-16LE" : "UTF-16BE");
+        const QString decoded = codec->toUnicode(raw.data() + 2, int(std::min<std::size_t>(raw.size() - 2, INT_MAX)));
+        // Bytes that only begin like UTF-16 (FF FE put before a UTF-8 file)
+        // decode to text without a single "[" or "=": no settings, only the
+        // other bytes in disguise. Refused rather than shown.
+        if (!decoded.isEmpty() && !decoded.contains(QLatin1Char('=')) && !decoded.contains(QLatin1Char('['))) {
+            *problem = "not UTF-16 text although it begins with a UTF-16 byte order mark";
+            return false;
+        }
+        const QByteArray utf8 = decoded.toUtf8();
+        text.assign(utf8.constData(), std::size_t(utf8.size()));
+    } else {
+        text = raw;
+    }
+    // Lines end at LF, CR LF or a lone CR (old Mac files): every way a file
+    // may end its lines starts a new line here, never inside a value.
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n')
+            ++pos;
+        // A byte order mark at the start of a line is invisible padding, not
+        // part of a key or section line: skipped, also when a file holds
+        // several, and also the bytes of a UTF-16 one (no UTF-8 text holds
+        // FF or FE), so that no key read or written begins like one.
+        for (;;) {
+            if (line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                line.erase(0, 3);
+            else if (line.compare(0, 2, "\xFF\xFE") == 0 || line.compare(0, 2, "\xFE\xFF") == 0)
+                line.erase(0, 2);
+            else
+                break;
+        }
+        lines->push_back(std::move(line));
+    }
+    return true;
+}
+
+bool CConfigUtils::readLines(const char *path, std::vector<std::string> *lines, int *err, std::string *problem)
+{
+    lines->clear();
+    problem->clear();
+    std::string raw;
+    if (!readWholeFile(path ? path : "", &raw, err))
+        return false;
+    return splitText(raw, lines, problem);
+}
+
 CConfigUtils::CConfigUtils() = default;
 
 CConfigUtils::~CConfigUtils()
@@ -86,30 +150,26 @@ bool CConfigUtils::load(const char *path)
 
     m_unreadable = false;
 
-    std::string text;
+    std::vector<std::string> lines;
     int err = 0;
-    if (!readWholeFile(m_path.c_str(), &text, &err)) {
-        qInfo("Can not open config file: %s, err: %d", m_path.c_str(), err);
-        m_unreadable = err != ENOENT;
+    std::string problem;
+    if (!readLines(m_path.c_str(), &lines, &err, &problem)) {
+        if (problem.empty()) {
+            qInfo("Can not open config file: %s, err: %d", m_path.c_str(), err);
+            m_unreadable = err != ENOENT;
+        } else {
+            // Read as it stands it would be misread: refused whole, and never
+            // written over.
+            qWarning("Config file refused: %s: %s", m_path.c_str(), problem.c_str());
+            m_unreadable = true;
+        }
         return false;
     }
 
     bool wellFormed = true;
     std::string current;
     Pairs pending;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        // A carriage return before the line feed is part of the line end
-        // (files written on Windows). So are further ones: a value ending in
-        // CR could not be written back as it was (save() ends lines with LF).
-        while (!line.empty() && line.back() == '\r')
-            line.pop_back();
-
+    for (const std::string &line : lines) {
         if (!line.empty() && line[0] == '[') {
             if (!current.empty())
                 m_sections[current] = pending;
@@ -259,7 +319,12 @@ bool CConfigUtils::sectionNameReadsBack(const std::string &section)
 
 bool CConfigUtils::keyReadsBack(const std::string &key)
 {
-    return (key.empty() || key[0] != '[') && key.find_first_of("=\r\n") == std::string::npos;
+    // A key must not begin like a byte order mark either: at the start of a
+    // line a UTF-8 one is skipped, and at the start of the file a UTF-16 one
+    // would make the whole file read as UTF-16.
+    const bool bomLike = key.compare(0, 3, "\xEF\xBB\xBF") == 0 || key.compare(0, 2, "\xFF\xFE") == 0
+        || key.compare(0, 2, "\xFE\xFF") == 0;
+    return !bomLike && (key.empty() || key[0] != '[') && key.find_first_of("=\r\n") == std::string::npos;
 }
 
 bool CConfigUtils::setString(const char *section, const char *key, const char *value)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kx_app {
 namespace helpers {
@@ -26,10 +27,22 @@ public:
     CConfigUtils(const CConfigUtils &) = delete;
     CConfigUtils &operator=(const CConfigUtils &) = delete;
 
-    // Forgets all sections and reads the file. A section line without "]" is
+    // Forgets all sections and reads the file (see readLines for encodings
+    // and line ends; a refused file loads nothing and is never written over).
+    // A section line without "]" is
     // reported (false) but the rest of the file is still read, under the name
     // that follows the "[", so that one damaged line loses nothing else.
     bool load(const char *path);
+
+    // The lines of a file as load() reads them. Encodings: UTF-8 (a byte
+    // order mark is skipped), UTF-16 with its byte order mark (read as the
+    // same text in UTF-8); bytes that begin with a UTF-16 mark but are no
+    // UTF-16 text are refused with *problem. Line ends: LF, CR LF or a lone CR. Everything that shows a
+    // file's settings (the start-up log) reads it through this, so it shows
+    // exactly what the settings are.
+    static bool splitText(const std::string &raw, std::vector<std::string> *lines, std::string *problem);
+    // False with *err (problem empty) when the file cannot be read.
+    static bool readLines(const char *path, std::vector<std::string> *lines, int *err, std::string *problem);
 
     // Forgets all sections and creates (or empties) the file.
     bool create(const char *path);
@@ -53,7 +66,8 @@ public:
     // Whether a section name and a key written by save() load back unchanged:
     // a section name holds no "]" (the header ends at the first one), a key
     // neither begins with "[" (the line would be a section line) nor holds
-    // "=" (the key ends at the first one), and neither holds CR or LF.
+    // "=" (the key ends at the first one) nor begins with the bytes of a
+    // byte order mark, and neither holds CR or LF.
     static bool sectionNameReadsBack(const std::string &section);
     static bool keyReadsBack(const std::string &key);
 

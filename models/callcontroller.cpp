@@ -5,7 +5,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
-#include "models/networkutils.h"
+#include "helpers/boundedrequest.h"
 #include "views/common/inputpasswordwidget.h"
 #include "views/common/modualdlgsmanager.h"
 
@@ -587,18 +587,14 @@ void CCallController::setP2pImage(QString url)
         emit signal_downloadFinished();
         return;
     }
-    QNetworkRequest request(address);
-    request.setSslConfiguration(deploymentTlsConfiguration());
-    request.setMaximumRedirectsAllowed(3);
-    QNetworkReply *reply = m_p2pImageManager.get(request);
-    m_pP2pImageReply = reply;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaxPeerPictureBytes || total > kMaxPeerPictureBytes) {
-            qWarning() << "Peer picture larger than" << kMaxPeerPictureBytes << "bytes, stopped";
-            reply->setProperty("vymTooLarge", true);
-            reply->abort();
-        }
-    });
+    // Bounded in size and time, TLS verified, at most 3 redirects.
+    QString refused;
+    m_pP2pImageReply = helpers::sendBounded(&m_p2pImageManager, QNetworkRequest(address),
+                                            helpers::RequestKind::PeerPicture, &refused);
+    if (!m_pP2pImageReply) {
+        qWarning().noquote() << "Error: peer picture address refused," << refused;
+        emit signal_downloadFinished();
+    }
 }
 
 void CCallController::onSlotP2pImageReplyFinished(QNetworkReply *reply)
@@ -611,15 +607,13 @@ void CCallController::onSlotP2pImageReplyFinished(QNetworkReply *reply)
         return;
     }
     m_pP2pImageReply = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
-        qInfo().noquote() << "Error:" << reply->errorString()
-                          << (reply->property("vymTooLarge").toBool() ? "(too large)" : "");
+    QByteArray body;
+    QString why;
+    if (!helpers::boundedReplyBody(reply, &body, &why)) {
+        qInfo().noquote() << "Error:" << why;
     } else {
-        const QByteArray body = reply->read(kMaxPeerPictureBytes + 1);
         const QString file = userConfig()->getP2pHeadPicPath();
-        if (body.size() > kMaxPeerPictureBytes) {
-            qWarning() << "Peer picture larger than" << kMaxPeerPictureBytes << "bytes, ignored";
-        } else if (!body.isEmpty()) {
+        if (!body.isEmpty()) {
             // Written aside and moved over the old picture in one step.
             QSaveFile out(file);
             if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit()
@@ -825,9 +819,13 @@ void CCallController::onSlotRequestAcsInfoTimeout()
                                  QString::number(user.deviceId));
     qInfo().noquote() << "requestAcsInfo:"
                       << (token.isEmpty() ? url : QString(url).replace(token, QStringLiteral("[token]")));
-    QNetworkRequest request{QUrl(url)};
-    request.setSslConfiguration(deploymentTlsConfiguration());
-    m_pAcsInfoReply = m_acsManager.get(request);
+    // Bounded within one retry period: a reply that hangs ends in time for
+    // the next tick to ask again.
+    QString refused;
+    m_pAcsInfoReply = helpers::sendBounded(&m_acsManager, QNetworkRequest(QUrl(url)),
+                                           helpers::RequestKind::WhiteboardToken, &refused);
+    if (!m_pAcsInfoReply)
+        qInfo().noquote() << "Failed: " << refused;
 }
 
 void CCallController::onSlotAcsInfoReplyFinished(QNetworkReply *reply)
@@ -851,10 +849,11 @@ void CCallController::onSlotAcsInfoReplyFinished(QNetworkReply *reply)
     if (reason.isValid())
         qInfo().noquote() << "reason=" << reason.toString();
 
-    if (reply->error() != QNetworkReply::NoError) {
-        qInfo().noquote() << "Failed: " << safeErrorText(reply);
+    QByteArray body;
+    QString why;
+    if (!helpers::boundedReplyBody(reply, &body, &why)) {
+        qInfo().noquote() << "Failed: " << why;
     } else {
-        const QByteArray body = reply->readAll();
         qInfo() << "ACS request contents, bytes:" << body.size();
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(body, &error);

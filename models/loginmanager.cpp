@@ -1,12 +1,13 @@
 #include "models/loginmanager.h"
 
+#include "app/logging.h"
 #include "app/urljoinconfargsparser.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
+#include "helpers/boundedrequest.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/secretstore.h"
-#include "models/networkutils.h"
 #include "models/wechatauthinfo.h"
 
 #include <QDir>
@@ -830,8 +831,9 @@ void CLoginManager::updateLoginToken()
 
 void CLoginManager::loginByToken(QString serverAddress, QString protocol, int port, QString token)
 {
-    qInfo().noquote() << "serverAddress:" << serverAddress << ", protocol:" << protocol
-                      << ", port:" << port << ", token length:" << token.size();
+    qInfo().noquote() << "serverAddress:" << logging::clipForLog(serverAddress, 256)
+                      << ", protocol:" << logging::clipForLog(protocol, 256) << ", port:" << port
+                      << ", token length:" << token.size();
     m_qstrTokenLoginServerAddress = serverAddress;
     m_bTokenLoginUseHttps = (protocol == QLatin1String("https"));
     m_iTokenLoginPort = port;
@@ -846,9 +848,15 @@ void CLoginManager::loginByToken(QString serverAddress, QString protocol, int po
                             .arg(protocol, serverAddress, QString::number(port), encodedToken);
     qInfo().noquote() << "get token login info url:"
                       << QString(url).replace(encodedToken, QStringLiteral("[token]"));
-    QNetworkRequest request{QUrl(url, QUrl::StrictMode)};
-    request.setSslConfiguration(deploymentTlsConfiguration());
-    m_pTokenLoginReply = m_networkAccessManager.get(request);
+    // Bounded: a reply that never ends, drips or overflows ends as a failed
+    // request; an address that is not http or https is never opened.
+    QString refused;
+    m_pTokenLoginReply = helpers::sendBounded(&m_networkAccessManager, QNetworkRequest(QUrl(url, QUrl::StrictMode)),
+                                              helpers::RequestKind::TokenSignIn, &refused);
+    if (!m_pTokenLoginReply) {
+        qInfo().noquote() << "Failed:" << refused;
+        CUrlJoinConfArgsParser::getInstance()->clear();
+    }
 }
 
 void CLoginManager::onSlotGetTokenLoginInfoFinised(QNetworkReply *reply)
@@ -870,14 +878,15 @@ void CLoginManager::onSlotGetTokenLoginInfoFinised(QNetworkReply *reply)
     if (reason.isValid())
         qInfo().noquote() << "reason:" << reason.toString();
 
-    if (reply->error() != QNetworkReply::NoError) {
-        qInfo().noquote() << "Failed:" << safeErrorText(reply);
+    QByteArray body;
+    QString why;
+    if (!helpers::boundedReplyBody(reply, &body, &why)) {
+        qInfo().noquote() << "Failed:" << why;
         CUrlJoinConfArgsParser::getInstance()->clear();
         return;
     }
 
     // The body holds the enciphered credentials: only its size is logged.
-    const QByteArray body = reply->readAll();
     qInfo() << "Get token login info, bytes:" << body.size();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);

@@ -120,10 +120,11 @@ void TestConfigUtils::loadAndSave_data()
     QTest::newRow("binary junk loses no later section")
         << QByteArray("[\xff\x01\n=\x00\x02\n\r\r\n[G]\ng=1\n", 19) << false
         << QStringList{"s|G|g|d|1"} << QString() << QByteArray();
-    QTest::newRow("every carriage return before the line end belongs to it")
-        << QByteArray("[S]\r\r\nk=v\r\r\r\nm=a\rb\r\n") << true
-        << QStringList{"s|S|k|d|v", "s|S|m|d|a\rb"} << QString("S|n|1")
-        << QByteArray("[S]\nk=v\nm=a\rb\nn=1\n\n");
+    // A lone CR ends a line too (files with CR-only line ends read whole).
+    QTest::newRow("every carriage return ends a line")
+        << QByteArray("[S]\r\r\nk=v\r\r\r\nm=a\rb=2\r\n") << true
+        << QStringList{"s|S|k|d|v", "s|S|m|d|a", "s|S|b|d|2"} << QString("S|n|1")
+        << QByteArray("[S]\nb=2\nk=v\nm=a\nn=1\n\n");
     QTest::newRow("empty file")
         << QByteArray() << true << QStringList{"s|S|k|d|d"} << QString("S|k|v")
         << QByteArray("\n[S]\nk=v\n\n");

@@ -80,7 +80,7 @@ void TestStartup::appConfigLinesHideSecrets()
     f.close();
     QCOMPARE(kx_app::appConfigLogLines(path),
              (QStringList{"[Config]", "; note", "URLProtocol=vym", "StoredPasswordKey=<hidden>",
-                          "TokenReplyAesKey=<hidden>", "TokenReplyAesIv=<hidden>", " StoredPasswordKey=x"}));
+                          "TokenReplyAesKey=<hidden>", "TokenReplyAesIv=<hidden>", " StoredPasswordKey=<hidden>"}));
     QVERIFY(kx_app::appConfigLogLines(dir.filePath("missing.ini")).isEmpty());
 }
 

@@ -9,10 +9,16 @@
 // load, exactly as set (values without CR/LF; an unnamed section alongside
 // named ones is dropped on load, as the file format has it). Refused ones are
 // exactly the names that could not read back.
+//
+// First byte even also checks the start-up log of the same text as a
+// deployment file (fuzzLog below).
 
+#include "helpers/appconfigutils.h"
 #include "helpers/configutils.h"
 
 #include <QCoreApplication>
+#include <QStringList>
+#include <QTextCodec>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -20,6 +26,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 using kx_app::helpers::CConfigUtils;
@@ -137,6 +144,55 @@ void fuzzSets(const std::string &text)
     }
 }
 
+// The start-up log of a deployment file: the fuzzer's text becomes a file in
+// one of the encodings and line-end forms an editor may write, with a secret
+// key's line put in among its lines. Whenever the reader takes the secret as
+// the key's value, the log lines must not hold it, in any encoding.
+void fuzzLog(const std::string &text)
+{
+    if (text.size() < 2)
+        return;
+    const unsigned char form = static_cast<unsigned char>(text[0]);
+    const unsigned char where = static_cast<unsigned char>(text[1]);
+    static const char kSecret[] = "Zq7!Secret#16Zq7"; // 16 characters, as the key needs
+    static const char *const kEnds[] = {"\n", "\r\n", "\r"};
+    const std::string lineEnd = kEnds[(form / 4) % 3];
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            lines.push_back(current);
+            current.clear();
+        } else {
+            current += text[i];
+        }
+    }
+    lines.push_back(current);
+    lines.insert(lines.begin() + std::ptrdiff_t(where % (lines.size() + 1)),
+                 std::string("TokenReplyAesKey=") + kSecret);
+    std::string utf8;
+    for (const std::string &l : lines)
+        utf8 += l + lineEnd;
+    QByteArray bytes;
+    switch (form % 4) {
+    case 0: bytes = QByteArray::fromStdString(utf8); break;
+    case 1: bytes = "\xEF\xBB\xBF" + QByteArray::fromStdString(utf8); break;
+    case 2: bytes = "\xFF\xFE" + QTextCodec::codecForName("UTF-16LE")->fromUnicode(QString::fromStdString(utf8)); break;
+    default: bytes = "\xFE\xFF" + QTextCodec::codecForName("UTF-16BE")->fromUnicode(QString::fromStdString(utf8)); break;
+    }
+    const std::string path = workFile("log");
+    writeFile(path, bytes.toStdString());
+    const QString file = QString::fromStdString(path);
+    const kx_app::helpers::CAppConfigUtils config(file);
+    if (config.getTokenReplyAesKey() != QLatin1String(kSecret))
+        return;
+    const QString logged = kx_app::helpers::CAppConfigUtils::logLines(file).join(QLatin1Char('\n'));
+    check(!logged.contains(QLatin1String(kSecret)), "a secret key's value never reaches the start-up log");
+    for (const char *codec : {"UTF-16LE", "UTF-16BE"})
+        check(!logged.contains(QTextCodec::codecForName(codec)->toUnicode(kSecret)),
+              "nor the secret's bytes read in another encoding");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -150,9 +206,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
-    if (data[0] % 2 == 0)
+    if (data[0] % 2 == 0) {
         fuzzLoad(text);
-    else
+        fuzzLog(text);
+    } else {
         fuzzSets(text);
+    }
     return 0;
 }

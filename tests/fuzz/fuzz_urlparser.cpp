@@ -1,7 +1,7 @@
 // The launch-URL parser under libFuzzer: any argument text is parsed (with
 // the program's log set-up writing to a work file), its join type and service
 // type are asked, and the log lines it writes stay bounded whatever the size
-// of the argument.
+// of the argument; a secret the parser takes as password or token is never in them.
 
 #include "app/logging.h"
 #include "app/urljoinconfargsparser.h"
@@ -54,11 +54,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString file = workFile();
     QFile::resize(file, 0);
     const QByteArray text(reinterpret_cast<const char *>(data), int(size));
-    const std::string arg = text.toStdString();     // parse(const char*) reads up to a NUL
+    std::string arg = text.toStdString();     // parse(const char*) reads up to a NUL
+    // Half the inputs carry a secret of ours among their query pieces: when
+    // the parser takes it as the password or the token, no log line may hold it.
+    static const char kSecret[] = "Zq7Secret;7 \"qZ";
+    const bool withSecret = size > 0 && (data[0] & 1);
+    if (withSecret) {
+        const std::string piece = std::string(data[0] & 2 ? "password=" : "token=") + kSecret;
+        const std::size_t at = arg.find('&', size > 1 ? data[1] % arg.size() : 0);
+        if (at == std::string::npos)
+            arg += "&" + piece;
+        else
+            arg.insert(at + 1, piece + "&");
+    }
     parser->parse(arg.c_str());
     parser->getUrlJoinConfType();
     parser->getServiceTypeByAddress();
     kx_app::models::percentDecodeUtf8(QString::fromUtf8(text));
+    if (withSecret && (parser->m_qstrPassword == QLatin1String(kSecret) || parser->m_qstrToken == QLatin1String(kSecret))) {
+        QFile log(file);
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains("Zq7Secret")) {
+            std::fprintf(stderr, "a launch URL's secret reached the log\n");
+            std::abort();
+        }
+    }
     // Outside values are clipped in log lines: one parse writes a bounded amount.
     const qint64 written = QFileInfo(file).size();
     if (written > 64 * 1024) {

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "../engine/logcapture.h"
+#include "helpers/boundedrequest.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "modelsfixture.h"
@@ -52,6 +53,8 @@ private slots:
     void announcements();
     void localStatusSetTwice();
     void whiteboardToken();
+    void whiteboardTokenHostileReply_data();
+    void whiteboardTokenHostileReply();
 
 private:
     modelstest::DevServer m_server;
@@ -238,6 +241,43 @@ void TstContentStatus::whiteboardToken()
     QTRY_VERIFY_WITH_TIMEOUT(!cc()->m_pAcsTimer->isActive(), 15000);
     QVERIFY(cc()->m_acsJsonWebToken.isEmpty());
     cc()->setCallStatus(enums::Ended);
+}
+
+void TstContentStatus::whiteboardTokenHostileReply_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QString>("needle");
+    QTest::newRow("never-ending") << QByteArray("endless") << "Failed:  larger than";
+    QTest::newRow("dripping") << QByteArray("drip") << "Failed:  longer than";
+}
+
+void TstContentStatus::whiteboardTokenHostileReply()
+{
+    // A token reply that never ends is stopped at its limit, the next tick
+    // asks again, and the token arrives.
+    QFETCH(QByteArray, mode);
+    QFETCH(QString, needle);
+    kx_app::helpers::overrideRequestLimits(kx_app::helpers::RequestKind::WhiteboardToken, {64 * 1024, 3000, 2000, 0});
+    const QString rootCa = modelstest::programFolder() + "/rootca.pem";
+    QFile::remove(rootCa);
+    QVERIFY(QFile::copy(vymtest::testRoot() + "/ca/rootca.pem", rootCa));
+    CLoginManager::getInstance()->m_userInfo.token = "tok";
+    cc()->setConfNumber("5000001");
+    cc()->setCallStatus(enums::Connected);
+    m_server.cmd("http clear");
+    m_server.cmd(QByteArray("http once ") + kAcsPath + " " + mode);
+    kx::engine::KXWhiteBoardInfo info;
+    info.type = 1;
+    info.authServer = m_server.httpsBase().toStdString();
+    info.server = "wss://wb.example/board";
+    cc()->slotOnWhiteBoardIndication(info);
+    QTRY_VERIFY_WITH_TIMEOUT(vymtest::LogCapture::anyContains(needle), 15000);
+    QVERIFY(cc()->m_acsJsonWebToken.isEmpty());
+    QVERIFY(cc()->m_pAcsTimer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!cc()->m_acsJsonWebToken.isEmpty(), 25000);
+    QCOMPARE(m_server.targets(kAcsPath).size(), 2);
+    cc()->setCallStatus(enums::Ended);
+    kx_app::helpers::resetRequestLimits();
 }
 
 QTEST_MAIN(TstContentStatus)

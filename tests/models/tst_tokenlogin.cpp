@@ -7,6 +7,7 @@
 
 #include "../engine/logcapture.h"
 #include "app/urljoinconfargsparser.h"
+#include "helpers/boundedrequest.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "modelsfixture.h"
@@ -95,6 +96,7 @@ void TstTokenLogin::signOut()
 
 void TstTokenLogin::init()
 {
+    kx_app::helpers::resetRequestLimits();
     signOut();
     m_server.cmd("http clear");
     kxsim_journal_clear();
@@ -125,6 +127,10 @@ void TstTokenLogin::tokenSignIn_data()
                                            << "Failed to parse login info json" << true << false;
     QTest::newRow("empty user") << "emptyuser" << "https" << "Empty username or password" << true
                                 << false;
+    // Hostile servers: the reply is stopped at its limit and ends as a failed request.
+    QTest::newRow("never-ending reply") << "endless" << "http" << "Failed: larger than" << false << false;
+    QTest::newRow("dripping reply") << "drip" << "http" << "Failed: longer than" << false << false;
+    QTest::newRow("silent server") << "delay 600000" << "http" << "Failed: no data for" << false << false;
 }
 
 void TstTokenLogin::tokenSignIn()
@@ -136,6 +142,8 @@ void TstTokenLogin::tokenSignIn()
     QFETCH(bool, secure);
 
     m_server.cmd(QByteArray("http once ") + kLoginPath + " " + mode.toLatin1());
+    // Short limits, so the hostile rows end quickly.
+    kx_app::helpers::overrideRequestLimits(kx_app::helpers::RequestKind::TokenSignIn, {64 * 1024, 3000, 1500, 0});
     const bool tls = protocol.compare("https", Qt::CaseInsensitive) == 0;
     const int port = tls ? m_server.httpsPort : m_server.httpPort;
     const QString host = tls ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1");

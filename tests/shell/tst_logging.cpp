@@ -55,6 +55,9 @@ private slots:
     void qualifiedNames();
     void redactsSecrets_data();
     void redactsSecrets();
+    void redactsUrlSecretsAsTheParserReads_data();
+    void redactsUrlSecretsAsTheParserReads();
+    void logFilesOwnerOnly();
     void fileSizes_data();
     void fileSizes();
 
@@ -201,6 +204,53 @@ void LoggingTest::redactsSecrets_data()
     QTest::newRow("sms code") << "smscode=123456" << "smscode=***";
     QTest::newRow("similar key kept") << "mypassword_hint=x tokens=3" << "mypassword_hint=x tokens=3";
     QTest::newRow("nothing to hide") << "confid=123" << "confid=123";
+    // Inside a query a value runs to "&": ";" and "," belong to it.
+    QTest::newRow("semicolon in a query value") << "?password=24;68&confid=1" << "?password=***&confid=1";
+    QTest::newRow("comma in a query value") << "token=ab,cd" << "token=***";
+}
+
+void LoggingTest::redactsUrlSecretsAsTheParserReads_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("semicolon") << "--url=v://h/join?password=24;68&confid=1" << "--url=v://h/join?password=***&confid=1";
+    QTest::newRow("blank and quote") << "--url=v://h/j?token=a b\"c&x=1" << "--url=v://h/j?token=***&x=1";
+    QTest::newRow("to the end") << "--url=v://h/j?confid=1&password=a=b c" << "--url=v://h/j?confid=1&password=***";
+    QTest::newRow("nothing to hide") << "--url=v://h/j?confid=1" << "--url=v://h/j?confid=1";
+}
+
+void LoggingTest::redactsUrlSecretsAsTheParserReads()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, expected);
+    QCOMPARE(redactUrlSecrets(url), expected);
+}
+
+void LoggingTest::logFilesOwnerOnly()
+{
+    // The log holds e-mail addresses and meeting numbers: a folder made for it
+    // and every file in it, rotated ones included, are the user's alone.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/state/TalveskVym";
+    const QString file = folder + "/app.log";
+    Properties p = fileAppender(file);
+    p["log4j.appender.dest"] = "org.apache.log4j.RollingFileAppender";
+    p["log4j.appender.dest.MaxFileSize"] = "2KB";
+    p["log4j.appender.dest.MaxBackupIndex"] = "2";
+    QVERIFY(configure(p));
+    for (int i = 0; i < 100; ++i)
+        qInfo() << "line" << i << QString(80, 'x');
+    shutdown();
+    const QFileDevice::Permissions ownerDir = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    const QFileDevice::Permissions ownerFile =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    QCOMPARE(QFileInfo(folder).permissions(), ownerDir);
+    QCOMPARE(QFileInfo(dir.path() + "/state").permissions(), ownerDir);
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QVERIFY2(files.size() >= 2, qPrintable(files.join(' ')));
+    for (const QString &name : files)
+        QVERIFY2(QFileInfo(folder + "/" + name).permissions() == ownerFile, qPrintable(name));
 }
 
 void LoggingTest::redactsSecrets()

@@ -59,7 +59,89 @@ private slots:
     void secondParseLeavesNothingBehind();
     void serviceTypeByAddress_data();
     void serviceTypeByAddress();
+    void hostileLinksRefused_data();
+    void hostileLinksRefused();
 };
+
+namespace {
+QStringList g_logged;
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    g_logged << msg;
+}
+} // namespace
+
+void UrlParserTest::hostileLinksRefused_data()
+{
+    QTest::addColumn<QString>("arg");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<bool>("emptySecondScheme");
+
+    QTest::newRow("local file through the server part")
+        << "--url=vymora:///etc/hostname#/join?token=abc&protocol=file" << "server" << false;
+    QTest::newRow("file protocol") << "--url=vymora://h/join?token=abc&protocol=file" << "protocol" << false;
+    QTest::newRow("ftp protocol") << "--url=vymora://h/join?confid=1&protocol=ftp" << "protocol" << false;
+    QTest::newRow("javascript protocol")
+        << "--url=vymora://h/join?confid=1&protocol=javascript:alert(1)//" << "protocol" << false;
+    QTest::newRow("javascript scheme") << "--url=javascript://alert(1)/join?confid=1" << "URLProtocol2" << false;
+    QTest::newRow("file scheme") << "--url=file:///etc/passwd/join?confid=1" << "URLProtocol2" << false;
+    QTest::newRow("bare path") << "--url=/etc/passwd" << "URLProtocol2" << false;
+    QTest::newRow("empty scheme of the deployment matches nothing")
+        << "--url=://h/join?confid=1" << "URLProtocol2" << true;
+    QTest::newRow("server with a path") << "--url=vymora://h/a/b/join?confid=1" << "server" << false;
+    QTest::newRow("server with a query") << "--url=vymora://h/x?y/join?confid=1" << "server" << false;
+    QTest::newRow("server with a user part") << "--url=vymora://u:p@h/join?confid=1" << "server" << false;
+    QTest::newRow("server with percent escapes") << "--url=vymora://%2e%2e/join?confid=1" << "server" << false;
+    QTest::newRow("server with a fragment") << "--url=vymora://h#x/join?confid=1" << "server" << false;
+    QTest::newRow("server dot dot") << "--url=vymora://../join?confid=1" << "server" << false;
+    QTest::newRow("port out of range") << "--url=vymora://h:70000/join?confid=1" << "server" << false;
+    QTest::newRow("port zero") << "--url=vymora://h:0/join?confid=1" << "server" << false;
+    QTest::newRow("overlong server")
+        << "--url=vymora://" + QString(300, 'a') + "/join?confid=1" << "server" << false;
+    QTest::newRow("overlong argument")
+        << "--url=vymora://h/join?confid=1&token=" + QString(9000, 't') << "too long" << false;
+    QTest::newRow("NUL inside") << QStringLiteral("--url=vymora://h/join?confid=1") + QChar(0) + "&protocol=file"
+                                << "control" << false;
+    QTest::newRow("line break inside") << "--url=vymora://h/join?confid=1\rprotocol=https" << "control" << false;
+    QTest::newRow("percent garbage in a name")
+        << "--url=vymora://h/join?confid=1&displayname=%ff%fe%fd" << "decode" << false;
+    QTest::newRow("percent NUL in a name")
+        << "--url=vymora://h/join?confid=1&contactname=a%00b" << "decode" << false;
+    QTest::newRow("percent line break in a name")
+        << "--url=vymora://h/join?confid=1&displayname=a%0d%0aINFO%20forged" << "decode" << false;
+}
+
+void UrlParserTest::hostileLinksRefused()
+{
+    QFETCH(QString, arg);
+    QFETCH(QString, why);
+    QFETCH(bool, emptySecondScheme);
+    CUrlJoinConfArgsParser::Deployment d = dep();
+    if (emptySecondScheme)
+        d.urlProtocol2.clear();
+    CUrlJoinConfArgsParser parser;
+    parser.setDeployment(d);
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    const bool matched = parser.parse(arg);
+    const int joinType = parser.getUrlJoinConfType();
+    qInstallMessageHandler(previous);
+
+    QVERIFY(!matched);
+    QVERIFY(!parser.m_bMatched);
+    QCOMPARE(joinType, 0);
+    const QVariantMap actual = fields(parser);
+    const QVariantMap want = withDefaults({}, false);
+    for (auto it = want.begin(); it != want.end(); ++it)
+        QVERIFY2(actual.value(it.key()) == it.value(), qPrintable(it.key()));
+    // The refusal is in the log, with its reason, and no line is overlong.
+    const QString all = g_logged.join('\n');
+    QVERIFY2(all.contains("Invalid url"), qPrintable(all.left(2000)));
+    QVERIFY2(all.contains(why), qPrintable(all.left(2000)));
+    for (const QString &line : qAsConst(g_logged))
+        QVERIFY2(line.size() < 400, qPrintable(line.left(300)));
+    QVERIFY(!all.contains("token=abc"));
+}
 
 void UrlParserTest::parses_data()
 {
@@ -89,9 +171,9 @@ void UrlParserTest::parses_data()
         << QVariantMap{{"server", "h"}, {"type", "join"}, {"confid", "1"}, {"protocol", "HTTPS"}}
         << 1;
     QTest::newRow("alias, every other key")
-        << dep() << "--url=vymora://h:8080/a/b/join?confalias=9&password=pw&contactname=%E5%BC%A0+x"
+        << dep() << "--url=vymora://h:8080/join?confalias=9&password=pw&contactname=%E5%BC%A0+x"
                     "&showPromptDialog=false&quickmode=1&unknown=3&&"
-        << QVariantMap{{"server", "h:8080/a/b"}, {"type", "join"}, {"confalias", "9"},
+        << QVariantMap{{"server", "h:8080"}, {"type", "join"}, {"confalias", "9"},
                        {"password", "pw"}, {"contactname", QString::fromUtf8("\xE5\xBC\xA0+x")},
                        {"prompt", false}, {"quick", true}}
         << 2;
@@ -123,9 +205,18 @@ void UrlParserTest::parses_data()
     QTest::newRow("key without value is skipped")
         << dep() << "--url=vymora://h/join?confid&confalias=2"
         << QVariantMap{{"server", "h"}, {"type", "join"}, {"confalias", "2"}} << 2;
-    QTest::newRow("greedy captures")
-        << dep() << "--url=vymora://h/x?y/join?confid=1"
-        << QVariantMap{{"server", "h/x?y"}, {"type", "join"}, {"confid", "1"}} << 1;
+    QTest::newRow("address forms: IPv4 with port")
+        << dep() << "--url=vymora://10.0.0.7:8443/join?confid=1&protocol=https"
+        << QVariantMap{{"server", "10.0.0.7:8443"}, {"type", "join"}, {"confid", "1"}, {"protocol", "https"},
+                       {"port", 443}}
+        << 1;
+    QTest::newRow("address forms: IPv6, host with dash and underscore")
+        << dep() << "--url=vymora://[::1]:80/join?confid=1"
+        << QVariantMap{{"server", "[::1]:80"}, {"type", "join"}, {"confid", "1"}} << 1;
+    QTest::newRow("address forms: plain http protocol")
+        << dep() << "--url=vymora://meet-01.corp_x.example/join?confid=1&protocol=http"
+        << QVariantMap{{"server", "meet-01.corp_x.example"}, {"type", "join"}, {"confid", "1"}, {"protocol", "http"}}
+        << 1;
     QTest::newRow("cloud only, other host: conference refused")
         << dep(1) << "--url=vymora://other/join?confid=1"
         << QVariantMap{{"server", "other"}, {"type", "join"}, {"confid", "1"}} << 0;

@@ -1,5 +1,6 @@
 #include "views/update/downloadmanager.h"
 
+#include "helpers/boundedrequest.h"
 #include "views/update/updaterules.h"
 
 #include <QDebug>
@@ -89,9 +90,16 @@ void CDownloadManager::startNextDownload()
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, true);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_stallMs);
-    m_currentDownload = m_manager->get(request);
+    // Bounded in size and time, TLS verified, no redirect followed.
+    QString refused;
+    m_currentDownload = helpers::sendBounded(m_manager, request, helpers::RequestKind::UpdatePackage, &refused);
+    if (!m_currentDownload) {
+        m_output.close();
+        m_output.remove();
+        fail(refused);
+        return;
+    }
     // Bounded: a large package never piles up in memory, and progress follows
     // the data as it is written.
     m_currentDownload->setReadBufferSize(2 * 1024 * 1024);
@@ -146,8 +154,10 @@ void CDownloadManager::downloadFinished()
     QString why;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (reply->error() != QNetworkReply::NoError)
-        why = reply->errorString();
+    if (!helpers::boundedReplyRefusal(reply).isEmpty())
+        why = helpers::boundedReplyRefusal(reply);
+    else if (reply->error() != QNetworkReply::NoError)
+        why = helpers::replyErrorText(reply);
     else if (status != 200)
         why = QStringLiteral("HTTP status %1").arg(status);
     else if (m_writeFailed)

@@ -1,5 +1,8 @@
 #include "views/update/updategetjson.h"
 
+#include "app/logging.h"
+#include "helpers/boundedrequest.h"
+
 #include "views/update/updateinfo.h"
 #include "views/update/updaterules.h"
 
@@ -13,11 +16,6 @@
 
 namespace kx_app::views {
 
-namespace {
-// Update information is a few hundred bytes; anything far larger is not it.
-constexpr qint64 kMaxBody = 1024 * 1024;
-} // namespace
-
 CUpdateGetJson *CUpdateGetJson::instance()
 {
     // Built on first use by the update worker; never destroyed while the process
@@ -29,10 +27,8 @@ CUpdateGetJson *CUpdateGetJson::instance()
 bool CUpdateGetJson::parseBody(const QByteArray &body)
 {
     update::UpdateInfo info;
-    if (!update::parseUpdateInfo(body, &info)) {
-        m_lastError = QStringLiteral("not a JSON object");
+    if (!update::parseUpdateInfo(body, &info, &m_lastError))
         return false;
-    }
     m_platform = info.platform;
     m_version = info.version;
     m_downloadUrl = info.downloadUrl;
@@ -54,10 +50,15 @@ bool CUpdateGetJson::sendRequest(const QString &url, const std::atomic<bool> *qu
     QNetworkAccessManager manager;
     QNetworkRequest request(target);
     request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, true);
-    // A redirect is not followed: the reply must come from the configured server.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_timeoutMs);
-    QNetworkReply *reply = manager.get(request);
+    // Bounded, TLS verified, and a redirect is not followed: the reply must
+    // come from the configured server.
+    QNetworkReply *reply = helpers::sendBounded(&manager, request, helpers::RequestKind::UpdateInformation,
+                                                &m_lastError);
+    if (!reply) {
+        qWarning() << "update information not read:" << m_lastError;
+        return false;
+    }
 
     QEventLoop loop;
     QTimer limit;
@@ -82,21 +83,16 @@ bool CUpdateGetJson::sendRequest(const QString &url, const std::atomic<bool> *qu
     if (!reply->isFinished()) {
         m_lastError = (quit && quit->load()) ? QStringLiteral("stopped") : QStringLiteral("timeout");
         reply->abort();
-    } else if (reply->error() != QNetworkReply::NoError) {
-        m_lastError = reply->errorString();
     } else {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = reply->read(kMaxBody + 1);
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        qInfo().noquote() << "Url return : " << QString::fromUtf8(body.left(2048));
-        if (status != 200)
-            m_lastError = QStringLiteral("HTTP status %1").arg(status);
-        else if (body.size() > kMaxBody)
-            m_lastError = QStringLiteral("reply too large");
-        else if (length.isValid() && length.toLongLong() != body.size())
-            m_lastError = QStringLiteral("reply size differs from Content-Length");
-        else
-            ok = parseBody(body);
+        QByteArray body;
+        if (helpers::boundedReplyBody(reply, &body, &m_lastError)) {
+            qInfo().noquote() << "Url return : " << logging::clipForLog(QString::fromUtf8(body));
+            if (status != 200)
+                m_lastError = QStringLiteral("HTTP status %1").arg(status);
+            else
+                ok = parseBody(body);
+        }
     }
     if (!ok)
         qWarning() << "update information not read:" << m_lastError;

@@ -8,21 +8,36 @@
 
 namespace kx_app::views::update {
 
-bool parseUpdateInfo(const QByteArray &body, UpdateInfo *info)
+bool parseUpdateInfo(const QByteArray &body, UpdateInfo *info, QString *why)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (why)
+            *why = QStringLiteral("not a JSON object");
         return false;
+    }
     const QJsonObject o = doc.object();
     UpdateInfo read;
     read.platform = o.value(QStringLiteral("PLATFORM")).toString();
     read.version = o.value(QStringLiteral("VERSION")).toString();
     read.downloadUrl = o.value(QStringLiteral("DOWNLOAD_URL")).toString();
-    const QString digest = o.value(QStringLiteral("SHA256")).toString().trimmed();
-    read.sha256 = isSha256Text(digest) ? digest.toLower() : QString();
+    // A digest that is there but not a digest means damaged information, never
+    // "no digest": the package would otherwise go to the installer unchecked.
+    const QJsonValue digestValue = o.value(QStringLiteral("SHA256"));
+    if (!digestValue.isUndefined() && !digestValue.isNull()) {
+        const QString digest = digestValue.toString().trimmed();
+        if (!digestValue.isString() || !isSha256Text(digest)) {
+            if (why)
+                *why = QStringLiteral("damaged: SHA256 is not 64 hexadecimal digits");
+            return false;
+        }
+        read.sha256 = digest.toLower();
+    }
     if (info)
         *info = read;
+    if (why)
+        why->clear();
     return true;
 }
 

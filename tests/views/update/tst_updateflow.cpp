@@ -52,6 +52,7 @@ private slots:
     void request_data();
     void request();
     void plainHttpRefused();
+    void malformedDigestRefused();
     void download_data();
     void download();
     void cancelDownload();
@@ -138,6 +139,17 @@ void TestUpdateFlow::plainHttpRefused()
     QVERIFY(json->lastError().contains("https"));
     QVERIFY(t.elapsed() < 1000);
     json->setAllowPlainHttp(true);
+}
+
+void TestUpdateFlow::malformedDigestRefused()
+{
+    // A 63-digit digest is damaged information: no update is offered, rather
+    // than a package handed to the installer unchecked.
+    QCOMPARE(m_server.update("sha short"), QByteArray("ok"));
+    CUpdateGetJson *json = CUpdateGetJson::instance();
+    QVERIFY(!json->sendRequest(m_server.infoUrl()));
+    QVERIFY2(json->lastError().contains("damaged"), qPrintable(json->lastError()));
+    QVERIFY(json->lastError().contains("SHA256"));
 }
 
 void TestUpdateFlow::download_data()

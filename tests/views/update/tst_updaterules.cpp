@@ -170,8 +170,19 @@ private slots:
         QTest::newRow("digest trimmed, lower case")
             << json("{'VERSION':'2','SHA256':'  " + digest.toUpper().toLatin1() + " '}") << true << "2" << ""
             << digest;
-        QTest::newRow("short digest dropped") << json("{'VERSION':'2','SHA256':'abc'}") << true << "2" << ""
-                                              << "";
+        // A digest that is present but malformed is damaged information, not "no digest".
+        QTest::newRow("short digest refused") << json("{'VERSION':'2','SHA256':'abc'}") << false << "kept"
+                                              << "kept" << "kept";
+        QTest::newRow("63-digit digest refused")
+            << json("{'VERSION':'2','SHA256':'" + QByteArray(63, 'a') + "'}") << false << "kept" << "kept" << "kept";
+        QTest::newRow("65-digit digest refused")
+            << json("{'VERSION':'2','SHA256':'" + QByteArray(65, 'a') + "'}") << false << "kept" << "kept" << "kept";
+        QTest::newRow("non-hex digest refused")
+            << json("{'VERSION':'2','SHA256':'" + QByteArray(64, 'g') + "'}") << false << "kept" << "kept" << "kept";
+        QTest::newRow("empty digest refused") << json("{'VERSION':'2','SHA256':''}") << false << "kept" << "kept"
+                                              << "kept";
+        QTest::newRow("number digest refused") << json("{'VERSION':'2','SHA256':12}") << false << "kept" << "kept"
+                                               << "kept";
         QTest::newRow("not strings") << json("{'VERSION':2,'DOWNLOAD_URL':['u'],'SHA256':null}") << true << ""
                                      << "" << "";
         QTest::newRow("repeated key: last wins") << json("{'VERSION':'1','VERSION':'3'}") << true << "3" << ""

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "helpers/boundedrequest.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
@@ -606,13 +607,25 @@ void WhiteBoardDlg::slotClickedSelect()
     QUrl url(call->getAcsServer() + QStringLiteral("/acs/upload"));
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(QList<QNetworkCookie>{cookie}));
-    m_pNam4UploadBackground->post(request, m_pUploadBody);
+    // The upload and its reply are bounded in size and time.
+    QString refused;
+    if (!helpers::sendBounded(m_pNam4UploadBackground, request, helpers::RequestKind::BackgroundUploadReply, &refused,
+                              m_pUploadBody)) {
+        endUpload();
+        emit sigBackgroundUploadDone(false, QStringLiteral("server"));
+    }
 }
 
 void WhiteBoardDlg::slotOnUploadBackgroundFinished(QNetworkReply *reply)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     qInfo() << "statusCode:" << status;
+    QByteArray body;
+    QString why;
+    if (status == 200 && !helpers::boundedReplyBody(reply, &body, &why)) {
+        qWarning().noquote() << "background upload reply refused:" << why;
+        status = 0;
+    }
     if (status == 200 && m_pBoard)
         m_pBoard->didChangeBackGround();
     reply->deleteLater();
