@@ -1,6 +1,7 @@
 #include "models/screenthread.h"
 
 #include "engine/kxsdkmanager.h"
+#include "platform/x11capture.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -62,8 +63,15 @@ void ScreenThread::run()
         qWarning() << "Invalid m_bIsStopped, set its value to false";
         m_bIsStopped.store(false, std::memory_order_relaxed);
     }
+    // The thread's own connection to the X server, when the program runs on one.
+    std::unique_ptr<vym::x11::ScreenGrabber> grabber;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        grabber = std::make_unique<vym::x11::ScreenGrabber>();
+        if (!grabber->isOpen())
+            grabber.reset();
+    }
     do {
-        grabAndSend();
+        grabAndSend(grabber.get());
         if (m_bAbandon.load(std::memory_order_relaxed))
             break;
         msleep(kIntervalMs);
@@ -72,11 +80,21 @@ void ScreenThread::run()
     qInfo() << "done, m_bIsStopped:" << m_bIsStopped.load(std::memory_order_relaxed);
 }
 
-void ScreenThread::grabAndSend()
+void ScreenThread::grabAndSend(vym::x11::ScreenGrabber *grabber)
 {
     auto slot = std::make_shared<GrabSlot>();
     const bool whiteBoard = m_bIsWhiteBoard.load(std::memory_order_relaxed);
     const WId winId = WId(m_winId.load(std::memory_order_relaxed));
+    if (grabber) {
+        const vym::x11::ScreenGrab grab = grabber->grab(whiteBoard ? static_cast<unsigned long>(winId) : 0);
+        // The server's fourth byte is not an alpha: read as RGB32, then made
+        // opaque ARGB32 as the toolkit's grab gives it.
+        if (grab.width > 0)
+            slot->image = QImage(grab.pixels, grab.width, grab.height, grab.stride, QImage::Format_RGB32)
+                              .convertToFormat(QImage::Format_ARGB32);
+        sendPicture(slot->image);
+        return;
+    }
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
@@ -99,9 +117,11 @@ void ScreenThread::grabAndSend()
             return;
     }
 
-    const QImage picture = slot->image.isNull()
-                               ? QImage()
-                               : slot->image.convertToFormat(QImage::Format_ARGB32);
+    sendPicture(slot->image.isNull() ? QImage() : slot->image.convertToFormat(QImage::Format_ARGB32));
+}
+
+void ScreenThread::sendPicture(const QImage &picture)
+{
     kx::engine::KXContentSourceInfo info;
     info.type = 3;
     info.windowTitle.clear();

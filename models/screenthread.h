@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QThread>
+#include <QImage>
 #include <QWindow>
 
 #include <atomic>
+
+namespace vym::x11 {
+class ScreenGrabber;
+}
 
 namespace kx_app {
 namespace models {
@@ -12,8 +17,10 @@ namespace models {
 // program captures them itself: every 100 ms the primary screen, or one window
 // (the whiteboard), goes to the engine as a 32-bit BGRA picture.
 //
-// The grab itself runs on the GUI thread (Qt's screen grab is not
-// thread-safe); the conversion and the engine call run on this thread.
+// On X11 the grab, the conversion and the engine call all run on this thread,
+// through an X connection of its own: a 1080p grab takes tens of milliseconds,
+// which the GUI thread must not spend. Elsewhere the grab runs on the GUI
+// thread (Qt's screen grab is not thread-safe).
 class ScreenThread : public QThread
 {
     Q_OBJECT
@@ -32,7 +39,10 @@ protected:
     void run() override;
 
 private:
-    void grabAndSend();
+    // grabber: the thread's own X connection, or null to grab on the GUI thread.
+    void grabAndSend(vym::x11::ScreenGrabber *grabber);
+    // Hands an ARGB32 picture (or a null one) to the engine.
+    static void sendPicture(const QImage &picture);
 
     std::atomic<bool> m_bIsStopped{false};
     std::atomic<bool> m_bIsWhiteBoard{false};

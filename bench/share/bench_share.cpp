@@ -3,7 +3,9 @@
 //     while a live stroke grows to 2,000 points: time per mouse move (item rebuilt and
 //     repaint asked) and per paint (the part a move dirties, and a whole-canvas paint);
 //  2. screen capture while sharing: grab of the 1080p screen plus conversion to the
-//     engine's 32-bit picture, per picture (the capture period is 100 ms).
+//     engine's 32-bit picture, per picture (the capture period is 100 ms);
+//  3. the GUI thread while the capture thread shares the screen for 5 s: the longest
+//     gaps between the beats of a 1 ms timer (the pauses a user would feel).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -18,6 +20,10 @@
 #include <cstdio>
 #include <vector>
 
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include "models/screenthread.h"
 #include "views/share/annotation/paintwidget.h"
 
 namespace {
@@ -128,5 +134,35 @@ int main(int argc, char **argv)
     grab.print("grab");
     convert.print("convert to 32-bit picture");
     total.print("grab + convert");
+
+    // The engine is not set up here: each picture reaches the adapter's stand-in,
+    // which refuses it; grabbing and converting run as in a call.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.warning=false"));
+    Stats gaps;
+    {
+        kx_app::models::ScreenThread capture;
+        QElapsedTimer beat;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (beat.isValid())
+                gaps.add(beat.nsecsElapsed() / 1e6);
+            beat.restart();
+        });
+        ticker.start();
+        capture.start();
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        capture.stop();
+        capture.wait();
+    }
+    std::sort(gaps.ms.begin(), gaps.ms.end());
+    std::printf("GUI thread while sharing the screen 5 s: %zu beats of a 1 ms timer, gap p99 %.2f ms, max %.2f ms, "
+                "gaps over 16 ms: %ld\n",
+                gaps.ms.size(), gaps.ms.empty() ? 0.0 : gaps.ms[gaps.ms.size() * 99 / 100],
+                gaps.ms.empty() ? 0.0 : gaps.ms.back(),
+                static_cast<long>(std::count_if(gaps.ms.begin(), gaps.ms.end(), [](double g) { return g > 16; })));
     return 0;
 }

@@ -58,6 +58,9 @@ EMConcurrentFuturesMap::EMConcurrentFuturesMap()
 {
     setTag("mirel::EMConcurrentFuturesMap");
     setTimer(20);
+    // The sweep has work only while requests wait: the timer runs from the
+    // first entry until a sweep finds the table empty.
+    setTimerArmed(false);
 }
 
 EMConcurrentFuturesMap::~EMConcurrentFuturesMap()
@@ -71,6 +74,9 @@ void EMConcurrentFuturesMap::put(const std::string &id, std::unique_ptr<EMPromis
         return;
     std::lock_guard<std::mutex> lock(m_lock);
     m_table[id] = std::move(reply);
+    // Under the table's lock, so a sweep that finds the table empty cannot
+    // switch the timer off after this entry came in.
+    setTimerArmed(true);
 }
 
 std::unique_ptr<EMPromisedReply> EMConcurrentFuturesMap::take(const std::string &id)
@@ -117,6 +123,8 @@ void EMConcurrentFuturesMap::sweep(uint64_t nowMs)
                 ++it;
             }
         }
+        if (m_table.empty())
+            setTimerArmed(false);
     }
     for (auto &entry : expired)
         entry.second->reject(entry.first, 504, std::string(), "timeout");

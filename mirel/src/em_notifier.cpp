@@ -71,6 +71,8 @@ EMEventNotifier::EMEventNotifier()
 {
     setTag("mirel::EMEventNotifier");
     setTimer(20);
+    // Its tick has nothing to do: events wake the thread, the timer never does.
+    setTimerArmed(false);
 }
 
 EMEventNotifier::~EMEventNotifier()

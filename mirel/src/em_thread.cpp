@@ -170,6 +170,14 @@ void EMThread::setTimer(int ms)
     emEventSet(m_wake);
 }
 
+void EMThread::setTimerArmed(bool armed)
+{
+    if (m_armed.exchange(armed) == armed || !armed)
+        return;
+    // A loop asleep for the idle wait must start ticking now.
+    emEventSet(m_wake);
+}
+
 void EMThread::dropFirstMsg()
 {
     emMutexLock(m_lock);
@@ -274,7 +282,7 @@ void EMThread::runloop()
             m_lastQueueReport = now;
         }
 
-        int period = m_period.load();
+        int period = m_armed.load() ? m_period.load() : 0;
         int64_t wait = kIdleWaitMs;
         if (period > 0) {
             if (now - m_lastTick >= static_cast<uint64_t>(period)) {
@@ -287,8 +295,11 @@ void EMThread::runloop()
 
         // A worker fed by a stream of posts finds the next one within
         // microseconds: it looks briefly before it sleeps, which spares the
-        // poster a wake-up call and the loop a sleep.
-        for (int i = 0; i < kLookBeforeSleep && wait >= 1
+        // poster a wake-up call and the loop a sleep. Only after a pass that
+        // had messages: a pass woken by its timer or the idle wait alone goes
+        // straight back to sleep, so an idle thread costs one wake-up per tick.
+        const int looks = count > 0 ? kLookBeforeSleep : 0;
+        for (int i = 0; i < looks && wait >= 1
                         && m_posts.load(std::memory_order_acquire) == postsTaken; ++i)
             std::this_thread::yield();
         emMutexLock(m_lock);

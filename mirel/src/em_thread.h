@@ -103,6 +103,12 @@ public:
     virtual void postMsg(int id);
     // Period of the timer tick in ms; 0 switches it off.
     virtual void setTimer(int ms);
+    // Whether the timer ticks at its period (true at first). A thread whose
+    // timer has nothing to do while it has no work switches it off here and
+    // sleeps until a post wakes it; the period is kept. Not logged: it may
+    // change with every request.
+    void setTimerArmed(bool armed);
+    bool timerArmed() const { return m_armed.load(); }
     // Removes the oldest queued message without processing it.
     virtual void dropFirstMsg();
     virtual void process(EMThreadMsgPtr msg);
@@ -137,6 +143,7 @@ private:
     // without the lock while it looks for one before sleeping.
     std::atomic<uint64_t> m_posts{0};
     std::atomic<int> m_period{0};
+    std::atomic<bool> m_armed{true};
     uint64_t m_lastTick = 0;
     uint64_t m_lastQueueReport = 0;
 };

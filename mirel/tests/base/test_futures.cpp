@@ -464,3 +464,20 @@ TEST_F(FuturesTest, ThreadSweepsOnItsTimer)
     EXPECT_EQ(errors[0].type, 5);
     EXPECT_EQ(map.size(), 1u);
 }
+
+// The table's timer runs only while requests wait: an idle engine's table
+// never wakes its thread.
+TEST_F(FuturesTest, TimerRunsOnlyWhileRequestsWait)
+{
+    EMConcurrentFuturesMap map;
+    EXPECT_FALSE(map.timerArmed());
+    map.put("6", pending("6", new HiMsgHandler(&engine)));
+    EXPECT_TRUE(map.timerArmed());
+    map.sweep(emNowMs());  // still waiting: the timer stays on
+    EXPECT_TRUE(map.timerArmed());
+    EXPECT_TRUE(map.take("6") != nullptr);
+    map.sweep(emNowMs());  // the next tick finds nothing to wait for
+    EXPECT_FALSE(map.timerArmed());
+    map.put("7", pending("7", new HiMsgHandler(&engine)));
+    EXPECT_TRUE(map.timerArmed());
+}

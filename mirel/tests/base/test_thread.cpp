@@ -264,6 +264,27 @@ TEST_F(ThreadTest, TimerTicksAtItsPeriod)
     EXPECT_TRUE(t.seen().empty());
 }
 
+// A timer switched off keeps its period but never ticks, messages still run;
+// switched on again it ticks without waiting for a post.
+TEST_F(ThreadTest, DisarmedTimerDoesNotTickUntilArmed)
+{
+    Recorder t;
+    t.setTimer(20);
+    t.setTimerArmed(false);
+    ASSERT_EQ(t.start(), 0);
+    t.postMsg(7);
+    ASSERT_TRUE(t.waitFor([&] { return t.ids.size() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    {
+        std::lock_guard<std::mutex> lock(t.mutex);
+        EXPECT_TRUE(t.ticks.empty());
+    }
+    EXPECT_EQ(t.timerPeriod(), 20);
+    t.setTimerArmed(true);
+    ASSERT_TRUE(t.waitFor([&] { return t.ticks.size() >= 3; }));
+    t.stop();
+}
+
 // A handler that throws loses that message only; the thread goes on.
 TEST_F(ThreadTest, ThrowingHandlerDoesNotEndTheThread)
 {

@@ -42,6 +42,7 @@ private slots:
     void routing();
     void routingKeyFollowsIndication();
     void routerHandsOverOneCopy();
+    void routerCopiesNothingForAKeyWithoutCell();
 };
 
 void TestRenderLayout::area_data()
@@ -356,6 +357,8 @@ struct RecordingSink : IFrameSink
 {
     QList<int> frameKeys;
     QList<QImage> images;
+    QList<int> shownKeys{-2};  // -2: every key
+    bool showsKey(int key) const override { return shownKeys.contains(-2) || shownKeys.contains(key); }
     void onReceiveFrame(int key, KXFrame &) override { frameKeys.append(key); }
     void onReceiveImage(int key, const QImage &image) override
     {
@@ -415,6 +418,60 @@ void TestRenderLayout::routerHandsOverOneCopy()
     router.route(f);
     QCOMPARE(main.frameKeys.size(), 2);
     QCOMPARE(main.images.size(), 1);
+}
+
+// A site beyond the cells of the layout: the frame is not copied at all; a
+// surface that has the cell gets the copy while one without it is skipped.
+void TestRenderLayout::routerCopiesNothingForAKeyWithoutCell()
+{
+    CClientFrameRouter router;
+    RecordingSink main;
+    RecordingSink preview;
+    main.shownKeys = {0, 1};
+    preview.shownKeys = {};
+    router.setSink(CClientFrameRouter::Main, &main);
+    router.setSink(CClientFrameRouter::SettingsPreview, &preview);
+    CClientFrameRouter::State state;
+    state.callStatus = 5;
+    state.layoutMode = 3;  // every key to the main surface
+    state.settingsPreview = true;
+    router.setState(state);
+    router.setLayoutIndication(indicationWith(4));
+
+    std::vector<unsigned char> buffer(4 * 2 * 4, 0x40);
+    auto frameFor = [&](int site) {
+        KXFrame f = frameOf(Site0);
+        f.device_id = 7001 + site;
+        f.pix_fmt = kx::engine::KX_PIX_FMT_BGRA32;
+        f.size.width = 4;
+        f.size.height = 2;
+        f.data = buffer.data();
+        f.data_size = static_cast<int>(buffer.size());
+        return f;
+    };
+    KXFrame shown = frameFor(1);
+    QCOMPARE(router.route(shown).targets, int(M));
+    QCOMPARE(router.copiedCount(), quint64(1));
+    QCOMPARE(main.images.size(), 1);
+
+    const quint64 dropped = router.droppedCount();
+    KXFrame beyond = frameFor(3);
+    const auto d = router.route(beyond);
+    QCOMPARE(d.key, 3);
+    QCOMPARE(d.targets, 0);
+    QCOMPARE(router.copiedCount(), quint64(1));
+    QCOMPARE(router.droppedCount(), dropped + 1);
+    QCOMPARE(main.images.size(), 1);
+
+    // The local picture: the main surface has no cell 600, the preview is told
+    // it does not show it either.
+    KXFrame local = frameFor(0);
+    local.is_remote = false;
+    QCOMPARE(router.route(local).targets, 0);
+    preview.shownKeys = {600};
+    QCOMPARE(router.route(local).targets, int(P));
+    QCOMPARE(preview.images.size(), 1);
+    QCOMPARE(router.copiedCount(), quint64(2));
 }
 
 QTEST_MAIN(TestRenderLayout)

@@ -78,6 +78,7 @@ private slots:
     void overlayChangeWhileComposing();
     void widgetWiderThanLayout();
     void cellOfAnotherSiteWaitsForItsPicture();
+    void onlyChangedCellsAreRedrawn();
     void frameConversion();
 
     void floatingSizes_data();
@@ -486,6 +487,71 @@ void TestRenderWidgets::widgetWiderThanLayout()
     QVERIFY(near(shown.pixel(795, 100), kBackground, 0));
     QVERIFY(near(shown.pixel(400, 100), QColor(10, 100, 200)));
     r->clearAllData();
+}
+
+// A new picture for one cell redraws that cell only (with the speaker border,
+// labels and watermark over it), and the result is exactly what drawing the
+// whole picture again gives.
+void TestRenderWidgets::onlyChangedCellsAreRedrawn()
+{
+    CUserConfigUtils::getInstance()->setAutoHidePartyName(false);
+    auto setUp = [](CLayoutQImageRenderDlg &r) {
+        r.resize(640, 360);
+        r.initSiteNameStyle();
+        QMap<int, CVideoInfo> map;
+        map.insert(0, cell(0, 7001, QRectF(0, 0, 320, 180), "Room Aurora"));
+        map.insert(1, cell(1, 7002, QRectF(320, 0, 320, 180), "Room Borealis", true));
+        map.insert(2, cell(2, 7003, QRectF(0, 180, 320, 180), "Room Cirrus"));
+        map.insert(600, cell(600, -1, QRectF(320.5, 180.5, 319.5, 179.5), "Me"));
+        // A small cell over the corner of cell 2 (drawn above it: higher key).
+        map.insert(601, cell(601, -1, QRectF(250, 300, 100, 60)));
+        r.setIndexToVideoInfoMap(map);
+        r.setLayoutSize(640, 360);
+        r.setSpeakerIndex(1);
+        r.setShowLocalBorder(true);
+        r.setWaterMarkEnabled(true);
+        r.setWaterMarkText("WATERMARK");
+    };
+    auto pictureOf = [](const QColor &colour, int bar) {
+        QImage p(400, 240, QImage::Format_RGB32);
+        p.fill(colour);
+        QPainter painter(&p);
+        painter.fillRect(bar, 60, 40, 120, Qt::white);
+        return p;
+    };
+    const QList<QColor> colours{QColor(200, 40, 90), QColor(30, 160, 70), QColor(40, 80, 200),
+                                QColor(150, 120, 30), QColor(90, 20, 140)};
+    const QList<int> keys{0, 1, 2, 600, 601};
+
+    CLayoutQImageRenderDlg r;
+    setUp(r);
+    for (int i = 0; i < keys.size(); ++i)
+        r.onReceiveImage(keys[i], pictureOf(colours[i], 10));
+    QTRY_VERIFY(r.cellsDrawnCount() >= quint64(keys.size()));
+    QTest::qWait(100);
+    const quint64 full = r.fullCompositionCount();
+    const quint64 drawn = r.cellsDrawnCount();
+    const quint64 passes = r.compositionCount();
+
+    // Cell 2 lies under cell 601; the speaker cell 1 has its border.
+    for (int key : {2, 1}) {
+        const int i = keys.indexOf(key);
+        r.onReceiveImage(key, pictureOf(colours[i], 200));
+    }
+    QTRY_VERIFY(r.compositionCount() > passes && r.cellsDrawnCount() >= drawn + 2);
+    QTest::qWait(100);
+    QCOMPARE(r.fullCompositionCount(), full);
+    QCOMPARE(r.cellsDrawnCount(), drawn + 2);
+
+    CLayoutQImageRenderDlg whole;
+    setUp(whole);
+    for (int i = 0; i < keys.size(); ++i)
+        whole.onReceiveImage(keys[i], pictureOf(colours[i], keys[i] == 1 || keys[i] == 2 ? 200 : 10));
+    QTRY_VERIFY(whole.cellsDrawnCount() >= quint64(keys.size()));
+    QTest::qWait(100);
+    QCOMPARE(r.composedPicture(), whole.composedPicture());
+    r.clearAllData();
+    whole.clearAllData();
 }
 
 void TestRenderWidgets::cellOfAnotherSiteWaitsForItsPicture()

@@ -127,6 +127,18 @@ CClientFrameRouter::Decision CClientFrameRouter::route(KXFrame &frame)
         }
         return d;
     }
+    // A surface without a cell for the key would drop the picture: ask first,
+    // so that a frame nobody shows (a site beyond the cells of the layout) costs
+    // no copy.
+    int showing = None;
+    for (int t : order) {
+        if ((d.targets & t) && sinkOf(t)->showsKey(d.key))
+            showing |= t;
+    }
+    if (showing == None) {
+        ++m_dropped;
+        return Decision{d.key, None};
+    }
     // The coordinator gives the frame back to the engine as soon as this returns:
     // the surfaces get the one copy made here, never the engine's buffer.
     const QImage picture = framepicture::frameToImage(frame);
@@ -134,11 +146,12 @@ CClientFrameRouter::Decision CClientFrameRouter::route(KXFrame &frame)
         ++m_dropped;
         return Decision{d.key, None};
     }
+    ++m_copied;
     for (int t : order) {
-        if (d.targets & t)
+        if (showing & t)
             sinkOf(t)->onReceiveImage(d.key, picture);
     }
-    return d;
+    return Decision{d.key, showing};
 }
 
 } // namespace kx_app::views::clientlayout

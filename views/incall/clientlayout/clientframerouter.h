@@ -14,6 +14,13 @@ public:
     virtual ~IFrameSink() = default;
     virtual void onReceiveFrame(int key, kx::engine::KXFrame &frame) = 0;
     virtual void onReceiveImage(int key, const QImage &image) = 0;
+    // Whether a picture under key would be shown now. A picture no surface
+    // shows is never copied out of the engine's buffer.
+    virtual bool showsKey(int key) const
+    {
+        Q_UNUSED(key);
+        return true;
+    }
 };
 
 // Decides which surface shows each delivered frame of the client-drawn layout:
@@ -71,11 +78,14 @@ public:
     void setSink(Target target, IFrameSink *sink);
 
     // Hands the frame to its surfaces (GUI thread). In picture mode the frame is
-    // copied once, converted if needed, and every surface gets that copy; an
-    // unreadable frame goes nowhere. Never releases the frame.
+    // copied once, converted if needed, and every surface that shows its key
+    // gets that copy; a frame no surface shows, or an unreadable one, goes
+    // nowhere and is not copied. Never releases the frame.
     Decision route(kx::engine::KXFrame &frame);
 
     quint64 droppedCount() const { return m_dropped; }
+    // Pictures made from frames (picture mode).
+    quint64 copiedCount() const { return m_copied; }
 
 private:
     IFrameSink *sinkOf(int target) const;
@@ -84,6 +94,7 @@ private:
     QMap<qint64, int> m_deviceToIndex;
     IFrameSink *m_sinks[4] = {nullptr, nullptr, nullptr, nullptr};
     quint64 m_dropped = 0;
+    quint64 m_copied = 0;
 };
 
 } // namespace kx_app::views::clientlayout

@@ -62,6 +62,7 @@ public:
     explicit CRendererSink(CLayoutSelfRenderDlg *r) : m_r(r) {}
     void onReceiveFrame(int key, KXFrame &frame) override { m_r->onReceiveFrame(key, frame); }
     void onReceiveImage(int key, const QImage &image) override { m_r->onReceiveImage(key, image); }
+    bool showsKey(int key) const override { return m_r->hasCell(key); }
 
 private:
     CLayoutSelfRenderDlg *m_r;
@@ -73,6 +74,10 @@ public:
     explicit CFloatingSink(CLayoutFloatingDisplayDlg *f) : m_f(f) {}
     void onReceiveFrame(int key, KXFrame &frame) override { m_f->onReceiveFrame(key, frame); }
     void onReceiveImage(int key, const QImage &image) override { m_f->onReceiveImage(key, image); }
+    bool showsKey(int key) const override
+    {
+        return m_f->getRenderWidget() && m_f->getRenderWidget()->hasCell(key);
+    }
 
 private:
     CLayoutFloatingDisplayDlg *m_f;

@@ -48,6 +48,10 @@ public:
         if (m_dlg && m_dlg->renderer())
             m_dlg->renderer()->onReceiveImage(key, image);
     }
+    bool showsKey(int key) const override
+    {
+        return m_dlg && m_dlg->renderer() && m_dlg->renderer()->hasCell(key);
+    }
 
 private:
     QPointer<CRemoteDisplayDlg> m_dlg;

@@ -59,6 +59,36 @@ QImage frameToImage(const KXFrame &frame)
     return {};
 }
 
+void scaleIntoClipped(const QImage &src, QImage &dst, const QRect &target, const QRect &clip)
+{
+    if (src.isNull() || dst.isNull() || target.isEmpty())
+        return;
+    const QRect part = target.intersected(clip).intersected(dst.rect());
+    if (part.isEmpty())
+        return;
+    if (part == target) {
+        scaleInto(src, dst, target);
+        return;
+    }
+    const QRect inTarget = part.translated(-target.topLeft());
+    if (dst.rect().contains(target)) {
+        // libyuv writes only the clip rectangle, given in target coordinates.
+        libyuv::ARGBScaleClip(src.constBits(), src.bytesPerLine(), src.width(), src.height(),
+                              dst.bits() + static_cast<qsizetype>(target.y()) * dst.bytesPerLine() + target.x() * 4,
+                              dst.bytesPerLine(), target.width(), target.height(), inTarget.x(), inTarget.y(),
+                              inTarget.width(), inTarget.height(), libyuv::kFilterBilinear);
+        return;
+    }
+    QImage scaled(target.size(), QImage::Format_RGB32);
+    libyuv::ARGBScaleClip(src.constBits(), src.bytesPerLine(), src.width(), src.height(), scaled.bits(),
+                          scaled.bytesPerLine(), target.width(), target.height(), inTarget.x(), inTarget.y(),
+                          inTarget.width(), inTarget.height(), libyuv::kFilterBilinear);
+    libyuv::ARGBCopy(scaled.constBits() + static_cast<qsizetype>(inTarget.y()) * scaled.bytesPerLine() + inTarget.x() * 4,
+                     scaled.bytesPerLine(),
+                     dst.bits() + static_cast<qsizetype>(part.y()) * dst.bytesPerLine() + part.x() * 4,
+                     dst.bytesPerLine(), part.width(), part.height());
+}
+
 void scaleInto(const QImage &src, QImage &dst, const QRect &target)
 {
     if (src.isNull() || dst.isNull() || target.isEmpty())

@@ -26,4 +26,8 @@ QImage frameToImage(const kx::engine::KXFrame &frame);
 // clipped to dst, with bilinear filtering (libyuv). Nothing for empty sizes.
 void scaleInto(const QImage &src, QImage &dst, const QRect &target);
 
+// As scaleInto, but writes only the part of target inside clip (and dst): the
+// pixels written are the ones the whole scale gives there.
+void scaleIntoClipped(const QImage &src, QImage &dst, const QRect &target, const QRect &clip);
+
 } // namespace kx_app::views::framepicture

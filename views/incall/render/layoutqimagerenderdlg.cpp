@@ -5,7 +5,14 @@
 #include <QMutexLocker>
 #include <QPainter>
 
+#include <QPaintEvent>
+
+#include <libyuv/planar_functions.h>
+
+#include <unistd.h>
+
 #include <chrono>
+#include <optional>
 
 #include "views/common/celldrawing.h"
 #include "views/incall/render/framepicture.h"
@@ -20,6 +27,65 @@ qint64 steadyNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Side of the squares the overlay is looked at in: only squares with something
+// drawn in them are blended over a redrawn cell.
+constexpr int kOverlayTile = 32;
+
+// Same keys, devices and rectangles: what the composed picture shows still stands.
+bool sameCells(const QMap<int, CVideoInfo> &a, const QMap<int, CVideoInfo> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend(); ++i, ++j) {
+        if (i.key() != j.key() || i.value().deviceId != j.value().deviceId || i.value().rect != j.value().rect)
+            return false;
+    }
+    return true;
+}
+
+// The parts of a premultiplied overlay that hold anything, as runs of tiles
+// along each row of tiles (an empty premultiplied pixel is all zero bits).
+QVector<QRect> drawnParts(const QImage &overlay)
+{
+    QVector<QRect> parts;
+    const int w = overlay.width();
+    const int h = overlay.height();
+    for (int ty = 0; ty < h; ty += kOverlayTile) {
+        const int th = std::min(kOverlayTile, h - ty);
+        QRect run;
+        for (int tx = 0; tx < w; tx += kOverlayTile) {
+            const int tw = std::min(kOverlayTile, w - tx);
+            bool drawn = false;
+            for (int y = ty; y < ty + th && !drawn; ++y) {
+                const quint32 *row = reinterpret_cast<const quint32 *>(overlay.constScanLine(y)) + tx;
+                for (int x = 0; x < tw; ++x) {
+                    if (row[x]) {
+                        drawn = true;
+                        break;
+                    }
+                }
+            }
+            const QRect tile(tx, ty, tw, th);
+            if (drawn) {
+                run = run.isNull() ? tile : run.united(tile);
+            } else if (!run.isNull()) {
+                parts.append(run);
+                run = QRect();
+            }
+        }
+        if (!run.isNull())
+            parts.append(run);
+    }
+    return parts;
+}
+
+// Where a composed picture of size composed is shown in a widget of size widget.
+QRect shownRect(const QSize &composed, const QSize &widget)
+{
+    const QSize target = framepicture::fitSize(composed, widget);
+    return QRect(QPoint((widget.width() - target.width()) / 2, (widget.height() - target.height()) / 2), target);
 }
 
 } // namespace
@@ -111,6 +177,7 @@ void CLayoutQImageRenderDlg::waitForLoopEnd()
 
 void CLayoutQImageRenderDlg::drawingLoop()
 {
+    m_drawingTid.store(static_cast<int>(::gettid()));
     for (;;) {
         CRenderStyle style;
         quint64 generation = 0;
@@ -141,16 +208,30 @@ void CLayoutQImageRenderDlg::drawingLoop()
     {
         QMutexLocker lock(&m_displayMutex);
         m_composedPicture = blank;
+        ++m_composedSerial;
         m_composedReceivedNs.clear();
     }
     m_drawnSerials.clear();
+    m_composedCells.clear();
     m_overlayPicture = QImage();
+    m_overlayParts.clear();
     postRepaint();
 }
 
-void CLayoutQImageRenderDlg::postRepaint()
+void CLayoutQImageRenderDlg::postRepaint(const QRegion &layoutArea, const QSize &layout)
 {
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, layoutArea, layout] {
+            // Shown one to one: only the redrawn area needs painting; a scaled
+            // picture is painted whole.
+            const QRect shown = shownRect(layout, size());
+            if (layoutArea.isEmpty() || shown.size() != layout)
+                update();
+            else
+                update(layoutArea.translated(shown.topLeft()));
+        },
+        Qt::QueuedConnection);
 }
 
 void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styleGeneration)
@@ -160,8 +241,6 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
     const QSize layout = style.layoutSize;
     if (layout.width() <= 0 || layout.height() <= 0)
         return;
-    QImage picture(layout, QImage::Format_RGB32);
-    picture.fill(renderpalette::background());
 
     QMap<int, Picture> pictures;
     QMap<int, CVideoInfo> cells;
@@ -171,12 +250,17 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
         cells = m_mapIndexToVideoInfo;
     }
     const bool invalidated = claimOverlayRebuild();
-    if (invalidated || styleGeneration != m_overlayGeneration || m_overlayPicture.size() != layout) {
+    const bool newOverlay =
+        invalidated || styleGeneration != m_overlayGeneration || m_overlayPicture.size() != layout;
+    if (newOverlay) {
         rebuildOverlay(cells, style);
         m_overlayGeneration = styleGeneration;
     }
 
+    // The cells whose picture is new since the last pass.
     QVector<qint64> fresh;
+    QRegion changed;
+    int changedCells = 0;
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
         auto cell = cells.constFind(it.key());
         if (cell == cells.cend() || it.value().image.isNull())
@@ -185,28 +269,86 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
         // picture, rather than showing the previous site's.
         if (cell.value().deviceId != it.value().deviceId)
             continue;
-        const QRect target = framepicture::fitIntoCell(it.value().image.size(), cell.value().rect);
-        framepicture::scaleInto(it.value().image, picture, target);
         if (m_drawnSerials.value(it.key()) != it.value().serial) {
             m_drawnSerials[it.key()] = it.value().serial;
             fresh.append(it.value().receivedNs);
+            changed += cell.value().rect.toAlignedRect();
+            ++changedCells;
         }
     }
-    QPainter painter(&picture);
-    auto speaker = cells.constFind(style.speakerIndex);
-    if (speaker != cells.cend())
-        drawCellBorder(&painter, speaker.value().rect, renderpalette::speakerBorder(), style.borderWidth);
-    if (!m_overlayPicture.isNull())
-        painter.drawImage(0, 0, m_overlayPicture);
-    painter.end();
 
+    QRegion dirty;
     {
         QMutexLocker lock(&m_displayMutex);
-        m_composedPicture = picture;
+        const bool whole = newOverlay || m_composedPicture.size() != layout ||
+                           m_composedPicture.format() != QImage::Format_RGB32 || !sameCells(cells, m_composedCells);
+        if (whole) {
+            // Not shared with the paint handler, so written in place from here on.
+            if (m_composedPicture.size() != layout || m_composedPicture.format() != QImage::Format_RGB32)
+                m_composedPicture = QImage(layout, QImage::Format_RGB32);
+            dirty = QRect(QPoint(0, 0), layout);
+            drawArea(m_composedPicture, dirty.boundingRect(), pictures, cells, style);
+            m_fullCompositions.fetch_add(1);
+            int drawn = 0;
+            for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+                drawn += cells.contains(it.key()) ? 1 : 0;
+            m_cellsDrawn.fetch_add(static_cast<quint64>(drawn));
+        } else {
+            dirty = changed & QRect(QPoint(0, 0), layout);
+            for (const QRect &area : dirty)
+                drawArea(m_composedPicture, area, pictures, cells, style);
+            m_cellsDrawn.fetch_add(static_cast<quint64>(changedCells));
+        }
+        if (dirty.isEmpty())
+            return;
+        ++m_composedSerial;
         m_composedReceivedNs += fresh;
     }
+    m_composedCells = cells;
     m_compositions.fetch_add(1);
-    postRepaint();
+    postRepaint(dirty, layout);
+}
+
+void CLayoutQImageRenderDlg::drawArea(QImage &canvas, const QRect &area, const QMap<int, Picture> &pictures,
+                                      const QMap<int, CVideoInfo> &cells, const CRenderStyle &style)
+{
+    // The background only where no picture lands.
+    QRegion background(area);
+    QVector<std::pair<const QImage *, QRect>> shown;
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        auto cell = cells.constFind(it.key());
+        if (cell == cells.cend() || it.value().image.isNull() || cell.value().deviceId != it.value().deviceId)
+            continue;
+        const QRect target = framepicture::fitIntoCell(it.value().image.size(), cell.value().rect);
+        if (!target.intersects(area))
+            continue;
+        shown.append({&it.value().image, target});
+        background -= target;
+    }
+    const quint32 fill = renderpalette::background().rgb();
+    for (const QRect &r : background)
+        libyuv::ARGBRect(canvas.bits(), canvas.bytesPerLine(), r.x(), r.y(), r.width(), r.height(), fill);
+    for (const auto &picture : shown)
+        framepicture::scaleIntoClipped(*picture.first, canvas, picture.second, area);
+
+    std::optional<QPainter> painter;
+    auto open = [&]() -> QPainter & {
+        if (!painter) {
+            painter.emplace(&canvas);
+            painter->setClipRect(area);
+        }
+        return *painter;
+    };
+    auto speaker = cells.constFind(style.speakerIndex);
+    if (speaker != cells.cend() && speaker.value().rect.toAlignedRect().intersects(area))
+        drawCellBorder(&open(), speaker.value().rect, renderpalette::speakerBorder(), style.borderWidth);
+    if (!m_overlayPicture.isNull()) {
+        for (const QRect &part : qAsConst(m_overlayParts)) {
+            const QRect over = part.intersected(area);
+            if (!over.isEmpty())
+                open().drawImage(over, m_overlayPicture, over);
+        }
+    }
 }
 
 void CLayoutQImageRenderDlg::rebuildOverlay(const QMap<int, CVideoInfo> &cells, const CRenderStyle &style)
@@ -226,6 +368,7 @@ void CLayoutQImageRenderDlg::rebuildOverlay(const QMap<int, CVideoInfo> &cells, 
                       style.scale);
     painter.end();
     m_overlayPicture = overlay;
+    m_overlayParts = drawnParts(m_overlayPicture);
 }
 
 QImage CLayoutQImageRenderDlg::composedPicture() const
@@ -237,25 +380,28 @@ QImage CLayoutQImageRenderDlg::composedPicture() const
 void CLayoutQImageRenderDlg::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), renderpalette::background());
-    QImage composed;
     QVector<qint64> shown;
     {
+        // The composed picture is drawn from where it lies, under its lock: a
+        // copy held out here would make the drawing thread copy it whole.
         QMutexLocker lock(&m_displayMutex);
-        composed = m_composedPicture;
-        shown.swap(m_composedReceivedNs);
-    }
-    if (!composed.isNull()) {
-        const QSize target = framepicture::fitSize(composed.size(), size());
-        if (target == composed.size()) {
-            painter.drawImage((width() - target.width()) / 2, (height() - target.height()) / 2, composed);
-        } else if (!target.isEmpty()) {
-            if (m_scaledForPaint.size() != target)
-                m_scaledForPaint = QImage(target, QImage::Format_RGB32);
-            framepicture::scaleInto(composed, m_scaledForPaint, m_scaledForPaint.rect());
-            painter.drawImage((width() - target.width()) / 2, (height() - target.height()) / 2,
-                              m_scaledForPaint);
+        const QRect at = m_composedPicture.isNull() ? QRect() : shownRect(m_composedPicture.size(), size());
+        for (const QRect &r : event->region() - at)
+            painter.fillRect(r, renderpalette::background());
+        if (at.size() == m_composedPicture.size() && !at.isEmpty()) {
+            for (const QRect &r : event->region() & at)
+                painter.drawImage(r, m_composedPicture, r.translated(-at.topLeft()));
+        } else if (!at.isEmpty()) {
+            if (m_scaledForPaint.size() != at.size() || m_scaledSerial != m_composedSerial) {
+                if (m_scaledForPaint.size() != at.size())
+                    m_scaledForPaint = QImage(at.size(), QImage::Format_RGB32);
+                framepicture::scaleInto(m_composedPicture, m_scaledForPaint, m_scaledForPaint.rect());
+                m_scaledSerial = m_composedSerial;
+            }
+            for (const QRect &r : event->region() & at)
+                painter.drawImage(r, m_scaledForPaint, r.translated(-at.topLeft()));
         }
+        shown.swap(m_composedReceivedNs);
     }
     painter.end();
     if (m_paintedSink && !shown.isEmpty())

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMap>
 #include <QMutex>
+#include <QRegion>
 #include <QVector>
 
 #include <atomic>
@@ -19,6 +20,11 @@ namespace kx_app::views {
 // composes all cells with the overlay into one layout-sized picture on a drawing
 // thread of its own; the paint handler only scales that picture into the widget.
 //
+// The composed picture is kept from pass to pass: a pass redraws only the cells
+// whose picture changed (with what lies over them: the speaker border and the
+// parts of the overlay there) and asks to repaint only that area. Everything is
+// drawn again when the layout, the cells or the overlay change.
+//
 // The drawing thread is deliberately not one of Qt's global pool: Qt's own image
 // code waits on that pool, and a loop parked there could stall the GUI thread.
 // It sleeps while nothing changes, so a call without video costs nothing.
@@ -34,6 +40,12 @@ public:
 
     // For owners and tests.
     bool isRunning() const { return m_running.load(); }
+    // Cells redrawn so far (each whole-picture pass counts every cell it draws).
+    quint64 cellsDrawnCount() const { return m_cellsDrawn.load(); }
+    quint64 fullCompositionCount() const { return m_fullCompositions.load(); }
+    // The kernel's id of the drawing thread (0 before the first picture); for
+    // benchmarks that tell its CPU time apart.
+    int drawingThreadId() const { return m_drawingTid.load(); }
     QImage composedPicture() const;
     quint64 compositionCount() const { return m_compositions.load(); }
     // Blocks until the drawing thread has ended (after clearAllData).
@@ -70,7 +82,14 @@ private:
     void drawingLoop();
     void composeOnce(const CRenderStyle &style, quint64 styleGeneration);
     void rebuildOverlay(const QMap<int, CVideoInfo> &cells, const CRenderStyle &style);
-    void postRepaint();
+    // Redraws area of the composed picture (under the display mutex): the
+    // background, every shown picture there in key order, the speaker border
+    // and the overlay, each clipped to area.
+    void drawArea(QImage &canvas, const QRect &area, const QMap<int, Picture> &pictures,
+                  const QMap<int, CVideoInfo> &cells, const CRenderStyle &style);
+    // Asks the GUI thread to repaint the part of the widget that shows
+    // layoutArea of the composed picture of size layout (all of it when empty).
+    void postRepaint(const QRegion &layoutArea = QRegion(), const QSize &layout = QSize());
 
     QMap<int, Picture> m_mapPictures;      // guarded by the base's render mutex
     quint64 m_pictureSerial = 0;           // guarded by the base's render mutex
@@ -78,12 +97,19 @@ private:
     QImage m_composedPicture;              // guarded by m_displayMutex
     QVector<qint64> m_composedReceivedNs;  // guarded by m_displayMutex
     QImage m_overlayPicture;               // drawing thread only
+    QVector<QRect> m_overlayParts;         // drawing thread only: tiles of the overlay that are not empty
+    QMap<int, CVideoInfo> m_composedCells; // drawing thread only: the cells the composed picture shows
+    quint64 m_composedSerial = 0;          // guarded by m_displayMutex: changes with every pass
+    quint64 m_scaledSerial = 0;            // GUI thread only: the pass m_scaledForPaint shows
     quint64 m_overlayGeneration = 0;       // drawing thread only: style generation it was built from
     QMap<int, quint64> m_drawnSerials;     // drawing thread only
     QImage m_scaledForPaint;               // GUI thread only
 
     std::atomic<bool> m_running{false};
     std::atomic<quint64> m_compositions{0};
+    std::atomic<quint64> m_fullCompositions{0};
+    std::atomic<quint64> m_cellsDrawn{0};
+    std::atomic<int> m_drawingTid{0};
     std::thread m_thread;
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;

@@ -51,6 +51,12 @@ CLayoutSelfRenderDlg::~CLayoutSelfRenderDlg() = default;
 
 void CLayoutSelfRenderDlg::onReceiveImage(int, QImage) {}
 
+bool CLayoutSelfRenderDlg::hasCell(int index) const
+{
+    QMutexLocker lock(&m_renderMutex);
+    return m_mapIndexToVideoInfo.contains(index);
+}
+
 void CLayoutSelfRenderDlg::onReceiveFrame(int, kx::engine::KXFrame &) {}
 
 void CLayoutSelfRenderDlg::showWin()

@@ -85,6 +85,8 @@ public:
 
     // Read access for owners and tests.
     QMap<int, CVideoInfo> videoInfoMap() const;
+    // Whether the cell map holds index (any thread).
+    bool hasCell(int index) const;
     QSize layoutSize() const { return QSize(m_nLayoutWidth, m_nLayoutHeight); }
     int speakerIndex() const { return m_iSpeakerIndex; }
     bool showLocalBorder() const { return m_bShowLocalBorder; }

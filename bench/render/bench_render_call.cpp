@@ -1,0 +1,332 @@
+// Client-drawn video in a call as the program runs it: the simulated engine
+// delivers BGRA frames of every site and of the local camera; the frame relay
+// hands them to the GUI thread, the router copies each and passes it to the
+// main image renderer (one cell per site) or the floating strip's renderer (the
+// local picture), as the layout manager does. Run by hand under an X server:
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" build/bin/bench_render_call \
+//       [--sites 3] [--fps 15] [--width 640] [--height 360] [--seconds 10] [--mode 0]
+//       [--layout-width 1280] [--layout-height 720]
+//
+// Reports the CPU of the process and, apart, of the simulated engine's own
+// threads (frame making, delivery), the pictures shown per second, the CPU per
+// shown picture without the engine's share, and that against one I420 -> ARGB
+// conversion of a source frame measured in the same run.
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <libyuv/convert_argb.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/kxsdk/kxsim.h"
+#include "engine/kxsdkmanager.h"
+#include "views/incall/clientlayout/clientframerouter.h"
+#include "views/incall/clientlayout/clientlayoutgeometry.h"
+#include "views/incall/render/layoutqimagerenderdlg.h"
+
+using kx_app::models::CKXSdkManager;
+using namespace kx_app::views;
+using namespace kx_app::views::clientlayout;
+using namespace kx::engine;
+
+namespace {
+
+struct Options
+{
+    int sites = 3;
+    int fps = 15;
+    int width = 640;
+    int height = 360;
+    int seconds = 10;
+    int mode = GalleryMode;
+    int layoutWidth = 1280;
+    int layoutHeight = 720;
+};
+
+Options parse(const QStringList &args)
+{
+    Options o;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString k = args.at(i);
+        const int v = args.at(i + 1).toInt();
+        if (k == "--sites")
+            o.sites = v;
+        else if (k == "--fps")
+            o.fps = v;
+        else if (k == "--width")
+            o.width = v;
+        else if (k == "--height")
+            o.height = v;
+        else if (k == "--seconds")
+            o.seconds = v;
+        else if (k == "--mode")
+            o.mode = v;
+        else if (k == "--layout-width")
+            o.layoutWidth = v;
+        else if (k == "--layout-height")
+            o.layoutHeight = v;
+    }
+    return o;
+}
+
+double processCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+QSet<int> threadIds()
+{
+    QSet<int> ids;
+    for (const QString &name : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ids.insert(name.toInt());
+    return ids;
+}
+
+// User + system CPU of one thread of this process, in seconds.
+double threadCpuSeconds(int tid)
+{
+    std::ifstream f("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    if (!std::getline(f, line))
+        return 0;
+    // Fields after the name in parentheses; utime and stime are the 14th and 15th.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    long long utime = 0;
+    long long stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14)
+            utime = std::stoll(field);
+        else if (i == 15)
+            stime = std::stoll(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+double threadsCpuSeconds(const QSet<int> &tids)
+{
+    double sum = 0;
+    for (int tid : tids)
+        sum += threadCpuSeconds(tid);
+    return sum;
+}
+
+// One I420 -> ARGB conversion of a frame of the source size (best of batches).
+double conversionMs(int w, int h)
+{
+    const int cw = (w + 1) / 2;
+    const int ch = (h + 1) / 2;
+    std::vector<unsigned char> src(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(cw) * ch, 100);
+    std::vector<unsigned char> dst(static_cast<size_t>(w) * h * 4);
+    const unsigned char *y = src.data();
+    const unsigned char *u = y + static_cast<size_t>(w) * h;
+    const unsigned char *v = u + static_cast<size_t>(cw) * ch;
+    double best = 1e9;
+    for (int batch = 0; batch < 7; ++batch) {
+        const auto t = std::chrono::steady_clock::now();
+        for (int i = 0; i < 200; ++i)
+            libyuv::I420ToARGB(y, w, u, cw, v, cw, dst.data(), w * 4, w, h);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+        best = std::min(best, ms / 200);
+    }
+    return best;
+}
+
+struct Sink : IFrameSink
+{
+    CLayoutSelfRenderDlg *r = nullptr;
+    void onReceiveFrame(int key, KXFrame &frame) override { r->onReceiveFrame(key, frame); }
+    void onReceiveImage(int key, const QImage &image) override { r->onReceiveImage(key, image); }
+    bool showsKey(int key) const override { return r->hasCell(key); }
+};
+
+QMap<int, CVideoInfo> cellsFor(int mode, const KXLayoutIndication &ind, QSize size)
+{
+    const CLayoutArea area = calculateLayoutSize(mode, size.width(), size.height());
+    const CLayoutPlan plan = planLayout(mode, area, ind, false);
+    QMap<int, CVideoInfo> cells;
+    for (auto it = plan.cells.cbegin(); it != plan.cells.cend(); ++it) {
+        if (it.key() < 0 || it.key() >= static_cast<int>(KX_MAX_LAYOUT_SITES))
+            continue;
+        CVideoInfo v;
+        v.index = it.key();
+        v.deviceId = static_cast<qint64>(ind.sites[it.key()].device_id);
+        v.siteName = QString::fromStdString(ind.sites[it.key()].name);
+        v.rect = it.value();
+        cells.insert(it.key(), v);
+    }
+    return cells;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    qSetMessagePattern("%{if-warning}%{function} %{message}%{endif}");
+    const Options o = parse(app.arguments());
+    const double convertMs = conversionMs(o.width, o.height);
+
+    QTemporaryDir dir;
+    {
+        QFile f(dir.path() + "/talveskrc");
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(QString("[server]\nreachable = *\nlatency_ms = 1\n"
+                        "[media]\nframe_rate = %1\nframe_width = %2\nframe_height = %3\n"
+                        "[meeting.8000]\nname = Bench\nsites = %4\n")
+                    .arg(o.fps)
+                    .arg(o.width)
+                    .arg(o.height)
+                    .arg(o.sites)
+                    .toUtf8());
+    }
+
+    const QSize layout(o.layoutWidth, o.layoutHeight);
+    CLayoutQImageRenderDlg main;
+    main.resize(layout);
+    main.setLayoutSize(layout);
+    main.show();
+    CLayoutQImageRenderDlg strip;
+    strip.resize(320, 180);
+    strip.setLayoutSize(320, 180);
+    {
+        QMap<int, CVideoInfo> cells;
+        CVideoInfo me;
+        me.index = KX_FRAME_KEY_PREVIEW;
+        me.siteName = "Me";
+        me.rect = QRectF(0, 0, 320, 180);
+        cells.insert(me.index, me);
+        strip.setIndexToVideoInfoMap(cells);
+    }
+    strip.move(0, layout.height() + 40);
+    strip.show();
+
+    const QSet<int> before = threadIds();
+    CKXSdkManager::initInstance();
+    CKXSdkManager *m = CKXSdkManager::m_pInstance;
+    if (m->initialize(dir.path().toLocal8Bit().constData(), "talveskrc") != 0)
+        return 1;
+    m->enableBGRA32VideoRender();
+
+    CClientFrameRouter router;
+    Sink mainSink;
+    mainSink.r = &main;
+    Sink stripSink;
+    stripSink.r = &strip;
+    router.setSink(CClientFrameRouter::Main, &mainSink);
+    router.setSink(CClientFrameRouter::Floating, &stripSink);
+    CClientFrameRouter::State state;
+    state.callStatus = 5;
+    state.layoutMode = o.mode;
+    router.setState(state);
+
+    quint64 shown = 0;
+    auto count = [&](const QVector<qint64> &received) { shown += static_cast<quint64>(received.size()); };
+    main.setPaintedSink(count);
+    strip.setPaintedSink(count);
+
+    quint64 delivered = 0;
+    QObject::connect(m, &CKXSdkManager::eventLayoutIndication, m, [&](KXLayoutIndication ind) {
+        router.setLayoutIndication(ind);
+        main.setIndexToVideoInfoMap(cellsFor(o.mode, ind, layout));
+    });
+    QObject::connect(m, &CKXSdkManager::eventDeliverFrame, m, [&](KXFrame frame) {
+        ++delivered;
+        router.route(frame);
+        m->releaseFrame(frame);
+    });
+    bool connected = false;
+    QObject::connect(m, &CKXSdkManager::eventCallConnected, m, [&] { connected = true; });
+    m->joinConferenceWithLocation("bench.example", 443, "8000", 0, "Bench", "");
+    QElapsedTimer wait;
+    wait.start();
+    while (!connected && wait.elapsed() < 10000)
+        app.processEvents(QEventLoop::AllEvents, 50);
+    if (!connected) {
+        std::fprintf(stderr, "call did not connect\n");
+        return 1;
+    }
+    // Warm-up: every source delivers, the renderers' threads start.
+    {
+        QEventLoop warm;
+        QTimer::singleShot(2000, &warm, &QEventLoop::quit);
+        warm.exec();
+    }
+    // The engine's threads: those made since it was set up, less the two
+    // renderers' drawing threads.
+    QSet<int> engine = threadIds() - before;
+    engine.remove(static_cast<int>(getpid()));
+    engine.remove(main.drawingThreadId());
+    engine.remove(strip.drawingThreadId());
+
+    shown = 0;
+    delivered = 0;
+    const quint64 copied0 = router.copiedCount();
+    const quint64 cells0 = main.cellsDrawnCount() + strip.cellsDrawnCount();
+    const double cpu0 = processCpuSeconds();
+    const double engine0 = threadsCpuSeconds(engine);
+    const double gui0 = threadCpuSeconds(static_cast<int>(getpid()));
+    QElapsedTimer run;
+    run.start();
+    {
+        QEventLoop loop;
+        QTimer::singleShot(o.seconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const double secs = run.nsecsElapsed() / 1e9;
+    const double cpu = processCpuSeconds() - cpu0;
+    const double engineCpu = threadsCpuSeconds(engine) - engine0;
+    const double guiCpu = threadCpuSeconds(static_cast<int>(getpid())) - gui0;
+    const double ours = cpu - engineCpu;
+    const quint64 copied = router.copiedCount() - copied0;
+    const quint64 cellsDrawn = main.cellsDrawnCount() + strip.cellsDrawnCount() - cells0;
+
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    const double perShownMs = shown ? ours * 1000 / double(shown) : 0.0;
+    std::printf("call: %d sites + self, %dx%d BGRA at %d fps, mode %d, layout %dx%d, %.1f s, load %.1f\n", o.sites,
+                o.width, o.height, o.fps, o.mode, o.layoutWidth, o.layoutHeight, secs, load[0]);
+    std::printf("  delivered %.1f frames/s, copied %.1f/s, cells drawn %.1f/s, pictures shown %.1f/s\n",
+                delivered / secs, copied / secs, cellsDrawn / secs, shown / secs);
+    std::printf("  CPU: process %.2f%% of a core, simulated engine %.2f%% (%d threads), the rest %.2f%% "
+                "(GUI thread %.2f%%)\n",
+                cpu / secs * 100, engineCpu / secs * 100, engine.size(), ours / secs * 100, guiCpu / secs * 100);
+    std::printf("  CPU per shown picture without the engine %.3f ms; one I420->ARGB conversion of a %dx%d frame "
+                "%.3f ms; ratio %.2f\n",
+                perShownMs, o.width, o.height, convertMs, convertMs > 0 ? perShownMs / convertMs : 0.0);
+
+    main.clearAllData();
+    strip.clearAllData();
+    bool ended = false;
+    QObject::connect(m, &CKXSdkManager::eventCallEnd, m, [&] { ended = true; });
+    m->leaveConference();
+    wait.restart();
+    while (!ended && wait.elapsed() < 10000)
+        app.processEvents(QEventLoop::AllEvents, 50);
+    kxsim_wait_idle(2000);
+    return 0;
+}
