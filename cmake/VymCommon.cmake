@@ -184,26 +184,30 @@ function(vym_add_qt_test name)
   vym_sanitized_timeout(T_TIMEOUT)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}")
+  # Each desktop pass: suffix, option of own-xserver.sh, screenshot folder, labels.
+  set(passes)
   if(T_DISPLAY AND T_OPENBOX)
-    # Data of its own, as it runs beside the bare pass; screenshots in a sub-folder.
-    vym_test_env(denv ${name}_openbox)
-    list(FILTER denv EXCLUDE REGEX "^VYM_SCREENSHOT_DIR=")
-    list(APPEND denv "VYM_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/openbox")
-    add_test(NAME ${name}_openbox
-      COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own-xserver.sh --wm $<TARGET_FILE:${name}>)
-    set_tests_properties(${name}_openbox PROPERTIES ENVIRONMENT "${denv}" TIMEOUT ${T_TIMEOUT}
-      LABELS "${T_LABELS};openbox")
+    list(APPEND passes "openbox|--wm|openbox|openbox")
   endif()
   if(T_DISPLAY AND T_COMPOSITOR)
-    # Data of its own, as it runs beside the bare pass; screenshots in a sub-folder.
-    vym_test_env(denv ${name}_xcompmgr)
-    list(FILTER denv EXCLUDE REGEX "^VYM_SCREENSHOT_DIR=")
-    list(APPEND denv "VYM_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/openbox-xcompmgr")
-    add_test(NAME ${name}_xcompmgr
-      COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own-xserver.sh --compositor $<TARGET_FILE:${name}>)
-    set_tests_properties(${name}_xcompmgr PROPERTIES ENVIRONMENT "${denv}" TIMEOUT ${T_TIMEOUT}
-      LABELS "${T_LABELS};openbox;compositor")
+    list(APPEND passes "xcompmgr|--compositor|openbox-xcompmgr|openbox,compositor")
   endif()
+  foreach(pass IN LISTS passes)
+    string(REPLACE "|" ";" parts "${pass}")
+    list(GET parts 0 suffix)
+    list(GET parts 1 option)
+    list(GET parts 2 shots)
+    list(GET parts 3 labels)
+    string(REPLACE "," ";" labels "${labels}")
+    # Data of its own, as it runs beside the bare pass; screenshots in a sub-folder.
+    vym_test_env(denv ${name}_${suffix})
+    list(FILTER denv EXCLUDE REGEX "^VYM_SCREENSHOT_DIR=")
+    list(APPEND denv "VYM_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/${shots}")
+    add_test(NAME ${name}_${suffix}
+      COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own-xserver.sh ${option} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}_${suffix} PROPERTIES ENVIRONMENT "${denv}" TIMEOUT ${T_TIMEOUT}
+      LABELS "${T_LABELS};${labels}")
+  endforeach()
 endfunction()
 
 # vym_add_gtest(name SOURCES s... [LIBS l...] [TIMEOUT n]) for code without Qt.
