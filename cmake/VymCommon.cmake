@@ -152,11 +152,16 @@ macro(vym_sanitized_timeout var)
   endif()
 endmacro()
 
-# vym_add_qt_test(name SOURCES s... [LIBS l...] [DISPLAY] [TIMEOUT n] [LABELS l...])
+# vym_add_qt_test(name SOURCES s... [LIBS l...] [DISPLAY [OPENBOX] [COMPOSITOR]]
+#                 [TIMEOUT n] [LABELS l...])
 # A Qt Test program. Without DISPLAY it runs on the offscreen platform; with
-# DISPLAY on an X server of its own (tests/support/own-xserver.sh).
+# DISPLAY on an X server of its own (tests/support/own-xserver.sh). OPENBOX
+# registers it a second time as name_openbox, under the openbox window manager
+# on its X server; COMPOSITOR once more as name_xcompmgr, under openbox and the
+# xcompmgr compositor (labels "openbox" and "compositor", run in parallel with
+# the rest: each has a server of its own).
 function(vym_add_qt_test name)
-  cmake_parse_arguments(T "DISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;OPENBOX;COMPOSITOR" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   # The resource objects are linked in directly: taken from inside the static
   # support library they would be dropped as unreferenced.
@@ -179,6 +184,30 @@ function(vym_add_qt_test name)
   vym_sanitized_timeout(T_TIMEOUT)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}")
+  # Each desktop pass: suffix, option of own-xserver.sh, screenshot folder, labels.
+  set(passes)
+  if(T_DISPLAY AND T_OPENBOX)
+    list(APPEND passes "openbox|--wm|openbox|openbox")
+  endif()
+  if(T_DISPLAY AND T_COMPOSITOR)
+    list(APPEND passes "xcompmgr|--compositor|openbox-xcompmgr|openbox,compositor")
+  endif()
+  foreach(pass IN LISTS passes)
+    string(REPLACE "|" ";" parts "${pass}")
+    list(GET parts 0 suffix)
+    list(GET parts 1 option)
+    list(GET parts 2 shots)
+    list(GET parts 3 labels)
+    string(REPLACE "," ";" labels "${labels}")
+    # Data of its own, as it runs beside the bare pass; screenshots in a sub-folder.
+    vym_test_env(denv ${name}_${suffix})
+    list(FILTER denv EXCLUDE REGEX "^VYM_SCREENSHOT_DIR=")
+    list(APPEND denv "VYM_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/${shots}")
+    add_test(NAME ${name}_${suffix}
+      COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own-xserver.sh ${option} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}_${suffix} PROPERTIES ENVIRONMENT "${denv}" TIMEOUT ${T_TIMEOUT}
+      LABELS "${T_LABELS};${labels}")
+  endforeach()
 endfunction()
 
 # vym_add_gtest(name SOURCES s... [LIBS l...] [TIMEOUT n]) for code without Qt.

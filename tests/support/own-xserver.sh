@@ -3,7 +3,24 @@
 # at the same time can then never take its focus, close its popups or cover
 # its screenshots. The display number comes from Xvfb itself (-displayfd), so
 # parallel starts never race for one.
+#
+#   own-xserver.sh [--wm] [--compositor] program args...
+#
+# --wm runs openbox on that server before the program starts (a real desktop
+# stacks, places and resizes windows as a bare server never does); --compositor
+# runs xcompmgr as well (translucent windows are then blended, not black).
+# VYM_TEST_DESKTOP tells the program what it runs under: "bare", "openbox" or
+# "openbox+xcompmgr".
 set -u
+wm=0
+compositor=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --wm) wm=1; shift ;;
+    --compositor) wm=1; compositor=1; shift ;;
+    *) break ;;
+  esac
+done
 numfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
 xpid=$!
@@ -19,8 +36,45 @@ if [ ! -s "$numfile" ]; then
 fi
 export DISPLAY=":$(head -n 1 "$numfile")"
 rm -f "$numfile"
+helpers=()
+export VYM_TEST_DESKTOP=bare
+stop_all() {
+  for p in "${helpers[@]}"; do
+    kill "$p" 2>/dev/null
+    wait "$p" 2>/dev/null
+  done
+  kill "$xpid" 2>/dev/null
+  wait "$xpid" 2>/dev/null
+}
+if [ "$wm" = 1 ]; then
+  # The system's configuration: nothing of the user's desktop set-up applies.
+  openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >/dev/null 2>&1 &
+  helpers+=($!)
+  # The window manager is up once it has announced itself on the root window.
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    echo "own-xserver: openbox did not start" >&2
+    stop_all
+    exit 1
+  fi
+  VYM_TEST_DESKTOP=openbox
+  if [ "$compositor" = 1 ]; then
+    xcompmgr >/dev/null 2>&1 &
+    helpers+=($!)
+    # Tests that depend on it wait until it owns the compositing selection.
+    sleep 0.2
+    if ! kill -0 "${helpers[-1]}" 2>/dev/null; then
+      echo "own-xserver: xcompmgr did not start" >&2
+      stop_all
+      exit 1
+    fi
+    VYM_TEST_DESKTOP=openbox+xcompmgr
+  fi
+fi
 "$@"
 rc=$?
-kill "$xpid" 2>/dev/null
-wait "$xpid" 2>/dev/null
+stop_all
 exit $rc

@@ -404,6 +404,9 @@ void CHomeDlg::slotOnTimerShowContent()
 void CHomeDlg::hideEvent(QHideEvent *event)
 {
     qInfo() << "windowState:" << windowState();
+    // Minimising keeps the panel's place; any other hide (sign-out, a call) ends it.
+    if (!isMinimized())
+        closeProfilePanel();
     CBaseScaleDlg::hideEvent(event);
 }
 
@@ -451,8 +454,10 @@ void CHomeDlg::slotOnLoginStatusChanged(models::enums::LoginStatus loginStatus)
             if (answer == QDialogButtonBox::Ok)
                 homeActions()->runPasswordChange(this);
         }
-    } else if (loginStatus == models::enums::NotLogin) {
-        if (m_pStackedWgtContent->count() > 0)
+    } else {
+        // A forced sign-out leaves no account for the panel to show.
+        closeProfilePanel();
+        if (loginStatus == models::enums::NotLogin && m_pStackedWgtContent->count() > 0)
             selectPage(0);
     }
 }
@@ -571,6 +576,21 @@ void CHomeDlg::slotOnAvatarClicked(Qt::MouseButton)
     m_pMyInfoDlg->activateWindow();
     qInfo() << "exec finised CMyInfoDlg";
     m_bDragging = false;
+}
+
+void CHomeDlg::closeProfilePanel()
+{
+    if (!m_pMyInfoDlg)
+        return;
+    qInfo() << "close the profile panel";
+    CMyInfoDlg *dlg = m_pMyInfoDlg;
+    m_pMyInfoDlg = nullptr;
+    // A password or avatar window runs its own loop inside the panel: it ends first.
+    // The panel deletes itself later, so that loop returns to a living object.
+    for (QDialog *child : dlg->findChildren<QDialog *>())
+        if (child->isVisible())
+            child->reject();
+    dlg->close();
 }
 
 void CHomeDlg::slotMyInfoDlgClose()

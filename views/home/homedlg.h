@@ -67,6 +67,9 @@ public:
     QStackedWidget *stackedWidget() const { return m_pStackedWgtContent; }
     custom_controls::CClickedLabel *avatarLabel() const { return m_pLblAvatar; }
     CMyInfoDlg *myInfoDlg() const { return m_pMyInfoDlg; }
+    // Closes the profile panel and any window it has open: the account it shows is
+    // no longer signed in, or the home window went away beneath it.
+    void closeProfilePanel();
     bool isPictureMode() const { return m_bPictureMode; }
 
     // Replaceable for tests: runs the join and start dialogs modally.

@@ -1,4 +1,5 @@
 #include "views/incall/layoutbackgrounddlg.h"
+#include "views/common/windowplacement.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -596,8 +597,19 @@ void CLayoutBackgroundDlg::onScreenChanged()
     m_widgetScale.init(kBaseWidth, kBaseHeight, this);
     m_widgetScale.rescale(m_scale, this);
     m_dragAreaHeight = m_pWgtTitleBar->height();
-    m_iNormalWidth = width();
-    m_iNormalHeight = height();
+    if (filledArea().isValid()) {
+        // Rescaling fixes the design size; full screen and maximise keep their area,
+        // and the normal size they return to follows the new scale.
+        const QSize normal = size();
+        fillArea(this, filledArea());
+        m_iNormalWidth = normal.width();
+        m_iNormalHeight = normal.height();
+        QRect &back = m_bMaximized ? m_rectNormalGeometry : m_rectBeforeFullScreen;
+        back.setSize(normal);
+    } else {
+        m_iNormalWidth = width();
+        m_iNormalHeight = height();
+    }
     updatePos4LayoutPeopleDlg();
     m_pLayoutManager->onParentResized(geometry());
     m_pLayoutManager->onParentMoved(x(), y());

@@ -64,6 +64,8 @@ public:
     QWidget *titleStrip() const { return m_pWgtTitleBar; }
     bool isDurationTimerActive() const;
     QRect normalGeometryBeforeMax() const { return m_rectNormalGeometry; }
+    // The area the window covers while full screen or maximised (empty in the normal state).
+    QRect filledArea() const;
     int renderMode() const { return m_renderMode; }
 
     bool m_bMaximized = false;
@@ -135,6 +137,11 @@ private:
     CallWaitingRoomWidget *m_pWaitingRoomWidget = nullptr;
     CallWaitingRoomWidget *m_pTransferWidget = nullptr;
     QRect m_rectNormalGeometry;
+    // Where full screen returns to (normal or maximised geometry), and the areas the
+    // two states cover (the chosen screen's geometry, the available geometry).
+    QRect m_rectBeforeFullScreen;
+    QRect m_rectFullScreenArea;
+    QRect m_rectMaximisedArea;
     bool m_bFullScreen = false;
     CEventFilter *m_pEventFilter = nullptr;
     int m_iNormalWidth = 0;

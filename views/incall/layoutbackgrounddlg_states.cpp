@@ -1,6 +1,7 @@
 // Window states of the in-call window (full screen, emulated maximise, restore,
 // minimise) and the window events that keep the manager and the overlays in step.
 #include "views/incall/layoutbackgrounddlg.h"
+#include "views/common/windowplacement.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -38,7 +39,15 @@ void CLayoutBackgroundDlg::slotOnWinFullScreen()
         CChatPageBridge::setOutLayout();
     CChatPageBridge::setInlayoutButtonEnabled(false);
     m_pLayoutManager->setParentTitleBarHeight(0);
+    m_rectBeforeFullScreen = geometry();
+    QScreen *screen = getDisplayScreen();
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    m_rectFullScreenArea = screen ? screen->geometry() : QRect();
     m_bFullScreen = true;
+    // The fixed size goes first, or a window manager keeps the window at that size;
+    // the geometry is set here too, as a bare X server applies no state at all.
+    fillArea(this, m_rectFullScreenArea);
     showFullScreen();
     m_pBtnMin->hide();
     m_pBtnMax->hide();
@@ -52,6 +61,10 @@ void CLayoutBackgroundDlg::slotOnWinFullScreenExit()
     m_pLayoutManager->setParentTitleBarHeight(m_pWgtTitleBar->height());
     m_bFullScreen = false;
     showNormal();
+    if (m_bMaximized)
+        fillArea(this, m_rectMaximisedArea);
+    else
+        fixGeometry(this, m_rectBeforeFullScreen);
     m_pWgtTitleBar->show();
     m_pBtnMin->show();
     if (m_bMaximized) {
@@ -90,16 +103,16 @@ void CLayoutBackgroundDlg::slotOnWinMax()
     if (CChatPageBridge::isMerged() || m_bChatMerged)
         CChatPageBridge::setOutLayout();
     CChatPageBridge::setInlayoutButtonEnabled(false);
+    // Maximising a full-screen window changes where leaving full screen returns to.
+    m_rectNormalGeometry = m_bFullScreen && m_rectBeforeFullScreen.isValid() ? m_rectBeforeFullScreen
+                                                                             : normalGeometry();
     m_bMaximized = true;
-    m_rectNormalGeometry = normalGeometry();
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = getDisplayScreen();
-    if (screen) {
-        const QRect avail = screen->availableGeometry();
-        setFixedSize(avail.size());
-        move(avail.topLeft());
-    }
+    m_rectMaximisedArea = screen ? screen->availableGeometry() : QRect();
+    if (!m_bFullScreen)
+        fillArea(this, m_rectMaximisedArea);
     m_pBtnMax->hide();
     m_pBtnRestore->show();
 }
@@ -108,13 +121,23 @@ void CLayoutBackgroundDlg::slotOnWinRestore()
 {
     qInfo() << "slotOnWinRestore";
     m_bMaximized = false;
-    if (m_rectNormalGeometry.isValid()) {
-        setFixedSize(m_rectNormalGeometry.size());
-        move(m_rectNormalGeometry.topLeft());
-    }
+    m_rectMaximisedArea = QRect();
+    if (m_bFullScreen)
+        m_rectBeforeFullScreen = m_rectNormalGeometry;
+    else
+        fixGeometry(this, m_rectNormalGeometry);
     m_pBtnMax->show();
     m_pBtnRestore->hide();
     CChatPageBridge::setInlayoutButtonEnabled(true);
+}
+
+QRect CLayoutBackgroundDlg::filledArea() const
+{
+    if (m_bFullScreen)
+        return m_rectFullScreenArea;
+    if (m_bMaximized)
+        return m_rectMaximisedArea;
+    return QRect();
 }
 
 void CLayoutBackgroundDlg::slotOnWinMin()

@@ -280,6 +280,36 @@ private slots:
         QTRY_VERIFY(info.isNull());
     }
 
+    // A forced sign-out (the sign-in window comes back) closes the profile panel.
+    void profilePanelClosesOnSignOut_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("signed out") << int(enums::NotLogin);
+        QTest::newRow("sign-in refused") << int(enums::LoginFailed);
+    }
+
+    void profilePanelClosesOnSignOut()
+    {
+        QFETCH(int, status);
+        RecordingActions actions;
+        TestHome home;
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        home.slotOnAvatarClicked(Qt::LeftButton);
+        QPointer<CMyInfoDlg> info = home.myInfoDlg();
+        QVERIFY(info);
+        QVERIFY(QTest::qWaitForWindowExposed(info));
+        emit login()->loginStatusChanged(static_cast<enums::LoginStatus>(status));
+        QVERIFY(!home.myInfoDlg());
+        QTRY_VERIFY(info.isNull());
+        // Hiding the home window (the sign-in window takes its place) does the same.
+        home.slotOnAvatarClicked(Qt::LeftButton);
+        info = home.myInfoDlg();
+        QVERIFY(QTest::qWaitForWindowExposed(info));
+        home.hide();
+        QTRY_VERIFY(info.isNull());
+    }
+
     // The real meeting list, loaded from the development server; its instant
     // meeting button reaches the window through the bridge.
     void meetingListLoaded()

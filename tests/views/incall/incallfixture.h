@@ -90,6 +90,14 @@ class ScaledWindow : public kx_app::views::CLayoutBackgroundDlg
 {
 public:
     explicit ScaledWindow(double scale) : m_avail(0, 0, int(1600 * scale), int(900 * scale)) {}
+    // Another scale for the same window (the next screen check applies it).
+    void setScaleForTest(double scale)
+    {
+        m_avail = QRect(0, 0, int(1600 * scale), int(900 * scale));
+        m_lastAvailableWidth = m_avail.width();
+        m_lastAvailableHeight = m_avail.height();
+        setScreenChanged();
+    }
 
 protected:
     QRect availableScreenGeometry() const override { return m_avail; }

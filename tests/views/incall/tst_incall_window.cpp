@@ -11,6 +11,7 @@
 #include "incallfixture.h"
 #include "views/chat/chatdlg.h"
 #include "views/incall/layout/incalllayoutmanager.h"
+#include "views/incall/nativecell/layoutfloatingcellsdlg.h"
 #include "views/panels/calls/callinvitewidget.h"
 #include "views/panels/calls/callwaitingroomwidget.h"
 #include "views/panels/calls/callwaitingwidget.h"
@@ -77,6 +78,8 @@ private slots:
     void languageChangeKeepsTitle();
     void cardReusedUntilItLosesActivation();
     void eventFilterRemembersNothingForOtherWindows();
+    void floatingWindowInside_data();
+    void floatingWindowInside();
     void screenshots_data();
     void screenshots();
 
@@ -297,18 +300,46 @@ void TstInCallWindow::fullScreenRefusedWhenIdle()
 void TstInCallWindow::fullScreenAndEsc()
 {
     setStatus(m_window, enums::Connected, enums::Joining);
+    QTRY_VERIFY(m_window->isVisible());
+    const QRect before = m_window->geometry();
+    QScreen *screen = m_window->getDisplayScreen();
+    QVERIFY(screen);
     CLayoutTitlebarDlg *bar = m_window->activeTitlebar();
     bar->fullScreenButton()->click();
     QVERIFY(m_window->isWinFullScreen());
     QCOMPARE(m_window->getTitleBarHeight(), 0);
     QVERIFY(!m_window->titleStrip()->isVisible());
     QVERIFY(bar->isFullScreenExitButtonShown());
+    // The whole screen, on a bare server and under a window manager alike; the
+    // video area follows.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), screen->geometry(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->width() > before.width(), 20000);
+    QVERIFY(!vymtest::saveScreenshot(m_window, QStringLiteral("incall-fullscreen-")
+                                                   + qEnvironmentVariable("VYM_TEST_DESKTOP", "bare"))
+                 .isEmpty());
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(m_window, &esc);
     QVERIFY(!m_window->isWinFullScreen());
     QVERIFY(m_window->titleStrip()->isVisible());
     QVERIFY(bar->isFullScreenButtonShown());
     QVERIFY(m_window->maxButton()->isVisible());
+    // Back exactly where it was, at its fixed size again.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), before, 20000);
+    QCOMPARE(m_window->minimumSize(), before.size());
+    QCOMPARE(m_window->maximumSize(), before.size());
+
+    // Full screen from the maximised state returns to it; restore then to the normal place.
+    m_window->slotOnWinMax();
+    const QRect avail = m_window->filledArea();
+    QVERIFY(avail.isValid());
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), avail, 20000);
+    bar->fullScreenButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), screen->geometry(), 20000);
+    QApplication::sendEvent(m_window, &esc);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), avail, 20000);
+    QVERIFY(m_window->restoreButton()->isVisible());
+    m_window->slotOnWinRestore();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), before, 20000);
     setStatus(m_window, enums::Idle);
 }
 
@@ -376,7 +407,7 @@ void TstInCallWindow::minimiseHidesManager()
     QVERIFY(!m_window->layoutManager()->widget()->isVisible());
     m_window->showNormal();
     m_window->show();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->isVisible(), 20000);
     setStatus(m_window, enums::Idle);
 }
 
@@ -464,6 +495,57 @@ void TstInCallWindow::eventFilterRemembersNothingForOtherWindows()
     QVERIFY(!f->activeWhiteBoard());
     QVERIFY(!f->activeRemoteContent());
     other.removeEventFilter(f);
+}
+
+void TstInCallWindow::floatingWindowInside_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1.0") << 1.0;
+    QTest::newRow("1.2") << 1.2;
+    QTest::newRow("1.5") << 1.5;
+}
+
+// The floating self view lies inside the in-call window and the screen at every
+// scale: when placed, after maximise, full screen and restore.
+void TstInCallWindow::floatingWindowInside()
+{
+    QFETCH(double, scale);
+    m_window->setScaleForTest(scale);
+    setStatus(m_window, enums::Connected, enums::Joining);
+    m_window->layoutManager()->initFloatingDlgPos();
+    auto *floating = m_window->findChild<kx_app::views::CLayoutFloatingCellsDlg *>();
+    QVERIFY(floating);
+    QScreen *screen = m_window->getDisplayScreen();
+    QVERIFY(screen);
+    auto inside = [&](const char *step) {
+        const QRect bounds = m_window->geometry() & screen->availableGeometry();
+        const QRect f = floating->geometry();
+        qInfo().noquote() << QString("scale %1 %2: window %3,%4 %5x%6, floating %7,%8 %9x%10")
+                                 .arg(scale)
+                                 .arg(step)
+                                 .arg(m_window->x())
+                                 .arg(m_window->y())
+                                 .arg(m_window->width())
+                                 .arg(m_window->height())
+                                 .arg(f.x())
+                                 .arg(f.y())
+                                 .arg(f.width())
+                                 .arg(f.height());
+        return bounds.contains(f);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(inside("placed"), 20000);
+    m_window->slotOnWinMax();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), m_window->filledArea(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(inside("maximised"), 20000);
+    m_window->slotOnWinRestore();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isWinMaximized() && inside("restored"), 20000);
+    m_window->slotOnWinFullScreen();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), screen->geometry(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(inside("full screen"), 20000);
+    m_window->slotOnWinFullScreenExit();
+    QTRY_VERIFY_WITH_TIMEOUT(inside("normal again"), 20000);
+    setStatus(m_window, enums::Idle);
+    m_window->setScaleForTest(1.0);
 }
 
 void TstInCallWindow::screenshots_data()

@@ -6,6 +6,8 @@
 #include <QtTest>
 
 #include <QDir>
+#include <QMouseEvent>
+#include <QPalette>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
@@ -17,6 +19,7 @@
 #include "../../engine/enginefixture.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
+#include "platform/x11inputshape.h"
 #include "testsupport.h"
 #include "views/common/alertdlg.h"
 #include "views/share/annotation/paintwidget.h"
@@ -24,6 +27,9 @@
 #include "views/share/chooser/widgetcontents.h"
 #include "views/share/chooser/widgetcontentsub.h"
 #include "views/share/overlay/backgroundwidget.h"
+#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/share/annotation/paintlistwidget.h"
+#include "views/share/overlay/buttonshare.h"
 #include "views/share/overlay/regionboard.h"
 #include "views/share/overlay/whiteboardsurface.h"
 #include "views/share/selectsharecontent.h"
@@ -63,6 +69,42 @@ int xdotool(const QStringList &args)
     return QProcess::execute(QStringLiteral("xdotool"), args);
 }
 
+QPoint globalCentre(const QWidget *w) { return w->mapToGlobal(w->rect().center()); }
+
+int clickAt(const QPoint &p)
+{
+    return xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+}
+
+// What the screen shows at p (the composited picture where a compositor runs).
+QColor screenPixel(const QPoint &p)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+bool reddish(const QColor &c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
+
+QString desktop() { return qEnvironmentVariable("VYM_TEST_DESKTOP", QStringLiteral("bare")); }
+
+// A window of another program under the overlay: plain red, counting the clicks it gets.
+class RedWindow : public QWidget
+{
+public:
+    RedWindow()
+    {
+        setWindowTitle(QStringLiteral("Red desk"));
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::red);
+        setPalette(pal);
+        setAutoFillBackground(true);
+        setGeometry(300, 400, 500, 300);
+    }
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+
 } // namespace
 
 class TestShareRoad : public QObject
@@ -73,6 +115,7 @@ private slots:
     void cleanupTestCase();
     void shareScreenDrawSaveStop();
     void closedWindowEndsSending();
+    void stopFromKeyboardAndToolbar();
 
 private:
     // What the in-call window does on the content stream status (client-drawn layout).
@@ -260,8 +303,10 @@ void TestShareRoad::closedWindowEndsSending()
     QTRY_VERIFY_WITH_TIMEOUT(m_overlay->regionBoard(), 3000);
     // Moving the window moves the frame.
     QCOMPARE(xdotool({"search", "--name", "Road notes", "windowmove", "200", "150"}), 0);
-    // (the frame stands 4 px outside the window; the window's border may add a pixel)
-    QTRY_VERIFY_WITH_TIMEOUT((m_overlay->regionBoard()->pos() - QPoint(196, 146)).manhattanLength() <= 4, 3000);
+    // (the frame stands 4 px outside the window; the window's border may add a pixel, and
+    // a window manager's title bar and border move the window's content further in)
+    const int slack = desktop() == QLatin1String("bare") ? 4 : 48;
+    QTRY_VERIFY_WITH_TIMEOUT((m_overlay->regionBoard()->pos() - QPoint(196, 146)).manhattanLength() <= slack, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(m_overlay->regionBoard()->marksVisible(), 3000);
     QVERIFY(!vymtest::saveScreenshot(m_overlay, QStringLiteral("share-road-window-frame")).isEmpty());
     QPointer<CbackgroundWidget> overlay(m_overlay);
@@ -269,6 +314,102 @@ void TestShareRoad::closedWindowEndsSending()
     client.waitForFinished(3000);
     // The window died: the sending ends without a question.
     QTRY_VERIFY_WITH_TIMEOUT(!overlay, 5000);
+    QTRY_COMPARE(CCallController::getInstance()->getContentStreamStatus(), 0);
+}
+
+// The overlay under each desktop (bare server, openbox, openbox with xcompmgr): the
+// screen beneath shows (never black), clicks go through to it, the toolbar takes
+// clicks, Esc leaves drawing and then asks to stop, and the toolbar's Stop still
+// answers after drawing.
+void TestShareRoad::stopFromKeyboardAndToolbar()
+{
+    const bool composite = desktop().contains(QLatin1String("xcompmgr"));
+    if (composite)
+        QTRY_VERIFY_WITH_TIMEOUT(kx_app::platform::CX11InputShape::compositorRunning(), 20000);
+    RedWindow red;
+    red.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&red));
+    // A window manager may still place and frame it: its place once it keeps still.
+    QRect last;
+    for (int i = 0; i < 200 && last != red.geometry(); ++i) {
+        last = red.geometry();
+        QTest::qWait(100);
+    }
+    const QPoint inRed = red.geometry().center();
+
+    QVERIFY(shareTile([](CSelectShareContent *c) { return c->desktopWidget()->tiles().value(0); }));
+    QTRY_COMPARE_WITH_TIMEOUT(CCallController::getInstance()->getContentStreamStatus(), 3, 5000);
+    layOver();
+    QTRY_VERIFY(m_overlay->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(m_overlay));
+    QCOMPARE(m_overlay->isComposited(), composite);
+    // Whatever the window manager does with it, the overlay covers the screen.
+    QTRY_COMPARE_WITH_TIMEOUT(m_overlay->geometry(), QGuiApplication::primaryScreen()->geometry(), 20000);
+
+    // The shared screen shows through (a translucent window without a compositor is black).
+    QTRY_VERIFY2_WITH_TIMEOUT(reddish(screenPixel(inRed)), qPrintable(screenPixel(inRed).name()), 20000);
+    QVERIFY(!vymtest::saveScreenshot(m_overlay, QStringLiteral("share-road-over-red-") + desktop()).isEmpty());
+    // ... and takes the clicks.
+    QCOMPARE(clickAt(inRed), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(red.presses, 1, 20000);
+
+    // The toolbar takes its clicks: Drawing.
+    QPointer<CbackgroundWidget> overlay(m_overlay);
+    QCOMPARE(xdotool({"mousemove", QString::number(globalCentre(m_overlay->propertyWidget()).x()),
+                      QString::number(globalCentre(m_overlay->propertyWidget()).y())}),
+             0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_overlay->toolButton("Button_Draw")->isVisible(), 20000);
+    QCOMPARE(clickAt(globalCentre(m_overlay->toolButton("Button_Draw"))), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_overlay->isDrawing(), 20000);
+    QVERIFY(m_overlay->toolBar()->isVisible());
+    if (desktop() != QLatin1String("bare")) {
+        // The window manager stacks the tool bar over the overlay, and both over the
+        // other program's window.
+        auto index = [](const QWidget *w) {
+            return kx_app::platform::CX11InputShape::stackingOrder().indexOf(static_cast<unsigned long>(w->winId()));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(index(m_overlay->toolBar()) > index(m_overlay) && index(m_overlay) > index(&red)
+                                     && index(&red) >= 0,
+                                 20000);
+    }
+    // Drawing keeps the screen beneath in sight.
+    QTRY_VERIFY2_WITH_TIMEOUT(reddish(screenPixel(inRed)), qPrintable(screenPixel(inRed).name()), 20000);
+    QCOMPARE(red.presses, 1);
+
+    // Esc leaves drawing; the sharing goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(m_overlay->isActiveWindow(), 20000);
+    QCOMPARE(xdotool({"key", "Escape"}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_overlay->toolBar()->isVisible(), 20000);
+    QVERIFY(!m_overlay->isDrawing());
+    QCOMPARE(CCallController::getInstance()->getContentStreamStatus(), 3);
+    // Esc once more asks, and Yes stops the sending.
+    QString text;
+    answerNextAlert(QDialogButtonBox::Yes, &text);
+    QCOMPARE(xdotool({"key", "Escape"}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay, 20000);
+    QVERIFY(text.contains("Are you sure to stop?"));
+    QTRY_COMPARE(CCallController::getInstance()->getContentStreamStatus(), 0);
+
+    // Again, and this time Stop on the toolbar while drawing, after the row has hidden.
+    QVERIFY(shareTile([](CSelectShareContent *c) { return c->desktopWidget()->tiles().value(0); }));
+    QTRY_COMPARE_WITH_TIMEOUT(CCallController::getInstance()->getContentStreamStatus(), 3, 5000);
+    layOver();
+    QVERIFY(QTest::qWaitForWindowExposed(m_overlay));
+    overlay = m_overlay;
+    m_overlay->showPaintWindow();
+    QTRY_VERIFY(m_overlay->isDrawing());
+    // The row hides while the pointer is elsewhere, and comes back under the pointer.
+    QCOMPARE(xdotool({"mousemove", QString::number(inRed.x()), QString::number(inRed.y())}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_overlay->toolButton("Button_Close")->isVisible(), 20000);
+    const QPoint strip = globalCentre(m_overlay->shareStatus());
+    QCOMPARE(xdotool({"mousemove", QString::number(strip.x()), QString::number(strip.y())}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_overlay->toolButton("Button_Close")->isVisible(), 20000);
+    QTest::qWait(100);  // the layout gives the row its place
+    text.clear();
+    answerNextAlert(QDialogButtonBox::Yes, &text);
+    QCOMPARE(clickAt(globalCentre(m_overlay->toolButton("Button_Close"))), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay, 20000);
+    QVERIFY(text.contains("Are you sure to stop?"));
     QTRY_COMPARE(CCallController::getInstance()->getContentStreamStatus(), 0);
 }
 

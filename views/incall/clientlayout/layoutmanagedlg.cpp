@@ -1,4 +1,5 @@
 #include "views/incall/clientlayout/layoutmanagedlg.h"
+#include "views/common/windowplacement.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -861,6 +862,19 @@ void CLayoutManageDlg::initFloatingDlgPos()
     qInfo() << "set m_pFloatingCellsDlg position:" << x << y;
     m_pFloatingDlg->move(x, y);
     m_bFloatingPlaced = true;
+    keepFloatingInside();
+}
+
+void CLayoutManageDlg::keepFloatingInside()
+{
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !m_pFloatingDlg)
+        return;
+    const QPoint p = keptInside(m_pFloatingDlg->geometry(), owner->geometry());
+    if (p != m_pFloatingDlg->pos()) {
+        qInfo() << "keep the floating window inside, from" << m_pFloatingDlg->pos() << "to" << p;
+        m_pFloatingDlg->move(p);
+    }
 }
 
 // --------------------------------------------------------------------------
@@ -964,6 +978,7 @@ void CLayoutManageDlg::onParentMoved(int x, int y)
     m_iParentX = x;
     m_iParentY = y;
     relocateWidgets();
+    keepFloatingInside();
     slotTimerHideToolbar();
 }
 
@@ -971,6 +986,7 @@ void CLayoutManageDlg::onParentResized(QRect rect)
 {
     qInfo() << "rectParentGeometry:" << rect;
     setFixedSize(qMax(1, rect.width() - 4 - m_iParentRightMargin), qMax(1, rect.height() - 2 - m_iParentTitleBarHeight));
+    keepFloatingInside();
 }
 
 void CLayoutManageDlg::onParentMinimized()

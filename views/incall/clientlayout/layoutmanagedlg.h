@@ -216,6 +216,8 @@ private:
     void showToolbar();
     void placeToolbarAndTitleBar();
     void relocateWidgets();
+    // The floating window stays inside the in-call window and its screen.
+    void keepFloatingInside();
     void updateRouterState();
     bool parentVisibleAndNotMinimized() const;
     QWidget *floatingOwner() const;

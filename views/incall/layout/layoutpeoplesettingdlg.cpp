@@ -1,6 +1,7 @@
 // Construction, geometry and placement of the engine-drawn layout manager; its
 // reactions to the engine, the call and the user are in the _events file.
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
+#include "views/common/windowplacement.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -635,6 +636,19 @@ void CLayoutPeopleSettingDlg::initFloatingDlgPos()
         y = g.y() + 50;
     qDebug() << "Current screen geometry:" << g << "set m_pFloatingCellsDlg position:" << x << y;
     m_pFloatingCellsDlg->move(x, y);
+    keepFloatingInside();
+}
+
+void CLayoutPeopleSettingDlg::keepFloatingInside()
+{
+    QWidget *owner = window();
+    if (!owner || owner == this)
+        return;
+    const QPoint p = keptInside(m_pFloatingCellsDlg->geometry(), owner->geometry());
+    if (p != m_pFloatingCellsDlg->pos()) {
+        qDebug() << "keep the floating window inside, from" << m_pFloatingCellsDlg->pos() << "to" << p;
+        m_pFloatingCellsDlg->move(p);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -655,6 +669,7 @@ void CLayoutPeopleSettingDlg::onParentResized(const QRect &g)
     if (size() != s)
         setFixedSize(s);
     qDebug() << "setFixedSize done, this size:" << size();
+    keepFloatingInside();
     slotOnTimerHideToolbar();
 }
 
@@ -666,6 +681,7 @@ void CLayoutPeopleSettingDlg::onParentMoved(int x, int y)
     m_iParentY = y;
     recomputeGlobalPos();
     relocateWindows();
+    keepFloatingInside();
     slotOnTimerHideToolbar();
 }
 

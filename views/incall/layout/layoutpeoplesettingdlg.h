@@ -183,6 +183,8 @@ private:
     void hideUnusedCells(const std::vector<CLayoutCellDlg *> &used);
     void setLocalVideo2FloatingAndShow(QWidget *pFloatingParent);
     void relocateWindows();
+    // The floating window stays inside the in-call window and its screen.
+    void keepFloatingInside();
     void onSizeChanged();
     void setPos4ToolbarAndTitlebar();
     void updateStatusBarDlgPos();

@@ -25,6 +25,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -215,6 +216,8 @@ void CbackgroundWidget::initWidget()
         tw->setAttribute(Qt::WA_DeleteOnClose, false);
         tw->setParent(this, tw->windowFlags() | Qt::SplashScreen | Qt::WindowStaysOnTopHint);
         tw->hide();
+        // Esc is the overlay's wherever the keyboard is among its windows.
+        tw->installEventFilter(this);
     }
 
     connect(Button_Draw, &CLayoutToolBarButton::clicked, this, &CbackgroundWidget::showPaintWindow);
@@ -332,6 +335,9 @@ void CbackgroundWidget::showEvent(QShowEvent *event)
 {
     qInfo() << "CbackgroundWidget::showEvent";
     CBaseScaleWgt::showEvent(event);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        m_composited = platform::CX11InputShape::compositorRunning();
+    qInfo() << "composited:" << m_composited;
     updateInputShape();
 }
 
@@ -343,9 +349,11 @@ void CbackgroundWidget::hideEvent(QHideEvent *event)
 
 void CbackgroundWidget::paintEvent(QPaintEvent *)
 {
+    QPainter p(this);
+    if (m_drawing && !m_frozenScreen.isNull())
+        p.drawPixmap(rect(), m_frozenScreen);
     if (m_pRegionBoard)
         return;
-    QPainter p(this);
     p.setPen(QPen(QColor(67, 129, 255), 5));
     const int wd = width(), h = height();
     p.drawLine(0, 0, wd - 1, 0);
@@ -376,14 +384,47 @@ void CbackgroundWidget::updateInputShape()
     QVector<QRect> rects;
     for (const QRect &r : region)
         rects.append(r);
-    m_inputShapeApplied = platform::CX11InputShape::setInputRegion(static_cast<unsigned long>(winId()), rects);
+    const auto id = static_cast<unsigned long>(winId());
+    m_inputShapeApplied = platform::CX11InputShape::setInputRegion(id, rects);
+    // The window is cut to the same parts: without a compositor the rest would show
+    // black, and a window manager's frame around the window would catch the clicks
+    // that the input shape lets through.
+    m_boundingShaped = platform::CX11InputShape::setBoundingRegion(id, rects);
+}
+
+void CbackgroundWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        escapePressed();
+        return;
+    }
+    CBaseScaleWgt::keyPressEvent(event);
+}
+
+void CbackgroundWidget::escapePressed()
+{
+    qInfo() << "Esc on the sharing overlay, drawing:" << m_pPaintList->isVisible();
+    if (m_pPaintList->isVisible()) {
+        onBtnExitClicked();
+        return;
+    }
+    // The question runs a loop of its own: not inside the key handling.
+    QMetaObject::invokeMethod(this, &CbackgroundWidget::stopShare, Qt::QueuedConnection);
 }
 
 void CbackgroundWidget::setCanvasActive(bool active)
 {
+    if (active && !m_composited && m_frozenScreen.isNull() && isVisible()) {
+        // Taken before the window covers the screen.
+        if (QScreen *s = screen())
+            m_frozenScreen = s->grabWindow(0, x() - s->geometry().x(), y() - s->geometry().y(), width(), height());
+    } else if (!active) {
+        m_frozenScreen = QPixmap();
+    }
     w->setStyleSheet(QLatin1String(active ? kCanvasActive : kCanvasIdle));
     m_drawing = active;
     updateInputShape();
+    update();
 }
 
 // ---------------------------------------------------------------------------
@@ -440,6 +481,9 @@ void CbackgroundWidget::showPaintWindow()
     m_pPaintList->setPenChecked();
     setCanvasActive(true);
     setToolCursor(drawingImage("icon_brush_check.svg"));
+    // The keyboard comes here while drawing, so that Esc leaves it.
+    m_pPaintList->raise();
+    activateWindow();
 }
 
 void CbackgroundWidget::onBtnPenClicked()
@@ -707,6 +751,17 @@ void CbackgroundWidget::slot_titleTimeOut()
 
 bool CbackgroundWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && (watched == m_pPaintList || watched == m_pColorWidget || watched == m_pSelectBg)) {
+        escapePressed();
+        return true;
+    }
+    if (watched == PropertyWidget && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        // The toolbar's row shows and hides through the layout, later than the height
+        // rule runs: the clickable (and, without a compositor, the visible) part of the
+        // window follows the toolbar's real geometry.
+        updateInputShape();
+    }
     if (watched == PropertyWidget && CShareBarForm::filterBarEvent(event, &m_pointerOverToolbar))
         return true;
     if (m_popups.filter(watched, event))

@@ -5,6 +5,7 @@
 #include "views/common/widgetscalehelper.h"
 #include "views/share/overlay/sharebarpopups.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QRegion>
 
@@ -55,6 +56,9 @@ public:
     bool isDrawing() const { return m_drawing; }
     QRegion inputShape() const { return m_inputShape; }
     bool isInputShapeApplied() const { return m_inputShapeApplied; }
+    // The see-through parts are cut out of the window (the bounding shape is the input
+    // shape); without a compositor drawing shows the screen as it stood when it began.
+    bool isComposited() const { return m_composited; }
     QString canvasStyleSheet() const;
     static QString snapshotFileName(const QString &folder, const QDateTime &when);
     QString lastSnapshotPath() const { return m_lastSnapshot; }
@@ -136,8 +140,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Esc leaves drawing when the tool bar is up, otherwise asks to stop sharing.
+    void escapePressed();
     void setupForm();
     void initWidget();
     void setCanvasActive(bool active);
@@ -187,6 +194,11 @@ private:
     bool m_drawing = false;
     QRegion m_inputShape;
     bool m_inputShapeApplied = false;
+    bool m_composited = true;
+    bool m_boundingShaped = false;
+    // The screen as it stood when drawing began, painted under the strokes where no
+    // compositor can show the live screen through the window.
+    QPixmap m_frozenScreen;
     QString m_lastSnapshot;
 };
 

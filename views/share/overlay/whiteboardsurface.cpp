@@ -1,8 +1,11 @@
 #include "views/share/overlay/whiteboardsurface.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include "platform/x11inputshape.h"
 
 WhiteBoard::WhiteBoard(QWidget *parent) : QWidget(parent)
 {
@@ -22,7 +25,8 @@ WhiteBoard::WhiteBoard(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::Tool);
+    // Clicks go through to the shared screen; the overlay above takes what it needs.
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowTransparentForInput);
 }
 
 WhiteBoard::~WhiteBoard()
@@ -45,20 +49,53 @@ QString sheetColour(const QString &color)
 
 } // namespace
 
+// True when the colour text leaves nothing to see: an alpha part of 0.
+static bool fullyTransparent(const QString &sheet)
+{
+    static const QRegularExpression alpha(QStringLiteral("^\\s*rgba\\s*\\([^,()]+,[^,()]+,[^,()]+,\\s*([^,()]+)\\)\\s*$"));
+    const QRegularExpressionMatch m = alpha.match(sheet);
+    if (!m.hasMatch())
+        return sheet.trimmed().compare(QLatin1String("transparent"), Qt::CaseInsensitive) == 0;
+    bool ok = false;
+    const double a = m.captured(1).trimmed().toDouble(&ok);
+    return ok && a <= 0.0;
+}
+
 void WhiteBoard::setBackgroundColor(const QString &color)
 {
-    bg->setStyleSheet(QStringLiteral("#bg{background-color: ") + sheetColour(color) + QStringLiteral("}"));
+    const QString sheet = sheetColour(color);
+    bg->setStyleSheet(QStringLiteral("#bg{background-color: ") + sheet + QStringLiteral("}"));
+    m_seeThrough = fullyTransparent(sheet);
+    applyShape();
 }
 
 void WhiteBoard::clearBackgroundColor()
 {
     bg->setStyleSheet(QStringLiteral("#bg{background-color: rgba(255,255,255,0)}"));
+    m_seeThrough = true;
+    applyShape();
+}
+
+void WhiteBoard::applyShape()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !testAttribute(Qt::WA_WState_Created))
+        return;
+    const auto id = static_cast<unsigned long>(winId());
+    // Cut away while transparent: black without a compositor, and under a window
+    // manager its frame would take the clicks meant for the screen beneath.
+    if (m_seeThrough)
+        kx_app::platform::CX11InputShape::setBoundingRegion(id, {});
+    else
+        kx_app::platform::CX11InputShape::resetBoundingRegion(id);
 }
 
 void WhiteBoard::showEvent(QShowEvent *event)
 {
     qInfo() << "WhiteBoard::showEvent";
     QWidget::showEvent(event);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        m_composited = kx_app::platform::CX11InputShape::compositorRunning();
+    applyShape();
 }
 
 void WhiteBoard::hideEvent(QHideEvent *event)

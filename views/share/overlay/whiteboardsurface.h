@@ -12,11 +12,20 @@ public:
     void setBackgroundColor(const QString &color);
     void clearBackgroundColor();
     QWidget *background() const { return bg; }
+    // Whether the surface shows anything: only while the annotation background is not
+    // fully transparent. A transparent surface is cut away entirely (its bounding shape
+    // is empty): the shared screen shows and takes the clicks.
+    bool isSeeThrough() const { return m_seeThrough; }
+    bool isComposited() const { return m_composited; }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void applyShape();
+
     QWidget *bg = nullptr;
+    bool m_seeThrough = true;
+    bool m_composited = true;
 };
