@@ -493,6 +493,10 @@ QString CUserConfigUtils::getScreenPicPathUtf8()
 {
     if (readText(kConfig, "ScreenPicPathUtf8").isEmpty()) {
         const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        // The folder is made with the default: snapshots and the folder
+        // chooser both need it to exist.
+        if (!downloads.isEmpty() && !QDir().mkpath(downloads))
+            qWarning().noquote() << "Can not create the snapshot folder:" << downloads;
         writeBase64("ScreenPicPathUtf8", downloads);
     }
     return readBase64("ScreenPicPathUtf8");

@@ -78,6 +78,14 @@ QString secretKeyOf(int serviceType)
 
 
 
+// The token of the token sign-in request awaiting its answer (the model is
+// one per process).
+QString &pendingLoginToken()
+{
+    static QString token;
+    return token;
+}
+
 } // namespace
 
 CLoginManager *CLoginManager::getInstance()
@@ -287,8 +295,11 @@ bool CLoginManager::login(QString serverAddress, QString userName, QString passw
                       << ", serverAddress:" << serverAddress;
     if (!acceptsAccountSignIn())
         return false;
-    if (userName.isEmpty() || password.isEmpty() || serverAddress.isEmpty())
+    if (userName.isEmpty() || password.isEmpty() || serverAddress.isEmpty()) {
+        qWarning() << "Can not login: empty account:" << userName.isEmpty() << ", empty password:"
+                   << password.isEmpty() << ", empty server:" << serverAddress.isEmpty();
         return false;
+    }
 
     m_bIsExternalLoginMode = isExternalLoginMode;
     m_qstrServerAddress = serverAddress;
@@ -364,8 +375,10 @@ bool CLoginManager::loginPhoneNumber(QString phoneNumber, QString verificationCo
     qInfo().noquote() << "phoneNumber:" << phoneNumber;
     if (!acceptsAccountSignIn())
         return false;
-    if (phoneNumber.isEmpty() || verificationCode.isEmpty())
+    if (phoneNumber.isEmpty() || verificationCode.isEmpty()) {
+        qWarning() << "Can not login: empty mobile number or code";
         return false;
+    }
     const bool secure = userConfig()->getUseHttps(m_serviceType);
     const unsigned port = unsigned(userConfig()->getServerPort(m_serviceType));
     const QByteArray server = userConfig()->getServerAddress(m_serviceType).toUtf8();
@@ -712,13 +725,17 @@ void CLoginManager::onLoginSucceed(kx::engine::KXUserInfo user)
         downloadLoginUserAvatar();
     }
 
-    userConfig()->setIsConfRunning(false);
-    userConfig()->setConfId(QString());
-
     const enums::LoginStatus newStatus =
         (m_loginStatus == enums::AnonymousLoggingIn || m_loginStatus == enums::AnonymousLoggedIn)
             ? enums::AnonymousLoggedIn
             : enums::LoggedIn;
+    // An anonymous sign-in is a step of joining a call that the call controller
+    // already marked as running: a second instance reading the marks meanwhile
+    // must not see the call gone.
+    if (newStatus == enums::LoggedIn) {
+        userConfig()->setIsConfRunning(false);
+        userConfig()->setConfId(QString());
+    }
 
     qInfo() << "m_bIsExternalLoginMode:" << m_bIsExternalLoginMode
             << "m_isWechatLoginMode:" << m_isWechatLoginMode
@@ -834,6 +851,15 @@ void CLoginManager::loginByToken(QString serverAddress, QString protocol, int po
     qInfo().noquote() << "serverAddress:" << logging::clipForLog(serverAddress, 256)
                       << ", protocol:" << logging::clipForLog(protocol, 256) << ", port:" << port
                       << ", token length:" << token.size();
+    // A token is good for one sign-in: the same link handed on again (the
+    // window shown again carries out the link it holds) must not spend it a
+    // second time, nor may a sign-in under way be replaced.
+    if (m_pTokenLoginReply && token == pendingLoginToken()) {
+        qInfo() << "The token sign-in is already under way";
+        return;
+    }
+    if (!acceptsAccountSignIn())
+        return;
     m_qstrTokenLoginServerAddress = serverAddress;
     m_bTokenLoginUseHttps = (protocol == QLatin1String("https"));
     m_iTokenLoginPort = port;
@@ -856,7 +882,9 @@ void CLoginManager::loginByToken(QString serverAddress, QString protocol, int po
     if (!m_pTokenLoginReply) {
         qInfo().noquote() << "Failed:" << refused;
         CUrlJoinConfArgsParser::getInstance()->clear();
+        return;
     }
+    pendingLoginToken() = token;
 }
 
 void CLoginManager::onSlotGetTokenLoginInfoFinised(QNetworkReply *reply)
@@ -866,8 +894,10 @@ void CLoginManager::onSlotGetTokenLoginInfoFinised(QNetworkReply *reply)
     // Each reply is released here, whichever request it answers; a newer
     // request keeps its own pointer.
     reply->deleteLater();
-    if (reply == m_pTokenLoginReply)
+    if (reply == m_pTokenLoginReply) {
         m_pTokenLoginReply = nullptr;
+        pendingLoginToken().clear();
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())

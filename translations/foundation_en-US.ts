@@ -14,4 +14,11 @@
         <translation>Video conferencing</translation>
     </message>
 </context>
+<context>
+    <name>ProductName</name>
+    <message>
+        <source>PROD_NAME</source>
+        <translation>Vymora</translation>
+    </message>
+</context>
 </TS>

@@ -137,6 +137,10 @@
 <context>
     <name>kx_app::views::CLoginDlg</name>
     <message>
+        <source>Password changed successfully. Log in with the new password.</source>
+        <translation>Password changed successfully. Log in with the new password.</translation>
+    </message>
+    <message>
         <source>PROD_NAME</source>
         <translation>Vymora</translation>
     </message>
@@ -207,6 +211,14 @@
 </context>
 <context>
     <name>kx_app::views::CLoginInfoForm</name>
+    <message>
+        <source>No server is set up. Click &quot;Go to set&quot; and enter the server address.</source>
+        <translation>No server is set up. Click &quot;Go to set&quot; and enter the server address.</translation>
+    </message>
+    <message>
+        <source>This installation has no public cloud server. Go back and choose the private cloud to use your own server.</source>
+        <translation>This installation has no public cloud server. Go back and choose the private cloud to use your own server.</translation>
+    </message>
     <message>
         <source>Account/Mobile/Email</source>
         <translation>Account/Mobile/Email</translation>

@@ -137,6 +137,10 @@
 <context>
     <name>kx_app::views::CLoginDlg</name>
     <message>
+        <source>Password changed successfully. Log in with the new password.</source>
+        <translation>密码修改成功，请使用新密码登录。</translation>
+    </message>
+    <message>
         <source>PROD_NAME</source>
         <translation>Vymora</translation>
     </message>
@@ -207,6 +211,14 @@
 </context>
 <context>
     <name>kx_app::views::CLoginInfoForm</name>
+    <message>
+        <source>No server is set up. Click &quot;Go to set&quot; and enter the server address.</source>
+        <translation>未设置服务器。请点击“去设置”并输入服务器地址。</translation>
+    </message>
+    <message>
+        <source>This installation has no public cloud server. Go back and choose the private cloud to use your own server.</source>
+        <translation>本安装未配置公有云服务器。请返回并选择私有云，使用您自己的服务器。</translation>
+    </message>
     <message>
         <source>Account/Mobile/Email</source>
         <translation>账号/手机号/邮箱</translation>

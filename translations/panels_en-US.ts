@@ -267,6 +267,10 @@
 <context>
     <name>kx_app::views::CallInviteWidget</name>
     <message>
+        <source>Someone</source>
+        <translation>Someone</translation>
+    </message>
+    <message>
         <source>is inviting you</source>
         <translation>is inviting you</translation>
     </message>

@@ -267,6 +267,10 @@
 <context>
     <name>kx_app::views::CallInviteWidget</name>
     <message>
+        <source>Someone</source>
+        <translation>有人</translation>
+    </message>
+    <message>
         <source>is inviting you</source>
         <translation>邀请您通话</translation>
     </message>

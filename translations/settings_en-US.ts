@@ -85,6 +85,14 @@
 <context>
     <name>kx_app::views::CGeneralSettingsPage</name>
     <message>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <source>The folder cannot be used for snapshots. Choose another one.</source>
+        <translation>The folder cannot be used for snapshots. Choose another one.</translation>
+    </message>
+    <message>
         <source>Simplified-Chinese_Language</source>
         <translation>简体中文</translation>
     </message>

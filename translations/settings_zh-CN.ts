@@ -85,6 +85,14 @@
 <context>
     <name>kx_app::views::CGeneralSettingsPage</name>
     <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The folder cannot be used for snapshots. Choose another one.</source>
+        <translation>该文件夹无法用于保存快照，请选择其他文件夹。</translation>
+    </message>
+    <message>
         <source>Simplified-Chinese_Language</source>
         <translation>简体中文</translation>
     </message>

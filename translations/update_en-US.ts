@@ -4,6 +4,10 @@
 <context>
     <name>kx_app::views::CAboutSettingsPage</name>
     <message>
+        <source>Checking for updates failed. Please try again later.</source>
+        <translation>Checking for updates failed. Please try again later.</translation>
+    </message>
+    <message>
         <location filename="../work/wt/i28/views/settings/pages/aboutsettingspage.cpp" line="138"/>
         <source>PROD_NAME</source>
         <translation>Vymora</translation>

@@ -1006,6 +1006,9 @@ int SimEngine::changeLoginPassword(const char* oldPassword, const char* newPassw
     if (it == m_world.accounts.end() || oldPlain != it->second.password)
         return 1706;  // original password is wrong
     it->second.password = newPlain;
+    // A new password ends an expiry and a demanded change, as a server does.
+    it->second.daysLeft = -1;
+    it->second.passwordChangeRequired = false;
     m_password = newPlain;
     return KX_OK;
 }

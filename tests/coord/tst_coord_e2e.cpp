@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "../views/web/webfixture.h"
+#include "engine/kxsdk/kxengine.h"
 #include "signinroad.h"
 #include "testsupport.h"
 
@@ -199,6 +201,7 @@ private slots:
     void secondInstanceHandsOver();
     void exitCleanly_data();
     void exitCleanly();
+    void tokenLinkAsksOnce();
 };
 
 void TestMainRoad::initTestCase()
@@ -323,6 +326,41 @@ void TestMainRoad::exitCleanly()
     QVERIFY(messaging < video);
     // No secret in the program's output.
     QVERIFY(!out.contains(kPassword));
+}
+
+// A sign-in link with a token handed to the running, signed-out program: the
+// token, good for one sign-in, is asked for once, and the user arrives home.
+void TestMainRoad::tokenLinkAsksOnce()
+{
+    webtest::DevServer server;
+    QVERIFY(server.start());
+    // The server hands the password on in the engine's sign-in form.
+    kx::engine::IKXEngine *engine = createKXEngine();
+    std::string encoded;
+    engine->encodePassword(encoded, 0, kPassword);
+    deleteKXEngine(engine);
+    QCOMPARE(server.cmd("http token tok-e2e " + QByteArray(kAccount) + " " + QByteArray::fromStdString(encoded)),
+             QByteArray("ok"));
+
+    ProgramRun run("token_link");
+    QVERIFY(run.start());
+    QVERIFY(!run.waitForWindow("Vymora").isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return run.output().contains("Output screens info:"); }, 20000));
+    const QString url =
+        QString("--url=vymora://127.0.0.1/join?token=tok-e2e&protocol=http&port=%1").arg(server.httpPort);
+    bool prompted = false;
+    QCOMPARE(run.runSecondInstance({url}, &prompted), 0);
+    QVERIFY2(!run.waitForWindow("Vymora - Home").isEmpty(), qPrintable(run.output().right(3000)));
+    ProgramRun::screenshot("coord_e2e_token_link_home");
+    // Room for a second request to show up, were one made.
+    QTest::qWait(2000);
+    QCOMPARE(server.count("/api/rest/v2.0/web/login"), 1);
+    QVERIFY(!run.output().contains("tok-e2e"));
+
+    ProgramRun::focus(run.waitForWindow("Vymora - Home"));
+    ProgramRun::key("ctrl+q");
+    QVERIFY(run.process().waitForFinished(8000));
+    QCOMPARE(run.process().exitCode(), 0);
 }
 
 QTEST_MAIN(TestMainRoad)

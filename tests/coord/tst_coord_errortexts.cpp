@@ -1,9 +1,12 @@
 // The error text tables: every code, the texts given word for word, and a
 // Chinese text for each.
 
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QtTest>
 
+#include "app/productname.h"
 #include "views/main/errortexts.h"
 
 using namespace kx_app::views;
@@ -28,6 +31,8 @@ private slots:
     void codeGoesIntoText_data();
     void codeGoesIntoText();
     void chineseForEveryText();
+    void noTitleShowsTheBareKey_data();
+    void noTitleShowsTheBareKey();
 };
 
 void TestErrorTexts::codes_data()
@@ -169,6 +174,73 @@ void TestErrorTexts::chineseForEveryText()
     QVERIFY(checked > 180);
     // Back in English after the translator is gone.
     QCOMPARE(errortexts::buildSdkTexts().value(16), QString("Server unreachable."));
+}
+
+// Every place in the program's sources that translates the product-name key,
+// with the translation context the text is looked up in.
+static QList<QPair<QString, QString>> productNameUses()
+{
+    QList<QPair<QString, QString>> uses;
+    const QRegularExpression noop(QStringLiteral("QT_TRANSLATE_NOOP\\(\"([^\"]+)\",\\s*\"PROD_NAME\"\\)"));
+    const QRegularExpression translate(QStringLiteral("translate\\(\"([^\"]+)\",\\s*\"PROD_NAME\"\\)"));
+    const QRegularExpression dynamic(QStringLiteral("translate\\([^\"]*\"PROD_NAME\"\\)"));
+    // A definition starts at the line's start: "void CFoo::bar(", "CFoo::CFoo(".
+    const QRegularExpression method(QStringLiteral("^(?=\\w)(?:[\\w:<>]+[\\s*&]+)*(\\w+)::~?\\w+\\("),
+                                    QRegularExpression::MultilineOption);
+    QDirIterator it(QStringLiteral(VYM_SOURCE_DIR "/views"), {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        const QString ns = text.contains(QLatin1String("namespace kx_app::views")) ? "kx_app::views::" : "";
+        for (auto m = noop.globalMatch(text); m.hasNext();)
+            uses << qMakePair(path, m.next().captured(1));
+        for (auto m = translate.globalMatch(text); m.hasNext();)
+            uses << qMakePair(path, m.next().captured(1));
+        // A context chosen at run time cannot be checked here.
+        if (dynamic.match(text).hasMatch())
+            uses << qMakePair(path, QStringLiteral("<context chosen at run time>"));
+        int from = 0;
+        while ((from = text.indexOf(QLatin1String("tr(\"PROD_NAME\")"), from)) >= 0) {
+            QString cls;
+            for (auto m = method.globalMatch(text.left(from)); m.hasNext();)
+                cls = m.next().captured(1);
+            uses << qMakePair(path, ns + cls);
+            ++from;
+        }
+    }
+    return uses;
+}
+
+void TestErrorTexts::noTitleShowsTheBareKey_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en-US") << "en-US";
+    QTest::newRow("zh-CN") << "zh-CN";
+}
+
+// The product name reads as a name in every title, in both languages: from
+// its one context, and wherever a window still translates the key in its own
+// context, that context has it.
+void TestErrorTexts::noTitleShowsTheBareKey()
+{
+    QFETCH(QString, language);
+    QTranslator translator;
+    const QString qm = QCoreApplication::applicationDirPath() + "/translations/lang_" + language + ".qm";
+    QVERIFY2(translator.load(qm), qPrintable(qm));
+    QCoreApplication::installTranslator(&translator);
+    QCOMPARE(kx_app::models::productName(), QString("Vymora"));
+    const QList<QPair<QString, QString>> uses = productNameUses();
+    QVERIFY(!uses.isEmpty());
+    for (const auto &use : uses) {
+        const QString shown = QCoreApplication::translate(use.second.toUtf8().constData(), "PROD_NAME");
+        QVERIFY2(shown.startsWith(QLatin1String("Vymora")), qPrintable(use.first + ": " + use.second + " -> " + shown));
+    }
+    QCoreApplication::removeTranslator(&translator);
+    // Without any translation the name is still the name.
+    QCOMPARE(kx_app::models::productName(), QString("Vymora"));
 }
 
 QTEST_MAIN(TestErrorTexts)

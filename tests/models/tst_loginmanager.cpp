@@ -206,6 +206,9 @@ void TstLoginManager::signInKinds()
     } else if (kind == "linkdood") {
         QVERIFY(lm()->loginLinkdood("tok1", "app1"));
     } else if (kind == "anonymous") {
+        // The call controller marks the call as running before the engine's
+        // anonymous sign-in answers.
+        cfg()->setIsConfRunning(true);
         lm()->anonymousJoinConference(false, kServer, 8080, "5000001", QString(), false, false, 1);
     }
     const int last = expected.last();
@@ -233,10 +236,9 @@ void TstLoginManager::signInKinds()
         QCOMPARE(lm()->m_qstrDisplayName, nameBefore);
     // The stored status follows for a second instance.
     QCOMPARE(cfg()->getLoginStatus(), last);
-    // The running-call marks are reset by a sign-in.
-    if (kind != "anonymous") {
-        QCOMPARE(cfg()->getIsConfRunning(), false);
-    }
+    // The running-call marks are reset by a sign-in; the anonymous sign-in of
+    // a join keeps the call's mark.
+    QCOMPARE(cfg()->getIsConfRunning(), kind == "anonymous");
 }
 
 void TstLoginManager::loginRefusedWhileLoggingIn()

@@ -47,6 +47,7 @@ private slots:
     void tokenSignIn();
     void refusedWhileSigningIn();
     void overlappingRequestsEachReleased();
+    void sameLinkTwiceAsksOnce();
 
 private:
     void signOut();
@@ -75,6 +76,7 @@ void TstTokenLogin::initTestCase()
     m_encoded = modelstest::engineEncoded("Ann@2024");
     QVERIFY(!m_encoded.isEmpty());
     QCOMPARE(m_server.cmd("http token tok-ann ann " + m_encoded.toLatin1()), QByteArray("ok"));
+    QCOMPARE(m_server.cmd("http token tok-two ann " + m_encoded.toLatin1()), QByteArray("ok"));
 }
 
 void TstTokenLogin::cleanupTestCase()
@@ -196,15 +198,32 @@ void TstTokenLogin::refusedWhileSigningIn()
 
 void TstTokenLogin::overlappingRequestsEachReleased()
 {
-    // The first answer comes late; both replies are handled and released, and
-    // only one sign-in starts.
+    // Two links with different tokens, the first answered late: both replies
+    // are handled and released, and only one sign-in starts.
     m_server.cmd(QByteArray("http once ") + kLoginPath + " delay 800");
     lm()->loginByToken("127.0.0.1", "http", m_server.httpPort, "tok-ann");
-    lm()->loginByToken("127.0.0.1", "http", m_server.httpPort, "tok-ann");
+    lm()->loginByToken("127.0.0.1", "http", m_server.httpPort, "tok-two");
     QTRY_COMPARE_WITH_TIMEOUT(vymtest::LogCapture::count(QtInfoMsg, "statusCode: 200"), 2, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(lm()->m_loginStatus, enums::LoggedIn, 15000);
     QCOMPARE(enginetest::journalOf("loginWithLocation").size(), 1);
     QCOMPARE(m_server.targets(kLoginPath).size(), 2);
+}
+
+void TstTokenLogin::sameLinkTwiceAsksOnce()
+{
+    // The running program is handed the same link again while the answer is
+    // awaited, and once more after the sign-in started: the token, good for
+    // one sign-in, is asked for once.
+    m_server.cmd(QByteArray("http once ") + kLoginPath + " delay 800");
+    lm()->loginByToken("127.0.0.1", "http", m_server.httpPort, "tok-ann");
+    lm()->loginByToken("127.0.0.1", "http", m_server.httpPort, "tok-ann");
+    QVERIFY(vymtest::LogCapture::anyContains("The token sign-in is already under way"));
+    QTRY_COMPARE_WITH_TIMEOUT(lm()->m_loginStatus, enums::LoggedIn, 15000);
+    lm()->loginByToken("127.0.0.1", "http", m_server.httpPort, "tok-ann");
+    QVERIFY(enginetest::waitIdle());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_server.targets(kLoginPath).size(), 1);
+    QCOMPARE(enginetest::journalOf("loginWithLocation").size(), 1);
 }
 
 QTEST_MAIN(TstTokenLogin)

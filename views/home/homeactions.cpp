@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "engine/kxsdkmanager.h"
+#include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "views/home/passwordchangehook.h"
@@ -66,6 +67,10 @@ void CHomeActions::anonymousJoinConference(bool useHttps, const QString &server,
 
 void CHomeActions::logout()
 {
+    // Signing out on purpose ends the automatic sign-in of the next start
+    // (the General page's switch reads the same key); the account name stays
+    // for the sign-in page.
+    helpers::CUserConfigUtils::getInstance()->setRememberMe(false);
     CLoginManager::getInstance()->logout();
 }
 

@@ -56,6 +56,11 @@ bool isDigitsOnly(const QString &meetingId)
     return true;
 }
 
+bool isValidMeetingId(const QString &meetingId)
+{
+    return !meetingId.isEmpty() && isDigitsOnly(meetingId);
+}
+
 QStringList withoutConfId(const QStringList &history, const QString &number)
 {
     QStringList out = history;

@@ -34,6 +34,8 @@ P2pCall parseP2pCall(const QString &json);
 QString meetingIdOf(const QString &text);
 // Every character a decimal digit (an empty ID passes).
 bool isDigitsOnly(const QString &meetingId);
+// A meeting id the engine can join: digits, at least one ("*6789" has none).
+bool isValidMeetingId(const QString &meetingId);
 
 // The history without any entry equal to the number.
 QStringList withoutConfId(const QStringList &history, const QString &number);

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/productname.h"
 #include "custom_controls/clickedmenulabel.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/generalutils.h"
@@ -180,7 +181,7 @@ CMyInfoDlg::CMyInfoDlg(QWidget *parent) : CBaseScaleDlg(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     disableDefaultButtons();
     // 3
-    setWindowTitle(tr("PROD_NAME"));
+    setWindowTitle(models::productName());
     m_pWgtChangePassword->setText(tr("Change Password"));
     m_pWgtSelfService->setText(tr("My Self-Service"));
     m_dragAreaHeight = m_pWgtTitlePanel->height();

@@ -18,8 +18,10 @@
 #include <algorithm>
 
 #include "app/linguist.h"
+#include "app/productname.h"
 #include "app/networkproxymanager.h"
 #include "app/urljoinconfargsparser.h"
+#include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/resourceusagemonitor.h"
 #include "models/eloginmanager.h"
@@ -49,6 +51,7 @@
 namespace kx_app::views {
 
 using helpers::CAppConfigUtils;
+using models::CKXSdkManager;
 using models::CLoginManager;
 using models::CUrlJoinConfArgsParser;
 namespace enums = models::enums;
@@ -240,7 +243,7 @@ void CLoginDlg::setupUi()
 
 void CLoginDlg::initWidgets()
 {
-    setWindowTitle(tr("PROD_NAME"));
+    setWindowTitle(models::productName());
     m_pLogoBtn = new QPushButton(m_pWgtTitle);
     m_pLogoBtn->setObjectName(QStringLiteral("m_pLogoBtn"));
     m_pLogoBtn->setFixedSize(320, 36);
@@ -277,6 +280,8 @@ void CLoginDlg::initConnections()
     connect(m_pLoginSSOForm, &CLoginSSOForm::signalOnBtnBackClicked, this, &CLoginDlg::slotOnBtnBackClicked);
     connect(login, &CLoginManager::loginProgressChanged, this, &CLoginDlg::onLoginProgressChanged);
     connect(login, &CLoginManager::loginStatusChanged, this, &CLoginDlg::slotOnLoginStatusChanged);
+    connect(m_pLoginChangePassWordForm, &CLoginChangePassWordForm::sigPasswordChanged, this,
+            &CLoginDlg::slotOnExpiredPasswordChanged);
     connect(m_pBtnSetting, &QPushButton::clicked, this, &CLoginDlg::openSettings);
     connect(m_pBtnMin, &QPushButton::clicked, this, [this] {
         qInfo() << "minimize";
@@ -441,8 +446,10 @@ void CLoginDlg::onLoginProgressChanged(models::enums::LoginProgress loginProgres
     case enums::CloudLogin:
         qInfo() << "previous login progress:" << previous;
         m_pLoginInfoForm->setServerSettingVisible(loginProgress == enums::EnterpriseLogin);
-        if (previous == enums::EnterpriseSsoLogin || previous == enums::CloudSsoLogin) {
-            // the typed values stay
+        if (previous == enums::EnterpriseSsoLogin || previous == enums::CloudSsoLogin
+            || previous == enums::EnterpriseChangePassword || previous == enums::CloudChangePassword) {
+            // the typed values stay: an account whose password expired was never
+            // stored, so the stored values would empty its name
         } else if (previous == enums::AdvancedSettings) {
             m_pLoginInfoForm->refreshServerAddress();
         } else {
@@ -506,6 +513,31 @@ void CLoginDlg::slotOnBtnBackClicked()
     }
     if (progress >= enums::EnterpriseTwoFactorAuth && progress <= enums::CloudGraphicAuth)
         login->onLoggingInFailed(true);
+}
+
+void CLoginDlg::slotOnExpiredPasswordChanged()
+{
+    CLoginManager *login = CLoginManager::getInstance();
+    const enums::LoginProgress progress = login->getLoginProgress();
+    qInfo() << "loginProgress:" << progress << ", loginStatus:" << login->getLoginStatus();
+    // The signed-in user's change ends in its own window; this is the change
+    // asked for during sign-in, which would otherwise leave the user on a page
+    // with nothing more to do.
+    if (progress != enums::EnterpriseChangePassword && progress != enums::CloudChangePassword)
+        return;
+    const int serviceType = progress == enums::EnterpriseChangePassword ? enums::Enterprise : enums::Cloud;
+    const QString password = login->getPasswd();
+    // The engine kept the expired sign-in open for the change; the next sign-in
+    // starts afresh. A remembered password is now the old one: it follows.
+    if (CKXSdkManager::m_pInstance)
+        CKXSdkManager::m_pInstance->logout();
+    if (!login->getPasswd(serviceType).isEmpty())
+        login->setPasswd(serviceType, password);
+    login->setLoginProgress(serviceType == enums::Enterprise ? enums::EnterpriseLogin : enums::CloudLogin);
+    m_pLoginInfoForm->setPassword(password);
+    m_pLoginInfoForm->updateLoginButtonState();
+    AlertDlg::showAlert(this, tr("Prompt"),
+                        tr("Password changed successfully. Log in with the new password."));
 }
 
 void CLoginDlg::slotOnBtnTitleClicked()
@@ -577,7 +609,7 @@ void CLoginDlg::slotOnTwoFactorGraphicAuthentication()
 
 void CLoginDlg::slotOnLanguageChanged()
 {
-    setWindowTitle(tr("PROD_NAME"));
+    setWindowTitle(models::productName());
     label_TitleTips->setText(tr("Please set valid server settings"));
     applyTitles(m_shownProgress);
     label_Titlebutton->retranslateUi();
@@ -595,6 +627,13 @@ void CLoginDlg::showEvent(QShowEvent *event)
         QTimer::singleShot(10, this, &CLoginDlg::showWaitingDlg);
     if (isWaitingDlgVisible())
         m_pWaitingDlg->move(pos() + frame->pos());
+    // Coming back from minimised (the window coordinator brings a window
+    // forward that way) is no new show: a launch link it holds is already
+    // being carried out, and running it again would spend a token twice.
+    if (m_bLoaded && event->spontaneous()) {
+        qInfo() << "shown again by the window system";
+        return;
+    }
     QTimer::singleShot(m_startupDelayMs, this, &CLoginDlg::slotOnTimerDelayHandle4WinShow);
 }
 

@@ -77,6 +77,8 @@ public slots:
     void slotOnLoginStatusChanged(kx_app::models::enums::LoginStatus loginStatus);
     void slotOnBtnBackClicked();
     void slotOnBtnTitleClicked();
+    // A password that expired during sign-in was changed: back to the sign-in page.
+    void slotOnExpiredPasswordChanged();
     void slotOnLanguageChanged();
     void slotOnTimerDelayHandle4WinShow();
     void slotshowWaitingDlg() { showWaitingDlg(); }

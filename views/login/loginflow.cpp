@@ -85,10 +85,21 @@ bool parsePort(const QString &text, bool https, int *port)
 bool isMeetingNumberValid(const QString &trimmedText)
 {
     const QString number = trimmedText.section(QLatin1Char('*'), 0, 0);
+    if (number.isEmpty())
+        return false;
     for (const QChar c : number)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
+}
+
+QString noServerText(bool privateCloud)
+{
+    const char *const context = "kx_app::views::CLoginInfoForm";
+    return privateCloud
+               ? QCoreApplication::translate(context, "No server is set up. Click \"Go to set\" and enter the server address.")
+               : QCoreApplication::translate(context, "This installation has no public cloud server. Go back and "
+                                                      "choose the private cloud to use your own server.");
 }
 
 QString displayNamePattern()

@@ -36,7 +36,7 @@ int firstProgress(const Deployment &deployment);
 bool parsePort(const QString &text, bool https, int *port);
 
 // The meeting-number part of a join text (before the first "*") holds
-// digits only; an empty part passes.
+// digits only and is not empty.
 bool isMeetingNumberValid(const QString &trimmedText);
 
 // The display-name rule of the anonymous join: at most 32 characters, none
@@ -49,6 +49,11 @@ QString firstMobileNumber(const QString &numbers);
 // Reads a picture code the engine wrote into `buffer`: Base64 text up to
 // the first NUL, which must lie inside the buffer. Empty on any fault.
 QByteArray decodePictureCode(const char *buffer, int size);
+
+// What to do when a sign-in or join finds no server address: the private
+// cloud's address is the user's to set; the public cloud's belongs to the
+// installation.
+QString noServerText(bool privateCloud);
 
 // The sentence of the server's password rules.
 QString passwordRules(const kx::engine::KXPasswordPolicy &policy);

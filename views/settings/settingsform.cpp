@@ -1,6 +1,7 @@
 #include "views/settings/settingsform.h"
 
 #include "app/linguist.h"
+#include "app/productname.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "views/main/maindlgmanager.h"
@@ -63,7 +64,7 @@ CSettingsForm::CSettingsForm(QWidget *parent)
     if (parent)
         setParent(parent);
     setObjectName(QStringLiteral("CSettingsForm"));
-    setWindowTitle(tr("PROD_NAME"));
+    setWindowTitle(models::productName());
     resize(942, 677);
     CAppConfigUtils *app = CAppConfigUtils::getInstance();
     m_nRenderMode = app->getRenderMode();
@@ -411,7 +412,7 @@ void CSettingsForm::slotOnLanguageChanged()
 
 void CSettingsForm::retranslateItems()
 {
-    setWindowTitle(tr("PROD_NAME"));
+    setWindowTitle(models::productName());
     for (int i = 0; i < m_entries.size() && i < PageCount; ++i)
         m_entries.at(i)->setText(tr(kEntries[i].text));
     m_pGeneral->retranslate();

@@ -86,6 +86,7 @@ void CDownloadThread::checkForUpdate()
     json->setAllowPlainHttp(app->getSoftwareUpdateAllowHttp());
     const bool ok = json->sendRequest(url, &m_quit);
     qInfo() << "request app info:" << ok;
+    m_checkFailed = !ok;
     QString serverVersion;
     if (ok) {
         QMutexLocker lock(&m_mutex);

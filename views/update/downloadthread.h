@@ -32,6 +32,9 @@ public:
 
     bool quitRequested() const { return m_quit.load(); }
     bool toUpdate() const { return m_toUpdate.load(); }
+    // The last check got no answer it could read (server down, refused
+    // address, bad reply): "no newer version" would be untrue then.
+    bool checkFailed() const { return m_checkFailed.load(); }
     QString version() const;
     QString downloadUrl() const;
     // The downloaded package, once a download succeeded.
@@ -69,6 +72,7 @@ private:
     QString m_sha256;
     QString m_savePath;
     std::atomic<bool> m_toUpdate{false};
+    std::atomic<bool> m_checkFailed{false};
     bool m_downloadRequested = false;
     std::atomic<bool> m_quit{false};
     CDownloadManager *m_downloadManager = nullptr;

@@ -1,5 +1,6 @@
 #include "views/update/feedbackdlg.h"
 
+#include "app/logging.h"
 #include "custom_controls/waitingbutton.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -301,6 +303,8 @@ void FeedBackDlg::slotUploadAction()
 
     // The worker gets copies: the dialog may be closed while it runs.
     const QString dir = configDir();
+    const QString logFile = logging::currentLogFile();
+    const QString logFolder = logFile.isEmpty() ? QString() : QFileInfo(logFile).absolutePath();
     const QVector<QImage> images = m_images;
     const QString contact = m_contactsEdit->text();
     const QString description = m_textEdit->toPlainText();
@@ -308,9 +312,9 @@ void FeedBackDlg::slotUploadAction()
     const QString timeText = QDateTime::currentDateTime().toString(QStringLiteral("MM-dd-hh-mm-ss"));
     m_zipFileName = QStringLiteral("/appLog%1.zip").arg(timeText);
     QPointer<FeedBackDlg> self(this);
-    (void)QtConcurrent::run([self, dir, images, contact, description, address, timeText] {
+    (void)QtConcurrent::run([self, dir, logFolder, images, contact, description, address, timeText] {
         QString archive;
-        const bool packed = CFeedbackPacker::pack(dir, images, timeText, &archive);
+        const bool packed = CFeedbackPacker::pack(dir, images, timeText, &archive, logFolder);
         if (!packed) {
             QMetaObject::invokeMethod(qApp, [self] {
                 if (self)

@@ -150,7 +150,7 @@ bool CFeedbackPacker::copyScrubbed(const QString &from, const QString &to)
 }
 
 bool CFeedbackPacker::backupNeededLogFiles(const QString &configDir, const QString &tempDir,
-                                           const QVector<QImage> &images)
+                                           const QVector<QImage> &images, const QString &logFolder)
 {
     QDir temp(tempDir);
     if (!temp.exists()) {
@@ -167,7 +167,21 @@ bool CFeedbackPacker::backupNeededLogFiles(const QString &configDir, const QStri
     }
     QFile::setPermissions(tempDir, kOwnerOnly | QFileDevice::ExeOwner);
 
-    for (const QString &path : collectPaths(configDir)) {
+    QStringList paths = collectPaths(configDir);
+    // The program's log lives in the state folder when one is set: without it
+    // the archive would miss the very file the feedback is about.
+    const QString ownLogs = QDir(logFolder).canonicalPath();
+    const QString config = QDir(configDir).canonicalPath();
+    if (!logFolder.isEmpty() && !ownLogs.isEmpty() && ownLogs != config
+        && !ownLogs.startsWith(config + QLatin1Char('/'))) {
+        qInfo().noquote() << "log folder:" << ownLogs;
+        for (const QFileInfo &info : QDir(ownLogs).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+            if (!info.isSymLink())
+                paths << info.filePath();
+    } else if (!logFolder.isEmpty() && ownLogs.isEmpty()) {
+        qWarning().noquote() << "log folder not found:" << logFolder;
+    }
+    for (const QString &path : paths) {
         const QFileInfo info(path);
         if (!info.exists()) {
             qWarning().noquote() << "File not existed:" << path;
@@ -197,11 +211,11 @@ bool CFeedbackPacker::backupNeededLogFiles(const QString &configDir, const QStri
 }
 
 bool CFeedbackPacker::pack(const QString &configDir, const QVector<QImage> &images, const QString &timeText,
-                           QString *zipPath)
+                           QString *zipPath, const QString &logFolder)
 {
     removeRedundantFile(configDir);
     const QString tempDir = configDir + QStringLiteral("/temp");
-    if (!backupNeededLogFiles(configDir, tempDir, images))
+    if (!backupNeededLogFiles(configDir, tempDir, images, logFolder))
         return false;
     const QString archive = configDir + QStringLiteral("/appLog%1.zip").arg(timeText);
     const bool ok = JlCompress::compressDir(archive, tempDir, true);

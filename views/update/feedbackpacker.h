@@ -26,15 +26,17 @@ public:
     // "<name><yyyy-MM-dd-hh-mm-ss>.dmp" for a dump.
     static QString dumpEntryName(const QString &path);
     // Fills tempDir (emptied first); returns false when it cannot be made.
+    // logFolder: where the program's own log is written when that is not
+    // under configDir (its files at the top level are taken as well).
     static bool backupNeededLogFiles(const QString &configDir, const QString &tempDir,
-                                     const QVector<QImage> &images);
+                                     const QVector<QImage> &images, const QString &logFolder = QString());
     // Copies a text file without lines that set a password or token and with
     // token and password values in other lines replaced by "***".
     static bool copyScrubbed(const QString &from, const QString &to);
     static QString scrubLine(const QString &line, bool configFile);
     // The whole packing; on success *zipPath is the archive (mode 0600).
     static bool pack(const QString &configDir, const QVector<QImage> &images, const QString &timeText,
-                     QString *zipPath);
+                     QString *zipPath, const QString &logFolder = QString());
 };
 
 } // namespace kx_app::views

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/productname.h"
 #include "helpers/generalutils.h"
 #include "views/web/webbrowserwrapperform.h"
 
@@ -48,7 +49,7 @@ VoteWidget::VoteWidget(QWidget *parent) : CBaseScaleDlg(parent)
 
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     m_dragAreaHeight = m_pWgtTitleBar->height();
-    setWindowTitle(tr("PROD_NAME"));
+    setWindowTitle(models::productName());
     m_pMinBtn->hide();
 
     m_pWebPage = new CWebBrowserWrapperForm(CWebBrowserWrapperForm::Voting, nullptr);

@@ -440,6 +440,7 @@ void CWebBrowserWrapperForm::slotOnPageCreated()
 void CWebBrowserWrapperForm::slotOnLoadStarted()
 {
     qInfo() << "loadStarted, m_webBrowserUrlType:" << m_webBrowserUrlType;
+    m_certificatesRefusedAtStart = m_pPage ? m_pPage->refusedCertificates() : 0;
 }
 
 void CWebBrowserWrapperForm::slotOnLoadProgress(int progress)
@@ -450,8 +451,15 @@ void CWebBrowserWrapperForm::slotOnLoadProgress(int progress)
 void CWebBrowserWrapperForm::slotOnLoadFinished(bool ok)
 {
     qInfo() << "m_webBrowserUrlType:" << m_webBrowserUrlType << ", ok:" << ok;
-    if (!ok)
+    if (!ok) {
+        // A refused certificate ends the load for good: waiting out the
+        // timeout would keep "Trying to load..." over a page that failed.
+        if (!m_bPageCreated && m_pPage && m_pPage->refusedCertificates() > m_certificatesRefusedAtStart) {
+            qWarning() << "load failed on a refused certificate, m_webBrowserUrlType:" << m_webBrowserUrlType;
+            loadTimeoutReached();
+        }
         return;
+    }
     loadSucceed();
     emit sigtitleFinished(m_pPage ? m_pPage->title() : QString());
 }

@@ -148,6 +148,7 @@ private:
     QFrame *m_pFrame = nullptr;
     QWebEngineView *m_pWebView = nullptr;
     CWebPageEngineCustomization *m_pPage = nullptr;
+    int m_certificatesRefusedAtStart = 0; // the page's count when its load started
     QWebChannel *m_pWebChannel = nullptr;
     CWebJsContext *m_pWebJsContext = nullptr;
     CWebBrowserLoadingForm *m_pLoadingForm = nullptr;

@@ -36,6 +36,7 @@ bool CWebPageEngineCustomization::certificateError(const QWebEngineCertificateEr
     qWarning().noquote() << "CWebPageEngineCustomization::certificateError"
                          << "error:" << error.error() << ", errorDescription:" << error.errorDescription()
                          << ", url:" << error.url().toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    ++m_refusedCertificates;
     return false;
 }
 

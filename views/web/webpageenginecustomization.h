@@ -29,6 +29,8 @@ public:
 
     // Navigations refused so far (for diagnostics and tests).
     int refusedNavigations() const { return m_refused; }
+    // Certificate errors refused so far: a load that ends after one failed.
+    int refusedCertificates() const { return m_refusedCertificates; }
 
 protected:
     bool certificateError(const QWebEngineCertificateError &error) override;
@@ -37,5 +39,6 @@ protected:
 private:
     QStringList m_allowedOrigins;
     int m_refused = 0;
+    int m_refusedCertificates = 0;
     bool m_restrictNavigation = true;
 };

@@ -193,9 +193,9 @@ private slots:
         QTest::newRow("number*password, blanks trimmed")
             << "  1000002*2468 " << QStringList{"enableMic(1)", "enableCamera(1)", "joinConf(1000002*2468,Eve Stored,,0,1)"}
             << false;
-        QTest::newRow("starts with star") << "*2468" << QStringList{"enableMic(1)", "enableCamera(1)",
-                                                                    "joinConf(*2468,Eve Stored,,0,1)"}
-                                          << false;
+        // No number before the star: refused with "Invalid meeting ID." rather
+        // than handed to the engine, which refuses it without a word.
+        QTest::newRow("starts with star") << "*2468" << QStringList() << true;
         QTest::newRow("letter") << "10a01" << QStringList() << true;
         QTest::newRow("inner blank") << "100 001" << QStringList() << true;
         QTest::newRow("empty") << "   " << QStringList() << false;

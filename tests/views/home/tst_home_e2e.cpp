@@ -206,6 +206,20 @@ private slots:
         QVERIFY(run.process().waitForFinished(8000));
         QCOMPARE(run.process().exitCode(), 0);
         QVERIFY(!run.output().contains(kPassword));
+
+        // The sign-out sticks: the next start stays on the sign-in window,
+        // whose account field still holds the name.
+        QVERIFY(run.start(server.prefix()));
+        QVERIFY2(QTest::qWaitFor([&] { return run.output().contains("CLoginManager::tryAutoLogin"); }, 30000),
+                 qPrintable(run.output().right(3000)));
+        QVERIFY(!run.waitForWindow("Vymora").isEmpty());
+        QVERIFY(run.waitForWindow("Vymora - Home", 5000).isEmpty());
+        QVERIFY2(!run.output().contains("getIsAutoLogin: true"), qPrintable(run.output().right(3000)));
+        screenshot("home_e2e_7_next_start_signed_out");
+        focus(run.waitForWindow("Vymora"));
+        key("ctrl+q");
+        QVERIFY(run.process().waitForFinished(8000));
+        QCOMPARE(run.process().exitCode(), 0);
     }
 };
 

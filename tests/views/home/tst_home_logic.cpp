@@ -66,20 +66,23 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("digits");
-        QTest::newRow("plain") << "1000001" << "1000001" << true;
-        QTest::newRow("with password") << "1000002*2468" << "1000002" << true;
-        QTest::newRow("password with star") << "1000002*24*68" << "1000002" << true;
-        QTest::newRow("starts with star") << "*2468" << "" << true;
-        QTest::newRow("letter") << "10a0001" << "10a0001" << false;
-        QTest::newRow("inner blank") << "100 0001" << "100 0001" << false;
-        QTest::newRow("full-width digit") << QString::fromUtf8("１２３") << QString::fromUtf8("１２３") << false;
-        QTest::newRow("letter in password only") << "1000002*abc" << "1000002" << true;
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << "1000001" << "1000001" << true << true;
+        QTest::newRow("with password") << "1000002*2468" << "1000002" << true << true;
+        QTest::newRow("password with star") << "1000002*24*68" << "1000002" << true << true;
+        // No number to join: the engine would refuse it without a word.
+        QTest::newRow("starts with star") << "*2468" << "" << true << false;
+        QTest::newRow("letter") << "10a0001" << "10a0001" << false << false;
+        QTest::newRow("inner blank") << "100 0001" << "100 0001" << false << false;
+        QTest::newRow("full-width digit") << QString::fromUtf8("１２３") << QString::fromUtf8("１２３") << false << false;
+        QTest::newRow("letter in password only") << "1000002*abc" << "1000002" << true << true;
     }
     void meetingId()
     {
         QFETCH(QString, text);
         QTEST(meetingIdOf(text), "id");
         QTEST(isDigitsOnly(meetingIdOf(text)), "digits");
+        QTEST(isValidMeetingId(meetingIdOf(text)), "valid");
     }
 
     void historyPruning()

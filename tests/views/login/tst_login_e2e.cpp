@@ -58,6 +58,16 @@ public:
         return true;
     }
 
+    // A world file of the simulated engine in the user folder.
+    void writeWorld(const QByteArray &world)
+    {
+        const QString folder = m_dir + "/appdata/TalveskVym";
+        QDir().mkpath(folder);
+        QFile f(folder + "/talveskrc");
+        f.open(QIODevice::WriteOnly);
+        f.write(world);
+    }
+
     bool start()
     {
         QProcessEnvironment env = signinroad::programEnvironment(m_dir);
@@ -141,6 +151,9 @@ private slots:
     void demoAccountReachesHome();
     void guestJoinsByNumber();
     void securityNoticeBeforeAutomaticSignIn();
+    void expiredPasswordChangedBackToSignIn();
+    void noServerIsTold_data();
+    void noServerIsTold();
 };
 
 void TestLoginRoads::initTestCase()
@@ -205,6 +218,101 @@ void TestLoginRoads::securityNoticeBeforeAutomaticSignIn()
     signinroad::key("space"); // "I got it"
     QTRY_VERIFY_WITH_TIMEOUT(program.output().contains("CLoginManager::tryAutoLogin"), 10000);
     QVERIFY(program.output().contains("CSafeSecretPromptDlg::slotOnGotIt"));
+    QVERIFY(program.quit("Vymora"));
+}
+
+// The server asks for a new password during sign-in: the user sets it, is
+// told so, lands on the sign-in page with the new password and signs in.
+void TestLoginRoads::expiredPasswordChangedBackToSignIn()
+{
+    Program program("expired_password");
+    program.writeWorld("[account.expired]\npassword = Old@2024a\ndisplay_name = Expired User\n"
+                       "password_days_left = 0\n");
+    QVERIFY(program.start());
+    QVERIFY2(program.signInWindowReady(), qPrintable(program.output().right(3000)));
+    QVERIFY2(signinroad::choosePrivateCloudAndServer(false, kServer), qPrintable(program.output().right(3000)));
+    signinroad::type("expired");
+    signinroad::key("Tab");
+    signinroad::type("Old@2024a");
+    signinroad::key("Return");
+    // "Your password has expired, please change it." with its Change button,
+    // which holds the keyboard focus of the message.
+    QVERIFY2(QTest::qWaitFor([&] { return program.output().contains("Your password has expired"); }, 20000),
+             qPrintable(program.output().right(3000)));
+    QTest::qWait(800);
+    signinroad::key("Return");
+    QVERIFY2(QTest::qWaitFor([&] { return program.output().contains("EnterpriseChangePassword"); }, 10000),
+             qPrintable(program.output().right(3000)));
+    signinroad::xdotool({"windowfocus", "--sync", program.waitForWindow("Vymora")});
+    QTest::qWait(300);
+    signinroad::type("New@2024b");
+    signinroad::key("Tab");
+    signinroad::type("New@2024b");
+    Program::screenshot("login_e2e_8_new_password");
+    signinroad::key("Return");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return program.output().contains("Password changed successfully. Log in with the new password.");
+                 },
+                 20000),
+             qPrintable(program.output().right(3000)));
+    QTest::qWait(800);
+    Program::screenshot("login_e2e_9_password_changed");
+    signinroad::key("Return");
+    // Back on the sign-in page: the account is still there, the password is the new one.
+    QTest::qWait(800);
+    signinroad::xdotool({"windowfocus", "--sync", program.waitForWindow("Vymora")});
+    QTest::qWait(300);
+    Program::screenshot("login_e2e_10_back_to_sign_in");
+    signinroad::key("Tab");
+    signinroad::key("Return");
+    QVERIFY2(!program.waitForWindow("Vymora - Home").isEmpty(), qPrintable(program.output().right(3000)));
+    const QString journal = program.journal();
+    QVERIFY(journal.contains("changeLoginPassword("));
+    QCOMPARE(journal.count("loginWithLocation("), 2);
+    QVERIFY(!program.output().contains("New@2024b"));
+    QVERIFY(!program.output().contains("Old@2024a"));
+    QVERIFY(program.quit("Vymora - Home"));
+}
+
+void TestLoginRoads::noServerIsTold_data()
+{
+    QTest::addColumn<bool>("privateCloud");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("private cloud") << true << "No server is set up. Click \"Go to set\" and enter the server address.";
+    QTest::newRow("public cloud") << false
+                                  << "This installation has no public cloud server. Go back and choose the "
+                                     "private cloud to use your own server.";
+}
+
+// "Log In" with no server address: the user is told what to do instead of
+// nothing happening.
+void TestLoginRoads::noServerIsTold()
+{
+    QFETCH(bool, privateCloud);
+    QFETCH(QString, told);
+    Program program(privateCloud ? "no_server_private" : "no_server_public");
+    QVERIFY(program.start());
+    QVERIFY2(program.signInWindowReady(), qPrintable(program.output().right(3000)));
+    if (!privateCloud)
+        signinroad::key("Tab"); // from the private to the public cloud
+    signinroad::key("space");
+    signinroad::key("Tab"); // from "Join a Meeting" to "Log In"
+    signinroad::key("space");
+    QTest::qWait(500);
+    signinroad::type("demo");
+    signinroad::key("Tab");
+    signinroad::type("Demo@2024");
+    signinroad::key("Return");
+    // The log quotes the text, its quotation marks escaped: the part before them.
+    const QString needle = told.section('"', 0, 0);
+    QVERIFY2(QTest::qWaitFor([&] { return program.output().contains(needle); }, 20000),
+             qPrintable(program.output().right(3000)));
+    QTest::qWait(800);
+    Program::screenshot(privateCloud ? "login_e2e_11_no_server_private" : "login_e2e_12_no_server_public");
+    signinroad::key("Return");
+    QTest::qWait(500);
+    QVERIFY(!program.journal().contains("loginWithLocation("));
     QVERIFY(program.quit("Vymora"));
 }
 

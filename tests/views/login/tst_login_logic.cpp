@@ -147,7 +147,9 @@ void TestLoginLogic::meetingNumber_data()
     QTest::newRow("number and password") << "12345*6789" << true;
     QTest::newRow("letter in the number") << "12a45" << false;
     QTest::newRow("letters in the password") << "12345*ab" << true;
-    QTest::newRow("password only") << "*6789" << true;
+    // No number to join: refused here rather than by the engine in silence.
+    QTest::newRow("password only") << "*6789" << false;
+    QTest::newRow("star only") << "*" << false;
     QTest::newRow("blank inside") << "123 45" << false;
     QTest::newRow("digits") << "1000001" << true;
 }

@@ -482,13 +482,18 @@ void TestLoginWindow::forcedPasswordChange()
     QSignalSpy changed(form, &CLoginChangePassWordForm::sigPasswordChanged);
     form->newPasswordEdit()->setText("  new2024abc ");
     form->confirmPasswordEdit()->setText("new2024abc");
-    form->slotOnBtnSaveClicked();
+    {
+        // The change is told and leads back to the account page with the
+        // typed account and the new password.
+        AlertAnswer answer("OK");
+        form->slotOnBtnSaveClicked();
+        QCOMPARE(answer.text(), QString("Password changed successfully. Log in with the new password."));
+    }
     QCOMPARE(changed.count(), 1);
     QCOMPARE(model()->getPasswd(), QString("new2024abc"));
-    // Back ends the sign-in and returns to the account page.
-    window()->slotOnBtnBackClicked();
     QCOMPARE(model()->getLoginProgress(), enums::EnterpriseLogin);
-    QCOMPARE(model()->getLoginStatus(), enums::LoginFailed);
+    QCOMPARE(info->accountEdit()->text(), QString("expired"));
+    QCOMPARE(info->passwordEdit()->text(), QString("new2024abc"));
 }
 
 void TestLoginWindow::voluntaryPasswordChange()

@@ -61,21 +61,32 @@ void TstPanelsCalls::inviteTexts_data()
 {
     QTest::addColumn<bool>("p2p");
     QTest::addColumn<QString>("peer");
+    QTest::addColumn<QString>("shownName");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("withNumber");
     QTest::addColumn<QString>("withoutNumber");
-    QTest::newRow("p2p ignores the number") << true << "Alice" << "1000001" << "is inviting you" << "is inviting you";
-    QTest::newRow("meeting") << false << "Bob" << "1000001" << "is inviting you to join the meeting 1000001"
+    QTest::newRow("p2p ignores the number") << true << "Alice" << "Alice" << "1000001" << "is inviting you"
+                                            << "is inviting you";
+    QTest::newRow("meeting") << false << "Bob" << "Bob" << "1000001" << "is inviting you to join the meeting 1000001"
                              << "is inviting you to join the meeting";
-    QTest::newRow("meeting without number") << false << "Bob" << "" << "is inviting you to join the meeting "
+    QTest::newRow("meeting without number") << false << "Bob" << "Bob" << ""
+                                            << "is inviting you to join the meeting "
                                             << "is inviting you to join the meeting";
-    QTest::newRow("markup stays text") << true << "<b>Eve</b>" << "" << "is inviting you" << "is inviting you";
+    QTest::newRow("markup stays text") << true << "<b>Eve</b>" << "<b>Eve</b>" << "" << "is inviting you"
+                                       << "is inviting you";
+    // A server that sends no name: the line still reads as a sentence.
+    QTest::newRow("meeting without name") << false << "" << "Someone" << "321"
+                                          << "is inviting you to join the meeting 321"
+                                          << "is inviting you to join the meeting";
+    QTest::newRow("p2p with blank name") << true << "  " << "Someone" << "" << "is inviting you"
+                                         << "is inviting you";
 }
 
 void TstPanelsCalls::inviteTexts()
 {
     QFETCH(bool, p2p);
     QFETCH(QString, peer);
+    QFETCH(QString, shownName);
     QFETCH(QString, number);
     QFETCH(QString, withNumber);
     QFETCH(QString, withoutNumber);
@@ -83,7 +94,7 @@ void TstPanelsCalls::inviteTexts()
     w.inviterLabel()->hide();
     w.setInviteInfo(p2p, peer, number);
     QVERIFY(!w.inviterLabel()->isHidden());
-    QCOMPARE(w.inviterLabel()->text(), peer);
+    QCOMPARE(w.inviterLabel()->text(), shownName);
     QCOMPARE(w.inviterLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(w.inviteInfoLabel()->text(), m_showDialing ? withNumber : withoutNumber);
     QCOMPARE(w.isP2pInvitation(), p2p);
@@ -318,6 +329,8 @@ void TstPanelsCalls::screenshots()
         emit CCallController::getInstance()->signal_downloadFinished();
         w.setInviteInfo(true, "Alice", "");
         QVERIFY(!vymtest::saveScreenshot(&w, panelstest::shotName("panels_call_invite_p2p" + suffix, scale)).isEmpty());
+        w.setInviteInfo(false, QString(), "321");
+        QVERIFY(!vymtest::saveScreenshot(&w, panelstest::shotName("panels_call_invite_no_name" + suffix, scale)).isEmpty());
     }
     if (!m_showDialing)
         return;

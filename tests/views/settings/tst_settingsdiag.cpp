@@ -116,7 +116,7 @@ private slots:
     void failedStartReleasesTool();
     void emptyRouteList();
     void aboutPage();
-    void aboutUpdateCheckNotFound();
+    void aboutUpdateCheckFailed();
     void screenshots_data();
     void screenshots();
 
@@ -522,9 +522,10 @@ void TestSettingsDiag::aboutPage()
     CAboutSettingsPage::setLinkOpener(nullptr);
 }
 
-void TestSettingsDiag::aboutUpdateCheckNotFound()
+void TestSettingsDiag::aboutUpdateCheckFailed()
 {
-    // No update address here: the check finds nothing and says so.
+    // No update address here: nothing could be asked, and the user is told
+    // the check failed rather than that no newer version exists.
     CAboutSettingsPage page;
     page.resize(600, 500);
     page.show();
@@ -535,7 +536,7 @@ void TestSettingsDiag::aboutUpdateCheckNotFound()
     });
     page.findChild<QPushButton *>("m_pBtnCheckUpdate")->click();
     QVERIFY(page.waitingDlg());
-    QTRY_COMPARE_WITH_TIMEOUT(shown, QString("Not found new version."), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown, QString("Checking for updates failed. Please try again later."), 10000);
     QVERIFY(!page.waitingDlg()->isVisible());
     QVERIFY(CDownloadThread::instance()->wait(5000));
 }

@@ -436,13 +436,34 @@ void TestSettingsForm::callRateAndSnapshotFolder()
     disable->setCurrentRow(0);
     QCOMPARE(configValue("Config", "DisableTime"), QStringLiteral("1"));
 
-    // A chosen folder is stored as Base64 of its UTF-8 text; typed text is not.
+    // A chosen folder is stored as Base64 of its UTF-8 text.
     const QString folder = vymtest::testRoot() + QString::fromUtf8("/Schnappschüsse 快照");
     form->generalPage()->slotOnSelected4ChangeSnapshotPath(folder);
     QCOMPARE(child<QLineEdit>(form, "m_pSnapshotPath")->text(), folder);
     QCOMPARE(configValue("Config", "ScreenPicPathUtf8"), QString::fromLatin1(folder.toUtf8().toBase64()));
-    child<QLineEdit>(form, "m_pSnapshotPath")->setText("/typed/only");
-    QCOMPARE(CUserConfigUtils::getInstance()->getScreenPicPathUtf8(), folder);
+    // A folder typed and confirmed is made and stored too; one that cannot be
+    // made is refused with a message and the stored folder shows again.
+    auto *edit = child<QLineEdit>(form, "m_pSnapshotPath");
+    const QString typed = vymtest::testRoot() + "/typed/snaps";
+    QDir(vymtest::testRoot() + "/typed").removeRecursively();
+    edit->setText(typed);
+    emit edit->editingFinished();
+    QCOMPARE(CUserConfigUtils::getInstance()->getScreenPicPathUtf8(), typed);
+    QVERIFY(QFileInfo(typed).isDir());
+    QString told;
+    AlertWatcher watcher([&told](AlertDlg *a) {
+        told = a->form()->m_alertContent->text();
+        a->done(0);
+    });
+    const QString blocked = vymtest::testRoot() + "/typed/file";
+    QFile plain(blocked);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    edit->setText(blocked + "/below");
+    emit edit->editingFinished();
+    QTRY_COMPARE_WITH_TIMEOUT(told, QString("The folder cannot be used for snapshots. Choose another one."), 10000);
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(CUserConfigUtils::getInstance()->getScreenPicPathUtf8(), typed);
     // With site-name customization the General page has no size slider.
     QVERIFY(!child<QWidget>(form, "widget_sitenamesize")->isVisibleTo(form));
 }

@@ -118,6 +118,7 @@ private slots:
     void pruning();
     void dumpEntryName();
     void archive();
+    void archiveTakesTheStateFolderLog();
     void scrubbing_data();
     void scrubbing();
     void uploadSucceeds();
@@ -328,6 +329,33 @@ void TestFeedback::archive()
     const QByteArray text = log.readAll();
     QVERIFY(text.startsWith("sub log")); // the top one was pruned first
     QVERIFY(!text.contains("abcdef123"));
+}
+
+// The program's log written under XDG_STATE_HOME, outside the user folder,
+// still reaches the archive (scrubbed); other files of that folder do not.
+void TestFeedback::archiveTakesTheStateFolderLog()
+{
+    const QString state = vymtest::testRoot() + "/state/TalveskVym";
+    QDir(state).removeRecursively();
+    writeFile(state + "/app.log", "program log token=abcdef123 done\n");
+    writeFile(state + "/app.log.1", "older program log\n");
+    writeFile(state + "/notes.txt", "not ours\n");
+    QString zip;
+    QVERIFY(CFeedbackPacker::pack(cfg(), {}, "12-31-23-59-57", &zip, state));
+    const QStringList entries = JlCompress::getFileList(zip);
+    QVERIFY2(entries.contains("app.log"), qPrintable(entries.join(',')));
+    QVERIFY(entries.contains("app.log.1"));
+    QVERIFY(!entries.contains("notes.txt"));
+    const QString out = vymtest::testRoot() + "/unzipped-state";
+    QDir(out).removeRecursively();
+    JlCompress::extractDir(zip, out);
+    QFile log(out + "/app.log");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QVERIFY(text.startsWith("program log"));
+    QVERIFY(!text.contains("abcdef123"));
+    // A folder that does not exist changes nothing.
+    QVERIFY(CFeedbackPacker::pack(cfg(), {}, "12-31-23-59-56", &zip, state + "/missing"));
 }
 
 void TestFeedback::scrubbing_data()

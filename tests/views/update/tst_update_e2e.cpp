@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QtTest>
 
 #include "testsupport.h"
@@ -40,9 +41,11 @@ private slots:
     void initTestCase();
     void updateAtStartUp();
     void updateFromAboutPage();
+    void failedCheckIsTold();
 
 private:
-    void startProgram(const QString &folder);
+    void startProgram(const QString &folder, const QString &updateBase = QString());
+    void checkFromAboutPage(const QString &signIn);
     void downloadAndInstall(const QString &prompt, const QString &shotPrefix);
     QString waitForWindow(const QString &title, int timeoutMs = 20000);
     void clickRightButton(const QString &window);
@@ -96,7 +99,7 @@ QString TestUpdateRoad::output() const
 
 // Starts a copy of the program whose deployment names the update service and
 // the fake installer; its files live in <test root>/<folder>.
-void TestUpdateRoad::startProgram(const QString &folder)
+void TestUpdateRoad::startProgram(const QString &folder, const QString &updateBase)
 {
     m_dir = vymtest::testRoot() + "/" + folder;
     QDir(m_dir).removeRecursively();
@@ -114,7 +117,7 @@ void TestUpdateRoad::startProgram(const QString &folder)
     QVERIFY(deployed.open(QIODevice::ReadOnly));
     QString config = QString::fromUtf8(deployed.readAll());
     const QString installer = m_dir + "/installer.sh";
-    config.replace("SoftwareUpdateAddress=\n", QString("SoftwareUpdateAddress=%1/update\n").arg(m_server.base()));
+    config.replace("SoftwareUpdateAddress=\n", QString("SoftwareUpdateAddress=%1/update\n").arg(updateBase.isEmpty() ? m_server.base() : updateBase));
     config.replace("SoftwareUpdateFlag=\n", "SoftwareUpdateFlag=flag\n");
     config.replace("SoftwareUpdateBundleId=\n", "SoftwareUpdateBundleId=bundle\n");
     config.replace("SoftwareUpdateAppInfo=\n", "SoftwareUpdateAppInfo=app\n");
@@ -201,7 +204,44 @@ void TestUpdateRoad::updateFromAboutPage()
              qPrintable(output().right(3000)));
     QVERIFY(waitForWindow("Software Update", 500).isEmpty());
     QCOMPARE(m_server.update("version 1.7.0.72"), QByteArray("ok"));
+    checkFromAboutPage(signIn);
+    const QString prompt = waitForWindow("Software Update");
+    QVERIFY2(!prompt.isEmpty(), qPrintable(output().right(3000)));
+    QCOMPARE(output().count("Update Url: " + m_server.base() + "/update/flag/bundle/app"), 2);
+    downloadAndInstall(prompt, "update_e2e_about");
+}
 
+// The update server does not answer: the start-up check stays silent, the
+// user's own check says that it failed rather than that nothing is newer.
+void TestUpdateRoad::failedCheckIsTold()
+{
+    QTcpServer closed; // a port known to be free, closed again at once
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString base = QString("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    startProgram("update-failed-road", base);
+    const QString signIn = waitForWindow("Vymora");
+    QVERIFY2(!signIn.isEmpty(), qPrintable(output().right(3000)));
+    QVERIFY2(QTest::qWaitFor([&] { return output().contains("toUpdate: false"); }, 20000),
+             qPrintable(output().right(3000)));
+    QVERIFY(!output().contains("AlertDlg"));
+    checkFromAboutPage(signIn);
+    QVERIFY2(QTest::qWaitFor([&] { return output().contains("Checking for updates failed. Please try again later."); },
+                             20000),
+             qPrintable(output().right(3000)));
+    QVERIFY(!output().contains("Not found new version."));
+    QTest::qWait(800);
+    screenshot("update_e2e_check_failed");
+    xdotool({"key", "Return"});
+    QTest::qWait(500);
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+// Opens the About page of the settings from the sign-in window and clicks
+// "Check for Updates".
+void TestUpdateRoad::checkFromAboutPage(const QString &signIn)
+{
     // The settings button stands left of minimise and close in the sign-in
     // window's title bar (three 28-unit buttons, 1 unit from the right edge of
     // the 375-unit frame that the 379-unit window holds).
@@ -225,10 +265,6 @@ void TestUpdateRoad::updateFromAboutPage()
     QVERIFY2(clickUntil(settings, QPointF(pageLeft + pageWidth / 2, 1 + 32 + 48 + 104 + 12 + 32 + 12 + 14 + 12 + 10),
                         928, "Run download thread"),
              qPrintable(output().right(3000)));
-    const QString prompt = waitForWindow("Software Update");
-    QVERIFY2(!prompt.isEmpty(), qPrintable(output().right(3000)));
-    QCOMPARE(output().count("Update Url: " + m_server.base() + "/update/flag/bundle/app"), 2);
-    downloadAndInstall(prompt, "update_e2e_about");
 }
 
 QTEST_MAIN(TestUpdateRoad)

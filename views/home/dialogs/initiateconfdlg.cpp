@@ -5,6 +5,7 @@
 #include <QRegExpValidator>
 
 #include "app/linguist.h"
+#include "app/productname.h"
 #include "custom_controls/clearline.h"
 #include "custom_controls/hovercheckbox.h"
 #include "helpers/userconfigutils.h"
@@ -32,7 +33,7 @@ CInitiateConfDlg::CInitiateConfDlg(QWidget *parent) : CBaseScaleDlg(parent), ui(
     ui->confNumberLayout->addStretch();
     slotOnLanguageChanged();
 
-    setWindowTitle(tr("PROD_NAME"));
+    setWindowTitle(models::productName());
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
     setWindowModality(Qt::WindowModal);
     ui->m_pEditDisplayName->setValidator(

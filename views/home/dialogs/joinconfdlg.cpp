@@ -6,6 +6,7 @@
 #include <QRegExpValidator>
 
 #include "app/linguist.h"
+#include "app/productname.h"
 #include "custom_controls/clearline.h"
 #include "custom_controls/hovercheckbox.h"
 #include "helpers/appconfigutils.h"
@@ -37,7 +38,7 @@ CJoinConfDlg::CJoinConfDlg(const QString &confNumber, const QString &password, Q
     ui->retranslate(tr("Join a Meeting"), tr("Video"));
 
     // 1
-    setWindowTitle(tr("PROD_NAME"));
+    setWindowTitle(models::productName());
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
     setWindowModality(Qt::WindowModal);
     // 2, 3
@@ -139,7 +140,7 @@ void CJoinConfDlg::slotOnBtnJoinConfClicked()
         qInfo() << "Empty conf id";
         return;
     }
-    if (!homelogic::isDigitsOnly(homelogic::meetingIdOf(number))) {
+    if (!homelogic::isValidMeetingId(homelogic::meetingIdOf(number))) {
         // A repeated Enter while the message is open shows it only once.
         m_bJoinStarted = true;
         AlertDlg::showAlert(this, tr("Prompt"), tr("Invalid meeting ID."));

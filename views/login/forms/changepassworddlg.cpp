@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/linguist.h"
+#include "app/productname.h"
 #include "views/common/alertdlg.h"
 #include "views/login/forms/loginchangepasswordform.h"
 
@@ -82,7 +83,7 @@ CChangePassWordDlg::CChangePassWordDlg(QWidget *parent) : CBaseScaleDlg(parent)
 
 void CChangePassWordDlg::retranslateUi()
 {
-    setWindowTitle(tr("PROD_NAME"));
+    setWindowTitle(models::productName());
     m_pLblTitle->setText(tr("Update Password"));
     m_pBtnClose->setText(QString());
     label_TitleTips->setText(tr("For your account security, please change the password."));

@@ -21,6 +21,7 @@
 #include "models/loginmanager.h"
 #include "views/common/alertdlg.h"
 #include "views/common/modualdlgsmanager.h"
+#include "views/login/loginflow.h"
 #include "views/main/maindlgmanager.h"
 #include "views/web/webwechatwrapperform.h"
 
@@ -487,10 +488,21 @@ void CLoginInfoForm::slotOnBtnLoginClicked()
     if (stackedWidget_login->currentIndex() == 0) {
         const QString server = CUserConfigUtils::getInstance()->getServerAddress(login->getServiceType());
         qInfo().noquote() << "server:" << server;
+        if (server.isEmpty()) {
+            tellNoServer();
+            return;
+        }
         login->login(server, m_pEditAccount->text(), m_pEditPasswd->text(), false);
     } else {
         login->loginPhoneNumber(m_pEditCellphone->text().trimmed(), m_pEditVerification->text().trimmed());
     }
+}
+
+void CLoginInfoForm::tellNoServer()
+{
+    const bool privateCloud = CLoginManager::getInstance()->getServiceType() == enums::Enterprise;
+    qWarning() << "No server address, privateCloud:" << privateCloud;
+    AlertDlg::showAlert(window(), tr("Prompt"), loginflow::noServerText(privateCloud));
 }
 
 void CLoginInfoForm::slotOnBtnGetVerificationClicked()
@@ -498,6 +510,10 @@ void CLoginInfoForm::slotOnBtnGetVerificationClicked()
     const QString number = m_pEditCellphone->text().trimmed();
     if (number.isEmpty())
         return;
+    if (CUserConfigUtils::getInstance()->getServerAddress(CLoginManager::getInstance()->getServiceType()).isEmpty()) {
+        tellNoServer();
+        return;
+    }
     m_countdown = 30;
     CLoginManager::getInstance()->loginGetVerificationCode(number);
     m_resendTimer.start();

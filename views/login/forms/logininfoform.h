@@ -33,6 +33,8 @@ public:
     void switchLoginMode();
     int getCurrentPageIndex() const;
     QString getPassword() const;
+    // Puts a password the user has just set into the (hidden) password field.
+    void setPassword(const QString &password) { setStoredPassword(password); }
     void updateLoginButtonState();
     void updateScale(double scale);
     void onScreenChanged() override;
@@ -87,6 +89,8 @@ private:
     void setNormalVerificationStyle();
     void setActiveVerificationStyle();
     void setStoredPassword(const QString &password);
+    // Tells the user that no server is set and what to do.
+    void tellNoServer();
 
     QStackedWidget *stackedWidget_login = nullptr;
     custom_controls::CClearLine *m_pEditAccount = nullptr;

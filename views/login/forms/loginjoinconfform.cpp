@@ -305,7 +305,8 @@ void CLoginJoinConfForm::joinConference(bool audioOnly)
     if (status != enums::LoggedIn) {
         server = config->getServerAddress(serviceType);
         if (server.isEmpty()) {
-            qInfo() << "Empty server address";
+            qWarning() << "Empty server address";
+            AlertDlg::showAlert(window(), tr("Prompt"), loginflow::noServerText(serviceType == enums::Enterprise));
             return;
         }
     }

@@ -131,7 +131,8 @@ void CallInviteWidget::setInviteInfo(bool isP2p, const QString &peerName, const 
 {
     m_bP2p = isP2p;
     m_inviter->setVisible(true);
-    m_inviter->setText(peerName);
+    // The line reads on from the name: without one it would start with a blank.
+    m_inviter->setText(peerName.trimmed().isEmpty() ? tr("Someone") : peerName);
     if (isP2p) {
         m_inviteInfo->setText(tr("is inviting you"));
     } else if (CAppConfigUtils::getInstance()->getShowDialingNumber()) {

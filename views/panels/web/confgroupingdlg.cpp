@@ -6,7 +6,7 @@ namespace kx_app::views {
 
 namespace {
 // Listed for the translation files; the base translates them in this class's context.
-const char *const kTexts[] = {QT_TRANSLATE_NOOP("CConfGroupingDlg", "Grouping"), QT_TRANSLATE_NOOP("CConfGroupingDlg", "PROD_NAME")};
+const char *const kTexts[] = {QT_TRANSLATE_NOOP("CConfGroupingDlg", "Grouping")};
 } // namespace
 
 CConfGroupingDlg::CConfGroupingDlg(QWidget *parent)

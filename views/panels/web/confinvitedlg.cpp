@@ -6,7 +6,7 @@ namespace kx_app::views {
 
 namespace {
 // Listed for the translation files; the base translates them in this class's context.
-const char *const kTexts[] = {QT_TRANSLATE_NOOP("CConfInviteDlg", "Invite"), QT_TRANSLATE_NOOP("CConfInviteDlg", "PROD_NAME")};
+const char *const kTexts[] = {QT_TRANSLATE_NOOP("CConfInviteDlg", "Invite")};
 } // namespace
 
 CConfInviteDlg::CConfInviteDlg(QWidget *parent)

@@ -1,5 +1,6 @@
 #include "views/panels/web/confwebdlgbase.h"
 
+#include "app/productname.h"
 #include "views/web/webbrowserwrapperform.h"
 
 #include <QCloseEvent>
@@ -71,7 +72,7 @@ CConfWebDlgBase::CConfWebDlgBase(const Design &design, QWidget *parent)
     m_webForm = new CWebBrowserWrapperForm(design.pageType, nullptr);
     qInfo() << design.className;
     m_dragAreaHeight = m_titleBar->height();
-    setWindowTitle(QCoreApplication::translate(design.className, "PROD_NAME"));
+    setWindowTitle(models::productName());
     setWindowFlags(Qt::FramelessWindowHint);
     m_context->addWidget(m_webForm);
     m_restore->hide();

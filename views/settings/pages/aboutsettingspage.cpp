@@ -1,5 +1,6 @@
 #include "views/settings/pages/aboutsettingspage.h"
 
+#include "app/productname.h"
 #include "custom_controls/clickedlabel.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/generalutils.h"
@@ -135,7 +136,7 @@ CAboutSettingsPage::CAboutSettingsPage(QWidget *parent) : QWidget(parent)
 
 void CAboutSettingsPage::retranslate()
 {
-    m_pLabelVym->setText(tr("PROD_NAME"));
+    m_pLabelVym->setText(models::productName());
     m_pLabVersion->setText(tr("Version: %1").arg(QLatin1String(update::kProgramVersion)));
     m_pBtnCheckUpdate->setText(tr("Check for Updates"));
     m_pBtnUploadDiagnosis->setText(tr("Feedback"));
@@ -180,7 +181,12 @@ void CAboutSettingsPage::slt_updateMessage(bool toUpdate)
     hideWaitingDlg();
     disconnect(CDownloadThread::instance(), &CDownloadThread::signal_updateMessage, this,
                &CAboutSettingsPage::slt_updateMessage);
-    if (!toUpdate)
+    if (toUpdate)
+        return;
+    // A check that got no answer must not read as "no newer version".
+    if (CDownloadThread::instance()->checkFailed())
+        AlertDlg::showAlert(window(), tr("Prompt"), tr("Checking for updates failed. Please try again later."));
+    else
         AlertDlg::showAlert(window(), tr("Prompt"), tr("Not found new version."));
 }
 

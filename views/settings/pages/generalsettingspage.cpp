@@ -4,6 +4,7 @@
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
+#include "views/common/alertdlg.h"
 #include "views/common/comboboxignorescroll.h"
 #include "views/settings/model/generalsettings.h"
 #include "views/settings/widgets/refusednote.h"
@@ -11,7 +12,9 @@
 
 #include <QCheckBox>
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +179,7 @@ CGeneralSettingsPage::CGeneralSettingsPage(bool siteNameCustomization, QWidget *
             &CGeneralSettingsPage::slotOnLanguageCurrentIndexChanged);
     connect(m_pCmbBoxDisableTime, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CGeneralSettingsPage::slotOnDisableCurrentIndexChanged);
+    connect(m_pSnapshotPath, &QLineEdit::editingFinished, this, &CGeneralSettingsPage::slotOnSnapshotPathEdited);
     connect(m_pBtnChangeSnapshotPath, &QPushButton::clicked, this,
             &CGeneralSettingsPage::slotOnClick4ChangeSnapshotPath);
     connect(m_pChkBoxDisableCameraOnJoinConf, &QCheckBox::toggled, this,
@@ -336,6 +340,27 @@ void CGeneralSettingsPage::slotOnSelected4ChangeSnapshotPath(const QString &file
         return;
     m_pSnapshotPath->setText(filePath);
     CUserConfigUtils::getInstance()->setScreenPicPathUtf8(filePath);
+}
+
+void CGeneralSettingsPage::slotOnSnapshotPathEdited()
+{
+    CUserConfigUtils *config = CUserConfigUtils::getInstance();
+    const QString stored = config->getScreenPicPathUtf8();
+    const QString typed = QDir::cleanPath(m_pSnapshotPath->text().trimmed());
+    if (m_pSnapshotPath->text().trimmed().isEmpty() || typed == stored) {
+        m_pSnapshotPath->setText(stored);
+        return;
+    }
+    qInfo().noquote() << "typed snapshot folder:" << typed;
+    if (QDir::isRelativePath(typed) || !QDir().mkpath(typed) || !QFileInfo(typed).isWritable()) {
+        qWarning().noquote() << "snapshot folder refused:" << typed;
+        m_pSnapshotPath->setText(stored);
+        AlertDlg::showAlert(window(), tr("Prompt"),
+                            tr("The folder cannot be used for snapshots. Choose another one."));
+        return;
+    }
+    m_pSnapshotPath->setText(typed);
+    config->setScreenPicPathUtf8(typed);
 }
 
 void CGeneralSettingsPage::slotOnChkBoxDisableCameraOnJoinConfToggled(bool checked)

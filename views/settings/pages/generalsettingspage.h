@@ -36,6 +36,9 @@ public slots:
     void slotOnDisableCurrentIndexChanged(int idx);
     void slotOnClick4ChangeSnapshotPath();
     void slotOnSelected4ChangeSnapshotPath(const QString &filePath);
+    // A folder typed into the field: made when missing and stored; one that
+    // cannot be made is told and the stored folder shows again.
+    void slotOnSnapshotPathEdited();
     void slotOnChkBoxDisableCameraOnJoinConfToggled(bool checked);
     void slotOnChkBoxDisableMicOnJoinConfToggled(bool checked);
     void slotOnChkBoxAutoLoginToggled(bool checked);
