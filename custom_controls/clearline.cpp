@@ -69,6 +69,20 @@ void CClearLine::updateButtons()
     } else {
         m_pushButton->hide();
     }
+    reserveButtonSpace();
+}
+
+void CClearLine::reserveButtonSpace()
+{
+    // The text stops before the buttons shown inside the field and uses the
+    // whole width while they are hidden (a placeholder is only ever shown then).
+    int reserve = 0;
+    const int gap = layout() ? layout()->spacing() : 0;
+    for (QWidget *b : {static_cast<QWidget *>(m_pushButton), static_cast<QWidget *>(m_pushButtonVisible)})
+        if (!b->isHidden())
+            reserve += b->width() + gap;
+    if (textMargins().right() != reserve)
+        setTextMargins(0, 0, reserve, 0);
 }
 
 void CClearLine::slot_textChanged(const QString &str)
@@ -112,6 +126,7 @@ void CClearLine::setScale(double scale, bool useOwnStyleName)
                                            scale);
     m_pushButton->setStyleSheet(clearButtonStyle());
     m_pushButtonVisible->setStyleSheet(visibleButtonStyle());
+    reserveButtonSpace();
 }
 
 void CClearLine::focusInEvent(QFocusEvent *event)

@@ -33,6 +33,7 @@ protected:
 
 private:
     void updateButtons();
+    void reserveButtonSpace();
 
     QPushButton *m_pushButton = nullptr;
     QToolButton *m_pushButtonVisible = nullptr;

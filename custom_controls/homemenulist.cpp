@@ -158,6 +158,8 @@ void CHomeMenuItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 
     const QRect textRect(r.left(), r.top() + side, r.width(), r.height() - 2 * side);
     painter->save();
+    // The view's font, which its style sheet scales with the window.
+    painter->setFont(option.font);
     painter->setPen(QColor(QStringLiteral("#ffffff")));
     painter->drawText(textRect, Qt::AlignCenter,
                       index.data(CHomeMenuListModel::TextRole).toString());

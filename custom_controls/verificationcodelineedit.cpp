@@ -150,6 +150,9 @@ void CVerificationCodeLineEdit::setScale(double scale)
     const int labelWidth = int(120 * scale);
     m_pLblSendCode->setFixedWidth(labelWidth);
     m_pLblResendCodeTip->setFixedWidth(labelWidth);
+    // Typed text stops before the send-code label (and the clear button) that
+    // sit inside the field's right end.
+    setTextMargins(0, 0, labelWidth + side + 8, 0);
     const int fontSize = int(14 * scale);
     m_pLblSendCode->setStyleSheet(
         QStringLiteral("#m_pLblSendCode{color: #4381ff; font-size: %1px; text-align: right; "

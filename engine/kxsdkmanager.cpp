@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QMetaMethod>
 
+#include "app/repeatedline.h"
 #include "engine/kxbounds.h"
 #include "engine/kxsdkeventobserver.h"
 
@@ -838,10 +839,16 @@ bool CKXSdkManager::setVolume(KX_DEVICE_TYPE type, const KXVolume &vol)
 
 float CKXSdkManager::getMicVolume()
 {
-    qInfo();
+    // The settings meter reads the level five times a second: one line a
+    // minute, with the number of reads since the last one, tells the same.
+    static kx_app::logging::CRepeatedLine line;
+    const bool log = line.pass();
+    if (log)
+        qInfo().noquote() << "reads since last line:" << line.heldBefore();
     KX_REQUIRE_ENGINE(0.0f);
     const float level = m_pKXEngine->getMicVolume();
-    qInfo().noquote() << "done:" << level;
+    if (log)
+        qInfo().noquote() << "done:" << level;
     return level;
 }
 

@@ -1,5 +1,8 @@
 #include "views/home/myinfodlg.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QCloseEvent>
 #include <QDebug>
 #include <QFrame>
@@ -142,6 +145,7 @@ CMyInfoDlg::CMyInfoDlg(QWidget *parent) : CBaseScaleDlg(parent)
         QLabel *t = makeLabel(grid, r.titleName, Qt::AlignLeft | Qt::AlignVCenter);
         t->setText(r.title);
         t->setMaximumWidth(84);
+        m_gridTitles.append(t);
         gl->addWidget(t, r.row, 0);
         *r.content = makeLabel(grid, r.contentName, Qt::AlignRight | Qt::AlignVCenter);
         // Long texts are elided to the column, never widen the panel.
@@ -218,14 +222,17 @@ void CMyInfoDlg::initData()
     }
     m_pLblDisplayName->setText(QString::fromStdString(info.displayName));
     m_pLblAccountContent->setText(QString::fromStdString(info.username));
-    m_orgText = QString::fromStdString(info.org);
-    m_deptText = QString::fromStdString(info.dept);
-    m_pLblOrganizationContent->setText(m_orgText);
-    m_pLblDepartmentContent->setText(m_deptText);
-    m_pLblTitleContent->setText(QString::fromStdString(info.extraUserText) /* the job title */);
-    m_pLblMobileContent->setText(QString::fromStdString(info.cellphone));
-    m_pLblEmailContent->setText(QString::fromStdString(info.email));
-    m_pLblTelephoneContent->setText(QString::fromStdString(info.telephone));
+    const std::pair<QLabel *, std::string> values[] = {
+        {m_pLblOrganizationContent, info.org},   {m_pLblDepartmentContent, info.dept},
+        {m_pLblTitleContent, info.extraUserText /* the job title */},
+        {m_pLblMobileContent, info.cellphone},   {m_pLblEmailContent, info.email},
+        {m_pLblTelephoneContent, info.telephone},
+    };
+    for (const auto &[label, value] : values) {
+        m_contentTexts[label] = QString::fromStdString(value);
+        label->setText(m_contentTexts[label]);
+        label->setToolTip(QString());
+    }
     m_bPasswordChangeAllowed = info.featureSupport.passwordChangeEnabled;
     m_pWgtChangePassword->setVisible(m_bPasswordChangeAllowed);
     m_bNameChangeAllowed = info.featureSupport.sitenameIsChangeable;
@@ -257,17 +264,23 @@ void CMyInfoDlg::onScreenChanged()
 
 void CMyInfoDlg::elideLongTexts()
 {
-    const QFontMetrics fm(m_pLblOrganizationContent->font());
-    const int w1 = m_pLblOrganizationContent->width();
-    const int w2 = m_pLblDepartmentContent->width();
-    m_pLblOrganizationContent->setText(fm.horizontalAdvance(m_orgText) > w1 ? fm.elidedText(m_orgText, Qt::ElideRight, w1)
-                                                                           : m_orgText);
-    m_pLblDepartmentContent->setText(fm.horizontalAdvance(m_deptText) > w2 ? fm.elidedText(m_deptText, Qt::ElideRight, w2)
-                                                                          : m_deptText);
-    if (m_pLblOrganizationContent->text() != m_orgText)
-        m_pLblOrganizationContent->setToolTip(m_orgText);
-    if (m_pLblDepartmentContent->text() != m_deptText)
-        m_pLblDepartmentContent->setToolTip(m_deptText);
+    // A title wider than its column at this scale and in this language widens
+    // the column rather than losing its last letters.
+    for (QLabel *title : m_gridTitles)
+        title->setMaximumWidth(std::max(int(84 * m_scale), title->fontMetrics().horizontalAdvance(title->text()) + 1));
+    if (!m_gridTitles.isEmpty() && m_gridTitles.first()->parentWidget()->layout())
+        m_gridTitles.first()->parentWidget()->layout()->activate();
+    // Every value that does not fit ends in an ellipsis with the whole text as
+    // tool tip; right-aligned, it would otherwise lose its first letters.
+    for (auto it = m_contentTexts.cbegin(); it != m_contentTexts.cend(); ++it) {
+        QLabel *label = it.key();
+        const QString &text = it.value();
+        const QFontMetrics fm(label->font());
+        const int w = label->contentsRect().width();
+        const bool fits = fm.horizontalAdvance(text) <= w;
+        label->setText(fits ? text : fm.elidedText(text, Qt::ElideRight, w));
+        label->setToolTip(fits ? QString() : text);
+    }
 }
 
 void CMyInfoDlg::slotOnAvatarDownloadedOk()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
+
 #include "views/common/basescaledlg.h"
 #include "views/common/widgetscalehelper.h"
 #include "views/home/profile/myheadpicdlg.h"
@@ -85,8 +88,9 @@ private:
     bool m_bPasswordChangeAllowed = true;
     bool m_bNameChangeAllowed = true;
     bool m_bClosedReported = false;
-    QString m_orgText;
-    QString m_deptText;
+    // The whole value of each content label, which may show it elided.
+    QMap<QLabel *, QString> m_contentTexts;
+    QList<QLabel *> m_gridTitles;
 };
 
 } // namespace kx_app::views

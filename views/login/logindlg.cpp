@@ -328,19 +328,24 @@ void CLoginDlg::fitHeaderTexts()
     // Long titles and notices (and longer translations) shrink until they fit
     // the window's width instead of being cut.
     const int available = frame->width() - int(54 * m_scale);
-    const auto fit = [available](QLabel *label, int designSize, int smallest, double scale) {
+    const auto fit = [](QLabel *label, int width, int designSize, int smallest, double scale) {
         int size = std::max(1, int(designSize * scale));
         const int lowest = std::max(1, int(smallest * scale));
         QFont font = label->font();
         for (; size > lowest; --size) {
             font.setPixelSize(size);
-            if (QFontMetrics(font).horizontalAdvance(label->text()) <= available)
+            if (QFontMetrics(font).horizontalAdvance(label->text()) <= width)
                 break;
         }
         label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(size));
     };
-    fit(label_TitleOther, 24, 16, m_scale);
-    fit(label_TitleTips, 12, 9, m_scale);
+    // The title shares its row with the switch link when that is shown: it
+    // keeps a gap to the link instead of running into it.
+    const int link = label_Titlebutton->isVisibleTo(this)
+                         ? label_Titlebutton->sizeHint().width() + int(16 * m_scale)
+                         : 0;
+    fit(label_TitleOther, available - link, 24, 16, m_scale);
+    fit(label_TitleTips, available, 12, 9, m_scale);
 }
 
 void CLoginDlg::showTextHeader(const QString &title)
@@ -547,6 +552,7 @@ void CLoginDlg::slotOnBtnTitleClicked()
     label_Titlebutton->setTitleType(index);
     if (m_shownProgress == enums::EnterpriseLogin || m_shownProgress == enums::CloudLogin)
         label_TitleOther->setText(index == 0 ? tr("Password Login") : tr("Verification Login"));
+    fitHeaderTexts();
 }
 
 void CLoginDlg::slotOnLoginStatusChanged(models::enums::LoginStatus loginStatus)

@@ -1,5 +1,7 @@
 #include "views/incall/toolbar/layouttoolbarbutton.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,7 +28,8 @@ CLayoutToolBarButton::CLayoutToolBarButton(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     row->setContentsMargins(12, 0, 12, 0);
-    row->addWidget(m_image);
+    // Centred: a button widened for its text keeps its picture in the middle.
+    row->addWidget(m_image, 0, Qt::AlignHCenter);
     auto *outer = new QVBoxLayout(this);
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -49,6 +52,24 @@ void CLayoutToolBarButton::refresh()
 {
     m_text->setText(shownText());
     m_image->setStyleSheet(shownImageStyle());
+    if (m_bScaled)
+        widenForTexts();
+}
+
+void CLayoutToolBarButton::widenForTexts()
+{
+    // The bars give every button the same width; a text longer than that in
+    // this language (either state's text) widens its own button instead of
+    // losing its first and last letters.
+    QFont font = m_text->font();
+    font.setPixelSize(std::max(1, int(12 * m_dScale)));
+    const QFontMetrics fm(font);
+    const int need = std::max(fm.horizontalAdvance(m_strText), fm.horizontalAdvance(m_strCheckedText))
+                     + 2 * std::max(1, int(4 * m_dScale));
+    if (maximumWidth() < need)
+        setFixedWidth(need);
+    else if (minimumWidth() < need)
+        setMinimumWidth(need);
 }
 
 void CLayoutToolBarButton::setTexts(const QString &normal, const QString &checked)
@@ -84,6 +105,7 @@ void CLayoutToolBarButton::updateScale(double scale)
     m_dScale = scale;
     m_image->setFixedSize(int(32 * scale), int(32 * scale));
     m_text->setFixedHeight(int(18 * scale));
+    m_bScaled = true;
     refresh();
     m_text->setStyleSheet(QStringLiteral("font-size: %1px; color: #ffffff").arg(int(12 * scale)));
 }

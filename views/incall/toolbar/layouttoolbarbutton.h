@@ -46,6 +46,7 @@ protected:
 
 private:
     void refresh();
+    void widenForTexts();
 
     QWidget *m_image = nullptr;
     QLabel *m_text = nullptr;
@@ -57,5 +58,6 @@ private:
     bool m_bChecked = false;
     bool m_bHovered = false;
     double m_dScale = 1.0;
+    bool m_bScaled = false;
     int m_iUnreadCount = 0;
 };

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -115,6 +116,7 @@ void CLoginTwoFactorGraphicAuthenticationForm::updateScale(double scale)
     setStyleSheet(QString());
     m_scale = scale;
     setScaledStyle(QString::fromLatin1(kStyle));
+    QTimer::singleShot(0, this, &CLoginTwoFactorGraphicAuthenticationForm::fitCodePicture);
 }
 
 void CLoginTwoFactorGraphicAuthenticationForm::showEvent(QShowEvent *event)
@@ -127,6 +129,7 @@ void CLoginTwoFactorGraphicAuthenticationForm::slotOnGetVerificationCode()
 {
     qInfo() << "CLoginTwoFactorGraphicAuthenticationForm::slotOnGetVerificationCode";
     m_pLblGraphicCode->clear();
+    m_codePicture = QPixmap();
     m_pLblGraphicCode->repaint();
     emit sigBeginGetGraphicCode();
     const int request = ++m_request;
@@ -154,12 +157,23 @@ void CLoginTwoFactorGraphicAuthenticationForm::showPicture(int request, const QB
         return; // a newer fetch is under way
     m_bFetching = false;
     QPixmap pixmap;
-    if (!picture.isEmpty() && pixmap.loadFromData(picture))
-        m_pLblGraphicCode->setPixmap(pixmap.scaled(m_pLblGraphicCode->width(), m_pLblGraphicCode->height(),
-                                                   Qt::KeepAspectRatio, Qt::FastTransformation));
-    else
+    if (!picture.isEmpty() && pixmap.loadFromData(picture)) {
+        m_codePicture = pixmap;
+        fitCodePicture();
+    } else {
         qInfo() << "no valid picture code";
+    }
     emit sigEndGetGraphicCode();
+}
+
+void CLoginTwoFactorGraphicAuthenticationForm::fitCodePicture()
+{
+    // Drawn at the label's size once its layout has run at this scale: a
+    // picture fitted to a label not yet grown would stay small.
+    if (m_codePicture.isNull())
+        return;
+    const QSize area = m_pLblGraphicCode->size().expandedTo(m_pLblGraphicCode->minimumSize());
+    m_pLblGraphicCode->setPixmap(m_codePicture.scaled(area, Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
 void CLoginTwoFactorGraphicAuthenticationForm::slotOnBtnOkClicked()

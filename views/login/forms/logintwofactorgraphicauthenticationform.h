@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPixmap>
+
 #include <QByteArray>
 #include <QThreadPool>
 
@@ -49,6 +51,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fitCodePicture();
     void retranslateUi();
     void showPicture(int request, const QByteArray &picture);
 
@@ -61,6 +64,8 @@ private:
     // the GUI thread. Only the newest request's picture is shown.
     QThreadPool m_fetchPool;
     int m_request = 0;
+    // The last picture as fetched, drawn again at the label's size.
+    QPixmap m_codePicture;
     bool m_bFetching = false;
 };
 

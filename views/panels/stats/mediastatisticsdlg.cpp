@@ -184,7 +184,25 @@ void CMediaStatisticsDlg::slotOnTimerRefreshStatisticsStats()
         m_table->setRowHeight(i, int(32 * m_scale));
     }
     m_table->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
+    fitColumns();
     setFixedHeight(sf::windowHeight(count, m_scale, m_titleBar->height()));
+}
+
+void CMediaStatisticsDlg::fitColumns()
+{
+    // The design widths hold unless a heading or a value needs more in this
+    // language at this scale; the stretching column gives the room back.
+    const QHeaderView *header = m_table->horizontalHeader();
+    for (int col = 0; col < 10; ++col) {
+        if (header->sectionResizeMode(col) == QHeaderView::Stretch)
+            continue;
+        int width = std::max(int(kColumnWidths[col] * m_scale), header->sectionSizeHint(col));
+        for (int row = 0; row < m_table->rowCount(); ++row)
+            if (m_table->item(row, col))
+                width = std::max(width, m_table->sizeHintForIndex(m_table->model()->index(row, col)).width());
+        if (m_table->columnWidth(col) != width)
+            m_table->setColumnWidth(col, width);
+    }
 }
 
 void CMediaStatisticsDlg::slotOnClose()

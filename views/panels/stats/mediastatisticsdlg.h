@@ -44,6 +44,7 @@ protected:
     void onScreenChanged() override;
 
 private:
+    void fitColumns();
     void initTableHeader();
     QString directionText(int type, int dir) const;
 

@@ -1,5 +1,6 @@
 #include "views/settings/pages/audiosettingspage.h"
 
+#include "app/repeatedline.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/userconfigutils.h"
 #include "views/common/comboboxignorescroll.h"
@@ -256,7 +257,10 @@ void CAudioSettingsPage::selectDevice(KX_DEVICE_TYPE type, int index)
 void CAudioSettingsPage::slt_updateMicVolume()
 {
     if (m_audioCaptureDevices.empty()) {
-        qInfo() << "audioCaptureDevices = NULL";
+        // Checked at every meter tick: once a minute is enough for the log.
+        static kx_app::logging::CRepeatedLine line;
+        if (line.pass())
+            qInfo() << "audioCaptureDevices = NULL";
         return;
     }
     // The engine's level is a fraction of full scale; anything outside 0..1 is

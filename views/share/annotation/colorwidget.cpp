@@ -1,5 +1,7 @@
 #include "views/share/annotation/colorwidget.h"
 
+#include <algorithm>
+
 #include "views/share/annotation/annotationpalette.h"
 #include "views/share/annotation/colorbutton.h"
 
@@ -177,6 +179,12 @@ void ColorWidget::onScreenChanged()
     qInfo() << "ColorWidget onScreenChanged";
     setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/share/colorwidget.qss"));
+    m_scaleHelper.init(178, 160, this);
+    m_scaleHelper.rescale(m_scale, this);
+    // "Thickness" keeps its 60 design pixels unless its text needs more.
+    m_labelSel->ensurePolished();
+    m_labelSel->setFixedWidth(
+        std::max(int(60 * m_scale), m_labelSel->fontMetrics().horizontalAdvance(m_labelSel->text()) + 2));
     refreshSelection();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/common/basescalewgt.h"
+#include "views/common/widgetscalehelper.h"
 
 #include <QColor>
 #include <QVector>
@@ -65,6 +66,8 @@ private:
     bool m_isNitePen = false;
     QFrame *m_pBgFrame = nullptr;
     QLabel *m_labelSel = nullptr;
+    // Sizes, margins and spacings of the picker follow the scale like its fonts.
+    CWidgetScaleHelper m_scaleHelper;
     QVector<ColorButton *> m_swatches;
     QVector<QPushButton *> m_sizes;
 };

@@ -241,12 +241,13 @@ void PaintListWidget::onScreenChanged()
     qInfo() << "PaintListWidget onScreenChanged";
     setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/share/paintlistwidget.qss"));
-    for (CLayoutToolBarButton *b : findChildren<CLayoutToolBarButton *>())
-        b->updateScale(m_scale);
     for (CLayoutToolBarButton *b : findChildren<CLayoutToolBarButton *>()) {
         b->setMinimumWidth(int(56 * m_scale));
         b->setFixedHeight(int(56 * m_scale));
     }
+    // After the sizes: a button whose text needs more than 56 widens itself.
+    for (CLayoutToolBarButton *b : findChildren<CLayoutToolBarButton *>())
+        b->updateScale(m_scale);
     adjustSize();
 }
 

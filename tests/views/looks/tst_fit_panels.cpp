@@ -1,0 +1,118 @@
+// Texts fit and sizes follow the scale in the in-call popups, prompts and the
+// annotation pickers, in English and Chinese at scales 1, 1.2 and 1.5 (see
+// fitharness.h), with the simulated engine in a meeting.
+
+#include <QtTest>
+
+#include "../panels/panelsfixture.h"
+#include "fitharness.h"
+#include "views/common/inputpasswordwidget.h"
+#include "views/panels/menus/menuaudiowidget.h"
+#include "views/panels/menus/menumorewidget.h"
+#include "views/panels/menus/menuvideowidget.h"
+#include "views/panels/popups/controlvolumewidget.h"
+#include "views/panels/prompts/changenamewidget.h"
+#include "views/panels/stats/mediastatisticsdlg.h"
+#include "views/share/annotation/colorwidget.h"
+#include "views/share/annotation/paintlistwidget.h"
+#include "views/share/annotation/selectbgcolorwidget.h"
+
+using namespace kx_app::views;
+using fittest::WindowCase;
+using panelstest::AtScale;
+
+namespace {
+
+template <class W>
+QWidget *shown(W *w)
+{
+    w->show();
+    return w;
+}
+
+std::vector<WindowCase> cases()
+{
+    std::vector<WindowCase> c;
+    c.push_back({"volume", [](double s) {
+                     auto *w = new CControlVolumeWidget(s);
+                     w->initVolume(false, 1.5f);
+                     return shown(w);
+                 }});
+    c.push_back({"menu_more", [](double s) {
+                     auto *w = new CMenuMoreWidget(s);
+                     w->setUnreadMessageCount(3);
+                     w->setMenuItems(true, true, true, true, true, true, true);
+                     w->show();
+                     w->adjustSize();
+                     return static_cast<QWidget *>(w);
+                 }});
+    c.push_back({"menu_audio", [](double s) {
+                     auto *w = new menuAudioWidget(s);
+                     w->refreshDevices();
+                     w->show();
+                     w->adjustSize();
+                     return static_cast<QWidget *>(w);
+                 }});
+    c.push_back({"menu_video", [](double s) {
+                     auto *w = new menuVideoWidget(s);
+                     w->refreshDevices();
+                     w->show();
+                     w->adjustSize();
+                     return static_cast<QWidget *>(w);
+                 }});
+    c.push_back({"meeting_password", [](double s) { return shown(new AtScale<CInputPasswordWidget>(s)); }});
+    c.push_back({"rename", [](double s) {
+                     auto *w = new AtScale<CChangeNameWidget>(s);
+                     w->setDisplayName("Demo User");
+                     return shown(w);
+                 }});
+    c.push_back({"statistics", [](double s) { return shown(new AtScale<CMediaStatisticsDlg>(s)); }});
+    c.push_back({"annotation_bar", [](double s) {
+                     auto *w = new AtScale<PaintListWidget>(s);
+                     w->show();
+                     w->setPenChecked();
+                     return static_cast<QWidget *>(w);
+                 }});
+    c.push_back({"pen_picker", [](double s) {
+                     auto *w = new AtScale<ColorWidget>(s);
+                     w->setNitePen(false);
+                     return shown(w);
+                 }});
+    c.push_back({"background_picker", [](double s) { return shown(new AtScale<SelectBgColorWidget>(s)); }});
+    return c;
+}
+
+} // namespace
+
+class TstFitPanels : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        panelstest::initStores("[Config]\nEnableVirtualBackground=True\n");
+        QVERIFY(panelstest::startEngine(true));
+        QCOMPARE(kxsim_inject("deviceAdded", "type=0;name=System Default Microphone"), 0);
+        QCOMPARE(kxsim_inject("deviceAdded", "type=1;name=System Default Speaker"), 0);
+        QCOMPARE(kxsim_inject("deviceAdded", "type=2;name=USB Camera"), 0);
+        QVERIFY(enginetest::waitIdle());
+    }
+    void cleanupTestCase() { enginetest::stopEngine(); }
+
+    void fits_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto all = cases();
+        for (size_t i = 0; i < all.size(); ++i)
+            QTest::newRow(all[i].name.toUtf8().constData()) << int(i);
+    }
+    void fits()
+    {
+        QFETCH(int, index);
+        const QStringList problems = fittest::checkWindow(cases().at(size_t(index)));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+};
+
+QTEST_MAIN(TstFitPanels)
+#include "tst_fit_panels.moc"

@@ -1,0 +1,92 @@
+// Texts fit and sizes follow the scale in the in-call toolbar of the customer
+// edition (SpecificToolbar4Qel), with its drawing button in both states and its
+// drawing bar, in English and Chinese at scales 1, 1.2 and 1.5 (fitharness.h).
+
+#include <QtTest>
+
+#include "../incall/incallfixture.h"
+#include "fitharness.h"
+#include "views/incall/annotation/layoutdrawingtoolbardlg.h"
+#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/incall/toolbar/layouttoolbardlg.h"
+
+using fittest::WindowCase;
+using kx_app::views::CLayoutToolbarDlg;
+namespace enums = kx_app::models::enums;
+
+namespace {
+
+void receiveContent(CLayoutToolbarDlg *bar)
+{
+    kx_app::models::structs::CContentStreamInfo info(0, 1, "Ann", 7);
+    QMetaObject::invokeMethod(bar, "slotOnContentStreamStatusChanged",
+                              Q_ARG(kx_app::models::structs::CContentStreamInfo, info));
+}
+
+std::vector<WindowCase> cases()
+{
+    std::vector<WindowCase> c;
+    WindowCase bar{"toolbar_customer", [](double s) {
+                       auto *w = new CLayoutToolbarDlg;
+                       w->applyScale(s);
+                       w->resize(int(1233 * s), w->height());
+                       w->show();
+                       receiveContent(w);
+                       return static_cast<QWidget *>(w);
+                   }};
+    bar.states = {{"content", {}},
+                  {"drawing", [](QWidget *w) {
+                       auto *b = static_cast<CLayoutToolbarDlg *>(w);
+                       QTest::mouseClick(b->drawingButton(), Qt::LeftButton);
+                   }}};
+    c.push_back(bar);
+    c.push_back({"drawing_bar", [](double s) {
+                     auto *b = new CLayoutToolbarDlg;
+                     b->applyScale(s);
+                     b->resize(int(1233 * s), b->height());
+                     b->show();
+                     receiveContent(b);
+                     QTest::mouseClick(b->drawingButton(), Qt::LeftButton);
+                     auto *draw = b->drawingToolbar();
+                     if (draw)
+                         draw->setProperty("fitOwner", QVariant::fromValue<QObject *>(b));
+                     return static_cast<QWidget *>(draw);
+                 },
+                 {{"shown", {}}},
+                 {},
+                 [](QWidget *w) { delete w->property("fitOwner").value<QObject *>(); }});
+    return c;
+}
+
+} // namespace
+
+class TstFitToolbar : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<PW::ModelType>();
+        qRegisterMetaType<PW::PLOYGONTYPE>();
+        incalltest::initStores("[Config]\nRenderMode=sdk\nSpecificToolbar4Qel=TRUE\n");
+        incalltest::lm()->initKXSdkManagerInstance();
+        incalltest::lm()->initialize();
+    }
+
+    void fits_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto all = cases();
+        for (size_t i = 0; i < all.size(); ++i)
+            QTest::newRow(all[i].name.toUtf8().constData()) << int(i);
+    }
+    void fits()
+    {
+        QFETCH(int, index);
+        const QStringList problems = fittest::checkWindow(cases().at(size_t(index)));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+};
+
+QTEST_MAIN(TstFitToolbar)
+#include "tst_fit_toolbar.moc"
