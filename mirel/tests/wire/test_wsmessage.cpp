@@ -149,16 +149,15 @@ TEST(WsMessageKinds, BaseHasNothingToSendOrRead)
     EXPECT_FALSE(m.bufferSet());
 }
 
-// The params of a sign-in reply hold the session token; what the reader prints
-// to standard output must not.
-TEST(MsgServerCtrlOutput, ParamsPrintedWithoutToken)
+// The params of a sign-in reply hold the session token. The reader writes what
+// it looked at only to the library's own log (masked there), never to the
+// host program's standard output.
+TEST(MsgServerCtrlOutput, ReaderPrintsNothingToStandardOutput)
 {
     MsgServerCtrl ctrl;
     ctrl.params = R"({"user":"usrA","token":"tok-secret-123","expires":"2030"})";
     testing::internal::CaptureStdout();
     EXPECT_EQ(ctrl.getIntParam("missing"), 0);
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("getIntParam params"), std::string::npos);
-    EXPECT_NE(printed.find("usrA"), std::string::npos);
-    EXPECT_EQ(printed.find("tok-secret-123"), std::string::npos);
+    EXPECT_EQ(printed, "");
 }

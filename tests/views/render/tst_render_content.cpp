@@ -164,6 +164,9 @@ void TstRenderContent::receivedWhiteboardInItsOwnWindow()
 {
     QVERIFY(join(true));
     const int before = m_manager->layoutMode();
+    // The demo meeting announces whiteboard support when it connects: take it
+    // back to see that content without a board opens none.
+    cc()->setContentModes(0, 0);
     setStatus(2); // no token, no native board: nothing opens
     QVERIFY(!windows()->whiteBoardDlg() || !windows()->whiteBoardDlg()->isVisible());
     setStatus(0);
