@@ -56,6 +56,13 @@ bool WebPages::serve(const QString &path, const QString &query, Answer *a) const
     if (file == QLatin1String("qwebchannel.js")) {
         a->type = "application/javascript";
         a->body = resource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    } else if (file == QLatin1String("demo-world.js")) {
+        // The demo world is kept in one file, shared with the simulated
+        // engine; the pages read it as a script.
+        a->type = "application/javascript";
+        const QByteArray world = resource(QStringLiteral(":/devserver/pages/demo-world.json"));
+        if (!world.isEmpty())
+            a->body = "window.DEMO_WORLD = " + world.trimmed() + ";\n";
     } else {
         a->body = resource(QStringLiteral(":/devserver/pages/") + file);
         if (file.endsWith(QLatin1String(".html")))

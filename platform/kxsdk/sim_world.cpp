@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "sim_demoworld.h"
 #include "sim_ini.h"
 #include "sim_web.h"
 
@@ -156,29 +157,29 @@ World demoWorld()
     w.thirdParty["wechat.demo-wechat-code"] = "demo";
     w.thirdParty["linkdood.demo-linkdood-code"] = "demo";
 
-    auto addMeeting = [&w](const std::string& number, const std::string& password,
-                           const std::string& name, int sites, bool host) {
+    for (const DemoMeeting& d : demoMeetings()) {
         Meeting m;
-        m.number = number;
-        m.password = password;
-        m.name = name;
-        m.siteNames = siteNamesFor(name, sites);
-        m.host = host;
-        w.meetings[number] = m;
-    };
-    addMeeting("1000001", "", "Demo meeting", 3, false);
-    addMeeting("1000002", "2468", "Team review", 4, true);
-    addMeeting("1000003", "", "All hands", 9, false);
+        m.number = d.number;
+        m.password = d.password;
+        m.name = d.name;
+        m.siteNames = d.sites;
+        m.host = d.host;
+        m.whiteboard = d.whiteboard;
+        w.meetings[d.number] = m;
+    }
     // In-call indications of the demo meetings.
     w.incall["1000001"].encrypted = w.incall["1000001"].hasEncrypted = true;
     w.incall["1000001"].quality = 4.0f;
     w.incall["1000002"].encrypted = w.incall["1000002"].hasEncrypted = true;
     w.incall["1000002"].h323 = "h323:1000002@meet.talvesk.example";
-    w.meetings["1000003"].panels.recordingState = 1;
-    w.meetings["1000003"].panels.live = true;
+    const auto allHands = w.meetings.find("1000003");
+    if (allHands != w.meetings.end()) {
+        allHands->second.panels.recordingState = 1;
+        allHands->second.panels.live = true;
+    }
 
-    w.contacts["alice"] = {"alice", "Alice", true, 2001};
-    w.contacts["bob"] = {"bob", "Bob", false, 2002};
+    for (const DemoContact& c : demoContacts())
+        w.contacts[c.name] = {c.name, c.displayName, c.online, c.userId};
     readWebSettings(w, std::string(), std::string());
     return w;
 }

@@ -1,9 +1,8 @@
 // The development server's demo pages and the simulated engine's built-in
-// world describe the same meetings and contacts: what the meeting list and the
+// world are both made from demo-world.json: what the meeting list and the
 // management page show is what a call of the engine brings.
 #include "kxsim_recorder.h"
 
-#include <QByteArray>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,17 +13,11 @@ namespace {
 
 QJsonObject pagesWorld()
 {
-    QFile f(QStringLiteral(VYM_SOURCE_DIR "/devserver/pages/demo-world.js"));
+    QFile f(QStringLiteral(VYM_SOURCE_DIR "/platform/kxsdk/demo-world.json"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray text = f.readAll();
-    const int start = text.indexOf("window.DEMO_WORLD = ");
-    const int end = text.lastIndexOf(';');
-    if (start < 0 || end < start)
-        return {};
-    const int from = start + int(qstrlen("window.DEMO_WORLD = "));
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.mid(from, end - from), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
     return doc.object();
 }
