@@ -144,7 +144,8 @@ void SimEngine::postRemoteContent(bool enabled, int delayMs)
     KXContentInfo ci;
     ci.enabled = enabled;
     ci.dir = 1;
-    ci.type = 2;
+    ci.type = m_remoteContentType;
+    ci.mode = m_remoteContentType == 3 ? m_remoteContentMode : 0;
     ci.senderName = m_remoteContentSender;
     ci.senderDeviceId = m_remoteContentDevice;
     postContent(delayMs, ci);
@@ -1841,6 +1842,9 @@ int SimEngine::inject(const std::string& event, const Args& args)
                                    [&](const Site& s) { return s.name == sender; });
             m_remoteContentSender = sender;
             m_remoteContentDevice = it == m_call.sites.end() ? 0 : static_cast<uint64_t>(it->deviceId);
+            // type 3: the site shares the whiteboard (mode 2: the native board).
+            m_remoteContentType = get("type", "2") == "3" ? 3 : 2;
+            m_remoteContentMode = m_remoteContentType == 3 ? (get("mode", "0") == "2" ? 2 : 0) : 0;
         }
         if (!start && !m_remoteContent)
             return KX_ERR_INVALID_PARAMETER;

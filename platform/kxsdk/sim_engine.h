@@ -362,6 +362,8 @@ private:
     bool m_remoteContent = false;
     std::string m_remoteContentSender;
     uint64_t m_remoteContentDevice = 0;
+    int m_remoteContentType = 2;  // 3: a whiteboard the others receive as a whiteboard
+    int m_remoteContentMode = 0;
 
     // Local media
     std::vector<KXDevice> m_devices[3];
@@ -402,6 +404,7 @@ private:
     bool m_sending = false;
     bool m_paused = false;
     int m_sendingType = 2;
+    int m_sendingMode = 0;  // content mode a whiteboard is sent with
     bool m_whiteboard = false;
     int m_whiteboardMode = 0;
     bool m_contentAudio = false;

@@ -122,7 +122,7 @@ std::vector<PaintTarget> SimEngine::paintTargets()
     }
     if (m_localWindow && m_cameraEnabled && ((inCall && m_videoActive != 0) || m_preview))
         out.push_back({m_localWindow, m_user.displayName.empty() ? std::string("Preview") : m_user.displayName, 1});
-    if (inCall && m_remoteContent && m_remoteContentWindow)
+    if (inCall && m_remoteContent && m_remoteContentType != 3 && m_remoteContentWindow)
         out.push_back({m_remoteContentWindow,
                        m_remoteContentSender.empty() ? std::string("Content") : "Content: " + m_remoteContentSender,
                        KX_FRAME_KEY_CONTENT});

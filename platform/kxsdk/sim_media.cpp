@@ -616,7 +616,8 @@ void SimEngine::deliverFrames()
                                  m_user.displayName.empty() ? std::string("Preview") : m_user.displayName,
                                  KX_STREAM_VIDEO, false, f, nullptr});
         }
-        if (inCall && m_remoteContent) {
+        // A received whiteboard comes as strokes to the program's own board, not as video.
+        if (inCall && m_remoteContent && m_remoteContentType != 3) {
             if (int f = fmt(KX_STREAM_CONTENT, 1)) {
                 const auto& peer = m_shareContent.peer;
                 wants.push_back({KX_FRAME_KEY_CONTENT,
@@ -920,6 +921,7 @@ int SimEngine::sendContent()
         KXContentInfo stop;
         stop.enabled = false;
         stop.dir = 1;
+        stop.type = m_remoteContentType;
         stop.senderName = m_remoteContentSender;
         stop.senderDeviceId = m_remoteContentDevice;
         postContent(d, stop);
@@ -958,6 +960,7 @@ int SimEngine::sendWhiteBoardWithMode(int mode)
     m_sending = true;
     m_paused = false;
     m_sendingType = 3;
+    m_sendingMode = mode & 3;
     KXContentInfo ci;
     ci.enabled = true;
     ci.dir = 0;
@@ -981,6 +984,7 @@ int SimEngine::sendWhiteBoard()
     m_sending = true;
     m_paused = false;
     m_sendingType = 3;
+    m_sendingMode = 0;
     KXContentInfo ci;
     ci.enabled = true;
     ci.dir = 0;

@@ -19,7 +19,9 @@ namespace kxsim {
 
 namespace {
 
-constexpr char kMagic[8] = {'K', 'X', 'S', 'H', 'A', 'R', 'E', '1'};
+constexpr char kMagic[8] = {'K', 'X', 'S', 'H', 'A', 'R', 'E', '2'};
+// The first form, without content type and mode, still written by older engines.
+constexpr char kMagicPicture[8] = {'K', 'X', 'S', 'H', 'A', 'R', 'E', '1'};
 constexpr int kMaxSide = 16384;
 constexpr uint64_t kMaxBytes = 1ULL << 28;
 constexpr char kSuffix[] = ".kxshare";
@@ -138,13 +140,18 @@ std::string encodeSharedPicture(const SharedPicture& p)
     out += p.sender;
     putU32(out, static_cast<uint32_t>(p.meeting.size()));
     out += p.meeting;
+    putU32(out, static_cast<uint32_t>(p.contentType));
+    putU32(out, static_cast<uint32_t>(p.contentMode));
     out.append(reinterpret_cast<const char*>(p.bgra.data()), p.bgra.size());
     return out;
 }
 
 std::shared_ptr<SharedPicture> decodeSharedPicture(const std::string& bytes)
 {
-    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    if (bytes.size() < sizeof kMagic)
+        return nullptr;
+    const bool typed = std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+    if (!typed && std::memcmp(bytes.data(), kMagicPicture, sizeof kMagicPicture) != 0)
         return nullptr;
     Reader r{bytes, sizeof kMagic};
     auto p = std::make_shared<SharedPicture>();
@@ -154,6 +161,15 @@ std::shared_ptr<SharedPicture> decodeSharedPicture(const std::string& bytes)
     p->serial = r.take(8);
     p->sender = r.text(1024);
     p->meeting = r.text(256);
+    if (typed) {
+        const uint64_t type = r.take(4);
+        const uint64_t mode = r.take(4);
+        // Content modes are the two bits of the engine's records (1, 2).
+        if (!r.ok || (type != 2 && type != 3) || mode > 3)
+            return nullptr;
+        p->contentType = static_cast<int>(type);
+        p->contentMode = static_cast<int>(mode);
+    }
     if (!r.ok || !validSize(p->width, p->height))
         return nullptr;
     const size_t pixels = static_cast<size_t>(p->width) * static_cast<size_t>(p->height) * 4;
@@ -367,6 +383,8 @@ void SimEngine::exchangeSharedContent()
             p.meeting = m_call.number;
             p.sender = m_user.displayName;
             p.senderDevice = m_user.deviceId;
+            p.contentType = m_sendingType == 3 ? 3 : 2;
+            p.contentMode = m_sendingType == 3 ? m_sendingMode : 0;
             exchange.publish(this, p, st.dir);
             st.published = true;
             st.pictureNew = false;
@@ -382,17 +400,19 @@ void SimEngine::exchangeSharedContent()
     if (inCall && !m_sending)
         peer = exchange.find(m_call.number, this, st.dir);
     if (peer) {
-        if (!st.peer || !m_remoteContent || st.peer->sender != peer->sender) {
+        const bool otherKind = st.peer && (st.peer->contentType != peer->contentType ||
+                                           st.peer->contentMode != peer->contentMode);
+        if (!st.peer || !m_remoteContent || st.peer->sender != peer->sender || otherKind) {
+            // A sender that turns from a screen to the whiteboard (or back) starts anew:
+            // the program closes what it showed and opens the other kind.
+            if (otherKind && m_remoteContent)
+                postRemoteContent(false, latency());
             m_remoteContent = true;
             m_remoteContentSender = peer->sender;
             m_remoteContentDevice = peer->senderDevice;
-            KXContentInfo ci;
-            ci.enabled = true;
-            ci.dir = 1;
-            ci.type = 2;
-            ci.senderName = peer->sender;
-            ci.senderDeviceId = peer->senderDevice;
-            postContent(latency(), ci);
+            m_remoteContentType = peer->contentType;
+            m_remoteContentMode = peer->contentMode;
+            postRemoteContent(true, latency());
         }
         st.peer = peer;
     } else if (st.peer) {

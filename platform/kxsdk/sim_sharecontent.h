@@ -24,6 +24,11 @@ struct SharedPicture {
     std::vector<uint8_t> bgra;
     // Changes with every new picture of a sender.
     uint64_t serial = 0;
+    // What is shared: 2 a screen or window, 3 the whiteboard, with the content mode it
+    // was sent with (bit 2: the native board). The others open a whiteboard of their
+    // own for a whiteboard; the picture then only stands for it.
+    int contentType = 2;
+    int contentMode = 0;
 };
 
 class ContentExchange {
@@ -81,6 +86,7 @@ struct ShareContentState {
 
 // Serialised form of a picture in the share folder, and back. read returns null for
 // anything that is not a well-formed picture file (never trusts the sizes it holds).
+// Files of the first form (no content type) are read as a shared screen.
 std::string encodeSharedPicture(const SharedPicture& picture);
 std::shared_ptr<SharedPicture> decodeSharedPicture(const std::string& bytes);
 

@@ -133,7 +133,8 @@ public:
     void onContent(KXContentInfo& c) override
     {
         add(std::string("onContent enabled=") + (c.enabled ? "1" : "0") + " dir=" + std::to_string(c.dir) +
-            " type=" + std::to_string(c.type) + " status=" + std::to_string(c.status) + " sender=" + c.senderName);
+            " type=" + std::to_string(c.type) + " status=" + std::to_string(c.status) + " sender=" + c.senderName +
+            (c.mode ? " mode=" + std::to_string(c.mode) : std::string()));
     }
     void onDeviceAdded(KXDevice& d) override { add("onDeviceAdded " + d.name); }
     void onDeviceRemoved(KXDevice& d) override { add("onDeviceRemoved " + d.name); }

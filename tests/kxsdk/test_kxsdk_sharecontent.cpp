@@ -262,3 +262,124 @@ TEST_F(ShareFolderTest, SharedContentFromAnotherProcess)
     for (KXFrame& f : rec.takeFrames())
         engine->releaseFrame(f);
 }
+
+// A whiteboard one site shares reaches the others as a whiteboard (content type 3 with
+// the mode it was sent with), not as a picture: they open a board of their own, and no
+// content frames come. A screen shared after it is announced as a screen again.
+TEST_F(EngineTest, WhiteboardReachesTheOtherSitesAsWhiteboard)
+{
+    Receiver bob(dir / "bob");
+    bob.join(KX_PIX_FMT_BGRA32);
+    joinBoard();
+    ASSERT_EQ(engine->enableWhiteBoard(true), 0);
+
+    struct Case {
+        const char* name;
+        int mode;  // -1: sendWhiteBoard without a mode
+        const char* announced;
+    };
+    const Case cases[] = {
+        {"native board", 2, "onContent enabled=1 dir=1 type=3 status=0 sender=Ann Lee mode=2"},
+        {"web board", -1, "onContent enabled=1 dir=1 type=3 status=0 sender=Ann Lee"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bob.rec.clear();
+        ASSERT_EQ(c.mode < 0 ? engine->sendWhiteBoard() : engine->sendWhiteBoardWithMode(c.mode), 0);
+        ASSERT_TRUE(bob.rec.waitFor(c.announced));
+        EXPECT_EQ(bob.rec.matching(c.announced).front(), c.announced);
+        EXPECT_TRUE(bob.noContentFrames(200));
+        ASSERT_EQ(engine->stopContent(), 0);
+        ASSERT_TRUE(bob.rec.waitFor("onContent enabled=0 dir=1 type=3 status=0 sender=Ann Lee"));
+        ASSERT_EQ(kxsim_wait_idle(10000), 1);
+    }
+
+    // The same site then shares a picture: a screen again, with its frames.
+    bob.rec.clear();
+    std::vector<uint8_t> px = halves(320, 180, kRed, kBlue);
+    ASSERT_EQ(engine->setLocalContentSource(pictureSource(px, 320, 180)), 0);
+    ASSERT_EQ(engine->sendContent(), 0);
+    ASSERT_TRUE(bob.rec.waitFor("onContent enabled=1 dir=1 type=2 status=0 sender=Ann Lee"));
+    EXPECT_TRUE(bob.contentFrame([](const KXFrame& f) { return near(pixel(f, 4, 4), kRed); }));
+    EXPECT_TRUE(bob.rec.matching("onContent enabled=1 dir=1 type=3").empty());
+    ASSERT_EQ(engine->stopContent(), 0);
+}
+
+// Between program instances the share folder carries the kind of content: a whiteboard
+// file is announced as a whiteboard; a file with a kind or mode out of range is passed over.
+TEST_F(ShareFolderTest, WhiteboardFromAnotherProcess)
+{
+    joinBoard();
+    auto u32 = [](std::string& s, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto file = [&](uint32_t type, uint32_t mode) {
+        std::string f("KXSHARE2", 8);
+        u32(f, 16);
+        u32(f, 9);
+        for (int i = 0; i < 16; ++i)
+            f.push_back(i == 0 ? 7 : (i == 8 ? 1 : 0));  // device 7, serial 1
+        u32(f, 3);
+        f += "Eve";
+        u32(f, 7);
+        f += "5550001";
+        u32(f, type);
+        u32(f, mode);
+        const std::vector<uint8_t> px = halves(16, 9, kGreen, kGreen);
+        f.append(reinterpret_cast<const char*>(px.data()), px.size());
+        return f;
+    };
+    const std::string name = "5550001-" + std::to_string(getppid()) + "-1.kxshare";
+    auto put = [&](const std::string& bytes) {
+        {
+            std::ofstream out(share / (name + ".tmp"), std::ios::binary);
+            out << bytes;
+        }
+        std::filesystem::rename(share / (name + ".tmp"), share / name);
+    };
+
+    put(file(7, 0));  // no such kind
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    put(file(3, 9));  // no such mode
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(rec.matching("onContent enabled=1").empty());
+
+    put(file(3, 2));
+    ASSERT_TRUE(rec.waitFor("onContent enabled=1 dir=1 type=3 status=0 sender=Eve mode=2"));
+    std::filesystem::remove(share / name);
+    EXPECT_TRUE(rec.waitFor("onContent enabled=0 dir=1 type=3 status=0 sender=Eve"));
+
+    // What this site sends as a whiteboard is written as one.
+    ASSERT_EQ(engine->enableWhiteBoard(true), 0);
+    ASSERT_EQ(engine->sendWhiteBoardWithMode(2), 0);
+    const std::string prefix = "5550001-" + std::to_string(getpid()) + "-";
+    std::string mine;
+    for (int i = 0; i < 400 && mine.empty(); ++i) {
+        for (const auto& e : std::filesystem::directory_iterator(share))
+            if (e.path().filename().string().rfind(prefix, 0) == 0 && e.path().extension() == ".kxshare")
+                mine = e.path().string();
+        if (mine.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(mine.empty());
+    std::ifstream in(mine, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Header: magic, width, height, device, serial, sender, meeting, then kind and mode.
+    auto at = [&bytes](size_t pos) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4 && pos + i < bytes.size(); ++i)
+            v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[pos + i])) << (8 * i);
+        return v;
+    };
+    ASSERT_GT(bytes.size(), 40u);
+    EXPECT_EQ(bytes.substr(0, 8), "KXSHARE2");
+    size_t pos = 32;
+    pos += 4 + at(pos);  // sender
+    pos += 4 + at(pos);  // meeting
+    EXPECT_EQ(at(pos), 3u);
+    EXPECT_EQ(at(pos + 4), 2u);
+    ASSERT_EQ(engine->stopContent(), 0);
+    for (KXFrame& f : rec.takeFrames())
+        engine->releaseFrame(f);
+}
