@@ -16,6 +16,9 @@ if [ -x "$bin/vym-devserver" ]; then
   pids+=($!)
   # Meetings of the simulated engine announce the demo server's chat.
   export KXSIM_CHAT_SERVER=${KXSIM_CHAT_SERVER:-ws://127.0.0.1:17801}
+  # ... and its web whiteboard page and access tokens (boards sent without the native mode).
+  export KXSIM_WHITEBOARD_SERVER=${KXSIM_WHITEBOARD_SERVER:-http://127.0.0.1:17802}
+  export KXSIM_WHITEBOARD_AUTH_SERVER=${KXSIM_WHITEBOARD_AUTH_SERVER:-http://127.0.0.1:17802}
 fi
 # The share chooser of the simulated engine lists the desktop's real windows.
 export KXSIM_DESKTOP_WINDOWS=${KXSIM_DESKTOP_WINDOWS:-1}

@@ -35,10 +35,15 @@ void defaultSources(World& w)
 
 // The development messaging server a run script started, unless the world
 // file names one.
+std::string fromEnvironment(const char* name)
+{
+    const char* env = std::getenv(name);
+    return env ? std::string(env) : std::string();
+}
+
 std::string chatServerFromEnvironment()
 {
-    const char* env = std::getenv("KXSIM_CHAT_SERVER");
-    return env ? std::string(env) : std::string();
+    return fromEnvironment("KXSIM_CHAT_SERVER");
 }
 
 void defaultPolicy(World& w)
@@ -110,6 +115,10 @@ World demoWorld()
     w.builtIn = true;
     w.source = "built-in";
     w.chatServer = chatServerFromEnvironment();
+    // The web whiteboard's page and its access token come from the development
+    // server when the run command names it.
+    w.whiteboardServer = fromEnvironment("KXSIM_WHITEBOARD_SERVER");
+    w.whiteboardAuthServer = fromEnvironment("KXSIM_WHITEBOARD_AUTH_SERVER");
     defaultPolicy(w);
     defaultSources(w);
     w.thirdPartySupported = {"wechat", "linkdood"};
@@ -191,6 +200,8 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
     w.source = sourceName;
     w.problems = ini.problems;
     w.chatServer = chatServerFromEnvironment();
+    w.whiteboardServer = fromEnvironment("KXSIM_WHITEBOARD_SERVER");
+    w.whiteboardAuthServer = fromEnvironment("KXSIM_WHITEBOARD_AUTH_SERVER");
     defaultPolicy(w);
     defaultSources(w);
     w.thirdPartySupported = {"wechat", "linkdood"};
@@ -209,8 +220,8 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
         w.latencyMs = std::max(0, parseInt(s->value("latency_ms"), w.latencyMs));
         w.ringMs = std::max(0, parseInt(s->value("ring_ms"), w.ringMs));
         w.chatServer = s->value("chat_server", chatServerFromEnvironment());
-        w.whiteboardServer = s->value("whiteboard_server");
-        w.whiteboardAuthServer = s->value("whiteboard_auth_server");
+        w.whiteboardServer = s->value("whiteboard_server", w.whiteboardServer);
+        w.whiteboardAuthServer = s->value("whiteboard_auth_server", w.whiteboardAuthServer);
         for (const std::string& e : splitList(s->value("server_list"))) {
             const size_t colon = e.rfind(':');
             std::string host = colon == std::string::npos ? e : e.substr(0, colon);

@@ -126,6 +126,10 @@ public:
     }
     void onParticipant(int n) override { add("onParticipant " + std::to_string(n)); }
     void onInConfChatOptions(KXConfChatOptions& o) override { add("onInConfChatOptions " + std::to_string(o.range)); }
+    void onWhiteBoardIndication(KXWhiteBoardInfo& w) override
+    {
+        add("onWhiteBoardIndication server=" + w.server + " auth=" + w.authServer);
+    }
     void onNotifyChatInfo(KXChatGroupInfo& c) override
     {
         add("onNotifyChatInfo addr=" + c.chat_addr + " grp=" + c.chat_grp_id);

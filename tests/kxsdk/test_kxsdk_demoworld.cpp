@@ -89,5 +89,40 @@ TEST_F(BuiltInWorld, PagesShowTheEngineMeetingsAndContacts)
     }
 }
 
+// The run command names the development server's web whiteboard: the demo
+// meetings announce it (the page and the access tokens); without it, nothing.
+class DemoWorldWithWebBoard : public BuiltInWorld {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(setenv("KXSIM_WHITEBOARD_SERVER", "http://127.0.0.1:17802", 1), 0);
+        ASSERT_EQ(setenv("KXSIM_WHITEBOARD_AUTH_SERVER", "http://127.0.0.1:17803", 1), 0);
+        BuiltInWorld::SetUp();
+    }
+    void TearDown() override
+    {
+        BuiltInWorld::TearDown();
+        unsetenv("KXSIM_WHITEBOARD_SERVER");
+        unsetenv("KXSIM_WHITEBOARD_AUTH_SERVER");
+    }
+};
+
+TEST_F(DemoWorldWithWebBoard, MeetingsAnnounceTheWebBoard)
+{
+    ASSERT_EQ(engine->joinConference("1000001", 0, "Demo User", "", 0), 0);
+    ASSERT_TRUE(rec.waitFor("onParticipant"));
+    ASSERT_EQ(kxsim_wait_idle(10000), 1);
+    EXPECT_EQ(rec.matching("onWhiteBoardIndication"),
+              std::vector<std::string>{"onWhiteBoardIndication server=http://127.0.0.1:17802 auth=http://127.0.0.1:17803"});
+}
+
+TEST_F(BuiltInWorld, NoWebBoardUnlessNamed)
+{
+    ASSERT_EQ(engine->joinConference("1000001", 0, "Demo User", "", 0), 0);
+    ASSERT_TRUE(rec.waitFor("onParticipant"));
+    ASSERT_EQ(kxsim_wait_idle(10000), 1);
+    EXPECT_TRUE(rec.matching("onWhiteBoardIndication").empty());
+}
+
 }  // namespace
 }  // namespace kxtest
