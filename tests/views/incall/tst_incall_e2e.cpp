@@ -3,7 +3,9 @@
 // join the demo meeting, open the share chooser from the toolbar, share the
 // screen, draw a stroke on the sharing overlay, save a snapshot, stop sharing
 // and leave; a run that shares the whiteboard from the chooser and draws on it;
-// and a run that opens the More menu and the media statistics window.
+// two instances in one meeting, one sharing the whiteboard and the other
+// receiving it as a board of its own; and a run that opens the More menu and
+// the media statistics window.
 
 #include <QDir>
 #include <QDirIterator>
@@ -52,6 +54,8 @@ public:
         QProcessEnvironment env = signinroad::programEnvironment(m_dir);
         if (!chatServer.isEmpty())
             env.insert("KXSIM_CHAT_SERVER", chatServer);
+        for (auto it = m_env.cbegin(); it != m_env.cend(); ++it)
+            env.insert(it.key(), it.value());
         env.insert("HOME", m_dir + "/home");
         QDir().mkpath(m_dir + "/home");
         m_process.setProcessEnvironment(env);
@@ -61,6 +65,7 @@ public:
         m_process.start(QCoreApplication::applicationDirPath() + "/TalveskVym", QStringList());
         return m_process.waitForStarted(10000);
     }
+    void setEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
     QString dir() const { return m_dir; }
     QString output() const { return read(m_dir + "/output.txt"); }
     QString journal() const { return read(m_dir + "/journal.txt"); }
@@ -68,12 +73,20 @@ public:
     {
         return QTest::qWaitFor([&] { return output().contains(text); }, timeoutMs);
     }
+    // A visible window of this instance titled exactly so (two instances
+    // show windows of the same titles).
+    QString ownWindow(const QString &title) const
+    {
+        return xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(m_process.processId()), "--name",
+                        "^" + QRegularExpression::escape(title) + "$"})
+            .section('\n', 0, 0);
+    }
     QString waitForWindow(const QString &title, int timeoutMs = 20000)
     {
         QString id;
         (void)QTest::qWaitFor(
             [&] {
-                id = signinroad::visibleWindow(title);
+                id = ownWindow(title);
                 return !id.isEmpty() || m_process.state() == QProcess::NotRunning;
             },
             timeoutMs);
@@ -85,11 +98,59 @@ public:
         if (signIn.isEmpty() || !waitOutput("Output screens info:", 20000))
             return false;
         xdotool({"windowfocus", "--sync", signIn});
-        if (!signinroad::signInAccount("demo.vymora.test", "demo", "Demo@2024"))
+        (void)signinroad::signInAccount("demo.vymora.test", "demo", "Demo@2024");
+        const QString home = waitForWindow("Vymora - Home");
+        if (home.isEmpty())
             return false;
-        return !waitForWindow("Vymora - Home").isEmpty() && signinroad::joinFromHome("1000001");
+        // The home window's join dialog (Ctrl+J) takes the number.
+        xdotool({"windowfocus", "--sync", home});
+        key("ctrl+j");
+        const QString join = waitForWindow("Vymora", 8000);
+        if (join.isEmpty())
+            return false;
+        xdotool({"windowfocus", "--sync", join});
+        signinroad::type("1000001");
+        key("Return");
+        return !waitForWindow("Vymora - Meeting").isEmpty();
     }
     QProcess &process() { return m_process; }
+
+    // Brings the visible window of this instance whose top-left corner is at
+    // `at` to the top (no window manager here: raise and focus directly).
+    bool raiseWindowAt(const QPoint &at) const
+    {
+        const QStringList ids = xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(m_process.processId()),
+                                         "--name", ".*"})
+                                    .split('\n', Qt::SkipEmptyParts);
+        for (const QString &id : ids) {
+            if (signinroad::windowGeometry(id).topLeft() == at) {
+                xdotool({"windowraise", id});
+                QTest::qWait(500);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Takes the visible windows of this instance off the screen, or puts
+    // them back.
+    void showWindows(bool show)
+    {
+        if (!show) {
+            m_hidden = xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(m_process.processId()), "--name",
+                                ".*"})
+                           .split('\n', Qt::SkipEmptyParts);
+        }
+        // Listed bottom to top: raised in that order they come back over the
+        // other instance's windows as they stood.
+        for (const QString &id : qAsConst(m_hidden)) {
+            xdotool({show ? "windowmap" : "windowunmap", id});
+            if (show)
+                xdotool({"windowraise", id});
+        }
+        if (show)
+            m_hidden.clear();
+        QTest::qWait(500);
+    }
 
 private:
     static QString read(const QString &path)
@@ -99,6 +160,8 @@ private:
     }
     QString m_dir;
     QProcess m_process;
+    QMap<QString, QString> m_env;
+    QStringList m_hidden;
 };
 
 // The centre of the in-call toolbar button that the program reports for this
@@ -115,6 +178,112 @@ QPoint reportedButton(const Program &run, const QString &name, const QString &ki
     return at;
 }
 
+// Shares the whiteboard as a user does: the toolbar's share button, the
+// chooser's "WhiteBoard" tile, its Share button; the native board opens and is
+// ready once the meeting's whiteboard history has arrived.
+void shareWhiteboard(Program &run, const QString &shotPrefix)
+{
+    // The toolbar of client-drawn video hides while the pointer rests: a
+    // movement over the video (steps close together) shows it again.
+    const QRect g = signinroad::windowGeometry(run.ownWindow("Vymora - Meeting"));
+    for (int dx : {0, 20, 40, 60}) {
+        xdotool({"mousemove", "--sync", QString::number(g.center().x() + dx), QString::number(g.center().y())});
+        QTest::qWait(80);
+    }
+    QTest::qWait(400);
+    click(reportedButton(run, "share"));
+    QVERIFY2(run.waitOutput("WhiteBoard tile at"), qPrintable(run.output().right(3000)));
+    QTest::qWait(800);
+    screenshot(shotPrefix + "_1_chooser");
+    click(reportedButton(run, "WhiteBoard", "tile"));
+    QVERIFY2(run.waitOutput("whiteboard selected"), qPrintable(run.output().right(3000)));
+    click(reportedButton(run, "chooser share", "button"));
+    QVERIFY2(QTest::qWaitFor([&] { return run.journal().contains("sendWhiteBoardWithMode(mode=2)"); }, 8000),
+             qPrintable(run.output().right(3000)));
+    QVERIFY2(run.waitOutput("WhiteBoardDlg::createBoard sending: true native: true"),
+             qPrintable(run.output().right(3000)));
+    QVERIFY2(run.waitOutput("WhiteBoardDlg size:"), qPrintable(run.output().right(3000)));
+    QVERIFY2(run.waitOutput("sloteventWBAllMessagesReceived", 20000), qPrintable(run.output().right(3000)));
+    QTest::qWait(1500);
+    screenshot(shotPrefix + "_2_board");
+}
+
+// The sending board opens in a window of its own, centred on the screen; its
+// top-left corner from the program's log.
+QPoint sendingBoard(const Program &run)
+{
+    const QRegularExpressionMatch moved =
+        QRegularExpression(QStringLiteral("Move window to (\\d+) (\\d+) , window: kx_app::views::WhiteBoardDlg"))
+            .match(run.output());
+    return moved.hasMatch() ? QPoint(moved.captured(1).toInt(), moved.captured(2).toInt()) : QPoint(-1, -1);
+}
+
+// The development server with its HTTP service: the web whiteboard's page and
+// its access tokens.
+class WebServer
+{
+public:
+    ~WebServer()
+    {
+        if (m_proc.state() != QProcess::NotRunning) {
+            m_proc.closeWriteChannel();
+            if (!m_proc.waitForFinished(5000))
+                m_proc.kill();
+            m_proc.waitForFinished(2000);
+        }
+    }
+    bool start()
+    {
+        m_proc.setProgram(QCoreApplication::applicationDirPath() + "/vym-devserver");
+        m_proc.setArguments({"--control", "--http", "--lifetime", "300"});
+        m_proc.start();
+        if (!m_proc.waitForStarted(20000))
+            return false;
+        for (int i = 0; i < 4 && m_port == 0; ++i) {
+            if (!m_proc.canReadLine() && !m_proc.waitForReadyRead(20000))
+                break;
+            while (m_proc.canReadLine()) {
+                const QByteArray line = m_proc.readLine().trimmed();
+                if (line.startsWith("http-port "))
+                    m_port = line.mid(10).toInt();
+            }
+        }
+        return m_port > 0;
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+private:
+    QProcess m_proc;
+    int m_port = 0;
+};
+
+// How many of the points along a stroke from `from` (drawStroke) differ
+// between two looks of the screen.
+int strokePixels(const QImage &before, const QImage &after, const QPoint &from)
+{
+    int changed = 0;
+    for (int x = from.x() + 20; x < from.x() + 380; x += 4) {
+        const int y = from.y() + (x - from.x()) / 5;
+        bool any = false;
+        for (int dy = -3; dy <= 3 && !any; ++dy)
+            any = after.pixel(x, y + dy) != before.pixel(x, y + dy);
+        changed += any ? 1 : 0;
+    }
+    return changed;
+}
+
+// One stroke of the real pointer: ten steps right and a little down.
+void drawStroke(const QPoint &from)
+{
+    xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+    xdotool({"mousedown", "1"});
+    for (int i = 1; i <= 10; ++i) {
+        xdotool({"mousemove", "--sync", QString::number(from.x() + 40 * i), QString::number(from.y() + 8 * i)});
+        QTest::qWait(20);
+    }
+    xdotool({"mouseup", "1"});
+}
+
 } // namespace
 
 class TstInCallE2E : public QObject
@@ -124,6 +293,8 @@ private slots:
     void initTestCase();
     void shareDrawSnapshotStop();
     void whiteboardFromChooser();
+    void whiteboardReachesSecondInstance();
+    void webWhiteboardFromAnotherSite();
     void moreMenuAndStatistics();
 };
 
@@ -229,54 +400,156 @@ void TstInCallE2E::whiteboardFromChooser()
     QVERIFY2(run.waitOutput("supportedMode:  2"), qPrintable(run.output().right(3000)));
     QTest::qWait(800);
 
-    click(reportedButton(run, "share"));
-    QVERIFY2(run.waitOutput("WhiteBoard tile at"), qPrintable(run.output().right(3000)));
-    QTest::qWait(800);
-    screenshot("incall_e2e_wb_1_chooser");
-    click(reportedButton(run, "WhiteBoard", "tile"));
-    QVERIFY2(run.waitOutput("whiteboard selected"), qPrintable(run.output().right(3000)));
-    click(reportedButton(run, "chooser share", "button"));
-    QVERIFY2(QTest::qWaitFor([&] { return run.journal().contains("sendWhiteBoardWithMode(mode=2)"); }, 8000),
-             qPrintable(run.output().right(3000)));
-    QVERIFY2(run.waitOutput("WhiteBoardDlg::createBoard sending: true native: true"),
-             qPrintable(run.output().right(3000)));
-    QVERIFY2(run.waitOutput("WhiteBoardDlg size:"), qPrintable(run.output().right(3000)));
-    // The board is ready once the meeting's whiteboard history has arrived.
-    QVERIFY2(run.waitOutput("sloteventWBAllMessagesReceived", 15000), qPrintable(run.output().right(3000)));
-    QTest::qWait(1500);
-    screenshot("incall_e2e_wb_2_board");
+    shareWhiteboard(run, "incall_e2e_wb");
+    if (QTest::currentTestFailed())
+        return;
 
     // The board opens in a window of its own, centred on the screen, with the
     // people strip on its right: one stroke across its left half.
-    const QRegularExpressionMatch moved =
-        QRegularExpression(QStringLiteral("Move window to (\\d+) (\\d+) , window: kx_app::views::WhiteBoardDlg"))
-            .match(run.output());
-    QVERIFY2(moved.hasMatch(), qPrintable(run.output().right(3000)));
-    const QPoint board(moved.captured(1).toInt(), moved.captured(2).toInt());
+    const QPoint board = sendingBoard(run);
+    QVERIFY2(board.x() >= 0, qPrintable(run.output().right(3000)));
     const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QPoint from = board + QPoint(200, 300);
-    xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
-    xdotool({"mousedown", "1"});
-    for (int i = 1; i <= 10; ++i) {
-        xdotool({"mousemove", "--sync", QString::number(from.x() + 40 * i), QString::number(from.y() + 8 * i)});
-        QTest::qWait(20);
-    }
-    xdotool({"mouseup", "1"});
+    drawStroke(from);
     QTest::qWait(600);
     screenshot("incall_e2e_wb_3_stroke");
     const QImage after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    int changed = 0;
-    for (int x = from.x() + 20; x < from.x() + 380; x += 4) {
-        const int y = from.y() + (x - from.x()) / 5;
-        bool any = false;
-        for (int dy = -3; dy <= 3 && !any; ++dy)
-            any = after.pixel(x, y + dy) != before.pixel(x, y + dy);
-        changed += any ? 1 : 0;
-    }
+    const int changed = strokePixels(before, after, from);
     QVERIFY2(changed > 45, qPrintable(QString("stroke pixels changed: %1").arg(changed)));
     // The stroke went out to the meeting's whiteboard topic.
     const QByteArray sent = server.cmd("wait pub 1 10000");
     QVERIFY2(sent.startsWith("ok"), sent.constData());
+}
+
+// Two instances of the program in the demo meeting, meeting through the share
+// folder the run command sets: one shares the whiteboard from the chooser and
+// draws; the other opens a native board of its own for receiving (not a
+// picture of shared content) and shows the stroke.
+void TstInCallE2E::whiteboardReachesSecondInstance()
+{
+    chattest::MessagingServer server;
+    QVERIFY(server.start());
+    const QString share = vymtest::testRoot() + "/incall-e2e-wb-share";
+    QDir(share).removeRecursively();
+    QVERIFY(QDir().mkpath(share));
+    QVERIFY(QFile::setPermissions(share, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    Program sender("incall-e2e-wb-sender");
+    Program receiver("incall-e2e-wb-receiver");
+    sender.setEnv("KXSIM_SHARE_DIR", share);
+    receiver.setEnv("KXSIM_SHARE_DIR", share);
+
+    QVERIFY(sender.start(server.address()));
+    QVERIFY2(sender.signInAndJoin(), qPrintable(sender.output().right(3000)));
+    QVERIFY2(sender.waitOutput("share button at", 15000), qPrintable(sender.output().right(3000)));
+    // The second instance signs in and joins with the first one's windows out
+    // of the way (the sign-in road looks for the link's colour on the screen).
+    sender.showWindows(false);
+    QVERIFY(receiver.start(server.address()));
+    QVERIFY2(receiver.signInAndJoin(), qPrintable(receiver.output().right(3000)));
+    QVERIFY2(receiver.waitOutput("supportedMode:  2", 15000), qPrintable(receiver.output().right(3000)));
+    sender.showWindows(true);
+    QTest::qWait(1500);
+
+    shareWhiteboard(sender, "incall_e2e_wb2");
+    if (QTest::currentTestFailed())
+        return;
+    // The receiver is told of a whiteboard in the native board's mode and opens
+    // a board of its own, for receiving.
+    QVERIFY2(receiver.waitOutput("WhiteBoardDlg::createBoard sending: false native: true", 20000),
+             qPrintable(receiver.output().right(3000)));
+    QVERIFY2(receiver.waitOutput("WhiteBoardDlg::isSendWhiteBoard false", 20000),
+             qPrintable(receiver.output().right(3000)));
+    QVERIFY2(receiver.waitOutput("sloteventWBAllMessagesReceived", 20000), qPrintable(receiver.output().right(3000)));
+
+    // What the receiver shows with the sender's windows out of the way: three
+    // looks a second apart mark what moves by itself (video); the board stays.
+    sender.showWindows(false);
+    screenshot("incall_e2e_wb2_3_receiver_board");
+    const QRect area = QGuiApplication::primaryScreen()->geometry();
+    QVector<QImage> still;
+    for (int i = 0; i < 3; ++i) {
+        still << QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QTest::qWait(700);
+    }
+    sender.showWindows(true);
+    // The receiver's board opened after the sender's: the sender's goes on top.
+    const QPoint board = sendingBoard(sender);
+    QVERIFY2(board.x() >= 0, qPrintable(sender.output().right(3000)));
+    QVERIFY(sender.raiseWindowAt(board));
+    drawStroke(board + QPoint(200, 300));
+    const QByteArray sent = server.cmd("wait pub 1 10000");
+    QVERIFY2(sent.startsWith("ok"), sent.constData());
+    screenshot("incall_e2e_wb2_4_sender_stroke");
+
+    // The stroke shows on the receiver's board.
+    sender.showWindows(false);
+    int marked = 0;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const QImage now = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            marked = 0;
+            for (int y = area.top(); y <= area.bottom(); y += 2)
+                for (int x = area.left(); x <= area.right(); x += 2) {
+                    const QRgb p = still[0].pixel(x, y);
+                    if (still[1].pixel(x, y) != p || still[2].pixel(x, y) != p)
+                        continue; // moves by itself
+                    marked += now.pixel(x, y) != p ? 1 : 0;
+                }
+            return marked > 60;
+        },
+        20000);
+    screenshot("incall_e2e_wb2_5_receiver_stroke");
+    QVERIFY2(shown, qPrintable(QString("receiver pixels changed: %1").arg(marked)));
+    sender.showWindows(true);
+}
+
+// A site of the meeting shares the whiteboard without the native board's mode:
+// the program opens the web whiteboard (the development server's board page,
+// with an access token from it) and the user draws on it.
+void TstInCallE2E::webWhiteboardFromAnotherSite()
+{
+    WebServer web;
+    QVERIFY(web.start());
+    Program run("incall-e2e-webboard");
+    const QString trigger = run.dir() + "/trigger.txt";
+    {
+        QFile f(trigger);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    run.setEnv("KXSIM_TRIGGER_FILE", trigger);
+    run.setEnv("KXSIM_WHITEBOARD_SERVER", web.base());
+    run.setEnv("KXSIM_WHITEBOARD_AUTH_SERVER", web.base());
+    QVERIFY(run.start());
+    QVERIFY2(run.signInAndJoin(), qPrintable(run.output().right(3000)));
+    QVERIFY2(run.waitOutput("m_acsJsonWebToken length:", 30000), qPrintable(run.output().right(3000)));
+    {
+        QFile f(trigger);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("remoteContentStart type=3\n");
+    }
+    QVERIFY2(run.waitOutput("WhiteBoardDlg::createBoard sending: false native: false", 20000),
+             qPrintable(run.output().right(3000)));
+    // Page loads are slow on a loaded machine: the board is ready once its page
+    // has connected the bridge.
+    QVERIFY2(run.waitOutput("WhiteBoardWebWidget::slotBoardConnected", 40000), qPrintable(run.output().right(3000)));
+    QTest::qWait(2000);
+    screenshot("incall_e2e_webwb_1_board");
+
+    // One stroke across the middle of the meeting window, where the board lies.
+    const QRect g = signinroad::windowGeometry(run.ownWindow("Vymora - Meeting"));
+    QVERIFY(g.width() > 0);
+    const QPoint from = g.center() - QPoint(200, 60);
+    const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    drawStroke(from);
+    int changed = 0;
+    const bool drawn = QTest::qWaitFor(
+        [&] {
+            changed = strokePixels(before, QGuiApplication::primaryScreen()->grabWindow(0).toImage(), from);
+            return changed > 45;
+        },
+        10000);
+    screenshot("incall_e2e_webwb_2_stroke");
+    QVERIFY2(drawn, qPrintable(QString("stroke pixels changed: %1").arg(changed)));
 }
 
 void TstInCallE2E::moreMenuAndStatistics()
