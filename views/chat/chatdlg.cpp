@@ -1104,9 +1104,10 @@ void CChatDlg::sloteventLoginSucceed()
 
 // A catch-up may have put older messages between the ones shown: the newest
 // page is read again in the conversation's order.
-void CChatDlg::sloteventAllMessagesReceived(EMMessagesReceived &)
+void CChatDlg::sloteventAllMessagesReceived(EMMessagesReceived &messagesReceived)
 {
-    if (!joined())
+    // A private conversation's history is not what the list pages through.
+    if (!joined() || messagesReceived.groupId != elm()->m_groupId)
         return;
     m_bReloadMessages = true;
     if (isVisible())

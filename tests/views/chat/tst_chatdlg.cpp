@@ -82,6 +82,7 @@ private slots:
     void hostPermissionMenu();
     void emojiOnlyInputSendsCharacter();
     void refusedSendKeepsTheText();
+    void failedPrivateMessageResends();
     void catchUpReloadsTheNewestPage();
     void serverRestartMidCall();
     void screenshots();
@@ -468,6 +469,33 @@ void TstChatDlg::refusedSendKeepsTheText()
     chat()->slot_changdeConversation(QString(), QString());
 }
 
+// A private message whose conversation cannot be joined shows as failed,
+// not as sent; its resend goes to the same member once the server lets it.
+void TstChatDlg::failedPrivateMessageResends()
+{
+    chat()->show();
+    kx::engine::KXConfChatOptions o;
+    o.range = 1;
+    chat()->sloteventInConfChatOptions(o);
+    CDisplayWidget *list = chat()->displayWidget();
+    chat()->slot_changdeConversation("Bob", "usrBob");
+    QCOMPARE(m_server.cmd("fault sub code 403"), QByteArray("ok"));
+    chat()->inputEdit()->setPlainText("just for Bob");
+    chat()->on_pBt_send_clicked();
+    CDisplayItemWidget *row = list->rowAt(list->messageCount() - 1);
+    QVERIFY(row && row->isOwn());
+    QCOMPARE(list->messages().last().content, QString("just for Bob"));
+    QTRY_VERIFY_WITH_TIMEOUT(row->isFailed() && row->resendButton()->isVisibleTo(row), 20000);
+    QCOMPARE(m_server.cmd("fault sub none"), QByteArray("ok"));
+    chat()->slot_changdeConversation(QString(), QString()); // the resend keeps the row's member
+    const int before = list->messageCount();
+    QTest::mouseClick(row->resendButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(list->messageCount(), before + 1, 10000);
+    CDisplayItemWidget *again = list->rowAt(list->messageCount() - 1);
+    QCOMPARE(QString::fromStdString(list->messages().last().groupId), QString("usrBob"));
+    QTRY_VERIFY_WITH_TIMEOUT(!again->isSending() && !again->isFailed(), 20000);
+}
+
 // A message older than the ones shown comes in (as in a catch-up after a
 // reconnection): the end of the catch-up shows the newest page again, in the
 // conversation's order, each message once.
@@ -522,12 +550,25 @@ void TstChatDlg::serverRestartMidCall()
     const int before = list->messageCount();
     chat()->inputEdit()->setPlainText("back again");
     chat()->on_pBt_send_clicked();
-    QTRY_COMPARE_WITH_TIMEOUT(list->messageCount(), before + 1, 10000);
-    CDisplayItemWidget *row = list->rowAt(list->messageCount() - 1);
-    QVERIFY(row && row->isOwn());
+    QCOMPARE(list->messageCount(), before + 1);
     QCOMPARE(list->messages().last().content, QString("back again"));
-    QTRY_VERIFY_WITH_TIMEOUT(!row->isSending(), 30000);
-    QVERIFY(!row->resendButton()->isVisibleTo(row));
+    // Acknowledged by the new server. (Its numbering starts anew, so the
+    // message may leave the newest page when the catch-up shows it again:
+    // the store tells its state.)
+    auto status = [] {
+        std::vector<em::engine::EMMessageBody> *all = nullptr;
+        const int total = stored();
+        CMirelManager::m_pInstance->getConversationMessage(kGroup, total, total, &all);
+        int found = -1;
+        if (all) {
+            for (const auto &b : *all)
+                if (b.content == "back again")
+                    found = b.status;
+            CMirelManager::m_pInstance->destroyVectorEMMessageBody(all);
+        }
+        return found;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(status(), 0, 30000);
 }
 
 void TstChatDlg::screenshots()
