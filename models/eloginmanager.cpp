@@ -118,6 +118,20 @@ void CELoginManager::changeEMDisplayName(std::string name)
         CMirelManager::m_pInstance->changeUserDisplayName(name);
 }
 
+// The chat name of a meeting is the name this call was joined with, as the
+// video engine holds it (the account's name when signed in with an account,
+// else the name given to the join dialog or the link; a rename in the call
+// changes it there as well). It is taken afresh at every sign-in, never
+// carried over from an earlier meeting; only without one from the engine the
+// sign-in model's display name, and only without that the name held before.
+std::string CELoginManager::meetingDisplayName(const std::string &held)
+{
+    std::string name = CKXSdkManager::m_pInstance ? CKXSdkManager::m_pInstance->getDisplayName() : std::string();
+    if (name.empty())
+        name = CLoginManager::getInstance()->getDisplayName().toUtf8().toStdString();
+    return name.empty() ? held : name;
+}
+
 bool CELoginManager::isSecureAddress(const QString &address)
 {
     const QUrl url(address.trimmed(), QUrl::TolerantMode);
@@ -167,8 +181,7 @@ void CELoginManager::signInToMessaging()
     const kx::engine::KXUserInfo &user = login->getUserInfo();
     const bool account = login->m_loginStatus == enums::LoggedIn;
     m_externalInfo = std::to_string(account ? quint64(user.userId) : quint64(user.deviceId));
-    if (m_displayName.empty())
-        m_displayName = login->getDisplayName().toUtf8().toStdString();
+    m_displayName = meetingDisplayName(m_displayName);
     const QByteArray host = url.host(QUrl::FullyDecoded).toUtf8();
     const int port = url.port(-1);
     if (user.featureSupport.tarnelGeneration == 2) {

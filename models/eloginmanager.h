@@ -46,6 +46,8 @@ public:
     // Whether an address asks for the secure transport: its scheme is "wss" in any
     // letter case.
     static bool isSecureAddress(const QString &address);
+    // The chat name for the meeting being signed in to (`held`: the name kept so far).
+    static std::string meetingDisplayName(const std::string &held);
 
     bool m_bEMLoggedIn = false;
     bool m_eConnectFlag = false;

@@ -16,6 +16,14 @@
         <translation>Network unavailable. Please check and try again.</translation>
     </message>
     <message>
+        <source>Chat history was damaged; it was set aside and a new one started.</source>
+        <translation>Chat history was damaged; it was set aside and a new one started.</translation>
+    </message>
+    <message>
+        <source>Chat history is unavailable: messages of this meeting are kept only until it ends.</source>
+        <translation>Chat history is unavailable: messages of this meeting are kept only until it ends.</translation>
+    </message>
+    <message>
         <source>Send to:</source>
         <translation>Send to:</translation>
     </message>

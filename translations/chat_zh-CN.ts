@@ -16,6 +16,14 @@
         <translation>网络不可用，请检查后重试。</translation>
     </message>
     <message>
+        <source>Chat history was damaged; it was set aside and a new one started.</source>
+        <translation>聊天记录已损坏，已另存并重新开始记录。</translation>
+    </message>
+    <message>
+        <source>Chat history is unavailable: messages of this meeting are kept only until it ends.</source>
+        <translation>聊天记录不可用：本次会议的消息仅保留到会议结束。</translation>
+    </message>
+    <message>
         <source>Send to:</source>
         <translation>发送给：</translation>
     </message>

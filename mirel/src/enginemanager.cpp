@@ -121,6 +121,13 @@ EMEngineManager::EMEngineManager()
         e.code = problem;
         e.reason = problem == EM_STORE_RECREATED ? "history damaged, started anew" : "history unavailable";
         MGR_ERR("%s: %s (%s)", "em::engine::EMEngineManager::storeProblem", e.reason.c_str(), detail.c_str());
+        {
+            std::lock_guard<std::mutex> h(m_storeProblemLock);
+            if (m_holdStoreProblems) {
+                m_heldStoreProblems.push_back(e);
+                return;
+            }
+        }
         m_engine->postEvent(EM_MSG_NOTIFIER_ERROR_INFO, std::make_shared<EMEventErrorInfo>(e));
     });
     m_engine->notifier().setIdleHook([this] {
@@ -231,12 +238,33 @@ int EMEngineManager::login(const char *host, int port, const char *scheme, const
     return m_engine->login(host, port, scheme, user, password);
 }
 
+void EMEngineManager::holdStoreProblems()
+{
+    std::lock_guard<std::mutex> h(m_storeProblemLock);
+    m_holdStoreProblems = true;
+}
+
+void EMEngineManager::releaseStoreProblems()
+{
+    std::vector<EMError> held;
+    {
+        std::lock_guard<std::mutex> h(m_storeProblemLock);
+        m_holdStoreProblems = false;
+        held.swap(m_heldStoreProblems);
+    }
+    for (const EMError &e : held)
+        m_engine->postEvent(EM_MSG_NOTIFIER_ERROR_INFO, std::make_shared<EMEventErrorInfo>(e));
+}
+
 int EMEngineManager::anonymousLogin(const char *host, int port, const char *displayName, const char *externalInfo)
 {
     m_externalInfo = (externalInfo && *externalInfo) ? externalInfo : "0";
+    holdStoreProblems();
     m_store->im_open_for_session();
     MGR_LOG("%s: %s", "em::engine::EMEngineManager::anonymousLogin", displayName ? displayName : "");
-    return m_engine->anonymous_login(host, port, str(displayName).c_str(), str(externalInfo).c_str());
+    const int r = m_engine->anonymous_login(host, port, str(displayName).c_str(), str(externalInfo).c_str());
+    releaseStoreProblems();
+    return r;
 }
 
 int EMEngineManager::anonymousLoginWithGroupID(const char *host, int port, const char *displayName,
@@ -244,11 +272,14 @@ int EMEngineManager::anonymousLoginWithGroupID(const char *host, int port, const
 {
     if (externalInfo && *externalInfo)
         m_externalInfo = externalInfo;
+    holdStoreProblems();
     m_store->im_open_for_session();
     MGR_LOG("%s: %s", "em::engine::EMEngineManager::anonymousLoginWithGroupID", displayName ? displayName : "");
     const int userType = (type == 1 || type == 2) ? static_cast<int>(type) : 0;
-    return m_engine->anonymous_login(host, port, str(displayName).c_str(), str(externalInfo).c_str(), userType,
-                                     str(groupId).c_str());
+    const int r = m_engine->anonymous_login(host, port, str(displayName).c_str(), str(externalInfo).c_str(),
+                                            userType, str(groupId).c_str());
+    releaseStoreProblems();
+    return r;
 }
 
 void EMEngineManager::logout()

@@ -132,6 +132,13 @@ private:
     std::vector<IEMWBEventHandler *> m_wbHandlers;
     std::vector<EMGrpLocalSeq> *m_grpLocalSeq;
     std::vector<EMMessageBody> m_received;  // gathered, not yet stored and handed on
+    // The store is opened for a session before the sign-in starts the event
+    // thread: what it reports meanwhile is held and posted once that runs.
+    void holdStoreProblems();
+    void releaseStoreProblems();
+    std::mutex m_storeProblemLock;
+    bool m_holdStoreProblems = false;
+    std::vector<EMError> m_heldStoreProblems;
 };
 
 } // namespace engine

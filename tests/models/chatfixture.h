@@ -27,11 +27,12 @@ public:
         }
     }
 
-    bool start()
+    // `extra`: more arguments, e.g. {"--ws-port", "N"} to come back on a port.
+    bool start(const QStringList &extra = {})
     {
         const QString bin = qEnvironmentVariable("VYM_BIN_DIR", QCoreApplication::applicationDirPath());
         m_proc.setProgram(bin + "/vym-devserver");
-        m_proc.setArguments({"--control", "--lifetime", "120"});
+        m_proc.setArguments(QStringList{"--control", "--lifetime", "120"} + extra);
         m_proc.start();
         if (!m_proc.waitForStarted(20000))
             return false;
@@ -40,6 +41,13 @@ public:
             return false;
         port = line.mid(8).trimmed().toInt();
         return port > 0;
+    }
+
+    // Ends the server as a crash would: no goodbye to its clients.
+    void kill()
+    {
+        m_proc.kill();
+        m_proc.waitForFinished(10000);
     }
 
     QByteArray cmd(const QByteArray &line, int timeoutMs = 20000)

@@ -44,6 +44,8 @@ private slots:
     void refusedJoinRetriesBoundedAndStopAtSignOut();
     void whiteboardWithoutEngine();
     void displayNameChange();
+    void nameSources_data();
+    void nameSources();
 
 private:
     void joinGroup(const std::string &group);
@@ -232,6 +234,36 @@ void TstMirelBridge::displayNameChange()
     QCOMPARE(elm()->m_displayName, std::string("Ann Example"));
     elm()->changeEMDisplayName("Ann E.");
     QCOMPARE(elm()->m_displayName, std::string("Ann E."));
+}
+
+// The chat name of every meeting is the one the meeting was joined with,
+// taken afresh at each sign-in: never the name of an earlier meeting.
+void TstMirelBridge::nameSources_data()
+{
+    QTest::addColumn<QString>("held");     // kept from an earlier meeting
+    QTest::addColumn<QString>("joinedAs"); // the sign-in model's name for this one
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first guest name, then an account") << "First Guest" << "Bea Account" << "Bea Account";
+    QTest::newRow("renamed in the call before") << "Renamed Before" << "Cid From Link" << "Cid From Link";
+    QTest::newRow("joined with a new name") << "Ann E." << "Dee Dialog" << "Dee Dialog";
+    QTest::newRow("no name for this one keeps the held name") << "Kept Name" << "" << "Kept Name";
+}
+
+void TstMirelBridge::nameSources()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, joinedAs);
+    QFETCH(QString, expected);
+    elm()->logout();
+    elm()->m_displayName = held.toStdString();
+    lm()->setDisplayName(joinedAs);
+    QCOMPARE(m_server.cmd("clear"), QByteArray("ok"));
+    joinGroup("grpBridge" + std::to_string(++m_groups));
+    QCOMPARE(QString::fromStdString(elm()->m_displayName), expected);
+    const QList<QJsonObject> acc = m_server.frames("acc");
+    QCOMPARE(acc.size(), 1);
+    QCOMPARE(acc.first().value("desc").toObject().value("public").toObject().value("fn").toString(), expected);
+    lm()->setDisplayName("Ann Example");
 }
 
 QTEST_MAIN(TstMirelBridge)

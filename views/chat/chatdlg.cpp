@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -160,6 +161,19 @@ void CChatDlg::buildForm()
     tips->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     v->addWidget(m_frameTips);
 
+    // The store's notice: the history of this meeting is not being kept, or
+    // was damaged and started anew.
+    // It grows to a second line where the window is narrow (merged).
+    m_frameStore = frame("frame_store_tips", 0, this);
+    m_frameStore->setMinimumHeight(30);
+    auto *store = new QHBoxLayout(m_frameStore);
+    store->setContentsMargins(10, 4, 10, 4);
+    m_labelStore = label("label_store_tips", m_frameStore);
+    m_labelStore->setWordWrap(true);
+    store->addWidget(m_labelStore);
+    m_frameStore->hide();
+    v->addWidget(m_frameStore);
+
     m_widgetDisplay = new CDisplayWidget(this);
     m_widgetDisplay->setObjectName(QStringLiteral("widget_display"));
     m_widgetDisplay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -257,6 +271,8 @@ void CChatDlg::retranslateForm()
     m_textEditInput->setPlaceholderText(QCoreApplication::translate("CChatDlgClass", "Send message..."));
     m_labelNo->setText(QCoreApplication::translate("CChatDlgClass", "No Chat"));
     m_pBtSend->setText(QCoreApplication::translate("CChatDlgClass", "Send"));
+    if (m_storeProblem)
+        m_labelStore->setText(storeProblemText(m_storeProblem));
 }
 
 void CChatDlg::initUI()
@@ -280,6 +296,7 @@ void CChatDlg::initUI()
     m_pBtSend->installEventFilter(this);
     m_pBtSetting->installEventFilter(this);
     connect(this, &CChatDlg::signal_sendMessageStatus, m_widgetDisplay, &CDisplayWidget::slot_sendMessageStatus);
+    connect(m_widgetDisplay, &CDisplayWidget::signal_resendMessage, this, &CChatDlg::resendMessage);
     connect(m_widgetDisplay, &CDisplayWidget::signal_messageShowMore, this, &CChatDlg::slot_messageShowMore);
     connect(m_lineEdit, &custom_controls::CClickedLabel::clicked, this, [this] { on_pBt_search_clicked(); });
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
@@ -530,9 +547,40 @@ void CChatDlg::on_pBt_inlayout_clicked()
 
 // ---------------------------------------------------------------- sending
 
-void CChatDlg::sendText(const QString &text)
+bool CChatDlg::sendText(const QString &text)
 {
-    CMirelManager::m_pInstance->sendMessage(m_messageType, 0, m_targetId, text.toUtf8().toStdString());
+    return sendTo(m_messageType, m_targetId, text);
+}
+
+// A message the library refused before storing it has no row to show as
+// failed or to resend: the caller keeps the text instead.
+bool CChatDlg::sendTo(int messageType, const std::string &conversationId, const QString &text)
+{
+    CMirelManager *m = CMirelManager::m_pInstance;
+    const char *group = elm()->m_groupId.c_str();
+    const int before = m->getConversationMessageCount(group);
+    m->sendMessage(messageType, 0, conversationId, text.toUtf8().toStdString());
+    if (m->getConversationMessageCount(group) > before)
+        return true;
+    qWarning() << "CChatDlg: the message was refused and not stored";
+    return false;
+}
+
+// The text of a failed own message, sent again to the conversation it was
+// written to (the meeting, or the private conversation with one member).
+// The meeting's chat range holds for a resend as for a new message: nothing
+// while chat is off, nothing private while private chat is not offered.
+void CChatDlg::resendMessage(const QString &conversationId, const QString &text)
+{
+    if (text.isEmpty() || conversationId.isEmpty() || !joined("resendMessage"))
+        return;
+    const bool priv = !conversationId.startsWith(QLatin1String("grp"));
+    if (m_frameSend->isHidden() || (priv && m_wigetPrivate->isHidden())) {
+        qInfo() << "resendMessage: not allowed in the meeting's chat range";
+        return;
+    }
+    if (sendTo(priv ? 1 : 0, conversationId.toStdString(), text))
+        showLastMessage();
 }
 
 void CChatDlg::on_pBt_send_clicked()
@@ -542,7 +590,8 @@ void CChatDlg::on_pBt_send_clicked()
     const bool sendable = !plain.isEmpty() || html.contains(QLatin1String("img"));
     if (!sendable || !joined("on_pBt_send_clicked"))
         return;
-    sendText(m_textEditInput->getMessageText());
+    if (!sendText(m_textEditInput->getMessageText()))
+        return;
     showLastMessage();
     m_textEditInput->clear();
 }
@@ -551,16 +600,16 @@ void CChatDlg::sendHotMessage(QString text)
 {
     if (text.trimmed().isEmpty() || !joined("sendHotMessage"))
         return;
-    sendText(text);
-    showLastMessage();
+    if (sendText(text))
+        showLastMessage();
 }
 
 void CChatDlg::slot_sendEmoji(int index)
 {
     if (!joined("slot_sendEmoji"))
         return;
-    sendText(emojiTable().value(index));
-    showLastMessage();
+    if (sendText(emojiTable().value(index)))
+        showLastMessage();
 }
 
 void CChatDlg::slot_addEmoji(int index)
@@ -587,9 +636,11 @@ void CChatDlg::fillMessageInfo(const EMMessageBody &body, CChatMessageInfo &info
     info.receiveName = body.receiveName;
 }
 
+// m_lastMessageNum is the position of the newest row shown, in the
+// conversation's order; the callers keep it. A row's own number tells its
+// arrival, not its place, once history has come in another order.
 void CChatDlg::addMessage(const EMMessageBody &message)
 {
-    m_lastMessageNum = message.num;
     CChatMessageInfo info;
     fillMessageInfo(message, info);
     m_widgetDisplay->appendMessage(info);
@@ -599,21 +650,29 @@ void CChatDlg::addMessage(const EMMessageBody &message)
                       << "message.msgId:" << QString::fromStdString(message.msgId);
 }
 
-void CChatDlg::showLastMessage()
+bool CChatDlg::showLastMessage()
 {
     if (!joined())
-        return;
+        return false;
     CMirelManager *m = CMirelManager::m_pInstance;
     const char *group = elm()->m_groupId.c_str();
-    m_lastMessageNum = m->getConversationMessageCount(group);
+    const int total = m->getConversationMessageCount(group);
+    // Received messages not shown yet come first, in their order.
+    if (isVisible() && total - m_lastMessageNum > 1) {
+        showReceivedMessages();
+        return true;
+    }
+    m_lastMessageNum = total;
     std::vector<EMMessageBody> *list = nullptr;
     m->getConversationMessage(group, m_lastMessageNum, 1, &list);
-    if (list && !list->empty()) {
+    const bool added = list && !list->empty();
+    if (added) {
         addMessage(list->front());
         emit signal_hotMessageInfo(list->front());
     }
     if (list)
         m->destroyVectorEMMessageBody(list);
+    return added;
 }
 
 // ----------------------------------------------------------------- reading
@@ -627,6 +686,26 @@ void CChatDlg::sloteventEMError(EMError &err)
 {
     if (err.type == 7)
         emit signal_sendMessageStatus(err.num, false);
+    else if (err.type == kStoreProblem)
+        showStoreProblem(err.code);
+}
+
+void CChatDlg::showStoreProblem(int problem)
+{
+    m_storeProblem = problem;
+    m_labelStore->setText(storeProblemText(problem));
+    m_frameStore->setVisible(!m_labelStore->text().isEmpty());
+}
+
+QString CChatDlg::storeProblemText(int problem)
+{
+    if (problem == kStoreRecreated)
+        return QCoreApplication::translate("CChatDlgClass",
+                                           "Chat history was damaged; it was set aside and a new one started.");
+    if (problem == kStoreInMemory)
+        return QCoreApplication::translate(
+            "CChatDlgClass", "Chat history is unavailable: messages of this meeting are kept only until it ends.");
+    return QString();
 }
 
 void CChatDlg::sloteventMessageReciveData(EMMessageBody &message)
@@ -738,14 +817,21 @@ void CChatDlg::messageShowMore()
     const int shown = m_widgetDisplay->messageCount();
     if (shown >= total)
         return;
-    // The page ends just before the oldest row shown, whatever numbers lie between.
-    const int end = shown > 0 ? m_widgetDisplay->messages().first().num - 1 : m_lastMessageNum;
-    const int count = qMin(qMin(total - shown, 10), end);
+    // Pages are positions in the conversation's order (the server's seq),
+    // not row numbers: the rows shown are its newest ones, so the page ends
+    // just before them. A row shown already is not shown twice.
+    const int end = total - shown;
+    const int count = qMin(10, end);
+    QSet<int> present;
+    for (const CChatMessageInfo &info : m_widgetDisplay->messages())
+        present.insert(info.num);
     std::vector<EMMessageBody> *list = nullptr;
     if (count > 0)
         m->getConversationMessage(group, end, count, &list);
     if (list) {
         for (auto it = list->rbegin(); it != list->rend(); ++it) {
+            if (present.contains(it->num))
+                continue;
             m_widgetDisplay->removeSeeMoreItem();
             CChatMessageInfo info;
             fillMessageInfo(*it, info);
@@ -755,8 +841,7 @@ void CChatDlg::messageShowMore()
         }
         m->destroyVectorEMMessageBody(list);
     }
-    const int oldest = m_widgetDisplay->messageCount() > 0 ? m_widgetDisplay->messages().first().num : 0;
-    if (m_widgetDisplay->messageCount() < total && oldest > 1)
+    if (m_widgetDisplay->messageCount() < total && end - count > 0)
         m_widgetDisplay->addSeeMoreItem();
     else
         m_widgetDisplay->removeSeeMoreItem();
@@ -1017,8 +1102,16 @@ void CChatDlg::sloteventLoginSucceed()
 {
 }
 
-void CChatDlg::sloteventAllMessagesReceived(EMMessagesReceived &)
+// A catch-up may have put older messages between the ones shown: the newest
+// page is read again in the conversation's order.
+void CChatDlg::sloteventAllMessagesReceived(EMMessagesReceived &messagesReceived)
 {
+    // A private conversation's history is not what the list pages through.
+    if (!joined() || messagesReceived.groupId != elm()->m_groupId)
+        return;
+    m_bReloadMessages = true;
+    if (isVisible())
+        messageShow();
 }
 
 void CChatDlg::sloteventGroupMemberInfo(EMGroupMemberInfo &)
@@ -1049,6 +1142,8 @@ void CChatDlg::sloteventNotifyChatInfo(kx::engine::KXChatGroupInfo &chatInfo)
         m_labelDes3->hide();
     }
     m_bReloadMessages = false;
+    // A new meeting signs in again, and its store reports afresh.
+    showStoreProblem(0);
     emit signal_setChatButtonVisible(false);
 }
 

@@ -136,11 +136,21 @@ private:
     void buildForm();
     void initUI();
     void retranslateForm();
+    // Reports of the message store (error type 12, code: what happened).
+    static constexpr int kStoreProblem = 12;
+    static constexpr int kStoreRecreated = 1;
+    static constexpr int kStoreInMemory = 2;
+    void showStoreProblem(int problem);
+    void resendMessage(const QString &conversationId, const QString &text);
+    static QString storeProblemText(int problem);
     void refreshButtonStyles();
     bool joined(const char *where = nullptr) const;
-    void sendText(const QString &text);
+    // Whether the library stored the message (as sending, or failed).
+    bool sendText(const QString &text);
+    bool sendTo(int messageType, const std::string &conversationId, const QString &text);
     void addMessage(const em::engine::EMMessageBody &message);
-    void showLastMessage();
+    // Shows what was stored since the newest row shown; false when nothing was.
+    bool showLastMessage();
     void showReceivedMessages();
     void messageShow();
     void messageShowUnread();
@@ -157,6 +167,9 @@ private:
     QFrame *m_frameTips = nullptr;
     QLabel *m_labelImg = nullptr;
     QLabel *m_labelTips = nullptr;
+    QFrame *m_frameStore = nullptr;
+    QLabel *m_labelStore = nullptr;
+    int m_storeProblem = 0; // the store's last problem report (its code), 0 none
     CDisplayWidget *m_widgetDisplay = nullptr;
     QFrame *m_frameControl = nullptr;
     QWidget *m_wigetPrivate = nullptr;

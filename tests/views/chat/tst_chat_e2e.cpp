@@ -2,7 +2,8 @@
 // the simulated engine's demo account and the engine pointed at a development
 // server, joining the demo meeting signs in to messaging and joins the
 // meeting's conversation; a peer's message arrives; leaving the meeting signs
-// out; quitting during a call ends cleanly. Driven with xdotool as a user would.
+// out; quitting during a call ends cleanly; a messaging server that dies and
+// comes back mid-call is signed in to again. Driven with xdotool as a user would.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -165,6 +166,9 @@ void TstChatE2E::meetingJoinsItsConversation()
             || run.output().contains("m_pEWEngine p:"));
 
     // A peer's message reaches the program: counted for the toolbar, its text kept out of the log.
+    // (Bob is made a member first: the library holds a message until it knows its sender.)
+    QVERIFY(server.cmd(QByteArray("history ") + kGroup + " 0").startsWith("ok"));
+    const int countedBefore = run.output().count("getConversationUnreadMessageCount");
     const QString secret = "peer text stays out of the log";
     QJsonObject content{{"type", "txt"}, {"data", secret}, {"data_version", 1}};
     QJsonObject data{{"topic", kGroup}, {"from", "usrBob"}, {"seq", 900},
@@ -172,10 +176,33 @@ void TstChatE2E::meetingJoinsItsConversation()
                      {"content", QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact))}};
     QVERIFY(server.cmd("send " + QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact))
                 .startsWith("ok"));
-    QTRY_VERIFY_WITH_TIMEOUT(run.output().contains("getConversationUnreadMessageCount"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.output().count("getConversationUnreadMessageCount") > countedBefore, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(run.appLog().contains("getConversationUnreadMessageCount"), 10000);
     QVERIFY(!run.appLog().contains(secret));
     screenshot("chat_e2e_in_meeting");
+
+    // The messaging server dies and a new one, knowing none of the old
+    // sign-ins, comes up on its port: the program signs in again as the
+    // same user, joins the meeting's conversation again and gets messages.
+    const int port = server.port;
+    server.kill();
+    QVERIFY(server.start({"--ws-port", QString::number(port)}));
+    QCOMPARE(server.port, port);
+    QTRY_VERIFY_WITH_TIMEOUT(subscribedTo(kGroup), 60000);
+    QStringList names;
+    for (const QJsonObject &a : server.frames("acc")) {
+        const QString fn = a.value("desc").toObject().value("public").toObject().value("fn").toString();
+        if (!fn.isEmpty())
+            names << fn;
+    }
+    QCOMPARE(names, QStringList{"Demo User"});
+    QVERIFY(run.process().state() == QProcess::Running);
+    QVERIFY(server.cmd(QByteArray("history ") + kGroup + " 0").startsWith("ok"));
+    const int counted = run.output().count("getConversationUnreadMessageCount");
+    data["seq"] = 901;
+    QVERIFY(server.cmd("send " + QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact))
+                .startsWith("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(run.output().count("getConversationUnreadMessageCount") > counted, 20000);
 
     // Leaving the meeting signs out of messaging.
     QVERIFY(!run.waitForWindow("Vymora - Meeting").isEmpty());

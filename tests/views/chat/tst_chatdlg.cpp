@@ -3,15 +3,19 @@
 // as text, the private target's fall-back, chat ranges, send keys and the host
 // menu; screenshots of the window on its own and merged.
 
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTranslator>
+#include <QDir>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include "../../models/chatfixture.h"
 #include "../../models/modelsfixture.h"
+#include "app/linguist.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
 #include "models/mirelmanager.h"
@@ -64,6 +68,8 @@ class TstChatDlg : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void storeProblemNotice_data();
+    void storeProblemNotice();
     void pagingThroughHistory();
     void sendingStates();
     void unreadWhileHiddenAndPeerMarkup();
@@ -75,6 +81,10 @@ private slots:
     void sendKeys();
     void hostPermissionMenu();
     void emojiOnlyInputSendsCharacter();
+    void refusedSendKeepsTheText();
+    void failedPrivateMessageResends();
+    void catchUpReloadsTheNewestPage();
+    void serverRestartMidCall();
     void screenshots();
 
 private:
@@ -84,9 +94,17 @@ private:
 void TstChatDlg::initTestCase()
 {
     modelstest::initStores("[Config]\nEnablePrivateChat=true\n");
-    // Every run starts from an empty message store.
+    // Every run starts from a damaged message store: the sign-in sets it
+    // aside, starts an empty one and the window tells so.
     const QString data = kx_app::helpers::CUserConfigUtils::getEmDataPath();
-    QFile::remove(data + "/im.db");
+    QDir().mkpath(data);
+    for (const QString &old : QDir(data).entryList({"im.db*"}, QDir::Files))
+        QFile::remove(data + "/" + old);
+    {
+        QFile garbage(data + "/im.db");
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(8192, 'g'));
+    }
     QVERIFY(m_server.start());
     QCOMPARE(m_server.cmd(QByteArray("history ") + kGroup + " 25").left(2), QByteArray("ok"));
     modelstest::writeWorld("[server]\nlatency_ms = 10\n");
@@ -106,6 +124,58 @@ void TstChatDlg::initTestCase()
     QCOMPARE(button.last().first().toBool(), true);
     QCOMPARE(chat()->targetId(), std::string(kGroup));
     QTRY_COMPARE_WITH_TIMEOUT(stored(), 25, 10000);
+    auto *notice = chat()->findChild<QFrame *>("frame_store_tips");
+    auto *text = chat()->findChild<QLabel *>("label_store_tips");
+    QVERIFY(notice && text);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisibleTo(chat()), 20000);
+    QVERIFY2(text->text().startsWith("Chat history was damaged"), qPrintable(text->text()));
+    QCOMPARE(QDir(data).entryList({"im.db.corrupt-*"}, QDir::Files).size(), 1);
+}
+
+// What the message store reports reaches the chat window as a notice.
+void TstChatDlg::storeProblemNotice_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("started anew") << 1 << "Chat history was damaged";
+    QTest::newRow("in memory") << 2 << "Chat history is unavailable";
+}
+
+void TstChatDlg::storeProblemNotice()
+{
+    chat()->show();
+    auto *notice = chat()->findChild<QFrame *>("frame_store_tips");
+    auto *text = chat()->findChild<QLabel *>("label_store_tips");
+    QVERIFY(notice && text);
+    QFETCH(int, code);
+    QFETCH(QString, start);
+    em::engine::EMError err;
+    err.type = 12;
+    err.code = code;
+    chat()->sloteventEMError(err);
+    QVERIFY(notice->isVisibleTo(chat()));
+    QVERIFY2(text->text().startsWith(start), qPrintable(text->text()));
+    QCoreApplication::processEvents();
+    QVERIFY(text->height() >= text->heightForWidth(text->width())); // every line of it shows
+    QVERIFY(!vymtest::saveScreenshot(chat(), "chat-window-store-" + QString::number(code) + "-en").isEmpty());
+
+    // In Chinese, and again in English when the language changes back.
+    const QString bin = qEnvironmentVariable("VYM_BIN_DIR", QCoreApplication::applicationDirPath());
+    QTranslator zh;
+    QVERIFY(zh.load(bin + "/translations/lang_zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    emit kx_app::models::CLinguist::getInstance()->sigLanguageChanged();
+    const QString chinese = text->text();
+    QVERIFY(!vymtest::saveScreenshot(chat(), "chat-window-store-" + QString::number(code) + "-zh").isEmpty());
+    QCoreApplication::removeTranslator(&zh);
+    emit kx_app::models::CLinguist::getInstance()->sigLanguageChanged();
+    QVERIFY2(chinese.startsWith(QString::fromUtf8("聊天记录")), qPrintable(chinese));
+    QVERIFY(text->text().startsWith(start));
+
+    // A report without a problem takes the notice away.
+    err.code = 0;
+    chat()->sloteventEMError(err);
+    QVERIFY(!notice->isVisibleTo(chat()));
 }
 
 void TstChatDlg::cleanupTestCase()
@@ -172,6 +242,16 @@ void TstChatDlg::sendingStates()
     QVERIFY(row);
     QTRY_VERIFY_WITH_TIMEOUT(!row->isSending() && row->resendButton()->isVisibleTo(row), 10000);
     QCOMPARE(m_server.cmd("fault pub none"), QByteArray("ok"));
+    // Its resend button sends the text again, as a new message that arrives.
+    const int rowsBefore = list->messageCount();
+    QTest::mouseClick(row->resendButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(list->messageCount(), rowsBefore + 1, 10000);
+    CDisplayItemWidget *again = list->rowAt(list->messageCount() - 1);
+    QVERIFY(again && again->isOwn());
+    QCOMPARE(list->messages().last().content, QString("refused"));
+    QTRY_VERIFY_WITH_TIMEOUT(!again->isSending(), 10000);
+    QVERIFY(!again->resendButton()->isVisibleTo(again));
+    QVERIFY(!row->resendButton()->isVisibleTo(row));
 
     // An empty input sends nothing.
     const int before = list->messageCount();
@@ -369,6 +449,126 @@ void TstChatDlg::emojiOnlyInputSendsCharacter()
     chat()->inputEdit()->setPlainText("   ");
     chat()->on_pBt_send_clicked();
     QCOMPARE(chat()->displayWidget()->messages().last().content, QString("   "));
+}
+
+// A send the library refuses without storing anything (a conversation it does
+// not know) shows no row twice and leaves the text in the input.
+void TstChatDlg::refusedSendKeepsTheText()
+{
+    chat()->show();
+    CDisplayWidget *list = chat()->displayWidget();
+    chat()->slot_changdeConversation("Nobody", "nobody1");
+    const int before = list->messageCount();
+    const QString last = list->messages().last().msgId.c_str();
+    chat()->inputEdit()->setPlainText("kept");
+    chat()->on_pBt_send_clicked();
+    QCOMPARE(list->messageCount(), before);
+    QCOMPARE(QString::fromStdString(list->messages().last().msgId), last);
+    QCOMPARE(chat()->inputEdit()->toPlainText(), QString("kept"));
+    chat()->inputEdit()->clear();
+    chat()->slot_changdeConversation(QString(), QString());
+}
+
+// A private message whose conversation cannot be joined shows as failed,
+// not as sent; its resend goes to the same member once the server lets it.
+void TstChatDlg::failedPrivateMessageResends()
+{
+    chat()->show();
+    kx::engine::KXConfChatOptions o;
+    o.range = 1;
+    chat()->sloteventInConfChatOptions(o);
+    CDisplayWidget *list = chat()->displayWidget();
+    chat()->slot_changdeConversation("Bob", "usrBob");
+    QCOMPARE(m_server.cmd("fault sub code 403"), QByteArray("ok"));
+    chat()->inputEdit()->setPlainText("just for Bob");
+    chat()->on_pBt_send_clicked();
+    CDisplayItemWidget *row = list->rowAt(list->messageCount() - 1);
+    QVERIFY(row && row->isOwn());
+    QCOMPARE(list->messages().last().content, QString("just for Bob"));
+    QTRY_VERIFY_WITH_TIMEOUT(row->isFailed() && row->resendButton()->isVisibleTo(row), 20000);
+    QCOMPARE(m_server.cmd("fault sub none"), QByteArray("ok"));
+    chat()->slot_changdeConversation(QString(), QString()); // the resend keeps the row's member
+    const int before = list->messageCount();
+    QTest::mouseClick(row->resendButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(list->messageCount(), before + 1, 10000);
+    CDisplayItemWidget *again = list->rowAt(list->messageCount() - 1);
+    QCOMPARE(QString::fromStdString(list->messages().last().groupId), QString("usrBob"));
+    QTRY_VERIFY_WITH_TIMEOUT(!again->isSending() && !again->isFailed(), 20000);
+}
+
+// A message older than the ones shown comes in (as in a catch-up after a
+// reconnection): the end of the catch-up shows the newest page again, in the
+// conversation's order, each message once.
+void TstChatDlg::catchUpReloadsTheNewestPage()
+{
+    chat()->show();
+    const int before = stored();
+    QVERIFY(m_server.cmd("send " + peerFrame(300, "older")).startsWith("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), before + 1, 10000);
+    em::engine::EMMessagesReceived done;
+    done.groupId = kGroup;
+    chat()->sloteventAllMessagesReceived(done);
+
+    CDisplayWidget *list = chat()->displayWidget();
+    std::vector<em::engine::EMMessageBody> *page = nullptr;
+    const int total = stored();
+    CMirelManager::m_pInstance->getConversationMessage(kGroup, total, 10, &page);
+    QVERIFY(page);
+    QList<int> expected;
+    for (const auto &b : *page)
+        expected << b.num;
+    CMirelManager::m_pInstance->destroyVectorEMMessageBody(page);
+    QList<int> shown;
+    int older = 0;
+    for (const CChatMessageInfo &m : list->messages()) {
+        shown << m.num;
+        older += m.content == "older" ? 1 : 0;
+    }
+    QCOMPARE(shown, expected);
+    QCOMPARE(older, 1);
+    QVERIFY(list->isSeeMoreShown());
+}
+
+// The messaging server dies mid-call and a new one comes up on the same
+// port, knowing none of the old sign-ins: the window tells the connection is
+// gone, and once the library is back a new message is sent and acknowledged.
+void TstChatDlg::serverRestartMidCall()
+{
+    chat()->show();
+    auto *tips = chat()->findChild<QFrame *>("frame_tips");
+    QVERIFY(tips);
+    QTRY_VERIFY_WITH_TIMEOUT(!tips->isVisibleTo(chat()), 10000);
+    const int port = m_server.port;
+    m_server.kill();
+    QTRY_VERIFY_WITH_TIMEOUT(tips->isVisibleTo(chat()), 30000);
+    QVERIFY(m_server.start({"--ws-port", QString::number(port)}));
+    QCOMPARE(m_server.port, port);
+    QTRY_VERIFY_WITH_TIMEOUT(!tips->isVisibleTo(chat()), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(elm()->m_eConnectFlag, 30000);
+
+    CDisplayWidget *list = chat()->displayWidget();
+    const int before = list->messageCount();
+    chat()->inputEdit()->setPlainText("back again");
+    chat()->on_pBt_send_clicked();
+    QCOMPARE(list->messageCount(), before + 1);
+    QCOMPARE(list->messages().last().content, QString("back again"));
+    // Acknowledged by the new server. (Its numbering starts anew, so the
+    // message may leave the newest page when the catch-up shows it again:
+    // the store tells its state.)
+    auto status = [] {
+        std::vector<em::engine::EMMessageBody> *all = nullptr;
+        const int total = stored();
+        CMirelManager::m_pInstance->getConversationMessage(kGroup, total, total, &all);
+        int found = -1;
+        if (all) {
+            for (const auto &b : *all)
+                if (b.content == "back again")
+                    found = b.status;
+            CMirelManager::m_pInstance->destroyVectorEMMessageBody(all);
+        }
+        return found;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(status(), 0, 30000);
 }
 
 void TstChatDlg::screenshots()

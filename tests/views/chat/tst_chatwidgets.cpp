@@ -326,8 +326,18 @@ void TstChatWidgets::rowSendingStates()
     own->showSendFailed();
     QVERIFY(own->resendButton()->isVisibleTo(own));
     QVERIFY(!own->isSending());
+    QVERIFY(own->isFailed());
+    // The resend button of a failed message asks for its text to be sent
+    // again to its conversation, once; the row itself stays failed.
+    QSignalSpy resend(own, &CDisplayItemWidget::resendRequested);
     QTest::mouseClick(own->resendButton(), Qt::LeftButton);
     QVERIFY(!own->sendingLabel()->isVisibleTo(own)); // a failed row stays failed
+    QCOMPARE(resend.count(), 1);
+    QCOMPARE(resend.first().at(0).toString(), QString("grpConf1"));
+    QCOMPARE(resend.first().at(1).toString(), QString("x"));
+    QVERIFY(!own->resendButton()->isVisibleTo(own));
+    QTest::mouseClick(own->resendButton(), Qt::LeftButton);
+    QCOMPARE(resend.count(), 1);
 
     CDisplayItemWidget *other = build(2);
     other->showSending();

@@ -188,10 +188,10 @@ private slots:
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<bool>("alert");
         QTest::newRow("number") << "1000001" << QStringList{"enableMic(1)", "enableCamera(1)",
-                                                            "joinConf(1000001,Eve Stored,,0,1)"}
+                                                            "joinConf(1000001,Eve,,0,1)"}
                                 << false;
         QTest::newRow("number*password, blanks trimmed")
-            << "  1000002*2468 " << QStringList{"enableMic(1)", "enableCamera(1)", "joinConf(1000002*2468,Eve Stored,,0,1)"}
+            << "  1000002*2468 " << QStringList{"enableMic(1)", "enableCamera(1)", "joinConf(1000002*2468,Eve,,0,1)"}
             << false;
         // No number before the star: refused with "Invalid meeting ID." rather
         // than handed to the engine, which refuses it without a word.
@@ -217,6 +217,35 @@ private slots:
             QVERIFY(dlg.isVisible());
             QCOMPARE(dlg.m_pCmbBoxConfNumber->currentText(), typed);
         }
+    }
+
+    // A signed-in user's join carries the account's name, never the name a
+    // guest join or an earlier call left in the configuration; the stored
+    // name only when the account gives none.
+    void joinNameSources_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("changeable");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("joinedAs");
+        QTest::newRow("account name over the stored one") << "Eve" << true << "Eve" << "Eve";
+        QTest::newRow("name row hidden: still the account's") << "Eve" << false << "Eve" << "Eve";
+        QTest::newRow("account without a name: the stored one") << "" << true << "Eve Stored" << "Eve Stored";
+    }
+    void joinNameSources()
+    {
+        QFETCH(QString, account);
+        QFETCH(bool, changeable);
+        login()->m_qstrDisplayName = account;
+        login()->m_userInfo.featureSupport.sitenameIsChangeable = changeable;
+        RecordingActions actions;
+        CJoinConfDlg dlg{QString(), QString()};
+        dlg.show();
+        QTEST(dlg.ui->m_pEditDisplayName->text(), "field");
+        dlg.m_pCmbBoxConfNumber->setEditText("1000001");
+        dlg.ui->m_pBtnJoinConf_Video->click();
+        QFETCH(QString, joinedAs);
+        QCOMPARE(actions.calls.value(2), QString("joinConf(1000001,%1,,0,1)").arg(joinedAs));
     }
 
     void joinChoicesAndAudio()
@@ -278,7 +307,7 @@ private slots:
         QCOMPARE(dlg.m_pCmbBoxConfNumber->count(), 0);
         QCOMPARE(dlg.m_pCmbBoxConfNumber->currentText(), QString("1000002"));
         QTest::keyClick(dlg.ui->m_pEditDisplayName, Qt::Key_Return);
-        QCOMPARE(actions.calls.last(), QString("joinConf(1000002,Eve Stored,2468,0,1)"));
+        QCOMPARE(actions.calls.last(), QString("joinConf(1000002,Eve,2468,0,1)"));
     }
 
     void joinRowsByFlags_data()
@@ -306,7 +335,7 @@ private slots:
         dlg.m_pCmbBoxConfNumber->setEditText("1000001");
         dlg.ui->m_pBtnJoinConf_Video->click();
         // The hidden name is still stored back and sent.
-        QCOMPARE(actions.calls.last(), QString("joinConf(1000001,Eve Stored,,0,1)"));
+        QCOMPARE(actions.calls.last(), QString("joinConf(1000001,Eve,,0,1)"));
     }
 
     // --- display-name join dialog ------------------------------------------------

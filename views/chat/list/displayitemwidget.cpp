@@ -265,6 +265,7 @@ void CDisplayItemWidget::showSending()
     m_resendButton->hide();
     m_sendTimer.start(10000);
     m_bSending = true;
+    m_bFailed = false;
 }
 
 void CDisplayItemWidget::onSendTimeout()
@@ -278,8 +279,17 @@ void CDisplayItemWidget::onSendTimeout()
 
 void CDisplayItemWidget::onResendClicked()
 {
-    if (m_bSending)
+    if (m_bSending) {
         showSending();
+        return;
+    }
+    // A failed message is sent again (as a new message); this row keeps
+    // its failure but offers no second resend.
+    if (m_bFailed) {
+        m_bFailed = false;
+        m_resendButton->hide();
+        emit resendRequested(m_conversationId, m_plainContent);
+    }
 }
 
 void CDisplayItemWidget::showSendFailed()
@@ -290,6 +300,7 @@ void CDisplayItemWidget::showSendFailed()
     m_sendingLabel->hide();
     m_resendButton->show();
     m_bSending = false;
+    m_bFailed = true;
     m_sendTimer.stop();
 }
 
@@ -301,6 +312,7 @@ void CDisplayItemWidget::showSendSucceeded()
     m_sendingLabel->hide();
     m_resendButton->hide();
     m_bSending = false;
+    m_bFailed = false;
     m_sendTimer.stop();
 }
 

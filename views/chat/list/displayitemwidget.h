@@ -51,6 +51,12 @@ public:
     QWidget *timeLine() const { return m_timeLine; }
     QTimer *sendTimer() { return &m_sendTimer; }
 
+    bool isFailed() const { return m_bFailed; }
+
+signals:
+    // The resend button of a failed own message: send its text again to its conversation.
+    void resendRequested(const QString &conversationId, const QString &text);
+
 public slots:
     void slotOnLanguageChanged();
 
@@ -69,6 +75,7 @@ private:
     bool m_bPrivate = false;
     double m_scale = 0;
     bool m_bSending = false;
+    bool m_bFailed = false;
     QTimer m_sendTimer;
     QDateTime m_time;
     bool m_bTimeShown = true;

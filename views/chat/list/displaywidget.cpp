@@ -48,6 +48,7 @@ CDisplayItemWidget *CDisplayWidget::buildRow(QListWidgetItem *item, const CChatM
     row->setConversationId(QString::fromStdString(info.groupId));
     row->setReceiverName(QString::fromStdString(info.receiveName));
     row->initUi();
+    connect(row, &CDisplayItemWidget::resendRequested, this, &CDisplayWidget::signal_resendMessage);
     row->setTimeVisible(timeShown);
     row->setFixedWidth(qMax(1, m_listWidget->viewport()->width()));
     item->setSizeHint(row->adjustSize(m_scale));

@@ -51,8 +51,14 @@ CJoinConfDlg::CJoinConfDlg(const QString &confNumber, const QString &password, Q
     setTabOrder(ui->m_pBtnJoinConf_Video, ui->m_pBtnJoinConf_Audio);
     setTabOrder(ui->m_pBtnJoinConf_Audio, ui->m_pChkBoxDisableMic);
     setTabOrder(ui->m_pChkBoxDisableMic, ui->m_pChkBoxDisableCamera);
-    // 5
-    ui->m_pEditDisplayName->setText(CUserConfigUtils::getInstance()->getDisplayNameUtf8());
+    // 5: a signed-in user joins under the account's name unless another is
+    // typed for this join; the stored name is what was last typed anywhere
+    // (a guest join on this machine, a rename in an earlier call) and is
+    // offered only when the account gives no name.
+    CLoginManager *login = CLoginManager::getInstance();
+    const QString accountName = login->m_loginStatus == models::enums::LoggedIn ? login->getDisplayName() : QString();
+    ui->m_pEditDisplayName->setText(!accountName.isEmpty() ? accountName
+                                                           : CUserConfigUtils::getInstance()->getDisplayNameUtf8());
     // 6
     if (!m_qstrConfNumber.isEmpty()) {
         m_pCmbBoxConfNumber->setEditText(m_qstrConfNumber);
