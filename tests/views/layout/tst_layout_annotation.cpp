@@ -159,13 +159,13 @@ void TstLayoutAnnotation::strokesLeaveTheScreen()
     QList<QPoint> probes;
     for (int i = 1; i <= 5; ++i)
         probes << canvas->mapToGlobal(QPoint(from.x() + (to.x() - from.x()) * i / 6, y));
-    auto strokeShown = [&] {
+    auto everyProbe = [&](bool (*is)(QRgb)) {
         for (const QPoint &p : probes)
-            if (!strokePixel(screenPixel(p)))
+            if (!is(screenPixel(p)))
                 return false;
         return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(strokeShown(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(everyProbe(strokePixel), 10000);
     const QRect cellArea(m->contentCell()->mapToGlobal(QPoint(0, 0)), m->contentCell()->size());
     QVERIFY(grab(cellArea).save(vymtest::screenshotDir() + "/layout_annotation_stroke" + suffix + ".png"));
 
@@ -174,13 +174,7 @@ void TstLayoutAnnotation::strokesLeaveTheScreen()
     kxsim_journal_clear();
     QTRY_VERIFY_WITH_TIMEOUT(layer->paintWidget()->items().isEmpty(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(journalHas("repaintVideo"), 5000);
-    auto contentBack = [&] {
-        for (const QPoint &p : probes)
-            if (!contentPixel(screenPixel(p)))
-                return false;
-        return true;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(contentBack(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(everyProbe(contentPixel), 10000);
     QVERIFY(grab(cellArea).save(vymtest::screenshotDir() + "/layout_annotation_expired" + suffix + ".png"));
     // Still drawing: the next stroke shows again.
     QVERIFY(layer->isDrawing());
