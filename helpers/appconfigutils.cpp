@@ -223,6 +223,8 @@ int CAppConfigUtils::getHttpCacheType() const
     return MemoryHttpCache;
 }
 
+bool CAppConfigUtils::hasHttpCacheType() const { return m_config.hasKey(kSection, "HttpCacheType"); }
+
 bool CAppConfigUtils::getShowServiceAgreement() const { return flag("ShowServiceAgreement", false); }
 QString CAppConfigUtils::getServiceAgreementURL() const { return text("ServiceAgreementURL"); }
 QString CAppConfigUtils::getPrivacyPolicyULR() const { return text("PrivacyPolicyULR"); }

@@ -74,6 +74,9 @@ public:
     QString getPeopleSegmentSDK() const;
     bool getEnablePrivateChat() const;
     int getHttpCacheType() const; // HttpCacheType, default MemoryHttpCache
+    // Whether the file names a cache type at all: without one the signed-in
+    // pages keep their cache on disk.
+    bool hasHttpCacheType() const;
     bool getShowServiceAgreement() const;
     QString getServiceAgreementURL() const;
     QString getPrivacyPolicyULR() const;

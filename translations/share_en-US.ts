@@ -47,6 +47,10 @@
         <source>Service is not connected, please wait...</source>
         <translation>Service is not connected, please wait...</translation>
     </message>
+    <message>
+        <source>Sharing could not start. Please try again.</source>
+        <translation>Sharing could not start. Please try again.</translation>
+    </message>
 </context>
 <context>
     <name>CWidgetContents</name>

@@ -47,6 +47,10 @@
         <source>Service is not connected, please wait...</source>
         <translation>服务未连接，请稍候...</translation>
     </message>
+    <message>
+        <source>Sharing could not start. Please try again.</source>
+        <translation>共享未能开始，请重试。</translation>
+    </message>
 </context>
 <context>
     <name>CWidgetContents</name>

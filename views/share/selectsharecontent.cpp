@@ -310,10 +310,12 @@ void CSelectShareContent::on_pBtShare_clicked()
         const bool nativeBoard = call->getContentSupportedMode() & 2;
         if (!call->getAcsJsonWebToken().isEmpty() || nativeBoard) {
             stopCurrentContent();
-            if (nativeBoard)
-                CKXSdkManager::m_pInstance->sendWhiteBoard(2);
-            else
-                CKXSdkManager::m_pInstance->sendWhiteBoard();
+            const bool sent = nativeBoard ? CKXSdkManager::m_pInstance->sendWhiteBoard(2)
+                                          : CKXSdkManager::m_pInstance->sendWhiteBoard();
+            if (!sent) {
+                tellShareRefused();
+                return;
+            }
         } else {
             AlertDlg::showAlertWithButtons(this, tr("Note"), tr("Service is not connected, please wait..."),
                                            QDialogButtonBox::Yes);
@@ -344,9 +346,21 @@ void CSelectShareContent::on_pBtShare_clicked()
         CKXSdkManager::m_pInstance->setLocalContentSource(copy);
     }
     qInfo() << "share content window id:" << record.windowId;
-    CKXSdkManager::m_pInstance->sendContent();
+    if (!CKXSdkManager::m_pInstance->sendContent()) {
+        tellShareRefused();
+        return;
+    }
     call->setContentSourceInfo(record);
     QWidget::close();
+}
+
+// The engine refused to start sending: the user is told, and the chooser stays
+// with the selection so that sharing can be tried again or cancelled.
+void CSelectShareContent::tellShareRefused()
+{
+    qWarning() << "the engine refused to start sharing";
+    AlertDlg::showAlertWithButtons(this, tr("Note"), tr("Sharing could not start. Please try again."),
+                                   QDialogButtonBox::Yes);
 }
 
 void CSelectShareContent::stopCurrentContent()

@@ -30,6 +30,7 @@ public:
     void setShareSoundChecked(bool checked);
     void setContentHighFPSChecked(bool checked);
     void stopCurrentContent();
+    void tellShareRefused();
     void onScreenChanged() override;
 
     // The form's parts, for the toolbar that opens the window and for tests.

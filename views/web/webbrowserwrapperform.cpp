@@ -575,11 +575,17 @@ void CWebBrowserWrapperForm::clearWebDiskCache()
         return;
     }
     helpers::CUserConfigUtils *config = helpers::CUserConfigUtils::getInstance();
+    // The cache the signed-in pages keep: the one the deployment names, on disk
+    // when it names none.
+    const helpers::CAppConfigUtils *app = helpers::CAppConfigUtils::getInstance();
+    const auto kept = app->hasHttpCacheType()
+                          ? static_cast<QWebEngineProfile::HttpCacheType>(app->getHttpCacheType())
+                          : QWebEngineProfile::DiskHttpCache;
     const QString last = config->getLastLoginSarvelVersion();
     if (last == current) {
         qInfo() << "Do not clear web disk cache for sarvel version not changed";
-        if (p->httpCacheType() != QWebEngineProfile::DiskHttpCache)
-            p->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        if (p->httpCacheType() != kept)
+            p->setHttpCacheType(kept);
         return;
     }
     qInfo() << "Begin to remove cache, last sarvel version:" << last << ", current sarvel version:" << current;
@@ -607,8 +613,8 @@ void CWebBrowserWrapperForm::clearWebDiskCache()
     p->clearHttpCache();
     config->setLastLoginSarvelVersion(current);
     qInfo() << "Change config sarvel version from:" << last << ", to:" << current;
-    if (p->httpCacheType() != QWebEngineProfile::DiskHttpCache)
-        p->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    if (p->httpCacheType() != kept)
+        p->setHttpCacheType(kept);
     qInfo() << "httpCacheType changed to:" << p->httpCacheType();
 }
 

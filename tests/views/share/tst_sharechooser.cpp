@@ -68,6 +68,20 @@ QStringList names(const QList<CWidgetContentSub *> &tiles)
     return out;
 }
 
+// Joins the world's meeting: the engine sends content only in a connected call.
+bool joinMeeting()
+{
+    QSignalSpy connected(CKXSdkManager::m_pInstance.operator->(), &CKXSdkManager::eventCallConnected);
+    if (!CKXSdkManager::m_pInstance->joinConferenceWithLocation("share.example", 443, "6001", 0,
+                                                                QStringLiteral("Sharer"), ""))
+        return false;
+    if (connected.isEmpty() && !connected.wait(5000))
+        return false;
+    waitIdle();
+    kxsim_journal_clear();
+    return true;
+}
+
 // Answers the next message box with its first button, keeping its text.
 void answerNextAlert(QString *text)
 {
@@ -110,6 +124,8 @@ private slots:
     void shareCallOrder();
     void whiteboardWithoutServiceWarns();
     void shareWithoutSelectionDoesNothing();
+    void refusedShareIsTold_data();
+    void refusedShareIsTold();
     void tileGridEdges();
     void helpBubbles();
 
@@ -310,6 +326,7 @@ void TestShareChooser::shareCallOrder()
     QFETCH(QStringList, calls);
     auto chooser = makeChooser(2);
     QVERIFY(chooser);
+    QVERIFY(joinMeeting());
     CCallController::getInstance()->setContentStreamStatus(status, std::string(), 0);
     QSignalSpy screens(chooser.get(), &CSelectShareContent::sigSelectedScreen4LocalContent);
     CWidgetContentSub *tile = window ? chooser->stackedWidget()->page(0)->tiles().first()
@@ -366,6 +383,41 @@ void TestShareChooser::shareWithoutSelectionDoesNothing()
     QVERIFY(operations().isEmpty());
     QCOMPARE(screens.size(), 0);
     QVERIFY(chooser->isVisible());
+}
+
+void TestShareChooser::refusedShareIsTold_data()
+{
+    QTest::addColumn<bool>("whiteboard");
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("screen") << false << "sendContent";
+    QTest::newRow("whiteboard") << true << "sendWhiteBoardWithMode";
+}
+
+// The engine refuses to start: the user is told and the chooser stays open with
+// the selection, the call model keeps no record of a share that never began.
+void TestShareChooser::refusedShareIsTold()
+{
+    QFETCH(bool, whiteboard);
+    QFETCH(QString, operation);
+    auto chooser = makeChooser(2);
+    QVERIFY(chooser);
+    QVERIFY(joinMeeting());
+    CCallController *call = CCallController::getInstance();
+    call->setContentSourceInfo(kx::engine::KXContentSourceInfo());
+    const QByteArray op = operation.toLatin1();
+    kxsim_force_result(op.constData(), 5);
+    CWidgetContentSub *tile = whiteboard ? chooser->desktopWidget()->tiles().last()
+                                         : chooser->desktopWidget()->tiles().first();
+    QTest::mousePress(tile, Qt::LeftButton);
+    QString text;
+    answerNextAlert(&text);
+    QTest::mouseClick(chooser->shareButton(), Qt::LeftButton);
+    kxsim_force_result(op.constData(), 0);
+    QVERIFY2(text.contains(QStringLiteral("Sharing could not start. Please try again.")), qPrintable(text));
+    QVERIFY(operations().contains(operation));
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(chooser->desktopWidget()->selectedTile(), tile);
+    QVERIFY(call->getContentSourceInfo().windowTitle.empty());
 }
 
 void TestShareChooser::tileGridEdges()

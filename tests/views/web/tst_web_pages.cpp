@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -54,6 +56,7 @@ class TestWebPages : public QObject
     Q_OBJECT
 
 private:
+    QTemporaryDir m_programDir;
     webtest::DevServer m_server;
 
     void signIn(const QString &version)
@@ -79,7 +82,21 @@ private:
 private slots:
     void initTestCase()
     {
-        CUserConfigUtils::initInstance(QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
+        // The shipped deployment file as it stands, less its cache type: the
+        // cache rule is seen where the signed-in pages keep a disk cache (a
+        // named memory cache stays one: tst_web_cachetype).
+        QVERIFY(m_programDir.isValid());
+        QFile shipped(QCoreApplication::applicationDirPath() + "/app-config.ini");
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QByteArray ini;
+        for (const QByteArray &line : shipped.readAll().split('\n'))
+            if (!line.trimmed().startsWith("HttpCacheType"))
+                ini += line + '\n';
+        QFile copy(m_programDir.filePath("app-config.ini"));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        QCOMPARE(copy.write(ini), qint64(ini.size()));
+        copy.close();
+        CUserConfigUtils::initInstance(QFile::encodeName(m_programDir.filePath("tst_web_pages")).constData());
         QVERIFY(m_server.start());
         signIn("7.2.0");
     }
@@ -238,6 +255,39 @@ private slots:
         QCOMPARE(form.viewState(), CWebBrowserWrapperForm::Loading);
         QTRY_COMPARE_WITH_TIMEOUT(form.viewState(), CWebBrowserWrapperForm::Failed, 3000);
         login->m_userInfo.customizedH5UrlPrefix = prefix;
+    }
+
+    // A page whose certificate the program refuses shows the failed layer as soon
+    // as the load ends, not after "Trying to load..." waited out its timeout.
+    void refusedCertificateFailsAtOnce()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString cert = dir.filePath("cert.pem");
+        const QString key = dir.filePath("key.pem");
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                  "/CN=127.0.0.1", "-keyout", key, "-out", cert});
+        QVERIFY(openssl.waitForFinished(60000));
+        QCOMPARE(openssl.exitCode(), 0);
+        webtest::DevServer tls;
+        QVERIFY(tls.start({"--https-cert", cert, "--https-key", key}));
+
+        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts);
+        form.setFixedUrl(QStringLiteral("https://127.0.0.1:%1/webapp/#/contacts?token=t&lang=en").arg(tls.httpsPort));
+        // Far beyond the wait below: the failed layer can only come from the refusal.
+        form.setLoadTimeout(120000);
+        form.resize(800, 560);
+        form.show();
+        QCOMPARE(form.viewState(), CWebBrowserWrapperForm::Loading);
+        QTRY_COMPARE_WITH_TIMEOUT(form.viewState(), CWebBrowserWrapperForm::Failed, 30000);
+        QVERIFY(form.loadFailedForm()->isVisible());
+        QVERIFY(!form.loadingForm()->isVisible());
+        QCOMPARE(form.loadFailedForm()->textLabel()->text(), QString("Failed to load, please check your network."));
+        form.updateScale(1.0);
+        QVERIFY(!vymtest::saveScreenshot(&form, "web_certificate_refused_1.0").isEmpty());
+        form.updateScale(1.5);
+        QVERIFY(!vymtest::saveScreenshot(&form, "web_certificate_refused_1.5").isEmpty());
     }
 
     // A renderer that keeps dying is restarted a few times, then the failed layer shows.

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -33,20 +34,24 @@ class DevServer
 public:
     ~DevServer() { stop(); }
 
-    bool start()
+    // extra: more options, e.g. "--https-cert" and "--https-key" to serve HTTPS too.
+    bool start(const QStringList &extra = {})
     {
         const QString bin = qEnvironmentVariable("VYM_BIN_DIR", QCoreApplication::applicationDirPath());
         m_proc.setProgram(bin + "/vym-devserver");
-        m_proc.setArguments({"--control", "--http", "--lifetime", "300"});
+        m_proc.setArguments(QStringList{"--control", "--http", "--lifetime", "300"} + extra);
         m_proc.start();
         if (!m_proc.waitForStarted(20000))
             return false;
-        for (int i = 0; i < 3 && !httpPort; ++i) {
+        const bool https = extra.contains("--https-cert");
+        for (int i = 0; i < 4 && (!httpPort || (https && !httpsPort)); ++i) {
             const QByteArray line = readLine(20000);
             if (line.startsWith("http-port "))
                 httpPort = line.mid(10).toInt();
+            else if (line.startsWith("https-port "))
+                httpsPort = line.mid(11).toInt();
         }
-        return httpPort > 0;
+        return httpPort > 0 && (!https || httpsPort > 0);
     }
 
     void stop()
@@ -72,6 +77,7 @@ public:
     QString prefix() const { return base() + QStringLiteral("/h5"); }
 
     int httpPort = 0;
+    int httpsPort = 0;
 
 private:
     QByteArray readLine(int timeoutMs)

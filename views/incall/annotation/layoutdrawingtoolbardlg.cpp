@@ -1,7 +1,9 @@
 #include "views/incall/annotation/layoutdrawingtoolbardlg.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include "views/share/annotation/layoutdrawingcolorbutton.h"
@@ -33,6 +35,7 @@ CLayoutDrawingColorButton *makeButton(QWidget *panel, const char *name, int side
     auto *b = new CLayoutDrawingColorButton(panel);
     b->setObjectName(QLatin1String(name));
     b->setFixedSize(side, side);
+    b->setCursor(Qt::PointingHandCursor);
     panel->layout()->addWidget(b);
     return b;
 }
@@ -110,6 +113,37 @@ CLayoutDrawingToolbarDlg::CLayoutDrawingToolbarDlg(QWidget *parent) : CBaseScale
     m_lineBtn->setLineWidthLevel(0, true);
     m_penBtn->setColorOrIcon(discColor(0), true);
     m_toolBtn->setColorOrIcon(QString::fromLatin1(kLinePicture), false);
+    for (QWidget *panel : {m_menuWidget, m_colorWidget, m_toolWidget, m_lineWidget})
+        panel->installEventFilter(this);
+    updateShape();
+}
+
+void CLayoutDrawingToolbarDlg::updateShape()
+{
+    QRegion shape;
+    for (QWidget *panel : {m_menuWidget, m_colorWidget, m_toolWidget, m_lineWidget})
+        if (panel->isVisibleTo(this))
+            shape += QRect(panel->mapTo(this, QPoint(0, 0)), panel->size());
+    // An empty mask would mean no cut at all.
+    if (shape.isEmpty())
+        shape = QRegion(0, 0, 1, 1);
+    if (shape != mask())
+        setMask(shape);
+}
+
+bool CLayoutDrawingToolbarDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        updateShape();
+        break;
+    default:
+        break;
+    }
+    return CBaseScaleDlg::eventFilter(watched, event);
 }
 
 CLayoutDrawingColorButton *CLayoutDrawingToolbarDlg::button(const char *name) const
@@ -270,6 +304,10 @@ void CLayoutDrawingToolbarDlg::mouseMoveEvent(QMouseEvent *event)
     CBaseScaleDlg::mouseMoveEvent(event);
 }
 
-void CLayoutDrawingToolbarDlg::showEvent(QShowEvent *event) { CBaseScaleDlg::showEvent(event); }
+void CLayoutDrawingToolbarDlg::showEvent(QShowEvent *event)
+{
+    CBaseScaleDlg::showEvent(event);
+    updateShape();
+}
 
 } // namespace kx_app::views

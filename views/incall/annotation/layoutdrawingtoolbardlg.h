@@ -49,6 +49,7 @@ public slots:
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void slotOnBtnLineWidthClicked();
@@ -67,6 +68,9 @@ private slots:
     void slotOnBtnRectClicked();
 
 private:
+    // Only the panels show: the bar is cut to them, so the clear space around
+    // them is never painted (black where no compositor blends it).
+    void updateShape();
     void togglePanel(QWidget *panel);
     void chooseColor(int index);
     void chooseWidth(int index);

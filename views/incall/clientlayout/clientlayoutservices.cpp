@@ -1,5 +1,7 @@
 #include "views/incall/clientlayout/clientlayoutservices.h"
 
+#include <QDebug>
+
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
@@ -43,11 +45,22 @@ public:
     }
 
     QString displayName() const override { return QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName()); }
-    void setLayout(const kx::engine::KXLayoutRequest &request) override { CKXSdkManager::m_pInstance->setLayout(request); }
-    void setPage(int page) override { CKXSdkManager::m_pInstance->setPage(page); }
+    // A refused request leaves the layout as the engine last reported it; the
+    // window follows the engine's indications, so a log line is all there is to add.
+    void setLayout(const kx::engine::KXLayoutRequest &request) override
+    {
+        if (!CKXSdkManager::m_pInstance->setLayout(request))
+            qWarning() << "layout request refused, mode:" << request.mode << ", page:" << request.page;
+    }
+    void setPage(int page) override
+    {
+        if (!CKXSdkManager::m_pInstance->setPage(page))
+            qWarning() << "page request refused, page:" << page;
+    }
     void setPageSetting(const kx::engine::KXPageSetting &setting) override
     {
-        CKXSdkManager::m_pInstance->setPageSetting(setting);
+        if (!CKXSdkManager::m_pInstance->setPageSetting(setting))
+            qWarning() << "page setting refused, max_type:" << setting.max_type;
     }
     bool getPageInfo(kx::engine::KXPageInfo &info) override { return CKXSdkManager::m_pInstance->getPageInfo(info); }
     bool setVideoActive(int active) override { return CKXSdkManager::m_pInstance->setVideoActive(active); }

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QThread>
 
+#include <memory>
+
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "models/screenthread.h"
@@ -374,7 +376,9 @@ void CContentWindows::onHiddenWhiteBoard()
 {
     qInfo() << "slotOnHiddenWhiteBoard";
     CKXSdkManager::m_pInstance->setLocalContentWindow(nullptr, 0);
-    CKXSdkManager::m_pInstance->stopContent();
+    // The board closes whatever the engine answers; the stream status follows below.
+    if (!CKXSdkManager::m_pInstance->stopContent())
+        qWarning() << "stopping the whiteboard's sending was refused";
     if (m_whiteBoardDlg)
         hideWhiteBoardDlg();
     CCallController::getInstance()->setContentStreamStatus(0, std::string(), 0);
@@ -510,6 +514,18 @@ RemoteContentDrawing *CContentWindows::ensureAnnotationLayer(QWidget *contentCov
         if (auto *cover = qobject_cast<CLayoutCellCoverDlg *>(contentCover)) {
             connect(m_pRemoteContentDrawing, &RemoteContentDrawing::sigPaintedAreaChanged, cover,
                     &CLayoutCellCoverDlg::setOverlayArea);
+            // Where a stroke was, the engine's picture comes back only when the
+            // engine draws again, and a still shared screen brings no new frame:
+            // once the cover has given the area back, the engine is asked to
+            // draw it now.
+            auto shown = std::make_shared<QRegion>(m_pRemoteContentDrawing->paintedArea());
+            connect(m_pRemoteContentDrawing, &RemoteContentDrawing::sigPaintedAreaChanged, cover,
+                    [shown](const QRegion &area) {
+                        const bool givenBack = !shown->subtracted(area).isEmpty();
+                        *shown = area;
+                        if (givenBack && !CCallController::getInstance()->repaintVideo())
+                            qWarning() << "repaint after the drawing shrank was refused";
+                    });
             connect(m_pRemoteContentDrawing, &RemoteContentDrawing::sigDrawingChanged, cover,
                     &CLayoutCellCoverDlg::setCatchesAllInput);
             cover->setOverlayArea(m_pRemoteContentDrawing->paintedArea());

@@ -113,7 +113,8 @@ void CLayoutPeopleSettingDlg::setLayout(int page, int kxLayoutMode, int maxLayou
     request.mode = kxLayoutMode;
     request.max_type = maxLayoutType;
     request.page = page;
-    CKXSdkManager::m_pInstance->setLayout(request);
+    if (!CKXSdkManager::m_pInstance->setLayout(request))
+        qWarning() << "layout request refused, mode:" << kxLayoutMode << ", page:" << page;
 }
 
 void CLayoutPeopleSettingDlg::slotOnLayoutIndication(kx::engine::KXLayoutIndication indication)
@@ -313,7 +314,8 @@ void CLayoutPeopleSettingDlg::setHasPinnedVideo(bool pinned, const kx::engine::K
     const bool was = m_bHasPinnedVideo;
     if (!pinned && !was && !site)
         return; // nothing pinned: redraws release nothing and send nothing
-    CKXSdkManager::m_pInstance->setPageSetting(setting);
+    if (!CKXSdkManager::m_pInstance->setPageSetting(setting))
+        qWarning() << "page setting refused, pinned:" << pinned;
     m_bHasPinnedVideo = pinned;
     m_pStatusDlg->setCancelPinnedVideoVisible(pinned);
     updateStatusBarDlgVisible();
@@ -344,7 +346,8 @@ void CLayoutPeopleSettingDlg::slotOnPreviousPage()
 {
     if (m_pageInfo.current_page > 1) {
         activateWindow();
-        CKXSdkManager::m_pInstance->setPage(m_pageInfo.current_page - 1);
+        if (!CKXSdkManager::m_pInstance->setPage(m_pageInfo.current_page - 1))
+            qWarning() << "page request refused, page:" << m_pageInfo.current_page - 1;
         return;
     }
     qDebug() << "can not go to previous page for current_page:" << m_pageInfo.current_page << ", pages_number"
@@ -355,7 +358,8 @@ void CLayoutPeopleSettingDlg::slotOnNextPage()
 {
     if (m_pageInfo.current_page < m_pageInfo.pages_number) {
         activateWindow();
-        CKXSdkManager::m_pInstance->setPage(m_pageInfo.current_page + 1);
+        if (!CKXSdkManager::m_pInstance->setPage(m_pageInfo.current_page + 1))
+            qWarning() << "page request refused, page:" << m_pageInfo.current_page + 1;
         return;
     }
     qDebug() << "can not go to next page for current_page:" << m_pageInfo.current_page << ", pages_number"

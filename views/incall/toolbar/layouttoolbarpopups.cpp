@@ -539,8 +539,9 @@ void CLayoutToolbarDlg::slotOnBtnHangupClicked()
 
 void CLayoutToolbarDlg::slotOnLeaveConf()
 {
-    if (CCallController::getInstance()->getContentStreamStatus() == 4)
-        CKXSdkManager::m_pInstance->stopContent();
+    // Leaving goes on whatever the engine answers: the call's end stops the sending too.
+    if (CCallController::getInstance()->getContentStreamStatus() == 4 && !CKXSdkManager::m_pInstance->stopContent())
+        qWarning() << "stopping the content before leaving was refused";
     CCallController::getInstance()->leaveConf();
     destroyHangupAlertDlg();
 }
@@ -548,8 +549,8 @@ void CLayoutToolbarDlg::slotOnLeaveConf()
 void CLayoutToolbarDlg::slotOnTerminateConf()
 {
     CCallController *call = CCallController::getInstance();
-    if (call->getContentStreamStatus() == 4)
-        CKXSdkManager::m_pInstance->stopContent();
+    if (call->getContentStreamStatus() == 4 && !CKXSdkManager::m_pInstance->stopContent())
+        qWarning() << "stopping the content before ending the meeting was refused";
     // Hosting can pass to someone else while the confirmation is open.
     if (call->isConferenceHoster())
         call->terminateConference();

@@ -37,35 +37,34 @@ int CLayoutDrawingColorButton::barHeight(int level)
     }
 }
 
-void CLayoutDrawingColorButton::paintEvent(QPaintEvent *event)
+void CLayoutDrawingColorButton::paintEvent(QPaintEvent *)
 {
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.fillRect(rect(), QColor(QStringLiteral("#ffffff")));
-        if (m_hovered) {
-            p.setBrush(QColor(QStringLiteral("#d9d9d9")));
-            p.drawRoundedRect(rect(), 2, 2);
-        }
-        const int side = int(28 * m_scale);
-        if (!m_content.trimmed().isEmpty()) {
-            const QRect square((width() - side) / 2, (height() - side) / 2, side, side);
-            if (m_isColor) {
-                p.setBrush(QColor(m_content));
-                p.drawEllipse(square);
-            } else {
-                QSvgRenderer svg(m_content);
-                svg.render(&p, square);
-            }
-        } else if (m_showLineWidth) {
-            const int h = int(m_scale * barHeight(m_lineWidthLevel));
-            const QRect bar((width() - side) / 2, (height() - h) / 2, side, h);
-            if (m_isColor)
-                p.fillRect(bar, QColor(QStringLiteral("#313131")));
-        }
+    // The button is drawn whole here: the tool button's own face, styled by
+    // the panel's sheet, would cover the disc, the picture and the bar.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.fillRect(rect(), QColor(QStringLiteral("#ffffff")));
+    if (m_hovered || isDown()) {
+        p.setBrush(QColor(QStringLiteral("#d9d9d9")));
+        p.drawRoundedRect(rect(), 2 * m_scale, 2 * m_scale);
     }
-    QToolButton::paintEvent(event);
+    const int side = qMin(int(28 * m_scale), qMin(width(), height()));
+    if (!m_content.trimmed().isEmpty()) {
+        const QRect square((width() - side) / 2, (height() - side) / 2, side, side);
+        if (m_isColor) {
+            p.setBrush(QColor(m_content));
+            p.drawEllipse(square);
+        } else {
+            QSvgRenderer svg(m_content);
+            svg.render(&p, square);
+        }
+    } else if (m_showLineWidth) {
+        const int h = qMax(1, int(m_scale * barHeight(m_lineWidthLevel)));
+        const QRect bar((width() - side) / 2, (height() - h) / 2, side, h);
+        if (m_isColor)
+            p.fillRect(bar, QColor(QStringLiteral("#313131")));
+    }
 }
 
 void CLayoutDrawingColorButton::enterEvent(QEvent *event)
