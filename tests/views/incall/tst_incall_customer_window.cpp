@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
 #include "incallfixture.h"
@@ -13,6 +14,7 @@
 #include "views/incall/clientlayout/layoutmanagedlg.h"
 #include "views/incall/layout/incalllayoutmanager.h"
 #include "views/incall/statusstrip/layoutstatusdlg.h"
+#include "views/incall/titlebar/layouttitlebardlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
 
 using namespace incalltest;
@@ -116,6 +118,11 @@ void TstInCallCustomerWindow::hangUpOverTheVideo()
     // The toolbar lies over the bottom of the video window and is stacked above it.
     QVERIFY(video->geometry().contains(toolbar->geometry().center()));
     QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(toolbar, video), 20000);
+    QWidget *title = window.layoutManager()->getTitlebarDlg();
+    QTRY_VERIFY_WITH_TIMEOUT(title->isVisible() && title->windowHandle()->isExposed()
+                                 && toolbar->windowHandle()->isExposed(),
+                             20000);
+    QTest::qWait(200); // painted before the picture is taken
     QVERIFY(saveScreen(window, QString("incall-customer-toolbar-x%1").arg(scale)));
     // Still there, and still above, after a click on the video.
     QCOMPARE(clickAt(video->mapToGlobal(QPoint(video->width() / 2, video->height() / 3))), 0);
