@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include "models/callcontroller.h"
 #include "views/incall/chatpage/chatpagebridge.h"
@@ -189,6 +190,13 @@ void CLayoutBackgroundDlg::changeEvent(QEvent *event)
     if (event->type() == QEvent::WindowStateChange) {
         qInfo() << "Received WindowStateChange";
         refreshWindowStateBtns();
+        // Back from minimised: a window manager that has not yet acted on the
+        // minimise request carries it out after the window was shown again, and
+        // the window would stay minimised. Asking for activation after that
+        // request brings it back in either order.
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && isVisible())
+            activateWindow();
     }
     CBaseScaleDlg::changeEvent(event);
 }

@@ -120,4 +120,32 @@ inline QString saveComposite(QWidget *window, const QList<QWidget *> &above, con
     return pix.save(path) ? path : QString();
 }
 
+// One row of a floating-window geometry table: printed, and appended to
+// <screenshots>/<file> (the test removes the file when it starts).
+inline void geometryRow(const QString &file, const QString &what, double scale, const QString &step,
+                        const QRect &window, const QRect &floating)
+{
+    const QString line = QString("%1  scale %2  %3  window %4,%5 %6x%7  at %8,%9 %10x%11")
+                             .arg(what)
+                             .arg(scale)
+                             .arg(step, -12)
+                             .arg(window.x())
+                             .arg(window.y())
+                             .arg(window.width())
+                             .arg(window.height())
+                             .arg(floating.x())
+                             .arg(floating.y())
+                             .arg(floating.width())
+                             .arg(floating.height());
+    // A waiting check asks more than once: one row for each place.
+    static QString last;
+    if (line == last)
+        return;
+    last = line;
+    qInfo().noquote() << line;
+    QFile f(vymtest::screenshotDir() + "/" + file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        f.write((line + "\n").toUtf8());
+}
+
 } // namespace incalltest

@@ -91,6 +91,8 @@ void TstInCallWindow::initTestCase()
 {
     initStores("[Config]\nRenderMode=sdk\n");
     QVERIFY(startEngineSignedIn());
+    // The floating-window geometry table of this run.
+    QFile::remove(vymtest::screenshotDir() + "/floating-geometry.txt");
     m_window = new ScaledWindow(1.0);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -520,18 +522,10 @@ void TstInCallWindow::floatingWindowInside()
     auto inside = [&](const char *step) {
         const QRect bounds = m_window->geometry() & screen->availableGeometry();
         const QRect f = floating->geometry();
-        qInfo().noquote() << QString("scale %1 %2: window %3,%4 %5x%6, floating %7,%8 %9x%10")
-                                 .arg(scale)
-                                 .arg(step)
-                                 .arg(m_window->x())
-                                 .arg(m_window->y())
-                                 .arg(m_window->width())
-                                 .arg(m_window->height())
-                                 .arg(f.x())
-                                 .arg(f.y())
-                                 .arg(f.width())
-                                 .arg(f.height());
-        return bounds.contains(f);
+        const bool ok = bounds.contains(f);
+        if (ok)
+            geometryRow("floating-geometry.txt", "self view", scale, step, m_window->geometry(), f);
+        return ok;
     };
     QTRY_VERIFY_WITH_TIMEOUT(inside("placed"), 20000);
     m_window->slotOnWinMax();

@@ -162,11 +162,30 @@ void CClientInCallLayoutManager::refreshStatusStrip()
     m_pStatus->setVisible(visible);
     if (visible) {
         m_pStatus->adjustSize();
-        // The manager sits 2 px right of the window's left edge.
-        const int k = m_pTitlebar->isVisible() ? 48 : 8;
-        m_pStatus->move(x() - 2 + int(32 * scale()), y() + int(k * scale()));
+        placeStatusStrip();
         m_pStatus->raise();
     }
+}
+
+void CClientInCallLayoutManager::placeStatusStrip()
+{
+    // The manager sits 2 px right of the window's left edge.
+    const int k = m_pTitlebar->isVisible() ? 48 : 8;
+    m_pStatus->move(x() - 2 + int(32 * scale()), y() + int(k * scale()));
+}
+
+void CClientInCallLayoutManager::moveEvent(QMoveEvent *event)
+{
+    CLayoutManageDlg::moveEvent(event);
+    if (m_pStatus->isVisible())
+        placeStatusStrip();
+}
+
+void CClientInCallLayoutManager::resizeEvent(QResizeEvent *event)
+{
+    CLayoutManageDlg::resizeEvent(event);
+    if (m_pStatus->isVisible())
+        placeStatusStrip();
 }
 
 void CClientInCallLayoutManager::onCallStatus(int status)

@@ -40,6 +40,12 @@ public:
     void updateScale(double scale) override;
     QWidget *screenDrawingWidget() const override { return getScreenDrawingWidget(); }
 
+protected:
+    // The status strip follows the video window: its "Cancel pinned video" would
+    // otherwise stay where it stood before a maximise or restore.
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     // Companions of the manager.
     QWidget *toolbar() override;
@@ -60,6 +66,7 @@ private:
     void showMediaStatistics() override;
 
     void refreshStatusStrip();
+    void placeStatusStrip();
     void onCallStatus(int status);
 
     CLayoutTitlebarDlg *m_pTitlebar = nullptr;

@@ -1097,13 +1097,6 @@ void CLayoutManageDlg::showEvent(QShowEvent *event)
         hide();
         return;
     }
-    if (m_pServices->specificToolbar4Qel() && m_pCompanions) {
-        if (QWidget *toolbar = m_pCompanions->toolbar())
-            toolbar->show();
-        if (QWidget *title = m_pCompanions->titleBar())
-            title->show();
-        placeToolbarAndTitleBar();
-    }
     CBaseScaleDlg::showEvent(event);
     m_pSideWindows->showWithManager();
     if (showsVideo(m_pServices->callStatus()) && m_layoutMode != LocalContentMode &&
@@ -1114,7 +1107,30 @@ void CLayoutManageDlg::showEvent(QShowEvent *event)
         m_pAudioWidget->show();
         m_pAudioWidget->raise();
     }
-    showToolbar();
+    if (!m_pServices->specificToolbar4Qel())
+        showToolbar();
+    // This window is mapped after this event. A bare X server stacks the window
+    // mapped last on top, and a window manager keeps the bars above it only when
+    // it already manages this window as they map (it reads whom a window belongs
+    // to then): the fixed bars show, and all go on top, once it is mapped.
+    QMetaObject::invokeMethod(this, &CLayoutManageDlg::showBarsOverVideo, Qt::QueuedConnection);
+}
+
+void CLayoutManageDlg::showBarsOverVideo()
+{
+    if (!isVisible() || isMinimized() || !m_pCompanions)
+        return;
+    if (m_pServices->specificToolbar4Qel()) {
+        if (QWidget *toolbar = m_pCompanions->toolbar())
+            toolbar->show();
+        if (QWidget *title = m_pCompanions->titleBar())
+            title->show();
+        placeToolbarAndTitleBar();
+    }
+    for (QWidget *bar : {m_pCompanions->titleBar(), m_pCompanions->toolbar(), m_pCompanions->statusStrip()}) {
+        if (bar && bar->isVisible())
+            bar->raise();
+    }
 }
 
 void CLayoutManageDlg::hideEvent(QHideEvent *event)

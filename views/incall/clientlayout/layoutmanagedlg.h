@@ -215,6 +215,7 @@ private:
     void onSpeakerChanged(const std::string &name, int index);
     void showToolbar();
     void placeToolbarAndTitleBar();
+    void showBarsOverVideo();
     void relocateWidgets();
     // The floating window stays inside the in-call window and its screen.
     void keepFloatingInside();

@@ -1,0 +1,189 @@
+// The customer edition (SpecificToolbar4Qel) in the default, client-drawn render
+// mode: its toolbar stays over the video for the whole call, so the toolbar and
+// Hang Up must be on top of the video window and take a real mouse click, on a
+// bare X server and under a window manager.
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+
+#include "incallfixture.h"
+#include "platform/x11inputshape.h"
+#include "views/common/alertdlg.h"
+#include "views/incall/clientlayout/layoutmanagedlg.h"
+#include "views/incall/layout/incalllayoutmanager.h"
+#include "views/incall/statusstrip/layoutstatusdlg.h"
+#include "views/incall/titlebar/layouttitlebardlg.h"
+#include "views/incall/toolbar/layouttoolbardlg.h"
+
+using namespace incalltest;
+using kx_app::views::CLayoutToolbarDlg;
+
+namespace {
+
+QPoint globalCentre(const QWidget *w) { return w->mapToGlobal(w->rect().center()); }
+
+int clickAt(const QPoint &p)
+{
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+}
+
+// Whether the window manager stacks `upper` over `lower` (_NET_CLIENT_LIST_STACKING);
+// true on a bare server, which keeps no such list: there the clicks tell.
+bool stackedAbove(const QWidget *upper, const QWidget *lower)
+{
+    const QVector<unsigned long> order = kx_app::platform::CX11InputShape::stackingOrder();
+    if (order.isEmpty())
+        return true;
+    const int low = order.indexOf(static_cast<unsigned long>(lower->winId()));
+    return low >= 0 && order.indexOf(static_cast<unsigned long>(upper->winId())) > low;
+}
+
+// The window shown at the screen's top left, in the demo meeting.
+bool shownInMeeting(ScaledWindow &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    window.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(40, 30));
+    cc()->joinConf("1000001", "Demo User", QString(), 0, 1);
+    return QTest::qWaitFor([] { return cc()->m_callStatus == enums::Connected; }, 20000);
+}
+
+// Leaves the meeting when a test ends, passed or not, so the next one can join.
+struct LeaveAtEnd {
+    ~LeaveAtEnd() { endCall(); }
+};
+
+// What the screen shows where the window stands.
+bool saveScreen(const QWidget &window, const QString &name)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
+        .save(vymtest::screenshotDir() + "/" + name + ".png");
+}
+
+} // namespace
+
+class TstInCallCustomerWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void hangUpOverTheVideo_data();
+    void hangUpOverTheVideo();
+    void cancelPinnedStaysInside_data();
+    void cancelPinnedStaysInside();
+};
+
+void TstInCallCustomerWindow::initTestCase()
+{
+    QFile::remove(vymtest::screenshotDir() + "/floating-geometry-client-drawn.txt");
+    // No RenderMode: the default, client-drawn manager in a tool window of its own.
+    initStores("[Config]\nSpecificToolbar4Qel=TRUE\n");
+    QVERIFY(startEngineSignedIn());
+}
+
+void TstInCallCustomerWindow::cleanupTestCase()
+{
+    endCall();
+    lm()->logout();
+    kxsim_wait_idle(5000);
+}
+
+void TstInCallCustomerWindow::hangUpOverTheVideo_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("scale 1") << 1.0;
+    // Scale 1.5 makes a window taller than the 1080 px test screen: the bottom
+    // toolbar would lie off the screen.
+    QTest::newRow("scale 1.2") << 1.2;
+}
+
+void TstInCallCustomerWindow::hangUpOverTheVideo()
+{
+    QFETCH(double, scale);
+    ScaledWindow window(scale);
+    const LeaveAtEnd leave;
+    QVERIFY(shownInMeeting(window));
+    QWidget *video = window.layoutManager()->widget();
+    QVERIFY(!window.layoutManager()->isChildOfWindow());
+    CLayoutToolbarDlg *toolbar = window.layoutManager()->getToolbarDlg();
+    QTRY_VERIFY_WITH_TIMEOUT(video->isVisible() && toolbar->isVisible(), 20000);
+    QPushButton *hangUp = toolbar->hangupButton();
+    QVERIFY(hangUp->isVisible());
+    // The toolbar lies over the bottom of the video window and is stacked above it.
+    QVERIFY(video->geometry().contains(toolbar->geometry().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(toolbar, video), 20000);
+    QWidget *title = window.layoutManager()->getTitlebarDlg();
+    QTRY_VERIFY_WITH_TIMEOUT(title->isVisible() && title->windowHandle()->isExposed()
+                                 && toolbar->windowHandle()->isExposed(),
+                             20000);
+    QTest::qWait(200); // painted before the picture is taken
+    QVERIFY(saveScreen(window, QString("incall-customer-toolbar-x%1").arg(scale)));
+    // Still there, and still above, after a click on the video.
+    QCOMPARE(clickAt(video->mapToGlobal(QPoint(video->width() / 2, video->height() / 3))), 0);
+    QTest::qWait(300);
+    QVERIFY(toolbar->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(toolbar, video), 20000);
+    // A real click on Hang Up reaches it (on a bare server the window mapped last
+    // would take it): the leave question comes up.
+    QCOMPARE(clickAt(globalCentre(hangUp)), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(toolbar->findChild<kx_app::views::AlertDlg *>()
+                                 && toolbar->findChild<kx_app::views::AlertDlg *>()->isVisible(),
+                             20000);
+    toolbar->findChild<kx_app::views::AlertDlg *>()->hide();
+    QVERIFY(endCall());
+}
+
+void TstInCallCustomerWindow::cancelPinnedStaysInside_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1.0") << 1.0;
+    QTest::newRow("1.2") << 1.2;
+    QTest::newRow("1.5") << 1.5;
+}
+
+// The status strip with "Cancel pinned video" stays inside the in-call window and
+// the screen when placed, after maximise and after restore. Each step goes into
+// a geometry table.
+void TstInCallCustomerWindow::cancelPinnedStaysInside()
+{
+    QFETCH(double, scale);
+    ScaledWindow window(scale);
+    const LeaveAtEnd leave;
+    QVERIFY(shownInMeeting(window));
+    QScreen *screen = window.getDisplayScreen();
+    QVERIFY(screen);
+    auto *manager = static_cast<kx_app::views::CLayoutManageDlg *>(window.layoutManager()->widget());
+    QTRY_VERIFY_WITH_TIMEOUT(manager->isVisible() && manager->layoutIndication().sites_size > 1, 20000);
+    // Only the new-speaker layout keeps a pinned video.
+    manager->slotChangeLayoutMode(2);
+    QTRY_COMPARE_WITH_TIMEOUT(manager->layoutMode(), 2, 20000);
+    manager->setHasPinnedVideo(true, qint64(manager->layoutIndication().sites[1].device_id));
+    kx_app::views::CLayoutStatusDlg *status = window.layoutManager()->getStatusDlg();
+    QTRY_VERIFY_WITH_TIMEOUT(status->isVisible() && status->isCancelPinnedAreaShown(), 20000);
+    auto inside = [&](const char *step) {
+        const QRect f = status->geometry();
+        const bool ok = status->isVisible() && status->isCancelPinnedAreaShown()
+                        && (window.geometry() & screen->availableGeometry()).contains(f);
+        if (ok)
+            geometryRow("floating-geometry-client-drawn.txt", "cancel pinned video", scale, step, window.geometry(), f);
+        return ok;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(inside("placed"), 20000);
+    window.slotOnWinMax();
+    QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), window.filledArea(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(inside("maximised"), 20000);
+    window.slotOnWinRestore();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isWinMaximized() && inside("restored"), 20000);
+    QVERIFY(saveScreen(window, QString("incall-cancel-pinned-x%1").arg(scale)));
+    manager->setHasPinnedVideo(false, -1);
+    QVERIFY(endCall());
+}
+
+QTEST_MAIN(TstInCallCustomerWindow)
+#include "tst_incall_customer_window.moc"
