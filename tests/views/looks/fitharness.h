@@ -86,7 +86,14 @@ inline QStringList checkWindow(const WindowCase &c)
                 options.scale = scale;
                 for (const QString &p : vymtest::fitProblems(w, options))
                     problems << where + p;
-                const auto fonts = vymtest::textFontSizes(w);
+                auto fonts = vymtest::textFontSizes(w);
+                for (auto it = fonts.begin(); it != fonts.end();) {
+                    const QStringList parts = it.key().split('/');
+                    bool own = false;
+                    for (const QString &part : parts)
+                        own = own || options.ownScreenScale.contains(part);
+                    it = own ? fonts.erase(it) : std::next(it);
+                }
                 if (scale == 1.0)
                     fontsAtOne[i] = fonts;
                 else
