@@ -184,6 +184,11 @@ private slots:
         QVERIFY(frame);
         QVERIFY(picker.height() > frame->geometry().bottom() + 1);
         QCOMPARE(picker.mask().boundingRect(), frame->geometry());
+        // What a screen shows of it: the window within its mask.
+        QImage shown(picker.size(), QImage::Format_ARGB32);
+        shown.fill(Qt::transparent);
+        picker.render(&shown, QPoint(), picker.mask());
+        QVERIFY(shown.save(vymtest::screenshotDir() + QStringLiteral("/fit_pen_picker_masked_x%1.png").arg(scale, 0, 'f', 1)));
     }
 };
 
