@@ -177,6 +177,7 @@ private slots:
         QFETCH(double, scale);
         AtScale<ColorWidget> picker(scale);
         picker.setAttribute(Qt::WA_DeleteOnClose, false);
+        picker.setNitePen(false);
         picker.show();
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
         QTest::qWait(30);
