@@ -114,4 +114,20 @@ inline QStringList checkWindow(const WindowCase &c)
     return problems;
 }
 
+// The data of a test that checks every case: one row per window, by its name.
+inline void addCaseRows(const std::vector<WindowCase> &all)
+{
+    QTest::addColumn<int>("index");
+    for (size_t i = 0; i < all.size(); ++i)
+        QTest::newRow(all[i].name.toUtf8().constData()) << int(i);
+}
+
+// Checks the case of the current row (see addCaseRows); fails with every problem.
+inline void verifyCaseOfRow(const std::vector<WindowCase> &all)
+{
+    QFETCH(int, index);
+    const QStringList problems = checkWindow(all.at(size_t(index)));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
 } // namespace fittest
