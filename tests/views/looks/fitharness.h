@@ -40,6 +40,14 @@ struct WindowCase
     std::function<void(QWidget *)> close = {};
 };
 
+// Shows a window and hands it on (for the open functions of the cases).
+template <class W>
+QWidget *shown(W *w)
+{
+    w->show();
+    return w;
+}
+
 inline bool setLanguage(CLinguist::Language language)
 {
     CLinguist *linguist = CLinguist::getInstance();

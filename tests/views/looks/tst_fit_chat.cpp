@@ -20,6 +20,7 @@
 
 using namespace kx_app::models;
 using namespace kx_app::views;
+using fittest::shown;
 using fittest::WindowCase;
 
 namespace {
@@ -28,13 +29,6 @@ const char kGroup[] = "grpFitChat";
 CChatDlg *chat()
 {
     return CChatDlg::getInstance();
-}
-
-template <class W>
-QWidget *shown(W *w)
-{
-    w->show();
-    return w;
 }
 
 std::vector<WindowCase> cases()
@@ -83,14 +77,7 @@ private slots:
         QVERIFY(m_server.start());
         QCOMPARE(m_server.cmd(QByteArray("history ") + kGroup + " 12").left(2), QByteArray("ok"));
         modelstest::writeWorld("[server]\nlatency_ms = 10\n");
-        CLoginManager *lm = CLoginManager::getInstance();
-        lm->initKXSdkManagerInstance();
-        lm->initialize();
-        lm->setDisplayName("Ann Example");
-        lm->m_loginStatus = enums::LoggedIn;
-        lm->m_userInfo.userId = 4242;
-        lm->m_userInfo.featureSupport.chatInConference = true;
-        lm->m_userInfo.featureSupport.tarnelGeneration = 2;
+        chattest::signInForChat();
         CELoginManager::initialize();
         chat()->initConnect();
         CELoginManager::getInstance()->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), kGroup));

@@ -20,17 +20,11 @@
 #include "views/share/annotation/selectbgcolorwidget.h"
 
 using namespace kx_app::views;
+using fittest::shown;
 using fittest::WindowCase;
 using panelstest::AtScale;
 
 namespace {
-
-template <class W>
-QWidget *shown(W *w)
-{
-    w->show();
-    return w;
-}
 
 std::vector<WindowCase> cases()
 {
