@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "engine/kxsdk/kxrecords.h"
+#include "models/loginmanager.h"
 
 namespace chattest {
 
@@ -93,6 +94,20 @@ inline kx::engine::KXChatGroupInfo announcement(const QString &address, const st
     info.chat_addr = address.toStdString();
     info.chat_grp_id = group;
     return info;
+}
+
+// The signed-in user of the chat window tests, "Ann Example" (4242), whose
+// meetings offer chat.
+inline void signInForChat()
+{
+    kx_app::models::CLoginManager *lm = kx_app::models::CLoginManager::getInstance();
+    lm->initKXSdkManagerInstance();
+    lm->initialize();
+    lm->setDisplayName("Ann Example");
+    lm->m_loginStatus = kx_app::models::enums::LoggedIn;
+    lm->m_userInfo.userId = 4242;
+    lm->m_userInfo.featureSupport.chatInConference = true;
+    lm->m_userInfo.featureSupport.tarnelGeneration = 2;
 }
 
 } // namespace chattest

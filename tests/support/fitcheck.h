@@ -26,6 +26,10 @@ struct FitOptions
     // Object names of widgets that stand outside their parent on purpose
     // (shadows, badges over a corner).
     QSet<QString> mayOverhang;
+    // Object names of parts that take their scale from the screen they stand
+    // on, not from their window (a test forces the window's scale; on a real
+    // screen both agree): their fonts are not compared between scales.
+    QSet<QString> ownScreenScale;
 };
 
 // Every fault found among the visible widgets of `window` (its own title, its

@@ -108,14 +108,7 @@ void TstChatDlg::initTestCase()
     QVERIFY(m_server.start());
     QCOMPARE(m_server.cmd(QByteArray("history ") + kGroup + " 25").left(2), QByteArray("ok"));
     modelstest::writeWorld("[server]\nlatency_ms = 10\n");
-    CLoginManager *lm = CLoginManager::getInstance();
-    lm->initKXSdkManagerInstance();
-    lm->initialize();
-    lm->setDisplayName("Ann Example");
-    lm->m_loginStatus = enums::LoggedIn;
-    lm->m_userInfo.userId = 4242;
-    lm->m_userInfo.featureSupport.chatInConference = true;
-    lm->m_userInfo.featureSupport.tarnelGeneration = 2;
+    chattest::signInForChat();
     CELoginManager::initialize();
     chat()->initConnect();
     QSignalSpy button(chat(), &CChatDlg::signal_setChatButtonVisible);

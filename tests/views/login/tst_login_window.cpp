@@ -427,6 +427,31 @@ void TestLoginWindow::pictureSecondFactor()
     QTRY_VERIFY(graphic->pictureLabel()->pixmap() && !graphic->pictureLabel()->pixmap()->isNull());
     QTRY_VERIFY(!window()->isWaitingDlgVisible());
     vymtest::saveScreenshot(window(), "login_picture_code_arrived");
+    // The engine's own picture, fetched anew in windows of scale 1, 1.2 and
+    // 1.5: drawn whole and as large as its label allows at that scale.
+    for (double scale : {1.0, 1.2, 1.5}) {
+        ScaledLoginDlg dlg(scale);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.onLoginProgressChanged(enums::EnterpriseGraphicAuth);
+        auto *form = dlg.graphicForm();
+        form->refreshVerifyCode();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->isFetching(), 20000);
+        QTest::qWait(50);
+        QLabel *label = form->pictureLabel();
+        QVERIFY(label->pixmap() && !label->pixmap()->isNull());
+        const QSize shown = label->pixmap()->size();
+        const QSize area = label->contentsRect().size();
+        QVERIFY2(label->width() >= int(120 * scale) && label->height() >= int(35 * scale) - 1,
+                 qPrintable(QStringLiteral("label %1x%2 at %3").arg(label->width()).arg(label->height()).arg(scale)));
+        QVERIFY2(shown.width() <= area.width() && shown.height() <= area.height(),
+                 qPrintable(QStringLiteral("picture %1x%2 in %3x%4").arg(shown.width()).arg(shown.height())
+                                .arg(area.width()).arg(area.height())));
+        QVERIFY2(shown.width() >= area.width() - 1 || shown.height() >= area.height() - 1,
+                 qPrintable(QStringLiteral("picture %1x%2 smaller than %3x%4").arg(shown.width()).arg(shown.height())
+                                .arg(area.width()).arg(area.height())));
+        vymtest::saveScreenshot(&dlg, QStringLiteral("login_picture_code_x%1").arg(scale, 0, 'f', 1));
+    }
     kxsim_journal_clear();
     graphic->codeEdit()->setText("12");
     graphic->changeButton()->click();

@@ -40,6 +40,14 @@ struct WindowCase
     std::function<void(QWidget *)> close = {};
 };
 
+// Shows a window and hands it on (for the open functions of the cases).
+template <class W>
+QWidget *shown(W *w)
+{
+    w->show();
+    return w;
+}
+
 inline bool setLanguage(CLinguist::Language language)
 {
     CLinguist *linguist = CLinguist::getInstance();
@@ -86,7 +94,14 @@ inline QStringList checkWindow(const WindowCase &c)
                 options.scale = scale;
                 for (const QString &p : vymtest::fitProblems(w, options))
                     problems << where + p;
-                const auto fonts = vymtest::textFontSizes(w);
+                auto fonts = vymtest::textFontSizes(w);
+                for (auto it = fonts.begin(); it != fonts.end();) {
+                    const QStringList parts = it.key().split('/');
+                    bool own = false;
+                    for (const QString &part : parts)
+                        own = own || options.ownScreenScale.contains(part);
+                    it = own ? fonts.erase(it) : std::next(it);
+                }
                 if (scale == 1.0)
                     fontsAtOne[i] = fonts;
                 else
@@ -105,6 +120,22 @@ inline QStringList checkWindow(const WindowCase &c)
     }
     setLanguage(CLinguist::EN_US);
     return problems;
+}
+
+// The data of a test that checks every case: one row per window, by its name.
+inline void addCaseRows(const std::vector<WindowCase> &all)
+{
+    QTest::addColumn<int>("index");
+    for (size_t i = 0; i < all.size(); ++i)
+        QTest::newRow(all[i].name.toUtf8().constData()) << int(i);
+}
+
+// Checks the case of the current row (see addCaseRows); fails with every problem.
+inline void verifyCaseOfRow(const std::vector<WindowCase> &all)
+{
+    QFETCH(int, index);
+    const QStringList problems = checkWindow(all.at(size_t(index)));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
 } // namespace fittest

@@ -2,6 +2,8 @@
 // annotation pickers, in English and Chinese at scales 1, 1.2 and 1.5 (see
 // fitharness.h), with the simulated engine in a meeting.
 
+#include <QFrame>
+#include <QLabel>
 #include <QtTest>
 
 #include "../panels/panelsfixture.h"
@@ -18,17 +20,11 @@
 #include "views/share/annotation/selectbgcolorwidget.h"
 
 using namespace kx_app::views;
+using fittest::shown;
 using fittest::WindowCase;
 using panelstest::AtScale;
 
 namespace {
-
-template <class W>
-QWidget *shown(W *w)
-{
-    w->show();
-    return w;
-}
 
 std::vector<WindowCase> cases()
 {
@@ -99,18 +95,84 @@ private slots:
     }
     void cleanupTestCase() { enginetest::stopEngine(); }
 
-    void fits_data()
+    void fits_data() { fittest::addCaseRows(cases()); }
+    void fits() { fittest::verifyCaseOfRow(cases()); }
+
+    // Every item's text of the More menu starts at the same column, "Chat"
+    // (a label, for its coloured count) as the buttons do; a count that
+    // changes while the menu is open shows.
+    void moreMenuTextsAlign_data()
     {
-        QTest::addColumn<int>("index");
-        const auto all = cases();
-        for (size_t i = 0; i < all.size(); ++i)
-            QTest::newRow(all[i].name.toUtf8().constData()) << int(i);
+        QTest::addColumn<double>("scale");
+        for (double s : fittest::scales())
+            QTest::newRow(qPrintable(QString::number(s))) << s;
     }
-    void fits()
+    void moreMenuTextsAlign()
     {
-        QFETCH(int, index);
-        const QStringList problems = fittest::checkWindow(cases().at(size_t(index)));
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QFETCH(double, scale);
+        CMenuMoreWidget menu(scale);
+        menu.setAttribute(Qt::WA_DeleteOnClose, false);
+        menu.setMenuItems(true, true, true, true, true, true, true);
+        menu.show();
+        menu.adjustSize();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        menu.setUnreadMessageCount(4);
+        QTest::qWait(30);
+        auto *chat = menu.findChild<QLabel *>("m_showMessage");
+        QVERIFY(chat);
+        QVERIFY(chat->text().contains("(4)"));
+        const QImage image = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = image.devicePixelRatio();
+        // The first column of light (text) pixels of an item's rows.
+        auto textStart = [&](QWidget *item) {
+            const QRect r = item->geometry();
+            int first = -1;
+            for (int y = int(r.top() * ratio); y < int((r.bottom() + 1) * ratio); ++y)
+                for (int x = int(r.left() * ratio); x < int((r.right() + 1) * ratio); ++x)
+                    if (qGray(image.pixel(x, y)) > 140) {
+                        if (first < 0 || x < first)
+                            first = x;
+                        break;
+                    }
+            return first;
+        };
+        QMap<QString, int> starts;
+        for (QWidget *item : menu.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (item->isVisible())
+                starts[item->objectName()] = textStart(item);
+        const int chatStart = starts.take("m_showMessage");
+        QVERIFY(chatStart > 0);
+        // Letters differ in their side bearing: the buttons' left-most text
+        // start is where the column begins.
+        int column = INT_MAX;
+        for (int start : starts)
+            column = std::min(column, start);
+        QVERIFY2(qAbs(column - chatStart) <= 1,
+                 qPrintable(QStringLiteral("the texts start at %1, \"Chat\" at %2").arg(column).arg(chatStart)));
+        vymtest::saveScreenshot(&menu, QStringLiteral("fit_menu_more_aligned_x%1").arg(scale, 0, 'f', 1));
+    }
+
+    // The pen picker's window ends with its frame: the gap below it (towards
+    // the button it opens from) is no part of the window.
+    void penPickerEndsWithItsFrame_data() { moreMenuTextsAlign_data(); }
+    void penPickerEndsWithItsFrame()
+    {
+        QFETCH(double, scale);
+        AtScale<ColorWidget> picker(scale);
+        picker.setAttribute(Qt::WA_DeleteOnClose, false);
+        picker.setNitePen(false);
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QTest::qWait(30);
+        auto *frame = picker.findChild<QFrame *>("m_pBgFrame");
+        QVERIFY(frame);
+        QVERIFY(picker.height() > frame->geometry().bottom() + 1);
+        QCOMPARE(picker.mask().boundingRect(), frame->geometry());
+        // What a screen shows of it: the window within its mask.
+        QImage shown(picker.size(), QImage::Format_ARGB32);
+        shown.fill(Qt::transparent);
+        picker.render(&shown, QPoint(), picker.mask());
+        QVERIFY(shown.save(vymtest::screenshotDir() + QStringLiteral("/fit_pen_picker_masked_x%1.png").arg(scale, 0, 'f', 1)));
     }
 };
 

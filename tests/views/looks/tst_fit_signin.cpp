@@ -196,19 +196,8 @@ private slots:
         m_actions.userInfo = sampleUser();
     }
 
-    void fits_data()
-    {
-        QTest::addColumn<int>("index");
-        const auto all = cases();
-        for (size_t i = 0; i < all.size(); ++i)
-            QTest::newRow(all[i].name.toUtf8().constData()) << int(i);
-    }
-    void fits()
-    {
-        QFETCH(int, index);
-        const QStringList problems = fittest::checkWindow(cases().at(size_t(index)));
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
-    }
+    void fits_data() { fittest::addCaseRows(cases()); }
+    void fits() { fittest::verifyCaseOfRow(cases()); }
 };
 
 QTEST_MAIN(TstFitSignIn)

@@ -676,7 +676,15 @@ void CLayoutToolbarDlg::showEvent(QShowEvent *event)
     else
         m_pInviteTipsWidget->showTips(false);
     CBaseScaleDlg::showEvent(event);
-    logButtonPlacesLater(this, {{"share", m_pBtnShare}, {"more", m_pBtnMore}, {"hangup", m_pBtnHangup}});
+    logMainButtonPlaces();
+}
+
+void CLayoutToolbarDlg::logMainButtonPlaces()
+{
+    logButtonPlacesLater(this, {{"share", m_pBtnShare},
+                                {"more", m_pBtnMore},
+                                {"hangup", m_pBtnHangup},
+                                {"microphone menu", m_pBtnSelectMicUp}});
 }
 
 void CLayoutToolbarDlg::moveEvent(QMoveEvent *event)
@@ -686,7 +694,7 @@ void CLayoutToolbarDlg::moveEvent(QMoveEvent *event)
     updateInviteTipsPosition();
     m_widgetScale.init(width(), height(), this);
     CBaseScaleDlg::moveEvent(event);
-    logButtonPlacesLater(this, {{"share", m_pBtnShare}, {"more", m_pBtnMore}, {"hangup", m_pBtnHangup}});
+    logMainButtonPlaces();
 }
 
 void CLayoutToolbarDlg::hideEvent(QHideEvent *event)

@@ -190,6 +190,8 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    // Where the main buttons stand, for support staff and the end-to-end tests.
+    void logMainButtonPlaces();
     void buildUi();
     void makeConnections();
     void refreshEnableMicBtnStatus(bool enabled);

@@ -12,6 +12,7 @@
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
+#include "views/incall/buttonplaces.h"
 #include "views/incall/toolbar/layouttoolbarbutton.h"
 #include "views/chat/bubble/messagearrowwidget.h"
 #include "views/panels/menus/menuaudiowidget.h"
@@ -82,6 +83,7 @@ void CLayoutToolbarDlg::slotOnBtnSelectMicClicked()
     m_pAudioSelectMenu->refreshDevices();
     m_pAudioSelectMenu->show();
     placeAbove(m_pAudioSelectMenu, m_pBtnSelectMicUp, true);
+    logButtonPlacesLater(m_pAudioSelectMenu, {{"audio settings", m_pAudioSelectMenu->settingsButton()}});
     connect(m_pAudioSelectMenu, &menuAudioWidget::sigShowAudioSetting, this,
             &CLayoutToolbarDlg::slotShowAudioSetting);
     setShowPromptFlag(false);

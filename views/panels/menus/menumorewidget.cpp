@@ -120,6 +120,9 @@ void CMenuMoreWidget::setMenuItems(bool showPic, bool requestSpeak, bool audioMo
 void CMenuMoreWidget::setUnreadMessageCount(int count)
 {
     m_unreadCount = count;
+    // The count may change while the menu is open.
+    if (m_showMessage)
+        m_showMessage->setText(chatItemText(tr("Chat"), m_unreadCount));
     update();
 }
 

@@ -172,6 +172,23 @@ void ColorWidget::showEvent(QShowEvent *event)
 {
     refreshSelection();
     CBaseScaleWgt::showEvent(event);
+    fitMaskToFrame();
+}
+
+void ColorWidget::resizeEvent(QResizeEvent *event)
+{
+    CBaseScaleWgt::resizeEvent(event);
+    fitMaskToFrame();
+}
+
+void ColorWidget::fitMaskToFrame()
+{
+    // The bottom margin is the gap between the picker and the button it opens
+    // from: the window ends with its frame, so the gap shows what lies below
+    // instead of a strip of window background.
+    if (QLayout *outer = layout())
+        outer->activate();
+    setMask(QRegion(m_pBgFrame->geometry()));
 }
 
 void ColorWidget::onScreenChanged()

@@ -53,8 +53,10 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitMaskToFrame();
     void colourClicked(int gridIndex);
     void sizeClicked(int step);
     void refreshSelection();

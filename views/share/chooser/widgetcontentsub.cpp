@@ -25,6 +25,7 @@ CWidgetContentSub::CWidgetContentSub(QWidget *parent, bool whiteboard, QWidget *
     m_previewLeft = new QSpacerItem(20, 20, QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_previewRight = new QSpacerItem(20, 20, QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_preview = new CPreview(this);
+    setObjectName(QStringLiteral("contentTile"));
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setFixedSize(112, 72);
     m_preview->setAttribute(Qt::WA_MouseTracking);
@@ -70,13 +71,19 @@ CWidgetContentSub::~CWidgetContentSub()
 void CWidgetContentSub::setName(const QString &name)
 {
     // Long window titles are cut with an ellipsis; the tooltip carries the whole title.
-    m_name->setText(name);
+    m_fullName = name;
     m_name->setToolTip(name);
+    fitName();
 }
 
 QString CWidgetContentSub::name() const
 {
-    return m_name->text();
+    return m_fullName;
+}
+
+void CWidgetContentSub::fitName()
+{
+    m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, m_name->maximumWidth()));
 }
 
 void CWidgetContentSub::setSelected(bool selected)
@@ -121,6 +128,7 @@ void CWidgetContentSub::setScale(double scale)
     m_name->setFont(f);
     m_name->setFixedHeight(int(20 * scale));
     m_name->setMaximumWidth(int(142 * scale));
+    fitName();
     if (!m_updatePending)
         QMetaObject::invokeMethod(this, "setUpdateFlag", Qt::QueuedConnection);
 }

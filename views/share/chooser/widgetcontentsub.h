@@ -62,6 +62,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // Shows the title in the label, cut with an ellipsis to the label's width.
+    void fitName();
     bool m_hovered = false;
     bool m_selected = false;
     int m_row = 0;
@@ -75,6 +77,7 @@ private:
     QSpacerItem *m_nameLeft = nullptr;
     QSpacerItem *m_nameRight = nullptr;
     QLabel *m_name = nullptr;
+    QString m_fullName;
     QHBoxLayout *m_nameRow = nullptr;
     QVBoxLayout *m_layout = nullptr;
     kx::engine::KXContentSourceInfo m_source;
