@@ -15,8 +15,10 @@ namespace engine {
 
 namespace {
 const char kDefaultTag[] = "[mirel::EMBase]";
-// How long an idle thread without a timer sleeps between passes.
-const int64_t kIdleWaitMs = 500;
+// An idle thread without a due tick sleeps until a post, a stop or a timer
+// change wakes it: a day stands for "no limit" (and keeps the wait's own
+// arithmetic far from overflowing).
+const int64_t kIdleWaitMs = 24 * 3600 * 1000;
 // Interval between two "queue size" lines.
 const uint64_t kQueueReportMs = 60000;
 // Room (in messages) the taken list keeps between passes.
