@@ -154,6 +154,109 @@ void BM_PlainQueueThroughput(benchmark::State &state)
 }
 BENCHMARK(BM_PlainQueueThroughput)->Arg(1)->Arg(1000)->Arg(100000)->UseRealTime();
 
+// The plain queue of the same payload: what a message carries (an id and two
+// optional shared payloads) held by value in the queue, no object per message.
+struct ValueMsg {
+    int id;
+    EMObjectPtr payload;
+    EMObjectPtr payload2;
+};
+
+class ValueWorker {
+public:
+    ValueWorker()
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ValueWorker()
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_stop = true;
+        }
+        m_cv.notify_one();
+        m_thread.join();
+    }
+    void post(int id, EMObjectPtr payload = EMObjectPtr(), EMObjectPtr payload2 = EMObjectPtr())
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_queue.push_back(ValueMsg{id, std::move(payload), std::move(payload2)});
+        }
+        m_cv.notify_one();
+    }
+    void waitFor(long n) { waitUntil(doneMutex, doneCond, [&] { return count.load() >= n; }); }
+    std::atomic<long> count{0};
+    std::atomic<long> target{0};
+    std::mutex doneMutex;
+    std::condition_variable doneCond;
+
+private:
+    void run()
+    {
+        std::deque<ValueMsg> batch;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> g(m_lock);
+                m_cv.wait(g, [&] { return m_stop || !m_queue.empty(); });
+                if (m_stop && m_queue.empty())
+                    return;
+                batch.swap(m_queue);
+            }
+            for (auto &m : batch) {
+                benchmark::DoNotOptimize(m.id);
+                if (++count == target) {
+                    std::lock_guard<std::mutex> lock(doneMutex);
+                    doneCond.notify_all();
+                }
+            }
+            batch.clear();
+        }
+    }
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    std::deque<ValueMsg> m_queue;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+void BM_PlainValueQueueThroughput(benchmark::State &state)
+{
+    ValueWorker worker;
+    const long batch = state.range(0);
+    long total = 0;
+    for (auto _ : state) {
+        total += batch;
+        worker.target = total;
+        for (long i = 0; i < batch; ++i)
+            worker.post(100);
+        worker.waitFor(total);
+    }
+    state.SetItemsProcessed(total);
+    state.SetLabel("plain queue of the payload by value");
+}
+BENCHMARK(BM_PlainValueQueueThroughput)->Arg(1000)->Arg(100000)->UseRealTime();
+
+// Ours posting by id (the form the library's own threads use).
+void BM_ThreadQueueByIdThroughput(benchmark::State &state)
+{
+    emLogSetHandler(nullptr);
+    Counter worker;
+    worker.start();
+    const long batch = state.range(0);
+    long total = 0;
+    for (auto _ : state) {
+        total += batch;
+        worker.target = total;
+        for (long i = 0; i < batch; ++i)
+            worker.postMsg(100);
+        worker.waitFor(total);
+    }
+    worker.stop();
+    state.SetItemsProcessed(total);
+}
+BENCHMARK(BM_ThreadQueueByIdThroughput)->Arg(1000)->Arg(100000)->UseRealTime();
+
 void BM_PlainPostLatency(benchmark::State &state)
 {
     PlainWorker worker;
@@ -199,6 +302,10 @@ int main(int argc, char **argv)
                    "BM_PlainQueueThroughput/100000/real_time");
     reporter.ratio("thread queue, single message round, time", "BM_ThreadQueueThroughput/1/20/real_time",
                    "BM_PlainQueueThroughput/1/real_time");
+    reporter.ratio("thread queue by id against the payload by value, batch of 1000, time",
+                   "BM_ThreadQueueByIdThroughput/1000/real_time", "BM_PlainValueQueueThroughput/1000/real_time");
+    reporter.ratio("thread queue by id against the payload by value, batch of 100000, time",
+                   "BM_ThreadQueueByIdThroughput/100000/real_time", "BM_PlainValueQueueThroughput/100000/real_time");
     reporter.ratio("single-message latency", "BM_ThreadPostLatency/real_time", "BM_PlainPostLatency/real_time");
     return 0;
 }

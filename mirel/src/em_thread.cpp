@@ -27,6 +27,108 @@ const size_t kKeptRoom = 4096;
 const int kLookBeforeSleep = 32;
 } // namespace
 
+namespace {
+
+struct FreeBlock {
+    FreeBlock *next;
+};
+
+struct Stack {
+    FreeBlock *head = nullptr;
+    size_t count = 0;
+    void push(void *p)
+    {
+        auto *b = static_cast<FreeBlock *>(p);
+        b->next = head;
+        head = b;
+        ++count;
+    }
+    void *pop()
+    {
+        FreeBlock *b = head;
+        head = b->next;
+        --count;
+        return b;
+    }
+};
+
+// Full stacks shared between threads. Never destroyed: threads may end (and
+// hand their blocks back) after static objects are gone at process exit.
+struct Depot {
+    std::mutex lock;
+    std::vector<Stack> stacks;
+};
+
+Depot &depot()
+{
+    static Depot *d = new Depot;
+    return *d;
+}
+
+void releaseStack(Stack &s)
+{
+    while (s.count)
+        ::operator delete(s.pop());
+}
+
+void toDepot(Stack &s)
+{
+    if (!s.count)
+        return;
+    Depot &d = depot();
+    {
+        std::lock_guard<std::mutex> g(d.lock);
+        if (d.stacks.size() < EMMsgPool::kMaxStacks) {
+            d.stacks.push_back(s);
+            s = Stack();
+            return;
+        }
+    }
+    releaseStack(s);
+}
+
+struct ThreadCache {
+    Stack taking;  // blocks this thread hands out
+    Stack giving;  // blocks freed on this thread, traded when full
+    ~ThreadCache()
+    {
+        toDepot(taking);
+        toDepot(giving);
+    }
+};
+
+thread_local ThreadCache t_cache;
+
+} // namespace
+
+void *EMMsgPool::take()
+{
+    ThreadCache &c = t_cache;
+    if (!c.taking.count) {
+        if (c.giving.count) {
+            std::swap(c.taking, c.giving);
+        } else {
+            Depot &d = depot();
+            std::lock_guard<std::mutex> g(d.lock);
+            if (!d.stacks.empty()) {
+                c.taking = d.stacks.back();
+                d.stacks.pop_back();
+            }
+        }
+        if (!c.taking.count)
+            return ::operator new(kBlock);
+    }
+    return c.taking.pop();
+}
+
+void EMMsgPool::give(void *p)
+{
+    ThreadCache &c = t_cache;
+    c.giving.push(p);
+    if (c.giving.count >= kBatch)
+        toDepot(c.giving);
+}
+
 EMBase::EMBase()
 {
     // Every message object is an EMBase: a plain copy, not a formatted print.

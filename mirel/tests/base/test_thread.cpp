@@ -327,6 +327,51 @@ TEST_F(ThreadTest, IdleThreadDoesNotWakeUntilPosted)
     }
 }
 
+// Messages are made on the posting threads and freed on the worker (their
+// room is reused between threads): every message arrives once with its
+// payload, and every payload is released once the message is handled.
+TEST_F(ThreadTest, MessagesMadeOnManyThreadsArriveAndReleaseTheirPayloads)
+{
+    static std::atomic<long> alive{0};
+    struct Payload : EMObject {
+        explicit Payload(int v) : value(v) { ++alive; }
+        ~Payload() override { --alive; }
+        int value;
+    };
+    struct Summer : Recorder {
+        std::atomic<long> sum{0};
+        std::atomic<long> count{0};
+        void process(EMThreadMsgPtr msg) override
+        {
+            if (auto p = msg->payloadAs<Payload>())
+                sum += p->value + (msg->payload2 ? 1 : 0);
+            ++count;
+        }
+        ~Summer() override { stop(); }
+    } t;
+    ASSERT_EQ(t.start(), 0);
+    const int kThreads = 3, kEach = 20000;
+    std::vector<std::thread> posters;
+    for (int n = 0; n < kThreads; ++n)
+        posters.emplace_back([&t] {
+            for (int i = 0; i < kEach; ++i) {
+                if (i % 2)
+                    t.postMsg(100, std::make_shared<Payload>(2));
+                else
+                    t.postMsg(100, std::make_shared<Payload>(1), std::make_shared<Payload>(0));
+            }
+        });
+    for (auto &p : posters)
+        p.join();
+    const uint64_t until = emNowMs() + 30000;
+    while (t.count.load() < kThreads * kEach && emNowMs() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(t.count.load(), kThreads * kEach);
+    EXPECT_EQ(t.sum.load(), long(kThreads) * kEach * 2);
+    t.stop();
+    EXPECT_EQ(alive.load(), 0);
+}
+
 // A handler that throws loses that message only; the thread goes on.
 TEST_F(ThreadTest, ThrowingHandlerDoesNotEndTheThread)
 {
