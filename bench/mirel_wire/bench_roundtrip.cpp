@@ -1,11 +1,15 @@
 // Round trip on loopback through the websocket transport: a pub queued by the
 // client until the server's ctrl for it arrives. Prints median and p99, the
-// client's CPU time per round trip, and the same for a minimal libwebsockets
-// client of our own (one service thread, the same frames, the same server)
-// measured in the same run, with the ratios.
+// client's CPU time per round trip, and the same for two minimal libwebsockets
+// clients of our own (one with a service thread the texts are handed to, one
+// that writes and services on the asking thread itself), the same frames and
+// the same server, measured in the same run, with the ratios.
 #include <libwebsockets.h>
 #include <jansson.h>
+#include <dirent.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
@@ -13,6 +17,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 #include <atomic>
@@ -29,12 +34,16 @@ using namespace em::engine;
 
 namespace {
 
+long threadId() { return long(syscall(SYS_gettid)); }
+
 class Waiter : public EMThread {
 public:
     Waiter() { start(); }
     ~Waiter() override { stop(); }
+    long tid = 0;
     void process(EMThreadMsgPtr msg) override
     {
+        tid = threadId();
         if (msg->id == EM_MSG_WS_CONNECTED) {
             std::lock_guard<std::mutex> g(m_lock);
             m_connected = true;
@@ -70,11 +79,35 @@ private:
 };
 
 
-double cpuSeconds()
+// CPU seconds of the given threads of this process (the scheduler's run time
+// in ns, /proc/self/task/<tid>/schedstat). Each client is charged with its own
+// threads only: the others stay connected while it is measured.
+double cpuSecondsOf(const std::set<long> &tids)
 {
-    struct rusage ru;
-    getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    double sum = 0;
+    for (long tid : tids) {
+        char path[64];
+        snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", tid);
+        if (FILE *f = fopen(path, "r")) {
+            unsigned long long ns = 0;
+            if (fscanf(f, "%llu", &ns) == 1)
+                sum += double(ns) / 1e9;
+            fclose(f);
+        }
+    }
+    return sum;
+}
+
+std::set<long> allThreads()
+{
+    std::set<long> out;
+    if (DIR *d = opendir("/proc/self/task")) {
+        while (struct dirent *e = readdir(d))
+            if (atol(e->d_name) > 0)
+                out.insert(atol(e->d_name));
+        closedir(d);
+    }
+    return out;
 }
 
 // The plain libwebsockets client: a service thread, a queue of texts guarded
@@ -111,12 +144,14 @@ public:
             return false;
         m_running = true;
         m_thread = std::thread([this] {
+            m_tid = threadId();
             while (m_running.load())
                 lws_service(m_context, 0);
         });
         std::unique_lock<std::mutex> g(m_lock);
         return m_cv.wait_for(g, std::chrono::seconds(20), [&] { return m_wsi != nullptr; });
     }
+    long serviceThread() const { return m_tid.load(); }
     ~RawClient()
     {
         m_running = false;
@@ -200,11 +235,115 @@ private:
 
     struct lws_context *m_context = nullptr;
     struct lws *m_wsi = nullptr;
+    std::atomic<long> m_tid{0};
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::mutex m_lock;
     std::condition_variable m_cv;
     std::deque<std::string> m_out;
+    std::string m_in;
+    std::string m_lastId;
+};
+
+// The one-thread libwebsockets client: the thread that asks writes the frame
+// and services the connection itself until the reply is read; no hand-over
+// between threads at all.
+class OneThreadClient {
+public:
+    bool connect(int port)
+    {
+        static const struct lws_protocols protocols[] = {
+            {"mirel-protocol", &OneThreadClient::callback, 0, 0, 0, nullptr, 0},
+            {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+        };
+        struct lws_context_creation_info info;
+        memset(&info, 0, sizeof info);
+        info.port = CONTEXT_PORT_NO_LISTEN;
+        info.protocols = protocols;
+        info.gid = -1;
+        info.uid = -1;
+        info.user = this;
+        m_context = lws_create_context(&info);
+        if (!m_context)
+            return false;
+        struct lws_client_connect_info ci;
+        memset(&ci, 0, sizeof ci);
+        ci.context = m_context;
+        ci.address = "127.0.0.1";
+        ci.port = port;
+        ci.path = "/im/v1/channels?apikey=bench";
+        ci.host = "127.0.0.1";
+        ci.origin = "127.0.0.1";
+        ci.protocol = "mirel-protocol";
+        ci.ietf_version_or_minus_one = -1;
+        if (!lws_client_connect_via_info(&ci))
+            return false;
+        return serviceUntil([&] { return m_wsi != nullptr; });
+    }
+    ~OneThreadClient()
+    {
+        if (m_context)
+            lws_context_destroy(m_context);
+    }
+    bool request(const std::string &text, const std::string &id)
+    {
+        m_out = text;
+        lws_callback_on_writable(m_wsi);
+        return serviceUntil([&] { return m_lastId == id; });
+    }
+
+private:
+    template <class Pred> bool serviceUntil(Pred done)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            lws_service(m_context, 0);
+        }
+        return true;
+    }
+    static int callback(struct lws *wsi, enum lws_callback_reasons reason, void *, void *in, size_t len)
+    {
+        struct lws_context *ctx = lws_get_context(wsi);
+        auto *self = ctx ? static_cast<OneThreadClient *>(lws_context_user(ctx)) : nullptr;
+        if (!self)
+            return 0;
+        switch (reason) {
+        case LWS_CALLBACK_CLIENT_ESTABLISHED:
+            self->m_wsi = wsi;
+            return 0;
+        case LWS_CALLBACK_CLIENT_WRITEABLE: {
+            if (self->m_out.empty())
+                return 0;
+            std::vector<unsigned char> buf(LWS_PRE + self->m_out.size());
+            memcpy(buf.data() + LWS_PRE, self->m_out.data(), self->m_out.size());
+            const int n = lws_write(wsi, buf.data() + LWS_PRE, self->m_out.size(), LWS_WRITE_TEXT);
+            if (n < int(self->m_out.size()))
+                return -1;
+            self->m_out.clear();
+            return 0;
+        }
+        case LWS_CALLBACK_CLIENT_RECEIVE: {
+            self->m_in.append(static_cast<const char *>(in), len);
+            if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) != 0)
+                return 0;
+            json_t *root = json_loadb(self->m_in.data(), self->m_in.size(), 0, nullptr);
+            self->m_in.clear();
+            json_t *id = json_object_get(json_object_get(root, "ctrl"), "id");
+            if (json_is_string(id))
+                self->m_lastId = json_string_value(id);
+            json_decref(root);
+            return 0;
+        }
+        default:
+            return 0;
+        }
+    }
+
+    struct lws_context *m_context = nullptr;
+    struct lws *m_wsi = nullptr;
+    std::string m_out;
     std::string m_in;
     std::string m_lastId;
 };
@@ -279,10 +418,14 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string content = R"({"type":"txt","data":"round trip","data_version":1})";
+    const long mainThread = threadId();
+    std::set<long> ourThreads, rawThreads, oneThreads{mainThread};
+    double oursMain = 0, oursReceiver = 0, oursAll = 0;
     auto ours = [&]() {
         std::vector<double> us;
         us.reserve(size_t(rounds));
-        const double cpu0 = cpuSeconds();
+        const double main0 = cpuSecondsOf({mainThread}), recv0 = cpuSecondsOf({waiter.tid});
+        const double cpu0 = cpuSecondsOf(ourThreads);
         for (int i = 0; i < rounds; ++i) {
             auto pub = std::make_shared<MsgClientPub>();
             pub->topic = "grpBench";
@@ -294,7 +437,10 @@ int main(int argc, char **argv)
             }
             us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
-        return figures(us, cpuSeconds() - cpu0);
+        oursMain += cpuSecondsOf({mainThread}) - main0;
+        oursReceiver += cpuSecondsOf({waiter.tid}) - recv0;
+        oursAll += cpuSecondsOf(ourThreads) - cpu0;
+        return figures(us, cpuSecondsOf(ourThreads) - cpu0);
     };
 
     RawClient raw;
@@ -312,21 +458,56 @@ int main(int argc, char **argv)
     rawRequest(R"({"hi": {"id": "h1", "ver": "0.15.14"}})", "h1");
     rawRequest(R"({"login": {"id": "l1", "scheme": "basic", "secret": "YWxpY2U6YWxpY2UtcHc="}})", "l1");
     rawRequest(R"({"sub": {"id": "s1", "topic": "grpBench"}})", "s1");
+    // Ours: the asking thread, the transport's and the receiver's; the plain
+    // client's: the asking thread and its service thread.
+    ourThreads = allThreads();
+    ourThreads.erase(raw.serviceThread());
+    rawThreads = {mainThread, raw.serviceThread()};
     auto plain = [&]() {
         std::vector<double> us;
         us.reserve(size_t(rounds));
-        const double cpu0 = cpuSeconds();
+        const double cpu0 = cpuSecondsOf(rawThreads);
         for (int i = 0; i < rounds; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             const std::string id = std::to_string(++rawNext);
             rawRequest(rawPub(id, "grpBench", content), id);
             us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
-        return figures(us, cpuSeconds() - cpu0);
+        return figures(us, cpuSecondsOf(rawThreads) - cpu0);
+    };
+
+    OneThreadClient one;
+    if (!one.connect(server.port)) {
+        fprintf(stderr, "one-thread client: no connection\n");
+        return 1;
+    }
+    int oneNext = 2000000;
+    auto oneRequest = [&](const std::string &text, const std::string &id) {
+        if (!one.request(text, id)) {
+            fprintf(stderr, "one-thread client: no ctrl for %s\n", id.c_str());
+            exit(1);
+        }
+    };
+    oneRequest(R"({"hi": {"id": "h2", "ver": "0.15.14"}})", "h2");
+    oneRequest(R"({"login": {"id": "l2", "scheme": "basic", "secret": "YWxpY2U6YWxpY2UtcHc="}})", "l2");
+    oneRequest(R"({"sub": {"id": "s2", "topic": "grpBench"}})", "s2");
+    auto single = [&]() {
+        std::vector<double> us;
+        us.reserve(size_t(rounds));
+        const double cpu0 = cpuSecondsOf(oneThreads);
+        for (int i = 0; i < rounds; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const std::string id = std::to_string(++oneNext);
+            oneRequest(rawPub(id, "grpBench", content), id);
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        return figures(us, cpuSecondsOf(oneThreads) - cpu0);
     };
 
     // Alternating halves, so a slow phase of the shared machine hits both.
-    Figures a1 = ours(), b1 = plain(), a2 = ours(), b2 = plain();
+    Figures a1 = ours(), b1 = plain(), c1 = single(), a2 = ours(), b2 = plain(), c2 = single();
+    Figures c{(c1.medianUs + c2.medianUs) / 2, std::max(c1.p99Us, c2.p99Us), std::max(c1.maxUs, c2.maxUs),
+              (c1.cpuUs + c2.cpuUs) / 2};
     Figures a{(a1.medianUs + a2.medianUs) / 2, std::max(a1.p99Us, a2.p99Us), std::max(a1.maxUs, a2.maxUs),
               (a1.cpuUs + a2.cpuUs) / 2};
     Figures b{(b1.medianUs + b2.medianUs) / 2, std::max(b1.p99Us, b2.p99Us), std::max(b1.maxUs, b2.maxUs),
@@ -337,8 +518,16 @@ int main(int argc, char **argv)
     printf("plain libwebsockets client, same frames and server:  median %.3f ms, p99 %.3f ms, max %.3f ms, "
            "client CPU %.1f us per round trip\n",
            b.medianUs / 1000.0, b.p99Us / 1000.0, b.maxUs / 1000.0, b.cpuUs);
-    printf("ratio round trip median: %.2f\n", a.medianUs / b.medianUs);
-    printf("ratio client CPU per round trip: %.2f\n", a.cpuUs / b.cpuUs);
+    printf("one-thread libwebsockets client, same frames and server: median %.3f ms, p99 %.3f ms, max %.3f ms, "
+           "client CPU %.1f us per round trip\n",
+           c.medianUs / 1000.0, c.p99Us / 1000.0, c.maxUs / 1000.0, c.cpuUs);
+    printf("our client's CPU per round trip by thread: asking %.1f us, transport %.1f us, receiver %.1f us\n",
+           oursMain * 1e6 / (2.0 * rounds), (oursAll - oursMain - oursReceiver) * 1e6 / (2.0 * rounds),
+           oursReceiver * 1e6 / (2.0 * rounds));
+    printf("ratio round trip median: %.2f (against the one-thread client %.2f)\n", a.medianUs / b.medianUs,
+           a.medianUs / c.medianUs);
+    printf("ratio client CPU per round trip: %.2f (against the one-thread client %.2f)\n", a.cpuUs / b.cpuUs,
+           a.cpuUs / c.cpuUs);
     client.setReceiver(nullptr);
     client.clear();
     client.stop();

@@ -400,12 +400,18 @@ void EMThread::runloop()
         // A worker fed by a stream of posts finds the next one within
         // microseconds: it looks briefly before it sleeps, which spares the
         // poster a wake-up call and the loop a sleep. Only after a pass that
-        // had messages: a pass woken by its timer or the idle wait alone goes
-        // straight back to sleep, so an idle thread costs one wake-up per tick.
-        const int looks = count > 0 ? kLookBeforeSleep : 0;
-        for (int i = 0; i < looks && wait >= 1
-                        && m_posts.load(std::memory_order_acquire) == postsTaken; ++i)
+        // had messages: a pass woken by its timer alone goes straight back to
+        // sleep, so an idle thread costs one wake-up per tick.
+        // A single message whose sender waits for the answer (a request and
+        // its reply) is not a stream: the look would only cost the yields.
+        // So the loop looks after a pass of several messages, or when the
+        // last look found one.
+        const int looks = (count > 1 || (count > 0 && m_lookFound)) ? kLookBeforeSleep : 0;
+        int looked = 0;
+        for (; looked < looks && wait >= 1 && m_posts.load(std::memory_order_acquire) == postsTaken; ++looked)
             std::this_thread::yield();
+        if (looks > 0)
+            m_lookFound = looked < looks && m_posts.load(std::memory_order_acquire) != postsTaken;
         emMutexLock(m_lock);
         if (m_queue.empty() && wait >= 1) {
             m_waiting = true;

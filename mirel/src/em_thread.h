@@ -188,6 +188,8 @@ private:
     std::atomic<uint64_t> m_posts{0};
     std::atomic<int> m_period{0};
     std::atomic<bool> m_armed{true};
+    // Whether the loop's last look before sleeping found a new post (loop only).
+    bool m_lookFound = false;
     uint64_t m_lastTick = 0;
     uint64_t m_lastQueueReport = 0;
 };

@@ -543,9 +543,14 @@ int EMWebsocketClient::sendQueue()
         }
         // Kind, size, topic and id of the frame; the frame itself (a chat text
         // perhaps) only at debug level, credentials masked.
-        const std::string form = msg->toString();
-        const std::string shown = (form.empty() ? std::string() : form + " ") + EMRestApi::summaryForLog(msg->frameText());
-        logMessage("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size, shown.c_str());
+        // The summary reads the frame again: made only when a line shows it.
+        auto summary = [&msg] {
+            const std::string form = msg->toString();
+            return (form.empty() ? std::string() : form + " ") + EMRestApi::summaryForLog(msg->frameText());
+        };
+        if (emLogOn(tag(), EM_LOG_FLAG_MESSAGE))
+            logMessage("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size,
+                       summary().c_str());
         if (emLogDebugOn(tag()))
             logDebug("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size,
                      EMRestApi::forLog(msg->frameText()).c_str());
@@ -556,14 +561,14 @@ int EMWebsocketClient::sendQueue()
         const int n = lws_write(m_wsi, frame, size_t(size), LWS_WRITE_TEXT);
         if (n < 0) {
             logWarning("%s send msg failure. send_size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", n,
-                       shown.c_str());
+                       summary().c_str());
             return -1; // stays queued; written whole on the next connection
         }
         if (n < size) {
             // libwebsockets keeps the unsent rest and sends it itself; writing
             // the frame again would put a second copy on the stream.
             logMessage("%s send msg partial. send_size: %d, msg size; %d, msg: %s",
-                       "em::engine::EMWebsocketClient::sendQueue", n, size, shown.c_str());
+                       "em::engine::EMWebsocketClient::sendQueue", n, size, summary().c_str());
         }
         std::lock_guard<std::mutex> g(m_queueLock);
         if (!m_queue.empty() && m_queue.front() == msg)
