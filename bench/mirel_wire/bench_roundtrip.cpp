@@ -43,7 +43,8 @@ public:
     long tid = 0;
     void process(EMThreadMsgPtr msg) override
     {
-        tid = threadId();
+        if (!tid)
+            tid = threadId();
         if (msg->id == EM_MSG_WS_CONNECTED) {
             std::lock_guard<std::mutex> g(m_lock);
             m_connected = true;

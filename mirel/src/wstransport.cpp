@@ -570,6 +570,10 @@ int EMWebsocketClient::sendQueue()
             logMessage("%s send msg partial. send_size: %d, msg size; %d, msg: %s",
                        "em::engine::EMWebsocketClient::sendQueue", n, size, summary().c_str());
         }
+        // A frame the socket took whole is no longer libwebsockets' to send:
+        // nothing to watch, and no writable callback only to let it go.
+        if (n >= size && !lws_partial_buffered(m_wsi))
+            m_inFlight.reset();
         std::lock_guard<std::mutex> g(m_queueLock);
         if (!m_queue.empty() && m_queue.front() == msg)
             m_queue.pop_front();
