@@ -1195,34 +1195,46 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
     int appended = 0;
     int rc = SQLITE_DONE;
     bool full = false;
+    if (out && limit > 0)
+        out->reserve(size_t(limit));
     for (size_t i = from; i < total && !full;) {
+        // A run needs no more rows than the page still lacks (rows left out
+        // are made up by the next run): the order is not walked further.
+        const size_t wanted = limit > 0 ? size_t(limit - appended) : total;
         size_t last = i;
-        while (last + 1 < total && (*order)[last + 1] == (*order)[last] + 1)
+        while (last + 1 < total && last + 1 - i < wanted && (*order)[last + 1] == (*order)[last] + 1)
             ++last;
         s.reset();
         s.int64(1, (*order)[i]).int64(2, (*order)[last]);
         i = last + 1;
         while ((rc = s.step()) == SQLITE_ROW) {
-            EMMessageBody b;
+            // Each row is read in its place at the end of the page (the
+            // message record has no cheap move), and taken back when it
+            // does not belong there.
+            EMMessageBody local;
+            if (out)
+                out->emplace_back();
+            EMMessageBody &b = out ? out->back() : local;
             readRow(s, b);
+            bool keep = false;
             ContentCheck c = checkContent(b.content, wb ? "wb" : "txt");
-            if (c == ContentOtherType || c == ContentNewer)
-                continue;
-            b.receiveName.clear();
-            if (b.type == EM_MESSAGE_TYPE_GROUP) {
-                if (out)
-                    out->push_back(std::move(b));
-                ++appended;
-            } else if (b.type == EM_MESSAGE_TYPE_PRIVATE) {
-                EMGroupMemberInfo rec;
-                memberByKxLocked(m_grp, externalInfoLocked(b.receiveId), &rec);
-                b.receiveName = rec.name;
-                if (ownsPrivateRow(b, me)) {
-                    if (out)
-                        out->push_back(std::move(b));
-                    ++appended;
+            if (c != ContentOtherType && c != ContentNewer) {
+                b.receiveName.clear();
+                if (b.type == EM_MESSAGE_TYPE_GROUP) {
+                    keep = true;
+                } else if (b.type == EM_MESSAGE_TYPE_PRIVATE) {
+                    EMGroupMemberInfo rec;
+                    memberByKxLocked(m_grp, externalInfoLocked(b.receiveId), &rec);
+                    b.receiveName = rec.name;
+                    keep = ownsPrivateRow(b, me);
                 }
             }
+            if (!keep) {
+                if (out)
+                    out->pop_back();
+                continue;
+            }
+            ++appended;
             if (limit > 0 && appended == limit) {
                 full = true;
                 break;
