@@ -385,8 +385,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.ratio("page read, newest 30 of 100,000", "BM_PageOf30/1", "BM_RawKeysetPageOf30");
+    reporter.cpuRatio("page read, newest 30 of 100,000", "BM_PageOf30/1", "BM_RawKeysetPageOf30");
     printf("first page read after writing 100,000 rows (marks them read, learns the order): %.1f ms\n",
            longConversation().firstReadMs);
     reporter.ratio("batched insert of 48", "BM_InsertBatchOf48/real_time", "BM_RawInsertBatchOf48/real_time");
+    reporter.cpuRatio("batched insert of 48", "BM_InsertBatchOf48/real_time", "BM_RawInsertBatchOf48/real_time");
     return 0;
 }

@@ -77,15 +77,27 @@ BENCHMARK(BM_ThreadQueueThroughput)
     ->Args({1000, 0})
     ->UseRealTime();
 
-// The baseline: one std::mutex, one std::condition_variable, a deque of the
-// same shared message objects; the worker takes everything queued at once.
-class PlainWorker {
+// The plain queue of the same payload: what a message carries (an id and two
+// optional shared payloads) held by value in the queue, no object per message.
+struct ValueMsg {
+    int id;
+    EMObjectPtr payload;
+    EMObjectPtr payload2;
+};
+
+int idOf(const EMThreadMsgPtr &m) { return m->id; }
+int idOf(const ValueMsg &m) { return m.id; }
+
+// The baseline: one std::mutex, one std::condition_variable, a deque of
+// messages (the same shared message objects, or the payload by value); the
+// worker takes everything queued at once.
+template <class Msg> class PlainWorkerOf {
 public:
-    PlainWorker()
+    PlainWorkerOf()
     {
         m_thread = std::thread([this] { run(); });
     }
-    ~PlainWorker()
+    ~PlainWorkerOf()
     {
         {
             std::lock_guard<std::mutex> g(m_lock);
@@ -94,7 +106,7 @@ public:
         m_cv.notify_one();
         m_thread.join();
     }
-    void post(EMThreadMsgPtr msg)
+    void post(Msg msg)
     {
         {
             std::lock_guard<std::mutex> g(m_lock);
@@ -111,7 +123,7 @@ public:
 private:
     void run()
     {
-        std::deque<EMThreadMsgPtr> batch;
+        std::deque<Msg> batch;
         for (;;) {
             {
                 std::unique_lock<std::mutex> g(m_lock);
@@ -121,7 +133,7 @@ private:
                 batch.swap(m_queue);
             }
             for (auto &m : batch) {
-                benchmark::DoNotOptimize(m->id);
+                benchmark::DoNotOptimize(idOf(m));
                 if (++count == target) {
                     std::lock_guard<std::mutex> lock(doneMutex);
                     doneCond.notify_all();
@@ -132,10 +144,12 @@ private:
     }
     std::mutex m_lock;
     std::condition_variable m_cv;
-    std::deque<EMThreadMsgPtr> m_queue;
+    std::deque<Msg> m_queue;
     bool m_stop = false;
     std::thread m_thread;
 };
+using PlainWorker = PlainWorkerOf<EMThreadMsgPtr>;
+using ValueWorker = PlainWorkerOf<ValueMsg>;
 
 void BM_PlainQueueThroughput(benchmark::State &state)
 {
@@ -154,71 +168,6 @@ void BM_PlainQueueThroughput(benchmark::State &state)
 }
 BENCHMARK(BM_PlainQueueThroughput)->Arg(1)->Arg(1000)->Arg(100000)->UseRealTime();
 
-// The plain queue of the same payload: what a message carries (an id and two
-// optional shared payloads) held by value in the queue, no object per message.
-struct ValueMsg {
-    int id;
-    EMObjectPtr payload;
-    EMObjectPtr payload2;
-};
-
-class ValueWorker {
-public:
-    ValueWorker()
-    {
-        m_thread = std::thread([this] { run(); });
-    }
-    ~ValueWorker()
-    {
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_stop = true;
-        }
-        m_cv.notify_one();
-        m_thread.join();
-    }
-    void post(int id, EMObjectPtr payload = EMObjectPtr(), EMObjectPtr payload2 = EMObjectPtr())
-    {
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_queue.push_back(ValueMsg{id, std::move(payload), std::move(payload2)});
-        }
-        m_cv.notify_one();
-    }
-    void waitFor(long n) { waitUntil(doneMutex, doneCond, [&] { return count.load() >= n; }); }
-    std::atomic<long> count{0};
-    std::atomic<long> target{0};
-    std::mutex doneMutex;
-    std::condition_variable doneCond;
-
-private:
-    void run()
-    {
-        std::deque<ValueMsg> batch;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> g(m_lock);
-                m_cv.wait(g, [&] { return m_stop || !m_queue.empty(); });
-                if (m_stop && m_queue.empty())
-                    return;
-                batch.swap(m_queue);
-            }
-            for (auto &m : batch) {
-                benchmark::DoNotOptimize(m.id);
-                if (++count == target) {
-                    std::lock_guard<std::mutex> lock(doneMutex);
-                    doneCond.notify_all();
-                }
-            }
-            batch.clear();
-        }
-    }
-    std::mutex m_lock;
-    std::condition_variable m_cv;
-    std::deque<ValueMsg> m_queue;
-    bool m_stop = false;
-    std::thread m_thread;
-};
 
 void BM_PlainValueQueueThroughput(benchmark::State &state)
 {
@@ -229,7 +178,7 @@ void BM_PlainValueQueueThroughput(benchmark::State &state)
         total += batch;
         worker.target = total;
         for (long i = 0; i < batch; ++i)
-            worker.post(100);
+            worker.post(ValueMsg{100, EMObjectPtr(), EMObjectPtr()});
         worker.waitFor(total);
     }
     state.SetItemsProcessed(total);

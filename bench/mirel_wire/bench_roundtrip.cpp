@@ -111,6 +111,37 @@ std::set<long> allThreads()
     return out;
 }
 
+// A context and a connection to the server for the plain clients below;
+// null when either cannot be made.
+struct lws_context *plainConnect(const struct lws_protocols *protocols, void *user, int port)
+{
+    struct lws_context_creation_info info;
+    memset(&info, 0, sizeof info);
+    info.port = CONTEXT_PORT_NO_LISTEN;
+    info.protocols = protocols;
+    info.gid = -1;
+    info.uid = -1;
+    info.user = user;
+    struct lws_context *context = lws_create_context(&info);
+    if (!context)
+        return nullptr;
+    struct lws_client_connect_info ci;
+    memset(&ci, 0, sizeof ci);
+    ci.context = context;
+    ci.address = "127.0.0.1";
+    ci.port = port;
+    ci.path = "/im/v1/channels?apikey=bench";
+    ci.host = "127.0.0.1";
+    ci.origin = "127.0.0.1";
+    ci.protocol = "mirel-protocol";
+    ci.ietf_version_or_minus_one = -1;
+    if (!lws_client_connect_via_info(&ci)) {
+        lws_context_destroy(context);
+        return nullptr;
+    }
+    return context;
+}
+
 // The plain libwebsockets client: a service thread, a queue of texts guarded
 // by a mutex, lws_cancel_service to hand a text over, Jansson to read the reply.
 class RawClient {
@@ -121,27 +152,8 @@ public:
             {"mirel-protocol", &RawClient::callback, 0, 0, 0, nullptr, 0},
             {nullptr, nullptr, 0, 0, 0, nullptr, 0},
         };
-        struct lws_context_creation_info info;
-        memset(&info, 0, sizeof info);
-        info.port = CONTEXT_PORT_NO_LISTEN;
-        info.protocols = protocols;
-        info.gid = -1;
-        info.uid = -1;
-        info.user = this;
-        m_context = lws_create_context(&info);
+        m_context = plainConnect(protocols, this, port);
         if (!m_context)
-            return false;
-        struct lws_client_connect_info ci;
-        memset(&ci, 0, sizeof ci);
-        ci.context = m_context;
-        ci.address = "127.0.0.1";
-        ci.port = port;
-        ci.path = "/im/v1/channels?apikey=bench";
-        ci.host = "127.0.0.1";
-        ci.origin = "127.0.0.1";
-        ci.protocol = "mirel-protocol";
-        ci.ietf_version_or_minus_one = -1;
-        if (!lws_client_connect_via_info(&ci))
             return false;
         m_running = true;
         m_thread = std::thread([this] {
@@ -257,27 +269,8 @@ public:
             {"mirel-protocol", &OneThreadClient::callback, 0, 0, 0, nullptr, 0},
             {nullptr, nullptr, 0, 0, 0, nullptr, 0},
         };
-        struct lws_context_creation_info info;
-        memset(&info, 0, sizeof info);
-        info.port = CONTEXT_PORT_NO_LISTEN;
-        info.protocols = protocols;
-        info.gid = -1;
-        info.uid = -1;
-        info.user = this;
-        m_context = lws_create_context(&info);
+        m_context = plainConnect(protocols, this, port);
         if (!m_context)
-            return false;
-        struct lws_client_connect_info ci;
-        memset(&ci, 0, sizeof ci);
-        ci.context = m_context;
-        ci.address = "127.0.0.1";
-        ci.port = port;
-        ci.path = "/im/v1/channels?apikey=bench";
-        ci.host = "127.0.0.1";
-        ci.origin = "127.0.0.1";
-        ci.protocol = "mirel-protocol";
-        ci.ietf_version_or_minus_one = -1;
-        if (!lws_client_connect_via_info(&ci))
             return false;
         return serviceUntil([&] { return m_wsi != nullptr; });
     }

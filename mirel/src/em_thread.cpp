@@ -25,6 +25,9 @@ const uint64_t kQueueReportMs = 60000;
 const size_t kKeptRoom = 4096;
 // Looks at the post count (each a yield of the processor) before sleeping.
 const int kLookBeforeSleep = 32;
+// How often a pass of a single message looks before sleeping although the
+// last look found nothing.
+const unsigned kProbeEvery = 16;
 } // namespace
 
 namespace {
@@ -402,11 +405,14 @@ void EMThread::runloop()
         // poster a wake-up call and the loop a sleep. Only after a pass that
         // had messages: a pass woken by its timer alone goes straight back to
         // sleep, so an idle thread costs one wake-up per tick.
-        // A single message whose sender waits for the answer (a request and
-        // its reply) is not a stream: the look would only cost the yields.
-        // So the loop looks after a pass of several messages, or when the
-        // last look found one.
-        const int looks = (count > 1 || (count > 0 && m_lookFound)) ? kLookBeforeSleep : 0;
+        // A single message whose sender waits for an answer that takes a
+        // while (a request and its reply over the network) is not a stream:
+        // the look would only cost the yields. So the loop looks after a pass
+        // of several messages, or when the last look found one.
+        // Every kProbeEvery-th single message looks anyway, so a sender that
+        // posts again as soon as it is answered is found out.
+        const bool probe = count == 1 && !m_lookFound && ++m_singlePasses % kProbeEvery == 0;
+        const int looks = (count > 1 || (count > 0 && m_lookFound) || probe) ? kLookBeforeSleep : 0;
         int looked = 0;
         for (; looked < looks && wait >= 1 && m_posts.load(std::memory_order_acquire) == postsTaken; ++looked)
             std::this_thread::yield();

@@ -190,6 +190,7 @@ private:
     std::atomic<bool> m_armed{true};
     // Whether the loop's last look before sleeping found a new post (loop only).
     bool m_lookFound = false;
+    unsigned m_singlePasses = 0; // passes of a single message, counted for the probe (loop only)
     uint64_t m_lastTick = 0;
     uint64_t m_lastQueueReport = 0;
 };
