@@ -149,40 +149,36 @@ private:
     std::thread m_thread;
 };
 using PlainWorker = PlainWorkerOf<EMThreadMsgPtr>;
-using ValueWorker = PlainWorkerOf<ValueMsg>;
+
+// One producer posts a batch to a plain worker; makeMsg makes each message.
+template <class Msg, class Make>
+void plainThroughput(benchmark::State &state, Make makeMsg, const char *label)
+{
+    PlainWorkerOf<Msg> worker;
+    const long batch = state.range(0);
+    long total = 0;
+    for (auto _ : state) {
+        total += batch;
+        worker.target = total;
+        for (long i = 0; i < batch; ++i)
+            worker.post(makeMsg());
+        worker.waitFor(total);
+    }
+    state.SetItemsProcessed(total);
+    state.SetLabel(label);
+}
 
 void BM_PlainQueueThroughput(benchmark::State &state)
 {
-    PlainWorker worker;
-    const long batch = state.range(0);
-    long total = 0;
-    for (auto _ : state) {
-        total += batch;
-        worker.target = total;
-        for (long i = 0; i < batch; ++i)
-            worker.post(EMThreadMsg::create(100));
-        worker.waitFor(total);
-    }
-    state.SetItemsProcessed(total);
-    state.SetLabel("plain mutex + condition variable");
+    plainThroughput<EMThreadMsgPtr>(state, [] { return EMThreadMsg::create(100); },
+                                    "plain mutex + condition variable");
 }
 BENCHMARK(BM_PlainQueueThroughput)->Arg(1)->Arg(1000)->Arg(100000)->UseRealTime();
 
-
 void BM_PlainValueQueueThroughput(benchmark::State &state)
 {
-    ValueWorker worker;
-    const long batch = state.range(0);
-    long total = 0;
-    for (auto _ : state) {
-        total += batch;
-        worker.target = total;
-        for (long i = 0; i < batch; ++i)
-            worker.post(ValueMsg{100, EMObjectPtr(), EMObjectPtr()});
-        worker.waitFor(total);
-    }
-    state.SetItemsProcessed(total);
-    state.SetLabel("plain queue of the payload by value");
+    plainThroughput<ValueMsg>(state, [] { return ValueMsg{100, EMObjectPtr(), EMObjectPtr()}; },
+                              "plain queue of the payload by value");
 }
 BENCHMARK(BM_PlainValueQueueThroughput)->Arg(1000)->Arg(100000)->UseRealTime();
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -457,18 +458,21 @@ int main(int argc, char **argv)
     ourThreads = allThreads();
     ourThreads.erase(raw.serviceThread());
     rawThreads = {mainThread, raw.serviceThread()};
-    auto plain = [&]() {
+    // Rounds of a plain client: a pub with a fresh id each, until its ctrl.
+    auto plainRounds = [&](const std::set<long> &threads, int &next,
+                           const std::function<void(const std::string &, const std::string &)> &ask) {
         std::vector<double> us;
         us.reserve(size_t(rounds));
-        const double cpu0 = cpuSecondsOf(rawThreads);
+        const double cpu0 = cpuSecondsOf(threads);
         for (int i = 0; i < rounds; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
-            const std::string id = std::to_string(++rawNext);
-            rawRequest(rawPub(id, "grpBench", content), id);
+            const std::string id = std::to_string(++next);
+            ask(rawPub(id, "grpBench", content), id);
             us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
-        return figures(us, cpuSecondsOf(rawThreads) - cpu0);
+        return figures(us, cpuSecondsOf(threads) - cpu0);
     };
+    auto plain = [&]() { return plainRounds(rawThreads, rawNext, rawRequest); };
 
     OneThreadClient one;
     if (!one.connect(server.port)) {
@@ -485,18 +489,7 @@ int main(int argc, char **argv)
     oneRequest(R"({"hi": {"id": "h2", "ver": "0.15.14"}})", "h2");
     oneRequest(R"({"login": {"id": "l2", "scheme": "basic", "secret": "YWxpY2U6YWxpY2UtcHc="}})", "l2");
     oneRequest(R"({"sub": {"id": "s2", "topic": "grpBench"}})", "s2");
-    auto single = [&]() {
-        std::vector<double> us;
-        us.reserve(size_t(rounds));
-        const double cpu0 = cpuSecondsOf(oneThreads);
-        for (int i = 0; i < rounds; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            const std::string id = std::to_string(++oneNext);
-            oneRequest(rawPub(id, "grpBench", content), id);
-            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-        }
-        return figures(us, cpuSecondsOf(oneThreads) - cpu0);
-    };
+    auto single = [&]() { return plainRounds(oneThreads, oneNext, oneRequest); };
 
     // Alternating halves, so a slow phase of the shared machine hits both.
     Figures a1 = ours(), b1 = plain(), c1 = single(), a2 = ours(), b2 = plain(), c2 = single();
