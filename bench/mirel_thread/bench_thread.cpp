@@ -52,11 +52,13 @@ public:
 };
 
 // One producer posts a batch; the time ends when the worker processed all of it.
-void BM_ThreadQueueThroughput(benchmark::State &state)
+// One producer posts a batch to our worker (timer period `period`); post
+// posts one message.
+template <class Post> void oursThroughput(benchmark::State &state, int period, Post post)
 {
     emLogSetHandler(nullptr);
     Counter worker;
-    worker.setTimer(static_cast<int>(state.range(1)));
+    worker.setTimer(period);
     worker.start();
     const long batch = state.range(0);
     long total = 0;
@@ -64,11 +66,17 @@ void BM_ThreadQueueThroughput(benchmark::State &state)
         total += batch;
         worker.target = total;
         for (long i = 0; i < batch; ++i)
-            worker.postMsg(EMThreadMsg::create(100));
+            post(worker);
         worker.waitFor(total);
     }
     worker.stop();
     state.SetItemsProcessed(total);
+}
+
+void BM_ThreadQueueThroughput(benchmark::State &state)
+{
+    oursThroughput(state, static_cast<int>(state.range(1)),
+                   [](Counter &w) { w.postMsg(EMThreadMsg::create(100)); });
 }
 BENCHMARK(BM_ThreadQueueThroughput)
     ->Args({1, 20})
@@ -185,20 +193,7 @@ BENCHMARK(BM_PlainValueQueueThroughput)->Arg(1000)->Arg(100000)->UseRealTime();
 // Ours posting by id (the form the library's own threads use).
 void BM_ThreadQueueByIdThroughput(benchmark::State &state)
 {
-    emLogSetHandler(nullptr);
-    Counter worker;
-    worker.start();
-    const long batch = state.range(0);
-    long total = 0;
-    for (auto _ : state) {
-        total += batch;
-        worker.target = total;
-        for (long i = 0; i < batch; ++i)
-            worker.postMsg(100);
-        worker.waitFor(total);
-    }
-    worker.stop();
-    state.SetItemsProcessed(total);
+    oursThroughput(state, 0, [](Counter &w) { w.postMsg(100); });
 }
 BENCHMARK(BM_ThreadQueueByIdThroughput)->Arg(1000)->Arg(100000)->UseRealTime();
 

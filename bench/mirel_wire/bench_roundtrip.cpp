@@ -355,6 +355,28 @@ std::string rawPub(const std::string &id, const std::string &topic, const std::s
     return s;
 }
 
+// Sends a text through a plain client and waits for the ctrl of that id;
+// ends the program when it does not come.
+typedef std::function<void(const std::string &, const std::string &)> Ask;
+
+template <class Client> Ask plainAsk(Client &client, const char *name)
+{
+    return [&client, name](const std::string &text, const std::string &id) {
+        if (!client.request(text, id)) {
+            fprintf(stderr, "%s: no ctrl for %s\n", name, id.c_str());
+            exit(1);
+        }
+    };
+}
+
+// hi, login as the server's demo account alice, and sub to the bench topic.
+void plainSignIn(const Ask &ask, const std::string &n)
+{
+    ask(R"({"hi": {"id": "h)" + n + R"(", "ver": "0.15.14"}})", "h" + n);
+    ask(R"({"login": {"id": "l)" + n + R"(", "scheme": "basic", "secret": "YWxpY2U6YWxpY2UtcHc="}})", "l" + n);
+    ask(R"({"sub": {"id": "s)" + n + R"(", "topic": "grpBench"}})", "s" + n);
+}
+
 struct Figures {
     double medianUs = 0, p99Us = 0, maxUs = 0, cpuUs = 0;
 };
@@ -444,23 +466,15 @@ int main(int argc, char **argv)
         return 1;
     }
     int rawNext = 1000000;
-    auto rawRequest = [&](const std::string &text, const std::string &id) {
-        if (!raw.request(text, id)) {
-            fprintf(stderr, "raw client: no ctrl for %s\n", id.c_str());
-            exit(1);
-        }
-    };
-    rawRequest(R"({"hi": {"id": "h1", "ver": "0.15.14"}})", "h1");
-    rawRequest(R"({"login": {"id": "l1", "scheme": "basic", "secret": "YWxpY2U6YWxpY2UtcHc="}})", "l1");
-    rawRequest(R"({"sub": {"id": "s1", "topic": "grpBench"}})", "s1");
+    const Ask rawRequest = plainAsk(raw, "raw client");
+    plainSignIn(rawRequest, "1");
     // Ours: the asking thread, the transport's and the receiver's; the plain
     // client's: the asking thread and its service thread.
     ourThreads = allThreads();
     ourThreads.erase(raw.serviceThread());
     rawThreads = {mainThread, raw.serviceThread()};
     // Rounds of a plain client: a pub with a fresh id each, until its ctrl.
-    auto plainRounds = [&](const std::set<long> &threads, int &next,
-                           const std::function<void(const std::string &, const std::string &)> &ask) {
+    auto plainRounds = [&](const std::set<long> &threads, int &next, const Ask &ask) {
         std::vector<double> us;
         us.reserve(size_t(rounds));
         const double cpu0 = cpuSecondsOf(threads);
@@ -480,15 +494,8 @@ int main(int argc, char **argv)
         return 1;
     }
     int oneNext = 2000000;
-    auto oneRequest = [&](const std::string &text, const std::string &id) {
-        if (!one.request(text, id)) {
-            fprintf(stderr, "one-thread client: no ctrl for %s\n", id.c_str());
-            exit(1);
-        }
-    };
-    oneRequest(R"({"hi": {"id": "h2", "ver": "0.15.14"}})", "h2");
-    oneRequest(R"({"login": {"id": "l2", "scheme": "basic", "secret": "YWxpY2U6YWxpY2UtcHc="}})", "l2");
-    oneRequest(R"({"sub": {"id": "s2", "topic": "grpBench"}})", "s2");
+    const Ask oneRequest = plainAsk(one, "one-thread client");
+    plainSignIn(oneRequest, "2");
     auto single = [&]() { return plainRounds(oneThreads, oneNext, oneRequest); };
 
     // Alternating halves, so a slow phase of the shared machine hits both.
