@@ -143,6 +143,31 @@ struct lws_context *plainConnect(const struct lws_protocols *protocols, void *us
     return context;
 }
 
+// Writes one text frame; false when the socket did not take it whole.
+bool writeText(struct lws *wsi, const std::string &text)
+{
+    std::vector<unsigned char> buf(LWS_PRE + text.size());
+    memcpy(buf.data() + LWS_PRE, text.data(), text.size());
+    return lws_write(wsi, buf.data() + LWS_PRE, text.size(), LWS_WRITE_TEXT) >= int(text.size());
+}
+
+// Collects a received fragment into `in`; once the message is whole, reads
+// its ctrl id into `id` (true) and empties `in`.
+bool ctrlIdReceived(struct lws *wsi, std::string &in, const void *data, size_t len, std::string &id)
+{
+    in.append(static_cast<const char *>(data), len);
+    if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) != 0)
+        return false;
+    json_t *root = json_loadb(in.data(), in.size(), 0, nullptr);
+    in.clear();
+    json_t *value = json_object_get(json_object_get(root, "ctrl"), "id");
+    const bool got = json_is_string(value);
+    if (got)
+        id = json_string_value(value);
+    json_decref(root);
+    return got;
+}
+
 // The plain libwebsockets client: a service thread, a queue of texts guarded
 // by a mutex, lws_cancel_service to hand a text over, Jansson to read the reply.
 class RawClient {
@@ -219,27 +244,19 @@ private:
                 self->m_out.pop_front();
                 more = !self->m_out.empty();
             }
-            std::vector<unsigned char> buf(LWS_PRE + text.size());
-            memcpy(buf.data() + LWS_PRE, text.data(), text.size());
-            if (lws_write(wsi, buf.data() + LWS_PRE, text.size(), LWS_WRITE_TEXT) < int(text.size()))
+            if (!writeText(wsi, text))
                 return -1;
             if (more)
                 lws_callback_on_writable(wsi);
             return 0;
         }
         case LWS_CALLBACK_CLIENT_RECEIVE: {
-            self->m_in.append(static_cast<const char *>(in), len);
-            if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) != 0)
-                return 0;
-            json_t *root = json_loadb(self->m_in.data(), self->m_in.size(), 0, nullptr);
-            self->m_in.clear();
-            json_t *id = json_object_get(json_object_get(root, "ctrl"), "id");
-            if (json_is_string(id)) {
+            std::string id;
+            if (ctrlIdReceived(wsi, self->m_in, in, len, id)) {
                 std::lock_guard<std::mutex> g(self->m_lock);
-                self->m_lastId = json_string_value(id);
+                self->m_lastId = id;
                 self->m_cv.notify_all();
             }
-            json_decref(root);
             return 0;
         }
         default:
@@ -311,26 +328,14 @@ private:
         case LWS_CALLBACK_CLIENT_WRITEABLE: {
             if (self->m_out.empty())
                 return 0;
-            std::vector<unsigned char> buf(LWS_PRE + self->m_out.size());
-            memcpy(buf.data() + LWS_PRE, self->m_out.data(), self->m_out.size());
-            const int n = lws_write(wsi, buf.data() + LWS_PRE, self->m_out.size(), LWS_WRITE_TEXT);
-            if (n < int(self->m_out.size()))
+            if (!writeText(wsi, self->m_out))
                 return -1;
             self->m_out.clear();
             return 0;
         }
-        case LWS_CALLBACK_CLIENT_RECEIVE: {
-            self->m_in.append(static_cast<const char *>(in), len);
-            if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) != 0)
-                return 0;
-            json_t *root = json_loadb(self->m_in.data(), self->m_in.size(), 0, nullptr);
-            self->m_in.clear();
-            json_t *id = json_object_get(json_object_get(root, "ctrl"), "id");
-            if (json_is_string(id))
-                self->m_lastId = json_string_value(id);
-            json_decref(root);
+        case LWS_CALLBACK_CLIENT_RECEIVE:
+            ctrlIdReceived(wsi, self->m_in, in, len, self->m_lastId);
             return 0;
-        }
         default:
             return 0;
         }
