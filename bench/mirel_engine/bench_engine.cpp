@@ -3,6 +3,7 @@
 // bench_mirel_engine idle [seconds]    - CPU of a signed-in, joined engine
 //                                        doing nothing (default 60 s)
 // Needs vym-devserver beside it (or VYM_BIN_DIR naming its folder).
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,6 +102,62 @@ int history(int rounds)
     return 0;
 }
 
+// Per thread of this process: CPU ticks (1/100 s) and how often it went to
+// sleep by itself (voluntary context switches, one per wake-up of a thread
+// that waits for something).
+struct ThreadUse {
+    long ticks = 0;
+    long wakes = 0;
+};
+
+std::map<int, ThreadUse> threadUse()
+{
+    std::map<int, ThreadUse> out;
+    DIR *d = opendir("/proc/self/task");
+    if (!d)
+        return out;
+    while (struct dirent *e = readdir(d)) {
+        const int tid = atoi(e->d_name);
+        if (tid <= 0)
+            continue;
+        ThreadUse u;
+        char path[64];
+        snprintf(path, sizeof path, "/proc/self/task/%d/stat", tid);
+        if (FILE *f = fopen(path, "r")) {
+            char buf[1024];
+            const size_t n = fread(buf, 1, sizeof buf - 1, f);
+            buf[n] = 0;
+            fclose(f);
+            // Fields after the command's closing parenthesis: state is the
+            // 3rd, utime the 14th, stime the 15th.
+            if (const char *p = strrchr(buf, ')')) {
+                long field[16] = {0};
+                int i = 3;
+                for (const char *q = p + 2; *q && i <= 15; ++i) {
+                    if (i >= 4)
+                        field[i] = strtol(q, nullptr, 10);
+                    q = strchr(q, ' ');
+                    if (!q)
+                        break;
+                    ++q;
+                }
+                u.ticks = field[14] + field[15];
+            }
+        }
+        snprintf(path, sizeof path, "/proc/self/task/%d/status", tid);
+        if (FILE *f = fopen(path, "r")) {
+            char line[256];
+            while (fgets(line, sizeof line, f))
+                if (!strncmp(line, "voluntary_ctxt_switches:", 24))
+                    u.wakes = atol(line + 24);
+            fclose(f);
+        }
+        out[tid] = u;
+    }
+    closedir(d);
+    return out;
+}
+
 int idle(int seconds)
 {
     Bench b;
@@ -107,13 +166,26 @@ int idle(int seconds)
     b.engine->joinNewConversation("grpIdle");
     b.rec.waitFor([&] { return !b.rec.joins.empty(); });
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::map<int, ThreadUse> before = threadUse();
     const double c0 = cpuSeconds();
     const uint64_t t0 = emNowMs();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double cpu = cpuSeconds() - c0;
     const double wall = (emNowMs() - t0) / 1000.0;
-    printf("idle signed-in engine: %.3f s CPU over %.1f s = %.2f %% of one core (target < 1 %%)\n", cpu, wall,
+    const std::map<int, ThreadUse> after = threadUse();
+    printf("idle signed-in engine: %.3f s CPU over %.1f s = %.3f %% of one core (target < 0.2 %%)\n", cpu, wall,
            100.0 * cpu / wall);
+    // The measuring thread itself wakes once, at the end of its sleep.
+    long wakes = 0;
+    for (const auto &t : after) {
+        const auto b = before.find(t.first);
+        const ThreadUse was = b == before.end() ? ThreadUse() : b->second;
+        const long w = t.second.wakes - was.wakes;
+        wakes += w;
+        printf("  thread %d: %ld CPU ticks, %ld wake-ups (%.2f per s)\n", t.first, t.second.ticks - was.ticks, w,
+               w / wall);
+    }
+    printf("all threads: %ld wake-ups over %.1f s (%.2f per s)\n", wakes, wall, wakes / wall);
     return 0;
 }
 

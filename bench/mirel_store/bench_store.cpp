@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -128,7 +129,16 @@ struct LongConversation {
                 batch.push_back(received("grpLong", i));
             store->im_insert_messages(batch, nullptr);
         }
+        // The first read after the writes marks every row read and learns the
+        // reading order once; it is timed here, the benchmarks below measure
+        // the reads that follow (as the chat window pages).
+        std::vector<EMMessageBody> out;
+        const auto t0 = std::chrono::steady_clock::now();
+        if (store->im_get_request_grp_msg("grpLong", 100000, 30, &out) != 0 || out.size() != 30)
+            std::abort();
+        firstReadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
+    double firstReadMs = 0;
     ~LongConversation()
     {
         store->im_sqlite_close();
@@ -171,7 +181,8 @@ std::string rawText(sqlite3_stmt *st, int i)
     return t ? std::string(reinterpret_cast<const char *>(t), size_t(sqlite3_column_bytes(st, i))) : std::string();
 }
 
-// A keyset query for the newest 30 rows on a connection of its own to the same file.
+// A prepared keyset query for the newest 30 rows on a connection of its own
+// to the same file (prepared once, as a program reading pages keeps it).
 void BM_RawKeysetPageOf30(benchmark::State &state)
 {
     auto &c = longConversation();
@@ -179,12 +190,13 @@ void BM_RawKeysetPageOf30(benchmark::State &state)
     if (sqlite3_open_v2((c.dir + "/im.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         std::abort();
     std::vector<RawRow> out;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM \"grpLong\" WHERE rowid > ? ORDER BY rowid LIMIT ?;", -1, &st,
+                           nullptr) != SQLITE_OK)
+        std::abort();
     for (auto _ : state) {
         out.clear();
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT * FROM \"grpLong\" WHERE rowid > ? ORDER BY rowid LIMIT ?;", -1, &st,
-                               nullptr) != SQLITE_OK)
-            std::abort();
+        sqlite3_reset(st);
         sqlite3_bind_int(st, 1, 100000 - 30);
         sqlite3_bind_int(st, 2, 30);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -204,11 +216,11 @@ void BM_RawKeysetPageOf30(benchmark::State &state)
             r.externalInfo = rawText(st, 12);
             out.push_back(std::move(r));
         }
-        sqlite3_finalize(st);
         if (out.size() != 30)
             std::abort();
         benchmark::DoNotOptimize(out.data());
     }
+    sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetLabel("raw SQLite");
 }
@@ -373,6 +385,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.ratio("page read, newest 30 of 100,000", "BM_PageOf30/1", "BM_RawKeysetPageOf30");
+    reporter.cpuRatio("page read, newest 30 of 100,000", "BM_PageOf30/1", "BM_RawKeysetPageOf30");
+    printf("first page read after writing 100,000 rows (marks them read, learns the order): %.1f ms\n",
+           longConversation().firstReadMs);
     reporter.ratio("batched insert of 48", "BM_InsertBatchOf48/real_time", "BM_RawInsertBatchOf48/real_time");
+    reporter.cpuRatio("batched insert of 48", "BM_InsertBatchOf48/real_time", "BM_RawInsertBatchOf48/real_time");
     return 0;
 }

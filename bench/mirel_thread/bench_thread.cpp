@@ -52,11 +52,13 @@ public:
 };
 
 // One producer posts a batch; the time ends when the worker processed all of it.
-void BM_ThreadQueueThroughput(benchmark::State &state)
+// One producer posts a batch to our worker (timer period `period`); post
+// posts one message.
+template <class Post> void oursThroughput(benchmark::State &state, int period, Post post)
 {
     emLogSetHandler(nullptr);
     Counter worker;
-    worker.setTimer(static_cast<int>(state.range(1)));
+    worker.setTimer(period);
     worker.start();
     const long batch = state.range(0);
     long total = 0;
@@ -64,11 +66,17 @@ void BM_ThreadQueueThroughput(benchmark::State &state)
         total += batch;
         worker.target = total;
         for (long i = 0; i < batch; ++i)
-            worker.postMsg(EMThreadMsg::create(100));
+            post(worker);
         worker.waitFor(total);
     }
     worker.stop();
     state.SetItemsProcessed(total);
+}
+
+void BM_ThreadQueueThroughput(benchmark::State &state)
+{
+    oursThroughput(state, static_cast<int>(state.range(1)),
+                   [](Counter &w) { w.postMsg(EMThreadMsg::create(100)); });
 }
 BENCHMARK(BM_ThreadQueueThroughput)
     ->Args({1, 20})
@@ -77,15 +85,27 @@ BENCHMARK(BM_ThreadQueueThroughput)
     ->Args({1000, 0})
     ->UseRealTime();
 
-// The baseline: one std::mutex, one std::condition_variable, a deque of the
-// same shared message objects; the worker takes everything queued at once.
-class PlainWorker {
+// The plain queue of the same payload: what a message carries (an id and two
+// optional shared payloads) held by value in the queue, no object per message.
+struct ValueMsg {
+    int id;
+    EMObjectPtr payload;
+    EMObjectPtr payload2;
+};
+
+int idOf(const EMThreadMsgPtr &m) { return m->id; }
+int idOf(const ValueMsg &m) { return m.id; }
+
+// The baseline: one std::mutex, one std::condition_variable, a deque of
+// messages (the same shared message objects, or the payload by value); the
+// worker takes everything queued at once.
+template <class Msg> class PlainWorkerOf {
 public:
-    PlainWorker()
+    PlainWorkerOf()
     {
         m_thread = std::thread([this] { run(); });
     }
-    ~PlainWorker()
+    ~PlainWorkerOf()
     {
         {
             std::lock_guard<std::mutex> g(m_lock);
@@ -94,7 +114,7 @@ public:
         m_cv.notify_one();
         m_thread.join();
     }
-    void post(EMThreadMsgPtr msg)
+    void post(Msg msg)
     {
         {
             std::lock_guard<std::mutex> g(m_lock);
@@ -111,7 +131,7 @@ public:
 private:
     void run()
     {
-        std::deque<EMThreadMsgPtr> batch;
+        std::deque<Msg> batch;
         for (;;) {
             {
                 std::unique_lock<std::mutex> g(m_lock);
@@ -121,7 +141,7 @@ private:
                 batch.swap(m_queue);
             }
             for (auto &m : batch) {
-                benchmark::DoNotOptimize(m->id);
+                benchmark::DoNotOptimize(idOf(m));
                 if (++count == target) {
                     std::lock_guard<std::mutex> lock(doneMutex);
                     doneCond.notify_all();
@@ -132,27 +152,50 @@ private:
     }
     std::mutex m_lock;
     std::condition_variable m_cv;
-    std::deque<EMThreadMsgPtr> m_queue;
+    std::deque<Msg> m_queue;
     bool m_stop = false;
     std::thread m_thread;
 };
+using PlainWorker = PlainWorkerOf<EMThreadMsgPtr>;
 
-void BM_PlainQueueThroughput(benchmark::State &state)
+// One producer posts a batch to a plain worker; makeMsg makes each message.
+template <class Msg, class Make>
+void plainThroughput(benchmark::State &state, Make makeMsg, const char *label)
 {
-    PlainWorker worker;
+    PlainWorkerOf<Msg> worker;
     const long batch = state.range(0);
     long total = 0;
     for (auto _ : state) {
         total += batch;
         worker.target = total;
         for (long i = 0; i < batch; ++i)
-            worker.post(EMThreadMsg::create(100));
+            worker.post(makeMsg());
         worker.waitFor(total);
     }
     state.SetItemsProcessed(total);
-    state.SetLabel("plain mutex + condition variable");
+    state.SetLabel(label);
+}
+
+void BM_PlainQueueThroughput(benchmark::State &state)
+{
+    plainThroughput<EMThreadMsgPtr>(state, [] { return EMThreadMsg::create(100); },
+                                    "plain mutex + condition variable");
 }
 BENCHMARK(BM_PlainQueueThroughput)->Arg(1)->Arg(1000)->Arg(100000)->UseRealTime();
+
+void BM_PlainValueQueueThroughput(benchmark::State &state)
+{
+    plainThroughput<ValueMsg>(state, [] { return ValueMsg{100, EMObjectPtr(), EMObjectPtr()}; },
+                              "plain queue of the payload by value");
+}
+BENCHMARK(BM_PlainValueQueueThroughput)->Arg(1000)->Arg(100000)->UseRealTime();
+
+// Ours posting by id (the form the library's own threads use).
+void BM_ThreadQueueByIdThroughput(benchmark::State &state)
+{
+    oursThroughput(state, 0, [](Counter &w) { w.postMsg(100); });
+}
+BENCHMARK(BM_ThreadQueueByIdThroughput)->Arg(1000)->Arg(100000)->UseRealTime();
 
 void BM_PlainPostLatency(benchmark::State &state)
 {
@@ -199,6 +242,10 @@ int main(int argc, char **argv)
                    "BM_PlainQueueThroughput/100000/real_time");
     reporter.ratio("thread queue, single message round, time", "BM_ThreadQueueThroughput/1/20/real_time",
                    "BM_PlainQueueThroughput/1/real_time");
+    reporter.ratio("thread queue by id against the payload by value, batch of 1000, time",
+                   "BM_ThreadQueueByIdThroughput/1000/real_time", "BM_PlainValueQueueThroughput/1000/real_time");
+    reporter.ratio("thread queue by id against the payload by value, batch of 100000, time",
+                   "BM_ThreadQueueByIdThroughput/100000/real_time", "BM_PlainValueQueueThroughput/100000/real_time");
     reporter.ratio("single-message latency", "BM_ThreadPostLatency/real_time", "BM_PlainPostLatency/real_time");
     return 0;
 }

@@ -1,18 +1,24 @@
 // Round trip on loopback through the websocket transport: a pub queued by the
 // client until the server's ctrl for it arrives. Prints median and p99, the
-// client's CPU time per round trip, and the same for a minimal libwebsockets
-// client of our own (one service thread, the same frames, the same server)
-// measured in the same run, with the ratios.
+// client's CPU time per round trip, and the same for two minimal libwebsockets
+// clients of our own (one with a service thread the texts are handed to, one
+// that writes and services on the asking thread itself), the same frames and
+// the same server, measured in the same run, with the ratios.
 #include <libwebsockets.h>
 #include <jansson.h>
+#include <dirent.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 #include <atomic>
@@ -29,12 +35,17 @@ using namespace em::engine;
 
 namespace {
 
+long threadId() { return long(syscall(SYS_gettid)); }
+
 class Waiter : public EMThread {
 public:
     Waiter() { start(); }
     ~Waiter() override { stop(); }
+    long tid = 0;
     void process(EMThreadMsgPtr msg) override
     {
+        if (!tid)
+            tid = threadId();
         if (msg->id == EM_MSG_WS_CONNECTED) {
             std::lock_guard<std::mutex> g(m_lock);
             m_connected = true;
@@ -70,11 +81,91 @@ private:
 };
 
 
-double cpuSeconds()
+// CPU seconds of the given threads of this process (the scheduler's run time
+// in ns, /proc/self/task/<tid>/schedstat). Each client is charged with its own
+// threads only: the others stay connected while it is measured.
+double cpuSecondsOf(const std::set<long> &tids)
 {
-    struct rusage ru;
-    getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    double sum = 0;
+    for (long tid : tids) {
+        char path[64];
+        snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", tid);
+        if (FILE *f = fopen(path, "r")) {
+            unsigned long long ns = 0;
+            if (fscanf(f, "%llu", &ns) == 1)
+                sum += double(ns) / 1e9;
+            fclose(f);
+        }
+    }
+    return sum;
+}
+
+std::set<long> allThreads()
+{
+    std::set<long> out;
+    if (DIR *d = opendir("/proc/self/task")) {
+        while (struct dirent *e = readdir(d))
+            if (atol(e->d_name) > 0)
+                out.insert(atol(e->d_name));
+        closedir(d);
+    }
+    return out;
+}
+
+// A context and a connection to the server for the plain clients below;
+// null when either cannot be made.
+struct lws_context *plainConnect(const struct lws_protocols *protocols, void *user, int port)
+{
+    struct lws_context_creation_info info;
+    memset(&info, 0, sizeof info);
+    info.port = CONTEXT_PORT_NO_LISTEN;
+    info.protocols = protocols;
+    info.gid = -1;
+    info.uid = -1;
+    info.user = user;
+    struct lws_context *context = lws_create_context(&info);
+    if (!context)
+        return nullptr;
+    struct lws_client_connect_info ci;
+    memset(&ci, 0, sizeof ci);
+    ci.context = context;
+    ci.address = "127.0.0.1";
+    ci.port = port;
+    ci.path = "/im/v1/channels?apikey=bench";
+    ci.host = "127.0.0.1";
+    ci.origin = "127.0.0.1";
+    ci.protocol = "mirel-protocol";
+    ci.ietf_version_or_minus_one = -1;
+    if (!lws_client_connect_via_info(&ci)) {
+        lws_context_destroy(context);
+        return nullptr;
+    }
+    return context;
+}
+
+// Writes one text frame; false when the socket did not take it whole.
+bool writeText(struct lws *wsi, const std::string &text)
+{
+    std::vector<unsigned char> buf(LWS_PRE + text.size());
+    memcpy(buf.data() + LWS_PRE, text.data(), text.size());
+    return lws_write(wsi, buf.data() + LWS_PRE, text.size(), LWS_WRITE_TEXT) >= int(text.size());
+}
+
+// Collects a received fragment into `in`; once the message is whole, reads
+// its ctrl id into `id` (true) and empties `in`.
+bool ctrlIdReceived(struct lws *wsi, std::string &in, const void *data, size_t len, std::string &id)
+{
+    in.append(static_cast<const char *>(data), len);
+    if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) != 0)
+        return false;
+    json_t *root = json_loadb(in.data(), in.size(), 0, nullptr);
+    in.clear();
+    json_t *value = json_object_get(json_object_get(root, "ctrl"), "id");
+    const bool got = json_is_string(value);
+    if (got)
+        id = json_string_value(value);
+    json_decref(root);
+    return got;
 }
 
 // The plain libwebsockets client: a service thread, a queue of texts guarded
@@ -87,36 +178,19 @@ public:
             {"mirel-protocol", &RawClient::callback, 0, 0, 0, nullptr, 0},
             {nullptr, nullptr, 0, 0, 0, nullptr, 0},
         };
-        struct lws_context_creation_info info;
-        memset(&info, 0, sizeof info);
-        info.port = CONTEXT_PORT_NO_LISTEN;
-        info.protocols = protocols;
-        info.gid = -1;
-        info.uid = -1;
-        info.user = this;
-        m_context = lws_create_context(&info);
+        m_context = plainConnect(protocols, this, port);
         if (!m_context)
-            return false;
-        struct lws_client_connect_info ci;
-        memset(&ci, 0, sizeof ci);
-        ci.context = m_context;
-        ci.address = "127.0.0.1";
-        ci.port = port;
-        ci.path = "/im/v1/channels?apikey=bench";
-        ci.host = "127.0.0.1";
-        ci.origin = "127.0.0.1";
-        ci.protocol = "mirel-protocol";
-        ci.ietf_version_or_minus_one = -1;
-        if (!lws_client_connect_via_info(&ci))
             return false;
         m_running = true;
         m_thread = std::thread([this] {
+            m_tid = threadId();
             while (m_running.load())
                 lws_service(m_context, 0);
         });
         std::unique_lock<std::mutex> g(m_lock);
         return m_cv.wait_for(g, std::chrono::seconds(20), [&] { return m_wsi != nullptr; });
     }
+    long serviceThread() const { return m_tid.load(); }
     ~RawClient()
     {
         m_running = false;
@@ -170,27 +244,19 @@ private:
                 self->m_out.pop_front();
                 more = !self->m_out.empty();
             }
-            std::vector<unsigned char> buf(LWS_PRE + text.size());
-            memcpy(buf.data() + LWS_PRE, text.data(), text.size());
-            if (lws_write(wsi, buf.data() + LWS_PRE, text.size(), LWS_WRITE_TEXT) < int(text.size()))
+            if (!writeText(wsi, text))
                 return -1;
             if (more)
                 lws_callback_on_writable(wsi);
             return 0;
         }
         case LWS_CALLBACK_CLIENT_RECEIVE: {
-            self->m_in.append(static_cast<const char *>(in), len);
-            if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) != 0)
-                return 0;
-            json_t *root = json_loadb(self->m_in.data(), self->m_in.size(), 0, nullptr);
-            self->m_in.clear();
-            json_t *id = json_object_get(json_object_get(root, "ctrl"), "id");
-            if (json_is_string(id)) {
+            std::string id;
+            if (ctrlIdReceived(wsi, self->m_in, in, len, id)) {
                 std::lock_guard<std::mutex> g(self->m_lock);
-                self->m_lastId = json_string_value(id);
+                self->m_lastId = id;
                 self->m_cv.notify_all();
             }
-            json_decref(root);
             return 0;
         }
         default:
@@ -200,11 +266,84 @@ private:
 
     struct lws_context *m_context = nullptr;
     struct lws *m_wsi = nullptr;
+    std::atomic<long> m_tid{0};
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::mutex m_lock;
     std::condition_variable m_cv;
     std::deque<std::string> m_out;
+    std::string m_in;
+    std::string m_lastId;
+};
+
+// The one-thread libwebsockets client: the thread that asks writes the frame
+// and services the connection itself until the reply is read; no hand-over
+// between threads at all.
+class OneThreadClient {
+public:
+    bool connect(int port)
+    {
+        static const struct lws_protocols protocols[] = {
+            {"mirel-protocol", &OneThreadClient::callback, 0, 0, 0, nullptr, 0},
+            {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+        };
+        m_context = plainConnect(protocols, this, port);
+        if (!m_context)
+            return false;
+        return serviceUntil([&] { return m_wsi != nullptr; });
+    }
+    ~OneThreadClient()
+    {
+        if (m_context)
+            lws_context_destroy(m_context);
+    }
+    bool request(const std::string &text, const std::string &id)
+    {
+        m_out = text;
+        lws_callback_on_writable(m_wsi);
+        return serviceUntil([&] { return m_lastId == id; });
+    }
+
+private:
+    template <class Pred> bool serviceUntil(Pred done)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            lws_service(m_context, 0);
+        }
+        return true;
+    }
+    static int callback(struct lws *wsi, enum lws_callback_reasons reason, void *, void *in, size_t len)
+    {
+        struct lws_context *ctx = lws_get_context(wsi);
+        auto *self = ctx ? static_cast<OneThreadClient *>(lws_context_user(ctx)) : nullptr;
+        if (!self)
+            return 0;
+        switch (reason) {
+        case LWS_CALLBACK_CLIENT_ESTABLISHED:
+            self->m_wsi = wsi;
+            return 0;
+        case LWS_CALLBACK_CLIENT_WRITEABLE: {
+            if (self->m_out.empty())
+                return 0;
+            if (!writeText(wsi, self->m_out))
+                return -1;
+            self->m_out.clear();
+            return 0;
+        }
+        case LWS_CALLBACK_CLIENT_RECEIVE:
+            ctrlIdReceived(wsi, self->m_in, in, len, self->m_lastId);
+            return 0;
+        default:
+            return 0;
+        }
+    }
+
+    struct lws_context *m_context = nullptr;
+    struct lws *m_wsi = nullptr;
+    std::string m_out;
     std::string m_in;
     std::string m_lastId;
 };
@@ -219,6 +358,28 @@ std::string rawPub(const std::string &id, const std::string &topic, const std::s
     free(t);
     json_decref(o);
     return s;
+}
+
+// Sends a text through a plain client and waits for the ctrl of that id;
+// ends the program when it does not come.
+typedef std::function<void(const std::string &, const std::string &)> Ask;
+
+template <class Client> Ask plainAsk(Client &client, const char *name)
+{
+    return [&client, name](const std::string &text, const std::string &id) {
+        if (!client.request(text, id)) {
+            fprintf(stderr, "%s: no ctrl for %s\n", name, id.c_str());
+            exit(1);
+        }
+    };
+}
+
+// hi, login as the server's demo account alice, and sub to the bench topic.
+void plainSignIn(const Ask &ask, const std::string &n)
+{
+    ask(R"({"hi": {"id": "h)" + n + R"(", "ver": "0.15.14"}})", "h" + n);
+    ask(R"({"login": {"id": "l)" + n + R"(", "scheme": "basic", "secret": "YWxpY2U6YWxpY2UtcHc="}})", "l" + n);
+    ask(R"({"sub": {"id": "s)" + n + R"(", "topic": "grpBench"}})", "s" + n);
 }
 
 struct Figures {
@@ -279,10 +440,14 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string content = R"({"type":"txt","data":"round trip","data_version":1})";
+    const long mainThread = threadId();
+    std::set<long> ourThreads, rawThreads, oneThreads{mainThread};
+    double oursMain = 0, oursReceiver = 0, oursAll = 0;
     auto ours = [&]() {
         std::vector<double> us;
         us.reserve(size_t(rounds));
-        const double cpu0 = cpuSeconds();
+        const double main0 = cpuSecondsOf({mainThread}), recv0 = cpuSecondsOf({waiter.tid});
+        const double cpu0 = cpuSecondsOf(ourThreads);
         for (int i = 0; i < rounds; ++i) {
             auto pub = std::make_shared<MsgClientPub>();
             pub->topic = "grpBench";
@@ -294,7 +459,10 @@ int main(int argc, char **argv)
             }
             us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
-        return figures(us, cpuSeconds() - cpu0);
+        oursMain += cpuSecondsOf({mainThread}) - main0;
+        oursReceiver += cpuSecondsOf({waiter.tid}) - recv0;
+        oursAll += cpuSecondsOf(ourThreads) - cpu0;
+        return figures(us, cpuSecondsOf(ourThreads) - cpu0);
     };
 
     RawClient raw;
@@ -303,30 +471,42 @@ int main(int argc, char **argv)
         return 1;
     }
     int rawNext = 1000000;
-    auto rawRequest = [&](const std::string &text, const std::string &id) {
-        if (!raw.request(text, id)) {
-            fprintf(stderr, "raw client: no ctrl for %s\n", id.c_str());
-            exit(1);
-        }
-    };
-    rawRequest(R"({"hi": {"id": "h1", "ver": "0.15.14"}})", "h1");
-    rawRequest(R"({"login": {"id": "l1", "scheme": "basic", "secret": "YWxpY2U6YWxpY2UtcHc="}})", "l1");
-    rawRequest(R"({"sub": {"id": "s1", "topic": "grpBench"}})", "s1");
-    auto plain = [&]() {
+    const Ask rawRequest = plainAsk(raw, "raw client");
+    plainSignIn(rawRequest, "1");
+    // Ours: the asking thread, the transport's and the receiver's; the plain
+    // client's: the asking thread and its service thread.
+    ourThreads = allThreads();
+    ourThreads.erase(raw.serviceThread());
+    rawThreads = {mainThread, raw.serviceThread()};
+    // Rounds of a plain client: a pub with a fresh id each, until its ctrl.
+    auto plainRounds = [&](const std::set<long> &threads, int &next, const Ask &ask) {
         std::vector<double> us;
         us.reserve(size_t(rounds));
-        const double cpu0 = cpuSeconds();
+        const double cpu0 = cpuSecondsOf(threads);
         for (int i = 0; i < rounds; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
-            const std::string id = std::to_string(++rawNext);
-            rawRequest(rawPub(id, "grpBench", content), id);
+            const std::string id = std::to_string(++next);
+            ask(rawPub(id, "grpBench", content), id);
             us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
-        return figures(us, cpuSeconds() - cpu0);
+        return figures(us, cpuSecondsOf(threads) - cpu0);
     };
+    auto plain = [&]() { return plainRounds(rawThreads, rawNext, rawRequest); };
+
+    OneThreadClient one;
+    if (!one.connect(server.port)) {
+        fprintf(stderr, "one-thread client: no connection\n");
+        return 1;
+    }
+    int oneNext = 2000000;
+    const Ask oneRequest = plainAsk(one, "one-thread client");
+    plainSignIn(oneRequest, "2");
+    auto single = [&]() { return plainRounds(oneThreads, oneNext, oneRequest); };
 
     // Alternating halves, so a slow phase of the shared machine hits both.
-    Figures a1 = ours(), b1 = plain(), a2 = ours(), b2 = plain();
+    Figures a1 = ours(), b1 = plain(), c1 = single(), a2 = ours(), b2 = plain(), c2 = single();
+    Figures c{(c1.medianUs + c2.medianUs) / 2, std::max(c1.p99Us, c2.p99Us), std::max(c1.maxUs, c2.maxUs),
+              (c1.cpuUs + c2.cpuUs) / 2};
     Figures a{(a1.medianUs + a2.medianUs) / 2, std::max(a1.p99Us, a2.p99Us), std::max(a1.maxUs, a2.maxUs),
               (a1.cpuUs + a2.cpuUs) / 2};
     Figures b{(b1.medianUs + b2.medianUs) / 2, std::max(b1.p99Us, b2.p99Us), std::max(b1.maxUs, b2.maxUs),
@@ -337,8 +517,16 @@ int main(int argc, char **argv)
     printf("plain libwebsockets client, same frames and server:  median %.3f ms, p99 %.3f ms, max %.3f ms, "
            "client CPU %.1f us per round trip\n",
            b.medianUs / 1000.0, b.p99Us / 1000.0, b.maxUs / 1000.0, b.cpuUs);
-    printf("ratio round trip median: %.2f\n", a.medianUs / b.medianUs);
-    printf("ratio client CPU per round trip: %.2f\n", a.cpuUs / b.cpuUs);
+    printf("one-thread libwebsockets client, same frames and server: median %.3f ms, p99 %.3f ms, max %.3f ms, "
+           "client CPU %.1f us per round trip\n",
+           c.medianUs / 1000.0, c.p99Us / 1000.0, c.maxUs / 1000.0, c.cpuUs);
+    printf("our client's CPU per round trip by thread: asking %.1f us, transport %.1f us, receiver %.1f us\n",
+           oursMain * 1e6 / (2.0 * rounds), (oursAll - oursMain - oursReceiver) * 1e6 / (2.0 * rounds),
+           oursReceiver * 1e6 / (2.0 * rounds));
+    printf("ratio round trip median: %.2f (against the one-thread client %.2f)\n", a.medianUs / b.medianUs,
+           a.medianUs / c.medianUs);
+    printf("ratio client CPU per round trip: %.2f (against the one-thread client %.2f)\n", a.cpuUs / b.cpuUs,
+           a.cpuUs / c.cpuUs);
     client.setReceiver(nullptr);
     client.clear();
     client.stop();

@@ -258,7 +258,12 @@ std::string emContentForLog(const std::string &content)
 
 bool emLogDebugOn(const char *domain)
 {
-    return emLogGetHandler() && (emLogGetLevel(domain) & EM_LOG_FLAG_DEBUG);
+    return emLogOn(domain, EM_LOG_FLAG_DEBUG);
+}
+
+bool emLogOn(const char *domain, int flag)
+{
+    return emLogGetHandler() && (emLogGetLevel(domain) & flag);
 }
 
 EM_LOG_LEVEL_FUNC(emLogDebug, EM_LOG_FLAG_DEBUG)

@@ -57,6 +57,8 @@ std::string emContentForLog(const std::string &content);
 // True when debug records of the domain reach the handler; lets a caller skip
 // building a debug-only text.
 bool emLogDebugOn(const char *domain);
+// The same for any level flag (EM_LOG_FLAG_*).
+bool emLogOn(const char *domain, int flag);
 
 // printf into a new text allocated with emMalloc (free it with emFree); null
 // when memory runs out.

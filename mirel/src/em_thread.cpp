@@ -15,15 +15,122 @@ namespace engine {
 
 namespace {
 const char kDefaultTag[] = "[mirel::EMBase]";
-// How long an idle thread without a timer sleeps between passes.
-const int64_t kIdleWaitMs = 500;
+// An idle thread without a due tick sleeps until a post, a stop or a timer
+// change wakes it: a day stands for "no limit" (and keeps the wait's own
+// arithmetic far from overflowing).
+const int64_t kIdleWaitMs = 24 * 3600 * 1000;
 // Interval between two "queue size" lines.
 const uint64_t kQueueReportMs = 60000;
 // Room (in messages) the taken list keeps between passes.
 const size_t kKeptRoom = 4096;
 // Looks at the post count (each a yield of the processor) before sleeping.
 const int kLookBeforeSleep = 32;
+// How often a pass of a single message looks before sleeping although the
+// last look found nothing.
+const unsigned kProbeEvery = 16;
 } // namespace
+
+namespace {
+
+struct FreeBlock {
+    FreeBlock *next;
+};
+
+struct Stack {
+    FreeBlock *head = nullptr;
+    size_t count = 0;
+    void push(void *p)
+    {
+        auto *b = static_cast<FreeBlock *>(p);
+        b->next = head;
+        head = b;
+        ++count;
+    }
+    void *pop()
+    {
+        FreeBlock *b = head;
+        head = b->next;
+        --count;
+        return b;
+    }
+};
+
+// Full stacks shared between threads. Never destroyed: threads may end (and
+// hand their blocks back) after static objects are gone at process exit.
+struct Depot {
+    std::mutex lock;
+    std::vector<Stack> stacks;
+};
+
+Depot &depot()
+{
+    static Depot *d = new Depot;
+    return *d;
+}
+
+void releaseStack(Stack &s)
+{
+    while (s.count)
+        ::operator delete(s.pop());
+}
+
+void toDepot(Stack &s)
+{
+    if (!s.count)
+        return;
+    Depot &d = depot();
+    {
+        std::lock_guard<std::mutex> g(d.lock);
+        if (d.stacks.size() < EMMsgPool::kMaxStacks) {
+            d.stacks.push_back(s);
+            s = Stack();
+            return;
+        }
+    }
+    releaseStack(s);
+}
+
+struct ThreadCache {
+    Stack taking;  // blocks this thread hands out
+    Stack giving;  // blocks freed on this thread, traded when full
+    ~ThreadCache()
+    {
+        toDepot(taking);
+        toDepot(giving);
+    }
+};
+
+thread_local ThreadCache t_cache;
+
+} // namespace
+
+void *EMMsgPool::take()
+{
+    ThreadCache &c = t_cache;
+    if (!c.taking.count) {
+        if (c.giving.count) {
+            std::swap(c.taking, c.giving);
+        } else {
+            Depot &d = depot();
+            std::lock_guard<std::mutex> g(d.lock);
+            if (!d.stacks.empty()) {
+                c.taking = d.stacks.back();
+                d.stacks.pop_back();
+            }
+        }
+        if (!c.taking.count)
+            return ::operator new(kBlock);
+    }
+    return c.taking.pop();
+}
+
+void EMMsgPool::give(void *p)
+{
+    ThreadCache &c = t_cache;
+    c.giving.push(p);
+    if (c.giving.count >= kBatch)
+        toDepot(c.giving);
+}
 
 EMBase::EMBase()
 {
@@ -296,12 +403,21 @@ void EMThread::runloop()
         // A worker fed by a stream of posts finds the next one within
         // microseconds: it looks briefly before it sleeps, which spares the
         // poster a wake-up call and the loop a sleep. Only after a pass that
-        // had messages: a pass woken by its timer or the idle wait alone goes
-        // straight back to sleep, so an idle thread costs one wake-up per tick.
-        const int looks = count > 0 ? kLookBeforeSleep : 0;
-        for (int i = 0; i < looks && wait >= 1
-                        && m_posts.load(std::memory_order_acquire) == postsTaken; ++i)
+        // had messages: a pass woken by its timer alone goes straight back to
+        // sleep, so an idle thread costs one wake-up per tick.
+        // A single message whose sender waits for an answer that takes a
+        // while (a request and its reply over the network) is not a stream:
+        // the look would only cost the yields. So the loop looks after a pass
+        // of several messages, or when the last look found one.
+        // Every kProbeEvery-th single message looks anyway, so a sender that
+        // posts again as soon as it is answered is found out.
+        const bool probe = count == 1 && !m_lookFound && ++m_singlePasses % kProbeEvery == 0;
+        const int looks = (count > 1 || (count > 0 && m_lookFound) || probe) ? kLookBeforeSleep : 0;
+        int looked = 0;
+        for (; looked < looks && wait >= 1 && m_posts.load(std::memory_order_acquire) == postsTaken; ++looked)
             std::this_thread::yield();
+        if (looks > 0)
+            m_lookFound = looked < looks && m_posts.load(std::memory_order_acquire) != postsTaken;
         emMutexLock(m_lock);
         if (m_queue.empty() && wait >= 1) {
             m_waiting = true;

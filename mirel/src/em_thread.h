@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -40,6 +41,43 @@ private:
 
 class EMThreadMsg;
 typedef std::shared_ptr<EMThreadMsg> EMThreadMsgPtr;
+
+// Room for thread messages, reused. A message is usually made on one thread
+// and freed on another, so each thread keeps two small stacks of free blocks
+// (one to take from, one it gives back to) and trades full stacks of
+// kBatch blocks with a shared depot under a lock: one lock per kBatch
+// messages instead of the system allocator's work per message. The depot
+// keeps at most kMaxStacks stacks; what is freed beyond that goes back to the
+// system.
+class EMMsgPool {
+public:
+    static constexpr size_t kBlock = 128;
+    static constexpr size_t kBatch = 64;
+    static constexpr size_t kMaxStacks = 64;
+    static void *take();
+    static void give(void *p);
+};
+
+template <class T> struct EMMsgAllocator {
+    typedef T value_type;
+    EMMsgAllocator() = default;
+    template <class U> EMMsgAllocator(const EMMsgAllocator<U> &) {}
+    T *allocate(size_t n)
+    {
+        if (n == 1 && sizeof(T) <= EMMsgPool::kBlock && alignof(T) <= alignof(std::max_align_t))
+            return static_cast<T *>(EMMsgPool::take());
+        return static_cast<T *>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T *p, size_t n)
+    {
+        if (n == 1 && sizeof(T) <= EMMsgPool::kBlock && alignof(T) <= alignof(std::max_align_t))
+            EMMsgPool::give(p);
+        else
+            ::operator delete(p);
+    }
+    template <class U> bool operator==(const EMMsgAllocator<U> &) const { return true; }
+    template <class U> bool operator!=(const EMMsgAllocator<U> &) const { return false; }
+};
 typedef std::shared_ptr<EMObject> EMObjectPtr;
 
 enum {
@@ -54,14 +92,20 @@ public:
     {
     }
 
-    static EMThreadMsgPtr create(int id) { return std::make_shared<EMThreadMsg>(id); }
+    // Messages come from a pool (see EMMsgPool): a stream of posts between
+    // two threads costs no allocation of the system's per message.
+    static EMThreadMsgPtr create(int id)
+    {
+        return std::allocate_shared<EMThreadMsg>(EMMsgAllocator<EMThreadMsg>(), id);
+    }
     static EMThreadMsgPtr create(int id, EMObjectPtr payload)
     {
-        return std::make_shared<EMThreadMsg>(id, std::move(payload));
+        return std::allocate_shared<EMThreadMsg>(EMMsgAllocator<EMThreadMsg>(), id, std::move(payload));
     }
     static EMThreadMsgPtr create(int id, EMObjectPtr payload, EMObjectPtr payload2)
     {
-        return std::make_shared<EMThreadMsg>(id, std::move(payload), std::move(payload2));
+        return std::allocate_shared<EMThreadMsg>(EMMsgAllocator<EMThreadMsg>(), id, std::move(payload),
+                                                 std::move(payload2));
     }
 
     // The payload as a given type, or null when absent or of another type.
@@ -144,6 +188,9 @@ private:
     std::atomic<uint64_t> m_posts{0};
     std::atomic<int> m_period{0};
     std::atomic<bool> m_armed{true};
+    // Whether the loop's last look before sleeping found a new post (loop only).
+    bool m_lookFound = false;
+    unsigned m_singlePasses = 0; // passes of a single message, counted for the probe (loop only)
     uint64_t m_lastTick = 0;
     uint64_t m_lastQueueReport = 0;
 };

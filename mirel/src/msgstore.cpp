@@ -44,7 +44,11 @@ struct RowOrder {
     sqlite3_int64 changes = -1; // sqlite3_total_changes64 when it was read
     sqlite3_int64 version = -1; // PRAGMA data_version when it was read
     std::vector<sqlite3_int64> rowids;
+    // A page read found no unread row at these changes and version: the next
+    // read of an unchanged file need not look again.
+    bool allRead = false;
 };
+
 std::map<std::string, RowOrder> g_orders;
 
 const char *const kChatColumns =
@@ -160,24 +164,26 @@ std::string b64Encode(const std::string &in)
     return out;
 }
 
-std::string b64Decode(const std::string &in)
+std::string b64Decode(const char *in, size_t size)
 {
-    if (in.empty() || in.size() % 4 != 0)
+    if (size == 0 || size % 4 != 0)
         return std::string();
-    std::string out(in.size() / 4 * 3 + 1, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(&out[0]),
-                            reinterpret_cast<const unsigned char *>(in.data()), static_cast<int>(in.size()));
+    std::string out(size / 4 * 3 + 1, '\0');
+    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(&out[0]), reinterpret_cast<const unsigned char *>(in),
+                            static_cast<int>(size));
     if (n < 0)
         return std::string();
     size_t len = static_cast<size_t>(n);
     // EVP_DecodeBlock counts the padding as data bytes.
-    if (in[in.size() - 1] == '=')
+    if (in[size - 1] == '=')
         --len;
-    if (in[in.size() - 2] == '=')
+    if (in[size - 2] == '=')
         --len;
     out.resize(len);
     return out;
 }
+
+std::string b64Decode(const std::string &in) { return b64Decode(in.data(), in.size()); }
 
 // Prepared statements of the frequent writes, kept for reuse while the
 // connection is open. An entry in use is never handed out twice.
@@ -278,6 +284,15 @@ public:
         return t ? std::string(reinterpret_cast<const char *>(t), static_cast<size_t>(sqlite3_column_bytes(m_s, i)))
                  : std::string();
     }
+    // A Base64 column decoded without a copy of its text.
+    std::string decoded(int i) const
+    {
+        if (i >= columns())
+            return std::string();
+        const unsigned char *t = sqlite3_column_text(m_s, i);
+        return t ? b64Decode(reinterpret_cast<const char *>(t), static_cast<size_t>(sqlite3_column_bytes(m_s, i)))
+                 : std::string();
+    }
     int colInt(int i) const { return i < columns() ? sqlite3_column_int(m_s, i) : 0; }
     sqlite3_int64 colInt64(int i) const { return i < columns() ? sqlite3_column_int64(m_s, i) : 0; }
     Stmt &int64(int i, sqlite3_int64 v)
@@ -341,13 +356,13 @@ void readRow(const Stmt &s, EMMessageBody &b)
     b.num = s.colInt(0);
     b.groupId = s.col(1);
     b.seq = s.colInt(2);
-    b.content = b64Decode(s.col(3));
+    b.content = s.decoded(3);
     b.from = s.col(4);
     b.time = s.col(5);
     b.status = s.colInt(6);
     b.type = s.colInt(7);
     b.receiveId = s.col(8);
-    b.name = b64Decode(s.col(9));
+    b.name = s.decoded(9);
     b.msgId = s.col(10);
     b.category = s.colInt(11);
     b.externalInfo = s.col(12);
@@ -416,6 +431,15 @@ bool isOwnMember(const std::string &kx, const std::string &emuser, const EMUserI
 
 // "0" and an empty text are the ids of received and not yet published rows.
 bool isRequestId(const std::string &msgId) { return !msgId.empty() && msgId != "0"; }
+
+// Commits of other connections to the file since this one opened it.
+sqlite3_int64 dataVersion()
+{
+    Stmt v;
+    if (v.prepareCached("PRAGMA data_version;") && v.step() == SQLITE_ROW)
+        return v.colInt64(0);
+    return 0;
+}
 
 } // namespace
 
@@ -1063,16 +1087,18 @@ int EMSqlite::memberByKxLocked(const std::string &id, const std::string &kx, EMG
 // there when it was written, in the order such rows were written.
 const std::vector<sqlite3_int64> *EMSqlite::orderLocked(const std::string &table)
 {
+    return orderLocked(table, dataVersion());
+}
+
+const std::vector<sqlite3_int64> *EMSqlite::orderLocked(const std::string &table, long long version)
+{
     RowOrder &o = g_orders[table];
     // Changes through this connection, and commits of other connections to
     // the same file (data_version), both make the kept order stale.
-    sqlite3_int64 version = 0;
-    Stmt v;
-    if (v.prepareCached("PRAGMA data_version;") && v.step() == SQLITE_ROW)
-        version = v.colInt64(0);
     const sqlite3_int64 changes = sqlite3_total_changes64(g_db);
     if (o.changes == changes && o.version == version)
         return &o.rowids;
+    o.allRead = false;
     Stmt s;
     if (!s.prepareCached("SELECT rowid, seq, type FROM " + ident(table) + " ORDER BY rowid;")) {
         g_orders.erase(table);
@@ -1134,17 +1160,26 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
     if (countLocked(table) == 0)
         return EM_SQLITE_EMPTY;
     // Reading marks the rows read first: the order below is then read from
-    // the file as it stays.
-    markAllReadLocked(table);
+    // the file as it stays. A file unchanged since a read that left nothing
+    // unread needs neither the look for unread rows nor a new order.
+    const sqlite3_int64 version = dataVersion();
+    auto known = g_orders.find(table);
+    if (known == g_orders.end() || !known->second.allRead ||
+        known->second.changes != sqlite3_total_changes64(g_db) || known->second.version != version)
+        markAllReadLocked(table);
     const uint64_t t0 = emNowMs();
-    const std::vector<sqlite3_int64> *order = orderLocked(table);
+    const std::vector<sqlite3_int64> *order = orderLocked(table, version);
+    if (order)
+        g_orders[table].allRead = true;
     const int ms = static_cast<int>(emNowMs() - t0);
     if (wb)
         logMsg("%s(): get wb grp: %s, completed in %i ms", STORE_FN(im_get_wb_message), table.c_str(), ms);
     else
         logMsg("%s(): completed in %i ms", STORE_FN(im_get_request_grp_msg), ms);
+    // The rows of the page are read in runs of consecutive rowids, one range
+    // query per run: a conversation whose rows arrived in order is one run.
     Stmt s;
-    if (!order || !s.prepareCached("SELECT * FROM " + ident(table) + " WHERE rowid = ?;") ||
+    if (!order || !s.prepareCached("SELECT * FROM " + ident(table) + " WHERE rowid >= ? AND rowid <= ? ORDER BY rowid;") ||
         s.columns() < kChatColumnCount) {
         if (order)
             logErr("%s(): table %s has another layout", STORE_FN(im_get_request_grp_msg), table.c_str());
@@ -1159,37 +1194,54 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
 
     int appended = 0;
     int rc = SQLITE_DONE;
-    for (size_t i = from; i < total; ++i) {
+    bool full = false;
+    if (out && limit > 0)
+        out->reserve(size_t(limit));
+    for (size_t i = from; i < total && !full;) {
+        // A run needs no more rows than the page still lacks (rows left out
+        // are made up by the next run): the order is not walked further.
+        const size_t wanted = limit > 0 ? size_t(limit - appended) : total;
+        size_t last = i;
+        while (last + 1 < total && last + 1 - i < wanted && (*order)[last + 1] == (*order)[last] + 1)
+            ++last;
         s.reset();
-        s.int64(1, (*order)[i]);
-        rc = s.step();
-        if (rc == SQLITE_DONE)
-            continue;
-        if (rc != SQLITE_ROW)
-            break;
-        EMMessageBody b;
-        readRow(s, b);
-        ContentCheck c = checkContent(b.content, wb ? "wb" : "txt");
-        if (c == ContentOtherType || c == ContentNewer)
-            continue;
-        b.receiveName.clear();
-        if (b.type == EM_MESSAGE_TYPE_GROUP) {
+        s.int64(1, (*order)[i]).int64(2, (*order)[last]);
+        i = last + 1;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            // Each row is read in its place at the end of the page (the
+            // message record has no cheap move), and taken back when it
+            // does not belong there.
+            EMMessageBody local;
             if (out)
-                out->push_back(b);
-            ++appended;
-        } else if (b.type == EM_MESSAGE_TYPE_PRIVATE) {
-            EMGroupMemberInfo rec;
-            memberByKxLocked(m_grp, externalInfoLocked(b.receiveId), &rec);
-            b.receiveName = rec.name;
-            if (ownsPrivateRow(b, me)) {
+                out->emplace_back();
+            EMMessageBody &b = out ? out->back() : local;
+            readRow(s, b);
+            bool keep = false;
+            ContentCheck c = checkContent(b.content, wb ? "wb" : "txt");
+            if (c != ContentOtherType && c != ContentNewer) {
+                b.receiveName.clear();
+                if (b.type == EM_MESSAGE_TYPE_GROUP) {
+                    keep = true;
+                } else if (b.type == EM_MESSAGE_TYPE_PRIVATE) {
+                    EMGroupMemberInfo rec;
+                    memberByKxLocked(m_grp, externalInfoLocked(b.receiveId), &rec);
+                    b.receiveName = rec.name;
+                    keep = ownsPrivateRow(b, me);
+                }
+            }
+            if (!keep) {
                 if (out)
-                    out->push_back(b);
-                ++appended;
+                    out->pop_back();
+                continue;
+            }
+            ++appended;
+            if (limit > 0 && appended == limit) {
+                full = true;
+                break;
             }
         }
-        if (limit > 0 && appended == limit)
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             break;
-        rc = SQLITE_DONE;
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         logErr("%s(): reading %s: %s", STORE_FN(im_get_request_grp_msg), table.c_str(), dbError());

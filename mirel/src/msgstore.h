@@ -141,6 +141,8 @@ private:
     void markAllReadLocked(const std::string &table);
     bool rowidsAreDense(const std::string &table);
     const std::vector<long long> *orderLocked(const std::string &table);
+    // The same with the file's data_version already read.
+    const std::vector<long long> *orderLocked(const std::string &table, long long version);
     int readPage(const std::string &table, int num, int length, std::vector<EMMessageBody> *out, bool wb);
     bool ownsPrivateRow(const EMMessageBody &row, const EMUserInfo &me);
     std::string externalInfoLocked(const std::string &emuserId);

@@ -91,6 +91,7 @@ void EMLoginManager::reset()
     std::lock_guard<std::recursive_mutex> g(m_lock);
     m_kind = 0;
     m_state = StateNone;
+    armRetry();
     m_lastAttempt = 0;
     m_lastResult = 0;
     m_serverHost.clear();
@@ -124,6 +125,7 @@ void EMLoginManager::setLoginInfo(const RestLoginSettings &s)
     m_conferenceNumber = s.conferenceNumber;
     m_localIp = s.localIp;
     m_state = StateLoginSet;
+    armRetry();
 }
 
 void EMLoginManager::setHttpClient(EMHttpClient *client)
@@ -151,6 +153,10 @@ int EMLoginManager::lastResult()
 }
 
 uint64_t EMLoginManager::now() { return m_clock ? m_clock() : emNowMs(); }
+
+// The timer retries a sign-in that is set and not yet through; in any other
+// state its tick has nothing to do, so the thread sleeps until a post instead.
+void EMLoginManager::armRetry() { setTimerArmed(m_state == StateLoginSet); }
 
 bool EMLoginManager::retryAllowed()
 {
@@ -305,6 +311,7 @@ void EMLoginManager::process(EMThreadMsgPtr msg)
         logWarning("%s: unknown msg: 0x%x", LM_FN(process), static_cast<unsigned>(msg->id));
         break;
     }
+    armRetry();
 }
 
 int EMLoginManager::transferWithRelogin(bool upload, const std::string &path)

@@ -149,6 +149,7 @@ private:
     std::string scheme() const { return m_secure ? "https://" : "http://"; }
     uint64_t now();
     bool retryAllowed();
+    void armRetry();
     int transferWithRelogin(bool upload, const std::string &path);
 
     EMThread *m_engine;

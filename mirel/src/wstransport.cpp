@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #if defined(__linux__)
 #include <linux/sockios.h>
@@ -34,6 +35,8 @@ const lws_retry_bo_t kIdlePolicy = {nullptr, 0, 0, 6, 15, 0};
 // A frame that moves nothing for this long ends the connection (the hang-up
 // time above, which the library cannot apply while a frame is leaving).
 const uint64_t kSendStallMs = 15000;
+// How often a frame that is still leaving is looked at (confirmWhileSending).
+const uint64_t kSendWatchMs = 50;
 
 void logEmitter(int level, const char *line)
 {
@@ -96,17 +99,14 @@ std::string bounded(const char *text)
 
 } // namespace
 
-// A timer inside libwebsockets' scheduler: the service call returns at least
-// every 50 ms, so the loop's own checks keep their pace even when idle.
+// A timer inside libwebsockets' scheduler, set before every service call to
+// when the loop next has work of its own (a connection attempt, the queue
+// check, a leaving frame to watch): the service call sleeps until then or
+// until the network or a wake() needs it, never on a fixed tick.
 struct EMWebsocketClient::Tick {
     lws_sorted_usec_list_t sul;
-    struct lws_context *context = nullptr;
 
-    static void fire(lws_sorted_usec_list_t *sul)
-    {
-        Tick *t = lws_container_of(sul, Tick, sul);
-        lws_sul_schedule(t->context, 0, &t->sul, fire, 50 * LWS_US_PER_MS);
-    }
+    static void fire(lws_sorted_usec_list_t *) {}
 };
 
 EMWebsocketClient::EMWebsocketClient()
@@ -142,25 +142,25 @@ void EMWebsocketClient::setReceiver(EMThread *receiver)
 
 void EMWebsocketClient::setRootCA(const char *path)
 {
-    std::lock_guard<std::recursive_mutex> g(m_contextLock);
+    auto g = lockContext();
     m_rootCA = bounded(path);
 }
 
 std::string EMWebsocketClient::rootCA() const
 {
-    std::lock_guard<std::recursive_mutex> g(const_cast<std::recursive_mutex &>(m_contextLock));
+    auto g = const_cast<EMWebsocketClient *>(this)->lockContext();
     return m_rootCA;
 }
 
 std::string EMWebsocketClient::host() const
 {
-    std::lock_guard<std::recursive_mutex> g(const_cast<std::recursive_mutex &>(m_contextLock));
+    auto g = const_cast<EMWebsocketClient *>(this)->lockContext();
     return m_host;
 }
 
 std::string EMWebsocketClient::path() const
 {
-    std::lock_guard<std::recursive_mutex> g(const_cast<std::recursive_mutex &>(m_contextLock));
+    auto g = const_cast<EMWebsocketClient *>(this)->lockContext();
     return m_path;
 }
 
@@ -216,8 +216,32 @@ void EMWebsocketClient::sendMsg(EMWebsocketMsgPtr msg)
 void EMWebsocketClient::wake()
 {
     std::lock_guard<std::mutex> g(m_wakeLock);
+    m_woken = true;
+    m_idleWake.notify_one();
     if (m_wakeContext)
         lws_cancel_service(m_wakeContext);
+}
+
+std::unique_lock<std::recursive_mutex> EMWebsocketClient::lockContext()
+{
+    // The transport thread itself holds it already (the lock is recursive).
+    if (m_thread.get_id() == std::this_thread::get_id())
+        return std::unique_lock<std::recursive_mutex>(m_contextLock);
+    ++m_contextWanted;
+    wake();
+    std::unique_lock<std::recursive_mutex> g(m_contextLock);
+    --m_contextWanted;
+    return g;
+}
+
+uint64_t EMWebsocketClient::msUntilDue(uint64_t now)
+{
+    uint64_t due = m_lastQueueCheck + kQueueCheckMs + 1;
+    if (m_state.load() == kWanted)
+        due = std::min(due, m_lastConnect == 0 ? now : m_lastConnect + m_retrySpacing + 1);
+    if (m_inFlight)
+        due = std::min(due, now + kSendWatchMs);
+    return due > now ? due - now : 0;
 }
 
 int EMWebsocketClient::connect(const char *host, const char *path, int port)
@@ -237,13 +261,15 @@ int EMWebsocketClient::connect(const char *host, const char *path, int port)
         // A reconnect request: keep settings and context. A connection that is
         // being made or stands is left alone, so two never exist at once.
         const int s = m_state.load();
-        if (s != kConnecting && s != kConnected)
+        if (s != kConnecting && s != kConnected) {
             m_state.store(kWanted);
+            wake();
+        }
         logMessage("%s connection has been set already.", fn);
         return 0;
     }
 
-    std::lock_guard<std::recursive_mutex> g(m_contextLock);
+    auto g = lockContext();
     clear();
     m_settingsMade = true;
     m_host = bounded(host);
@@ -287,8 +313,6 @@ int EMWebsocketClient::connect(const char *host, const char *path, int port)
     }
     m_tick = new Tick;
     memset(&m_tick->sul, 0, sizeof m_tick->sul);
-    m_tick->context = m_context;
-    lws_sul_schedule(m_context, 0, &m_tick->sul, Tick::fire, 50 * LWS_US_PER_MS);
 
     m_usePort = port < 1 ? (secure ? 443 : 80) : port;
     lwsl_notice(secure ? " Using SSL\n" : " SSL disabled\n");
@@ -301,12 +325,13 @@ int EMWebsocketClient::connect(const char *host, const char *path, int port)
     m_lastConnect = 0;
     m_failedAttempts = 0;
     m_retrySpacing = 0;
+    wake();
     return 0;
 }
 
 void EMWebsocketClient::clear()
 {
-    std::lock_guard<std::recursive_mutex> g(m_contextLock);
+    auto g = lockContext();
     m_host.clear();
     m_path.clear();
     m_port = 0;
@@ -373,10 +398,18 @@ void EMWebsocketClient::runloop()
             checkQueue(false);
             m_lastQueueCheck = now;
         }
+        // Another thread waiting for the context goes first.
+        while (m_contextWanted.load() > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         std::unique_lock<std::recursive_mutex> g(m_contextLock);
         if (m_state.load() == kIdle || !m_context) {
             g.unlock();
-            emSleep(50);
+            // Nothing to service: sleep until connect, a message or stop
+            // wakes the loop, or the queue check is due.
+            std::unique_lock<std::mutex> w(m_wakeLock);
+            m_idleWake.wait_for(w, std::chrono::milliseconds(msUntilDue(emNowMs())),
+                                [this] { return m_woken || !m_running.load(); });
+            m_woken = false;
             continue;
         }
         // The clock is read again under the lock: the wait for it must not
@@ -409,7 +442,17 @@ void EMWebsocketClient::runloop()
         }
         if (m_state.load() == kConnected && m_wsi && queueSize() > 0)
             lws_callback_on_writable(m_wsi);
-        lws_service(m_context, 0);
+        {
+            std::lock_guard<std::mutex> w(m_wakeLock);
+            m_woken = false;
+        }
+        if (m_contextWanted.load() == 0) {
+            // At least 1 ms: a due time just reached is served by this pass's
+            // own checks on the next round, not by a busy service loop.
+            const uint64_t ms = std::max<uint64_t>(1, msUntilDue(emNowMs()));
+            lws_sul_schedule(m_context, 0, &m_tick->sul, Tick::fire, lws_usec_t(ms) * LWS_US_PER_MS);
+            lws_service(m_context, 0);
+        }
         if (m_state.load() == kConnected && m_wsi && m_inFlight)
             confirmWhileSending();
     }
@@ -500,9 +543,14 @@ int EMWebsocketClient::sendQueue()
         }
         // Kind, size, topic and id of the frame; the frame itself (a chat text
         // perhaps) only at debug level, credentials masked.
-        const std::string form = msg->toString();
-        const std::string shown = (form.empty() ? std::string() : form + " ") + EMRestApi::summaryForLog(msg->frameText());
-        logMessage("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size, shown.c_str());
+        // The summary reads the frame again: made only when a line shows it.
+        auto summary = [&msg] {
+            const std::string form = msg->toString();
+            return (form.empty() ? std::string() : form + " ") + EMRestApi::summaryForLog(msg->frameText());
+        };
+        if (emLogOn(tag(), EM_LOG_FLAG_MESSAGE))
+            logMessage("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size,
+                       summary().c_str());
         if (emLogDebugOn(tag()))
             logDebug("%s send msg. size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", size,
                      EMRestApi::forLog(msg->frameText()).c_str());
@@ -513,15 +561,19 @@ int EMWebsocketClient::sendQueue()
         const int n = lws_write(m_wsi, frame, size_t(size), LWS_WRITE_TEXT);
         if (n < 0) {
             logWarning("%s send msg failure. send_size: %d, msg: %s", "em::engine::EMWebsocketClient::sendQueue", n,
-                       shown.c_str());
+                       summary().c_str());
             return -1; // stays queued; written whole on the next connection
         }
         if (n < size) {
             // libwebsockets keeps the unsent rest and sends it itself; writing
             // the frame again would put a second copy on the stream.
             logMessage("%s send msg partial. send_size: %d, msg size; %d, msg: %s",
-                       "em::engine::EMWebsocketClient::sendQueue", n, size, shown.c_str());
+                       "em::engine::EMWebsocketClient::sendQueue", n, size, summary().c_str());
         }
+        // A frame the socket took whole is no longer libwebsockets' to send:
+        // nothing to watch, and no writable callback only to let it go.
+        if (n >= size && !lws_partial_buffered(m_wsi))
+            m_inFlight.reset();
         std::lock_guard<std::mutex> g(m_queueLock);
         if (!m_queue.empty() && m_queue.front() == msg)
             m_queue.pop_front();

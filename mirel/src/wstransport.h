@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -93,6 +94,11 @@ private:
     void confirmWhileSending();
     uint64_t nextRetrySpacing();
     void wake();
+    // Takes m_contextLock from another thread: wakes the loop first so that
+    // a service call asleep until its next due time lets go of it.
+    std::unique_lock<std::recursive_mutex> lockContext();
+    // Milliseconds until the loop has something of its own to do.
+    uint64_t msUntilDue(uint64_t now);
     static std::string pathForLog(const std::string &path);
 
     std::mutex m_queueLock;
@@ -134,6 +140,12 @@ private:
     // libwebsockets); cleared before the context is destroyed.
     std::mutex m_wakeLock;
     struct lws_context *m_wakeContext = nullptr;
+    // Wakes the loop while it has no context to service (idle state).
+    std::condition_variable m_idleWake;
+    bool m_woken = false; // guarded by m_wakeLock
+    // Callers waiting for m_contextLock: the loop, which otherwise holds it
+    // while libwebsockets sleeps, stands aside until they had it.
+    std::atomic<int> m_contextWanted{0};
     struct lws *m_wsi = nullptr;
     struct Tick;
     Tick *m_tick = nullptr;

@@ -16,6 +16,7 @@
 #include "em_log.h"
 #include "em_os.h"
 #include "em_thread.h"
+#include "wakeups.h"
 
 using namespace em::engine;
 
@@ -283,6 +284,92 @@ TEST_F(ThreadTest, DisarmedTimerDoesNotTickUntilArmed)
     t.setTimerArmed(true);
     ASSERT_TRUE(t.waitFor([&] { return t.ticks.size() >= 3; }));
     t.stop();
+}
+
+// An idle thread sleeps until something is posted: without a timer, or with
+// its timer disarmed, it must not wake up on its own (a thread that woke every
+// half second or every tick showed several wake-ups here).
+TEST_F(ThreadTest, IdleThreadDoesNotWakeUntilPosted)
+{
+    struct Case {
+        const char *name;
+        int period;
+        bool armed;
+    };
+    for (const Case &c : {Case{"no timer", 0, true}, Case{"disarmed timer", 20, false}}) {
+        SCOPED_TRACE(c.name);
+        struct Idle : Recorder {
+            std::atomic<long> tid{0};
+            void process(EMThreadMsgPtr msg) override
+            {
+                tid = vymtest::currentThreadId();
+                Recorder::process(msg);
+            }
+            ~Idle() override { stop(); }
+        } t;
+        if (c.period)
+            t.setTimer(c.period);
+        t.setTimerArmed(c.armed);
+        ASSERT_EQ(t.start(), 0);
+        t.postMsg(7);
+        ASSERT_TRUE(t.waitFor([&] { return t.ids.size() == 1; }));
+        // Let the pass that handled the message end in its wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long before = vymtest::wakeUps(t.tid);
+        ASSERT_GE(before, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        EXPECT_LE(vymtest::wakeUps(t.tid) - before, 1);
+        // A post still wakes it at once.
+        t.postMsg(8);
+        ASSERT_TRUE(t.waitFor([&] { return t.ids.size() == 2; }));
+        std::lock_guard<std::mutex> lock(t.mutex);
+        EXPECT_TRUE(t.ticks.empty());
+    }
+}
+
+// Messages are made on the posting threads and freed on the worker (their
+// room is reused between threads): every message arrives once with its
+// payload, and every payload is released once the message is handled.
+TEST_F(ThreadTest, MessagesMadeOnManyThreadsArriveAndReleaseTheirPayloads)
+{
+    static std::atomic<long> alive{0};
+    struct Payload : EMObject {
+        explicit Payload(int v) : value(v) { ++alive; }
+        ~Payload() override { --alive; }
+        int value;
+    };
+    struct Summer : Recorder {
+        std::atomic<long> sum{0};
+        std::atomic<long> count{0};
+        void process(EMThreadMsgPtr msg) override
+        {
+            if (auto p = msg->payloadAs<Payload>())
+                sum += p->value + (msg->payload2 ? 1 : 0);
+            ++count;
+        }
+        ~Summer() override { stop(); }
+    } t;
+    ASSERT_EQ(t.start(), 0);
+    const int kThreads = 3, kEach = 20000;
+    std::vector<std::thread> posters;
+    for (int n = 0; n < kThreads; ++n)
+        posters.emplace_back([&t] {
+            for (int i = 0; i < kEach; ++i) {
+                if (i % 2)
+                    t.postMsg(100, std::make_shared<Payload>(2));
+                else
+                    t.postMsg(100, std::make_shared<Payload>(1), std::make_shared<Payload>(0));
+            }
+        });
+    for (auto &p : posters)
+        p.join();
+    const uint64_t until = emNowMs() + 30000;
+    while (t.count.load() < kThreads * kEach && emNowMs() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(t.count.load(), kThreads * kEach);
+    EXPECT_EQ(t.sum.load(), long(kThreads) * kEach * 2);
+    t.stop();
+    EXPECT_EQ(alive.load(), 0);
 }
 
 // A handler that throws loses that message only; the thread goes on.

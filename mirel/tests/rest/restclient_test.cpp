@@ -179,6 +179,23 @@ TEST_F(RestThreadTest, IdleThreadNeverSends)
     EXPECT_TRUE(http.urls.empty());
 }
 
+// The retry timer ticks only while a sign-in is set and not through: in any
+// other state its tick has nothing to do, and the thread sleeps instead.
+TEST_F(RestThreadTest, RetryTimerArmedOnlyWhileSignInPending)
+{
+    EXPECT_FALSE(manager->timerArmed()) << "first state, None";
+    direct(EMLoginManager::KindNamedDirect);
+    EXPECT_TRUE(manager->timerArmed()) << "sign-in set";
+    http.script = {{0, 200, kSignedIn}};
+    process(EMLoginManager::MsgLogin);
+    ASSERT_EQ(EMLoginManager::StateSucceed, manager->state());
+    EXPECT_FALSE(manager->timerArmed()) << "signed in";
+    process(EMLoginManager::MsgLogout);
+    EXPECT_EQ(EMLoginManager::StateNone, manager->state());
+    EXPECT_FALSE(manager->timerArmed()) << "signed out";
+    EXPECT_EQ(2000, manager->timerPeriod());
+}
+
 TEST_F(RestThreadTest, BuiltInClientSendsNothing)
 {
     EMHttpClient client;

@@ -12,6 +12,7 @@
 
 #include "devserver_process.h"
 #include "transport_fixture.h"
+#include "../base/wakeups.h"
 
 using namespace em::engine;
 using vymtest::DevServer;
@@ -307,6 +308,30 @@ TEST_F(Transport, ServerWithoutSubprotocolAnswerStillConnects)
     connectAndWait();
     client->sendMsg(vymtest::makeHi("9"));
     ASSERT_TRUE(receiver.waitForText("\"id\":\"9\""));
+}
+
+// With nothing to send the transport thread sleeps until a message, a
+// connect or the network needs it: neither before its first connect nor on a
+// standing connection does it wake on a tick of its own (it did 20 times a
+// second). Its queue check every 5 s and libwebsockets' keep-alive ping after
+// 6 s of silence may fall into the window once.
+TEST_F(Transport, IdleTransportDoesNotTick)
+{
+    auto othersOver = [](int ms) {
+        const long before = vymtest::wakeUpsOfOtherThreads();
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return vymtest::wakeUpsOfOtherThreads() - before;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LE(othersOver(1200), 2) << "before connect";
+    connectAndWait();
+    client->sendMsg(vymtest::makeHi("9"));
+    ASSERT_TRUE(receiver.waitForText("\"id\":\"9\""));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LE(othersOver(1200), 2) << "connected";
+    // Still wakes for a message at once.
+    client->sendMsg(vymtest::makeHi("10"));
+    ASSERT_TRUE(receiver.waitForText("\"id\":\"10\""));
 }
 
 } // namespace
