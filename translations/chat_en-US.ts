@@ -154,6 +154,10 @@
 <context>
     <name>CChatHot</name>
     <message>
+        <source>Resend</source>
+        <translation>Resend</translation>
+    </message>
+    <message>
         <source>Send message...</source>
         <translation>Send message...</translation>
     </message>

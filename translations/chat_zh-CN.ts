@@ -154,6 +154,10 @@
 <context>
     <name>CChatHot</name>
     <message>
+        <source>Resend</source>
+        <translation>重新发送</translation>
+    </message>
+    <message>
         <source>Send message...</source>
         <translation>发送消息...</translation>
     </message>

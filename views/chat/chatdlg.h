@@ -56,6 +56,9 @@ public:
     QWidget *createEmojiDlg(double scale);
     QWidget *createSearchDlg(double scale);
     void sendHotMessage(QString text);
+    // Sends the text of a failed own message again, to the conversation it
+    // was written to; the chat list and the floating bar both resend here.
+    void resendMessage(const QString &conversationId, const QString &text);
     void fillMessageInfo(const em::engine::EMMessageBody &body, CChatMessageInfo &info) const;
     void applyChatOptions(kx::engine::KXConfChatOptions options);
     static int normaliseChatRange(int range);
@@ -141,7 +144,6 @@ private:
     static constexpr int kStoreRecreated = 1;
     static constexpr int kStoreInMemory = 2;
     void showStoreProblem(int problem);
-    void resendMessage(const QString &conversationId, const QString &text);
     static QString storeProblemText(int problem);
     void refreshButtonStyles();
     bool joined(const char *where = nullptr) const;

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTranslator>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include "views/chat/bubble/messagearrowwidget.h"
 #include "views/chat/chatdlg.h"
 #include "views/chat/hot/chathot.h"
+#include "views/chat/hot/chathotgroup.h"
 #include "views/chat/list/displayitemedit.h"
 #include "views/chat/list/displayitemwidget.h"
 #include "views/chat/list/displaywidget.h"
@@ -83,6 +85,7 @@ private slots:
     void emojiOnlyInputSendsCharacter();
     void refusedSendKeepsTheText();
     void failedPrivateMessageResends();
+    void floatingBarFailedSendResends();
     void catchUpReloadsTheNewestPage();
     void serverRestartMidCall();
     void screenshots();
@@ -487,6 +490,73 @@ void TstChatDlg::failedPrivateMessageResends()
     CDisplayItemWidget *again = list->rowAt(list->messageCount() - 1);
     QCOMPARE(QString::fromStdString(list->messages().last().groupId), QString("usrBob"));
     QTRY_VERIFY_WITH_TIMEOUT(!again->isSending() && !again->isFailed(), 20000);
+}
+
+// A message typed into the floating bar that the server refuses shows as
+// failed there and stays past its fade; its resend goes out through the chat
+// window as a new message, once.
+void TstChatDlg::floatingBarFailedSendResends()
+{
+    chat()->hide();
+    QWidget video;
+    video.resize(1000, 700);
+    video.show();
+    CChatHotGroup group(&video);
+    connect(chat(), &CChatDlg::signal_hotMessageInfo, &group, &CChatHotGroup::slot_hotMessageInfo);
+    connect(chat(), &CChatDlg::signal_sendMessageStatus, &group, &CChatHotGroup::slot_sendMessageStatus);
+    kx::engine::KXConfChatOptions o;
+    o.range = 1;
+    group.slot_ConfChatOptions(o);
+    group.updateScale(1.0);
+    group.updatePosition(&video);
+    group.slot_PopUp_clicked();
+    CChatHot *bar = group.bar();
+    QTRY_VERIFY(bar->isVisible());
+    bar->slot_buttonmessage();
+    bar->slot_select_atlenterkey(false); // Return sends
+    auto *input = qobject_cast<QLineEdit *>(bar->part("m_input"));
+    QVERIFY(input);
+
+    QCOMPARE(m_server.cmd("fault pub code 500"), QByteArray("ok"));
+    const int before = stored();
+    input->setText("from the bar");
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(stored(), before + 1);
+    QVERIFY(!bar->entries().isEmpty());
+    const CChatHot::Entry sent = bar->entries().last();
+    QCOMPARE(sent.text, QString("from the bar"));
+    QCOMPARE(int(sent.info.direction), 1);
+    const int num = sent.info.num;
+    auto entry = [&](int n) {
+        for (const CChatHot::Entry &e : bar->entries())
+            if (e.info.num == n)
+                return e;
+        return CChatHot::Entry{};
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(entry(num).failed, 20000);
+    QCOMPARE(m_server.cmd("fault pub none"), QByteArray("ok"));
+    for (int i = 0; i < 6; ++i)
+        bar->slot_timeout();
+    QVERIFY(entry(num).failed);
+    QVERIFY(!vymtest::saveScreenshot(bar, "chat-bar-failed-send").isEmpty());
+
+    const QRectF area = bar->resendArea(num);
+    QVERIFY(!area.isEmpty());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, area.center().toPoint());
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), before + 2, 10000);
+    QVERIFY(!entry(num).failed);
+    const CChatHot::Entry again = bar->entries().last();
+    QVERIFY(again.info.num != num);
+    QCOMPARE(again.text, QString("from the bar"));
+    QCOMPARE(QString::fromStdString(again.info.groupId), QString(kGroup));
+    // No second resend from the same row.
+    bar->repaint();
+    QVERIFY(bar->resendArea(num).isEmpty());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, area.center().toPoint());
+    QCOMPARE(stored(), before + 2);
+    // The resent message goes out: nothing marks it failed.
+    QTest::qWait(0);
+    QVERIFY(!entry(again.info.num).failed);
 }
 
 // A message older than the ones shown comes in (as in a catch-up after a

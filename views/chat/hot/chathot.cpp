@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
@@ -150,7 +151,7 @@ void CChatHot::slot_hotMessageInfo(em::engine::EMMessageBody message)
 
 void CChatHot::addHotMessage(CChatMessageInfo info)
 {
-    Entry e{info, 10};
+    Entry e{info, 10, info.content, info.status == 3};
     if (e.info.content.size() >= 18)
         e.info.content = e.info.content.left(18).leftJustified(21, QLatin1Char('.'));
     {
@@ -168,14 +169,15 @@ void CChatHot::slot_timeout()
 {
     {
         QMutexLocker lock(&m_mutex);
-        int expired = 0;
+        // A failed message does not fade: it waits for its resend.
         for (Entry &e : m_entries) {
-            if (e.life > 0)
+            if (e.life > 0 && !e.failed)
                 e.life -= 2;
-            if (e.life <= 0)
-                ++expired;
         }
-        m_entries.remove(0, qMin(expired, m_entries.size()));
+        for (int i = m_entries.size() - 1; i >= 0; --i) {
+            if (m_entries.at(i).life <= 0)
+                m_entries.remove(i);
+        }
     }
     update();
     if (entries().isEmpty() && m_timer->isActive())
@@ -225,6 +227,8 @@ void CChatHot::paintEvent(QPaintEvent *)
     p.setFont(font);
     const QFontMetrics fm(font);
     const QVector<Entry> copy = entries();
+    m_resendAreas.clear();
+    const QString resendText = tr("Resend");
     double y = height() - m_widget_bottom->height();
     const double boxCap = 200 * (s > 0 ? s : 1.0);
     for (int i = copy.size() - 1; i >= 0; --i) {
@@ -234,7 +238,9 @@ void CChatHot::paintEvent(QPaintEvent *)
         const double alpha = e.life / 10.0;
         QString prefix, name, suffix;
         rowTexts(e.info, prefix, name, suffix);
-        const int w = rowWidth(e.info, fm, s);
+        // A failed row ends in a red mark and the resend link.
+        const double mark = e.failed ? 6 * s + 16 * s + 6 * s + fm.horizontalAdvance(resendText) : 0;
+        const int w = rowWidth(e.info, fm, s) + int(mark);
         const QRectF row(0, y - 40 * s, w, 30 * s);
         QPainterPath path;
         path.addRoundedRect(row, 6, 6);
@@ -274,8 +280,82 @@ void CChatHot::paintEvent(QPaintEvent *)
                 left += 16 * s;
             }
         }
+        if (e.failed) {
+            const QRectF dot(left + 6 * s, area.center().y() - 8 * s, 16 * s, 16 * s);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(QStringLiteral("#f5483b")));
+            p.drawEllipse(dot);
+            p.setPen(Qt::white);
+            p.drawText(dot, Qt::AlignCenter, QStringLiteral("!"));
+            const QRectF link(dot.right() + 6 * s, area.top(), fm.horizontalAdvance(resendText), area.height());
+            QFont underlined = font;
+            underlined.setUnderline(true);
+            p.setFont(underlined);
+            p.setPen(QColor(QStringLiteral("#ffae00")));
+            p.drawText(link, Qt::AlignLeft | Qt::AlignVCenter, resendText);
+            p.setFont(font);
+            m_resendAreas.insert(e.info.num, dot.united(link));
+        }
         y -= 40 * s;
     }
+}
+
+// The library's outcome of an own message: a failure marks its row, a later
+// success (it went out after all) clears the mark.
+void CChatHot::slot_sendMessageStatus(int num, bool success)
+{
+    if (num <= 0)
+        return;
+    bool changed = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (Entry &e : m_entries) {
+            if (e.info.num != num || e.info.direction != 1 || e.failed == !success)
+                continue;
+            e.failed = !success;
+            e.life = 10;
+            changed = true;
+        }
+    }
+    if (changed) {
+        update();
+        if (!m_timer->isActive())
+            m_timer->start();
+    }
+}
+
+// The failed row's text goes out again through the chat window, as a new
+// message; the row keeps no second resend and fades like any other.
+void CChatHot::resend(int num)
+{
+    QString conversation, text;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (Entry &e : m_entries) {
+            if (e.info.num != num || !e.failed)
+                continue;
+            e.failed = false;
+            conversation = QString::fromStdString(e.info.groupId);
+            text = e.text;
+            break;
+        }
+    }
+    m_resendAreas.remove(num);
+    update();
+    if (!text.isEmpty())
+        CChatDlg::getInstance()->resendMessage(conversation, text);
+}
+
+void CChatHot::mousePressEvent(QMouseEvent *event)
+{
+    for (auto it = m_resendAreas.cbegin(); it != m_resendAreas.cend(); ++it) {
+        if (it.value().contains(event->pos())) {
+            resend(it.key());
+            event->accept();
+            return;
+        }
+    }
+    CBaseScaleWgt::mousePressEvent(event);
 }
 
 void CChatHot::sendInput()

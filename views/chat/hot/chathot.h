@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QMutex>
+#include <QRectF>
 #include <QVector>
 
 #include "engine/kxmetatypes.h"
@@ -27,6 +29,10 @@ public:
     {
         kx_app::views::CChatMessageInfo info;
         qint32 life = 10;
+        // The whole text (the painted content may be cut short) and whether
+        // this own message failed to go out; a failed row stays until resent.
+        QString text;
+        bool failed = false;
     };
 
     explicit CChatHot(QWidget *parent = nullptr);
@@ -47,6 +53,8 @@ public:
     QWidget *part(const char *objectName) const;
     QWidget *emojiPicker() const { return m_emojiDlg; }
     QWidget *searchDialog() const { return m_searchDlg; }
+    // Where the resend mark of the failed message with this number was last painted.
+    QRectF resendArea(int num) const { return m_resendAreas.value(num); }
     // The texts of one painted row: prefix, name, suffix and whether it is private.
     static void rowTexts(const kx_app::views::CChatMessageInfo &info, QString &prefix, QString &name,
                          QString &suffix);
@@ -66,14 +74,18 @@ public slots:
     void slot_hotMessageInfo(em::engine::EMMessageBody message);
     void slot_select_atlenterkey(bool flag);
     void slotOnLanguageChanged();
+    void slot_sendMessageStatus(int num, bool success);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
 private:
     void sendInput();
+    void resend(int num);
+    QHash<int, QRectF> m_resendAreas;
 
     QVector<Entry> m_entries;
     QTimer *m_timer = nullptr;

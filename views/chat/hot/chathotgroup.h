@@ -33,11 +33,13 @@ signals:
     void signal_ConfChatOptions(kx::engine::KXConfChatOptions options);
     void signal_hotMessageInfo(em::engine::EMMessageBody message);
     void signal_select_atlenterkey(bool flag);
+    void signal_sendMessageStatus(int num, bool success);
 
 public slots:
     void slot_ConfChatOptions(kx::engine::KXConfChatOptions options);
     void slot_hotMessageInfo(em::engine::EMMessageBody message);
     void slot_select_atlenterkey(bool flag);
+    void slot_sendMessageStatus(int num, bool success);
     void slot_changdeConversation(QString strName, QString strEMUserId);
     void slot_PopUp_clicked();
     void slot_showFlag(bool flag);
