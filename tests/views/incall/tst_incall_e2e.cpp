@@ -117,6 +117,17 @@ public:
 
     // Brings the visible window of this instance whose top-left corner is at
     // `at` to the top (no window manager here: raise and focus directly).
+    // The visible window of this instance whose top-left corner is at `at`.
+    QString windowAt(const QPoint &at) const
+    {
+        const QStringList ids = xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(m_process.processId()),
+                                         "--name", ".*"})
+                                    .split('\n', Qt::SkipEmptyParts);
+        for (const QString &id : ids)
+            if (signinroad::windowGeometry(id).topLeft() == at)
+                return id;
+        return QString();
+    }
     bool raiseWindowAt(const QPoint &at) const
     {
         const QStringList ids = xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(m_process.processId()),
@@ -284,6 +295,35 @@ void drawStroke(const QPoint &from)
     xdotool({"mouseup", "1"});
 }
 
+// Whether the screen comes back to `before` along every stroke from these
+// starting points.
+bool strokeLeaves(const QImage &before, const QVector<QPoint> &starts)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QImage now = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            for (const QPoint &p : starts)
+                if (strokePixels(before, now, p) > 5)
+                    return false;
+            return true;
+        },
+        15000);
+}
+
+// The frames the messaging server received on whiteboard topics, as text.
+QString pubFrames(chattest::MessagingServer &server)
+{
+    QString text;
+    for (const QJsonObject &f : server.frames("pub"))
+        text += QString::fromUtf8(QJsonDocument(f).toJson(QJsonDocument::Compact)) + '\n';
+    return text;
+}
+
+int pubCount(chattest::MessagingServer &server)
+{
+    return server.frames("pub").size();
+}
+
 } // namespace
 
 class TstInCallE2E : public QObject
@@ -388,12 +428,20 @@ void TstInCallE2E::shareDrawSnapshotStop()
 }
 
 // The demo meeting offers the whiteboard: the chooser shows its tile, choosing
-// it sends the board, the board opens and takes a stroke of the real pointer.
+// it sends the board, the board opens and takes a stroke of the real pointer;
+// undo and clear take strokes off it, and Stop closes it with a snapshot.
 void TstInCallE2E::whiteboardFromChooser()
 {
     chattest::MessagingServer server;
     QVERIFY(server.start());
     Program run("incall-e2e-whiteboard");
+    // The user has asked for a snapshot whenever the whiteboard closes.
+    QVERIFY(QDir().mkpath(run.dir() + "/appdata/TalveskVym/Brindavel/Config"));
+    {
+        QFile config(run.dir() + "/appdata/TalveskVym/Brindavel/Config/config.ini");
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[Config]\nautoCaptureWin=true\n");
+    }
     QVERIFY(run.start(server.address()));
     QVERIFY2(run.signInAndJoin(), qPrintable(run.output().right(3000)));
     QVERIFY2(run.waitOutput("share button at", 15000), qPrintable(run.output().right(3000)));
@@ -419,6 +467,88 @@ void TstInCallE2E::whiteboardFromChooser()
     // The stroke went out to the meeting's whiteboard topic.
     const QByteArray sent = server.cmd("wait pub 1 10000");
     QVERIFY2(sent.startsWith("ok"), sent.constData());
+
+    // Undo on the board's tool bar takes the stroke off the board and tells
+    // the meeting to hide it.
+    // The top bar's "Drawing" brings the board's tool bar up.
+    QVERIFY2(run.waitOutput("board drawing button at"), qPrintable(run.output().right(3000)));
+    // The top bar's row of buttons hides after a while: the pointer on its
+    // title (the top of the screen's middle) brings it back.
+    const int middle = QGuiApplication::primaryScreen()->geometry().center().x();
+    const auto topBarButton = [&](const QString &name) {
+        xdotool({"mousemove", "--sync", QString::number(middle), "12"});
+        QTest::qWait(300);
+        xdotool({"mousemove", "--sync", QString::number(middle + 5), "12"});
+        QTest::qWait(800);
+        click(reportedButton(run, name));
+    };
+    topBarButton("board drawing");
+    QTest::qWait(800);
+    screenshot("incall_e2e_wb_4_tools");
+    click(reportedButton(run, "board undo"));
+    QVERIFY2(run.waitOutput("didRevokeOperation"), qPrintable(run.output().right(3000)));
+    QVERIFY2(strokeLeaves(before, {from}), "the stroke stays on the board after undo");
+    screenshot("incall_e2e_wb_5_undone");
+    QVERIFY2(QTest::qWaitFor([&] { return pubFrames(server).contains(QLatin1String("hide")); }, 15000),
+             qPrintable(pubFrames(server).right(2000)));
+
+    // Two strokes, then clear: both leave, and the meeting is told.
+    const QPoint second = from + QPoint(0, 150);
+    drawStroke(from);
+    drawStroke(second);
+    QTest::qWait(600);
+    const QImage two = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QVERIFY2(strokePixels(before, two, from) > 45 && strokePixels(before, two, second) > 45,
+             "the two strokes do not show");
+    screenshot("incall_e2e_wb_6_two_strokes");
+    QVERIFY2(QTest::qWaitFor([&] { return pubCount(server) >= 3; }, 15000), qPrintable(pubFrames(server).right(2000)));
+    QTest::qWait(500);
+    const int beforeClear = pubCount(server);
+    // Drawing on the board brings the board over its tool bar: "Drawing" again.
+    topBarButton("board drawing");
+    QTest::qWait(800);
+    click(reportedButton(run, "board clear"));
+    QVERIFY2(run.waitOutput("didClearUp"), qPrintable(run.output().right(3000)));
+    QVERIFY2(strokeLeaves(before, {from, second}), "strokes stay on the board after clear");
+    screenshot("incall_e2e_wb_7_cleared");
+    QVERIFY2(QTest::qWaitFor([&] { return pubCount(server) > beforeClear; }, 15000),
+             qPrintable(pubFrames(server).right(2000)));
+
+    // A stroke, then the top bar's Stop: with the automatic snapshot on, the
+    // board is saved into the snapshot folder first and the program says so;
+    // then the sending ends and the board closes.
+    drawStroke(from);
+    QTest::qWait(600);
+    QVERIFY2(run.waitOutput("board stop button at"), qPrintable(run.output().right(3000)));
+    topBarButton("board stop");
+    QVERIFY2(run.waitOutput("savePath:"), qPrintable(run.output().right(3000)));
+    QVERIFY2(run.waitOutput("Save successfully", 15000), qPrintable(run.output().right(3000)));
+    QVERIFY2(run.waitOutput("window: kx_app::views::AlertDlg", 15000), qPrintable(run.output().right(3000)));
+    const QRegularExpressionMatch placed =
+        QRegularExpression(QStringLiteral("Move window to (\\d+) (\\d+) , window: kx_app::views::AlertDlg"))
+            .match(run.output(), run.output().indexOf("Save successfully"));
+    QVERIFY2(placed.hasMatch(), qPrintable(run.output().right(2000)));
+    QString note;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     note = run.windowAt(QPoint(placed.captured(1).toInt(), placed.captured(2).toInt()));
+                     return !note.isEmpty();
+                 },
+                 15000),
+             "no note about the snapshot");
+    screenshot("incall_e2e_wb_8_snapshot_note");
+    const QDir downloads(run.dir() + "/home/Downloads");
+    const QStringList shots = downloads.entryList({"WhiteBoardshot_*.jpg"}, QDir::Files);
+    QVERIFY2(shots.size() == 1, qPrintable(shots.join(' ') + run.output().right(2000)));
+    const QImage shot(downloads.filePath(shots.first()));
+    QVERIFY2(!shot.isNull() && shot.width() > 600, qPrintable(shots.first()));
+    xdotool({"windowfocus", "--sync", note});
+    key("Return");
+    QVERIFY2(run.waitOutput("slotOnHiddenWhiteBoard", 15000), qPrintable(run.output().right(3000)));
+    QVERIFY2(QTest::qWaitFor([&] { return run.journal().contains("stopContent"); }, 10000),
+             qPrintable(run.output().right(3000)));
+    QVERIFY2(QTest::qWaitFor([&] { return !run.raiseWindowAt(board); }, 15000), "the board stays open");
+    screenshot("incall_e2e_wb_9_closed");
 }
 
 // Two instances of the program in the demo meeting, meeting through the share

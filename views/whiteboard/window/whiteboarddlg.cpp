@@ -25,6 +25,8 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
+#include "views/incall/buttonplaces.h"
+#include "views/incall/toolbar/layouttoolbarbutton.h"
 #include "views/whiteboard/native/whiteboardinteractivewidget.h"
 #include "views/whiteboard/web/whiteboardwebwidget.h"
 #include "views/whiteboard/window/whiteboardbasewidget.h"
@@ -267,6 +269,17 @@ void WhiteBoardDlg::updateBoardTopWidgetSize()
     const double s = scale() > 0 ? scale() : 1.0;
     m_pTopBar->updateScale(s);
     m_pTopBar->move(m_topScreenX + (m_topScreenWidth - m_pTopBar->width()) / 2, m_topScreenY);
+    logToolPlaces();
+}
+
+void WhiteBoardDlg::logToolPlaces()
+{
+    QWidget *undo = m_pToolBar->button(QStringLiteral("button_revocation"));
+    QWidget *clear = m_pToolBar->button(QStringLiteral("button_paintClear"));
+    QWidget *stop = m_pTopBar ? m_pTopBar->findChild<QWidget *>(QStringLiteral("m_closeBtn")) : nullptr;
+    QWidget *drawing = m_pTopBar ? m_pTopBar->findChild<QWidget *>(QStringLiteral("m_drawBtn")) : nullptr;
+    logButtonPlacesLater(this,
+                         {{"board undo", undo}, {"board clear", clear}, {"board stop", stop}, {"board drawing", drawing}});
 }
 
 void WhiteBoardDlg::hideTitleBar()
@@ -507,7 +520,11 @@ void WhiteBoardDlg::slotStopWhiteBoard()
 void WhiteBoardDlg::slotShowWhiteBoardTool()
 {
     m_pToolBar->show();
+    // Shown again while already visible it may lie under the board (the board
+    // came up later): it is asked for, so it goes on top.
+    m_pToolBar->raise();
     paintListWidgetPos();
+    logToolPlaces();
 }
 
 void WhiteBoardDlg::slotClickedBlack()
@@ -719,6 +736,7 @@ void WhiteBoardDlg::showEvent(QShowEvent *event)
     paintListWidgetPos();
     if (m_pTopBar)
         m_pTopBar->show();
+    logToolPlaces();
     qInfo() << "WhiteBoardDlg size:" << size();
 }
 

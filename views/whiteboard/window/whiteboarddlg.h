@@ -120,6 +120,9 @@ private:
     void hidePickers();
     void placePicker(QWidget *picker, int buttonX);
     void paintListWidgetPos();
+    // Where the tool bar's and the top bar's main buttons stand, for support
+    // staff and the end-to-end tests.
+    void logToolPlaces();
     void moveBoardTopWidgetPos();
     void updateBoardTopWidgetSize();
     void refreshWindowStateBtns();
