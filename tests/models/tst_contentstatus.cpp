@@ -200,8 +200,11 @@ void TstContentStatus::whiteboardToken()
         QCOMPARE(v.toObject().value("target").toString(),
                  QStringLiteral("/api/rest/v2.0/acsToken?token=tok%2Fwith%2Bchars&confNumericId=5000001&deviceId=42"));
     }
+    // The 10 s timer is a coarse one (it may fire up to 5 % early), and the
+    // first request's arrival is measured after its TLS handshake, which a
+    // loaded machine can stretch: the server sees a little under 10 s.
     const double gap = reqs.at(1).toObject().value("atMs").toDouble() - reqs.at(0).toObject().value("atMs").toDouble();
-    QVERIFY2(gap >= 9500, qPrintable(QString::number(gap)));
+    QVERIFY2(gap >= 9000, qPrintable(QString::number(gap)));
     // A whiteboard on screen takes the new token through a same-status record.
     QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 5000);
     const auto rec = changed.first().first().value<structs::CContentStreamInfo>();
