@@ -317,6 +317,12 @@ TEST_F(Transport, ServerWithoutSubprotocolAnswerStillConnects)
 // 6 s of silence may fall into the window once.
 TEST_F(Transport, IdleTransportDoesNotTick)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer's own background thread wakes ten times a second
+    // and cannot be told apart from ours by /proc; the plain and address
+    // sanitizer builds make this check.
+    GTEST_SKIP() << "wake-ups are not countable under the thread sanitizer";
+#endif
     auto othersOver = [](int ms) {
         const long before = vymtest::wakeUpsOfOtherThreads();
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
