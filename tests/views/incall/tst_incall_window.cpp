@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 
 #include "app/linguist.h"
@@ -407,6 +408,10 @@ void TstInCallWindow::minimiseHidesManager()
     QVERIFY(m_window->layoutManager()->widget()->isVisible());
     m_window->minButton()->click();
     QVERIFY(!m_window->layoutManager()->widget()->isVisible());
+    // A user restores a window the window manager has already taken away; on a
+    // loaded machine its iconify can otherwise land after the restore below.
+    if (qEnvironmentVariable("VYM_TEST_DESKTOP", "bare") != QLatin1String("bare"))
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->windowHandle()->isExposed(), 20000);
     m_window->showNormal();
     m_window->show();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->isVisible(), 20000);
