@@ -855,6 +855,26 @@ void WsService::command(const QByteArray &line, Reply reply)
         }
         return reply("ok " + QByteArray::number(t->seq));
     }
+    if (verb == "say") {
+        // say <group> <from> <text>: a member's message, numbered by the
+        // conversation like any other and delivered to those attached.
+        if (args.size() < 3)
+            return reply("error usage: say <group> <from> <text>");
+        Topic *t = findOrCreateTopic(QString::fromUtf8(args[0]));
+        const QString from = QString::fromUtf8(args[1]);
+        if (!t->members.contains(from))
+            t->members.append(from);
+        const QByteArray text = rest.mid(args[0].size() + 1 + args[1].size() + 1);
+        const QJsonObject content{{"type", "txt"}, {"data", QString::fromUtf8(text)}, {"data_version", 1}};
+        Message m;
+        m.seq = ++t->seq;
+        m.from = from;
+        m.ts = now();
+        m.content = QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact));
+        t->messages.append(m);
+        deliver(*t, m, nullptr);
+        return reply("ok " + QByteArray::number(m.seq));
+    }
     if (verb == "clear") {
         m_frames.clear();
         m_handshakes.clear();

@@ -236,6 +236,7 @@ void TstChatDlg::sendingStates()
     QCOMPARE(m_server.cmd("fault pub code 500"), QByteArray("ok"));
     row = send("refused");
     QVERIFY(row);
+    const int refusedNum = list->messages().last().num;
     QTRY_VERIFY_WITH_TIMEOUT(!row->isSending() && row->resendButton()->isVisibleTo(row), 10000);
     QCOMPARE(m_server.cmd("fault pub none"), QByteArray("ok"));
     // Its resend button sends the text again, as a new message that arrives.
@@ -247,6 +248,9 @@ void TstChatDlg::sendingStates()
     QCOMPARE(list->messages().last().content, QString("refused"));
     QTRY_VERIFY_WITH_TIMEOUT(!again->isSending(), 10000);
     QVERIFY(!again->resendButton()->isVisibleTo(again));
+    QVERIFY(!row->resendButton()->isVisibleTo(row));
+    // A late second report of the first failure offers no second resend.
+    list->slot_sendMessageStatus(refusedNum, false);
     QVERIFY(!row->resendButton()->isVisibleTo(row));
 
     // An empty input sends nothing.
@@ -263,7 +267,7 @@ void TstChatDlg::unreadWhileHiddenAndPeerMarkup()
     QSignalSpy hot(chat(), &CChatDlg::signal_hotMessageInfo);
     const int rows = chat()->displayWidget()->messageCount();
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(m_server.cmd("send " + peerFrame(500 + i, "<b>x</b>")).startsWith("ok"));
+        QVERIFY(m_server.cmd(QByteArray("say ") + kGroup + " usrBob <b>x</b>").startsWith("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(unread.count(), i + 1, 10000);
     }
     for (int i = 0; i < 3; ++i) {
@@ -292,7 +296,7 @@ void TstChatDlg::unreadWhileHiddenAndPeerMarkup()
     QCOMPARE(row->nameLabel()->textFormat(), Qt::PlainText);
 
     // Shown at once while visible.
-    QVERIFY(m_server.cmd("send " + peerFrame(503, "now")).startsWith("ok"));
+    QVERIFY(m_server.cmd(QByteArray("say ") + kGroup + " usrBob now").startsWith("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(chat()->displayWidget()->messageCount(), rows + 4, 10000);
 }
 

@@ -274,7 +274,7 @@ void CDisplayItemWidget::onSendTimeout()
         return;
     m_movie->stop();
     m_sendingLabel->hide();
-    m_resendButton->show();
+    m_resendButton->setVisible(!m_bResent);
 }
 
 void CDisplayItemWidget::onResendClicked()
@@ -287,6 +287,7 @@ void CDisplayItemWidget::onResendClicked()
     // its failure but offers no second resend.
     if (m_bFailed) {
         m_bFailed = false;
+        m_bResent = true;
         m_resendButton->hide();
         emit resendRequested(m_conversationId, m_plainContent);
     }
@@ -298,9 +299,9 @@ void CDisplayItemWidget::showSendFailed()
         return;
     m_movie->stop();
     m_sendingLabel->hide();
-    m_resendButton->show();
+    m_resendButton->setVisible(!m_bResent);
     m_bSending = false;
-    m_bFailed = true;
+    m_bFailed = !m_bResent;
     m_sendTimer.stop();
 }
 

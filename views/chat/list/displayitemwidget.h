@@ -76,6 +76,8 @@ private:
     double m_scale = 0;
     bool m_bSending = false;
     bool m_bFailed = false;
+    // Sent again once: a late report about this row offers no second resend.
+    bool m_bResent = false;
     QTimer m_sendTimer;
     QDateTime m_time;
     bool m_bTimeShown = true;
