@@ -18,6 +18,7 @@
 #include "views/panels/calls/callwaitingroomwidget.h"
 #include "views/panels/calls/callwaitingwidget.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
+#include "views/incall/window/ownedwindows.h"
 
 namespace kx_app::views {
 
@@ -197,6 +198,13 @@ void CLayoutBackgroundDlg::changeEvent(QEvent *event)
         const auto *change = static_cast<QWindowStateChangeEvent *>(event);
         if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && isVisible())
             activateWindow();
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // A window manager that maps this window after the video area (back
+        // from sharing, or un-minimised) stacks it over that area, which is a
+        // window of its own when the client draws the video: keep it on top.
+        QWidget *w = m_pLayoutManager->widget();
+        if (!m_pLayoutManager->isChildOfWindow() && w->isVisible())
+            raiseWithOwnedWindows(w);
     }
     CBaseScaleDlg::changeEvent(event);
 }

@@ -7,6 +7,8 @@
 // receiving it as a board of its own; and a run that opens the More menu and
 // the media statistics window.
 
+#include <functional>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -423,6 +425,37 @@ void TstInCallE2E::shareDrawSnapshotStop()
     QVERIFY2(run.waitOutput("closeScreenDrawing"), qPrintable(run.output().right(3000)));
     QTest::qWait(800);
     screenshot("incall_e2e_8_stopped");
+    // Back from sharing, the sites and the self view show over the window: a
+    // window manager stacks the window it maps last on top of the others.
+    {
+        const QRect g = signinroad::windowGeometry(signinroad::visibleWindow("Vymora - Meeting"));
+        QVERIFY(g.width() > 0);
+        auto share = [](const QImage &image, const QRect &r, const std::function<bool(QRgb)> &hit) {
+            int n = 0, hits = 0;
+            for (int y = r.top(); y <= r.bottom(); y += 4)
+                for (int x = r.left(); x <= r.right(); x += 4, ++n)
+                    hits += hit(image.pixel(x, y)) ? 1 : 0;
+            return n ? double(hits) / n : 0.0;
+        };
+        auto near = [](QRgb a, QRgb b) {
+            return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) < 24;
+        };
+        const QRect centre(g.center() - QPoint(200, 100), QSize(400, 200));
+        const QRect upperRight(g.center().x(), g.y(), g.width() / 2, g.height() / 2);
+        double sites = 0, self = 0;
+        QTest::qWaitFor(
+            [&] {
+                const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+                const QRgb background = shot.pixel(g.x() + 20, g.center().y());
+                sites = share(shot, centre, [&](QRgb c) { return !near(c, background); });
+                // The simulated engine paints the local camera in this grey.
+                self = share(shot, upperRight, [&](QRgb c) { return near(c, qRgb(131, 123, 121)); });
+                return sites > 0.5 && self > 0.05;
+            },
+            10000);
+        QVERIFY2(sites > 0.5, qPrintable(QString::number(sites)));
+        QVERIFY2(self > 0.05, qPrintable(QString::number(self)));
+    }
     QVERIFY(signinroad::hangUpFromToolbar());
     QVERIFY(QTest::qWaitFor([] { return signinroad::visibleWindow("Vymora - Meeting").isEmpty(); }, 15000));
 }

@@ -116,8 +116,9 @@ public:
         signinroad::xdotool({"windowfocus", "--sync", signIn});
         if (!signinroad::signInAccount(kServer, "demo", kPassword) || !signinroad::joinFromHome("1000001"))
             return false;
-        meeting = signinroad::visibleWindow("Vymora - Meeting");
-        if (meeting.isEmpty())
+        // A window manager may map the window again as it takes it over.
+        if (!QTest::qWaitFor([&] { return !(meeting = signinroad::visibleWindow("Vymora - Meeting")).isEmpty(); },
+                             20000))
             return false;
         // On a busy machine the window may still be placed or sized when it
         // first shows: take its geometry once two readings agree.

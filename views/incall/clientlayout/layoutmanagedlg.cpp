@@ -26,6 +26,7 @@
 #include "views/panels/calls/audiomodewidget.h"
 #include "views/panels/calls/callp2pwidget.h"
 #include "views/settings/containersettingsformwidget.h"
+#include "views/incall/window/ownedwindows.h"
 
 namespace kx_app::views {
 
@@ -838,6 +839,9 @@ void CLayoutManageDlg::setFloatingParent(QWidget *parent)
     } else {
         qInfo() << "show m_pFloatingDlg";
         m_pFloatingDlg->show();
+        // Shown again as its owner comes back (after sharing): the owner may
+        // have been raised over it meanwhile.
+        m_pFloatingDlg->raise();
     }
 }
 
@@ -1131,6 +1135,20 @@ void CLayoutManageDlg::showBarsOverVideo()
         if (bar && bar->isVisible())
             bar->raise();
     }
+}
+
+void CLayoutManageDlg::changeEvent(QEvent *event)
+{
+    // A click on the video raises this window; under a window manager that
+    // did not take the bars and cells as owned by it, they would fall behind.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) {
+        for (QObject *child : children()) {
+            auto *owned = qobject_cast<QWidget *>(child);
+            if (owned && owned->isWindow() && owned->isVisible())
+                raiseWithOwnedWindows(owned);
+        }
+    }
+    CBaseScaleDlg::changeEvent(event);
 }
 
 void CLayoutManageDlg::hideEvent(QHideEvent *event)
