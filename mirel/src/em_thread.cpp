@@ -132,11 +132,29 @@ void EMMsgPool::give(void *p)
 
 EMThread::BlockStore::~BlockStore()
 {
-    while (head) {
-        void *p = head;
-        head = *static_cast<void **>(p);
+    release(head);
+}
+
+void EMThread::BlockStore::release(void *list)
+{
+    while (list) {
+        void *p = list;
+        list = *static_cast<void **>(p);
         ::operator delete(p);
     }
+}
+
+void *EMThread::BlockStore::trim()
+{
+    if (count <= kKeptBlocks)
+        return nullptr;
+    void *last = head;
+    for (size_t i = 1; i < kKeptBlocks; ++i)
+        last = *static_cast<void **>(last);
+    void *extra = *static_cast<void **>(last);
+    *static_cast<void **>(last) = nullptr;
+    count = kKeptBlocks;
+    return extra;
 }
 
 void *EMThread::BlockStore::take(size_t bytes)
@@ -153,7 +171,7 @@ void *EMThread::BlockStore::take(size_t bytes)
 
 void EMThread::BlockStore::give(void *p, size_t bytes)
 {
-    if (bytes != blockSize || count >= kKeptBlocks || bytes < sizeof(void *)) {
+    if (bytes != blockSize || bytes < sizeof(void *)) {
         ::operator delete(p);
         return;
     }
@@ -400,7 +418,9 @@ void EMThread::runloop()
                 m_taken.clear();
                 m_takenCount = 0;
                 m_takenNext.store(0);
+                void *extra = m_blocks.trim();
                 emMutexUnlock(m_lock);
+                BlockStore::release(extra);
                 return;
             }
             // The message is made here, on this thread, and (unless the
@@ -449,6 +469,15 @@ void EMThread::runloop()
         if (looks > 0)
             m_lookFound = looked < looks && m_posts.load(std::memory_order_acquire) != postsTaken;
         emMutexLock(m_lock);
+        if (m_queue.empty() && wait >= 1) {
+            // Going idle: a burst's blocks beyond those kept go back now,
+            // outside the lock; a post made meanwhile is seen below.
+            if (void *extra = m_blocks.trim()) {
+                emMutexUnlock(m_lock);
+                BlockStore::release(extra);
+                emMutexLock(m_lock);
+            }
+        }
         if (m_queue.empty() && wait >= 1) {
             m_waiting = true;
             emEventWait(m_wake, m_lock, wait);

@@ -176,9 +176,12 @@ private:
         EMObjectPtr payload;
         EMObjectPtr payload2;
     };
-    // The queues' blocks of entries, kept for reuse (at most kKeptBlocks):
-    // every change of either queue is made under m_lock, which guards this
-    // list too. A free block holds the link to the next.
+    // The queues' blocks of entries, kept for reuse: every change of either
+    // queue is made under m_lock, which guards this list too. A free block
+    // holds the link to the next. While messages keep coming every block is
+    // kept (a stream then costs no allocation at all, whatever its bursts);
+    // when the loop goes idle, those beyond kKeptBlocks go back to the system,
+    // outside the lock.
     struct BlockStore {
         static constexpr size_t kKeptBlocks = 128;
         void *head = nullptr;
@@ -190,6 +193,10 @@ private:
         ~BlockStore();
         void *take(size_t bytes);
         void give(void *p, size_t bytes);
+        // Unlinks the blocks beyond kKeptBlocks and hands them to the caller
+        // (for release()); null when there are none.
+        void *trim();
+        static void release(void *list);
     };
     template <class T> struct BlockAllocator {
         typedef T value_type;
