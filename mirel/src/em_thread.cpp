@@ -21,8 +21,6 @@ const char kDefaultTag[] = "[mirel::EMBase]";
 const int64_t kIdleWaitMs = 24 * 3600 * 1000;
 // Interval between two "queue size" lines.
 const uint64_t kQueueReportMs = 60000;
-// Room (in messages) the taken list keeps between passes.
-const size_t kKeptRoom = 4096;
 // Looks at the post count (each a yield of the processor) before sleeping.
 const int kLookBeforeSleep = 32;
 // How often a pass of a single message looks before sleeping although the
@@ -132,6 +130,56 @@ void EMMsgPool::give(void *p)
         toDepot(c.giving);
 }
 
+EMThread::BlockStore::~BlockStore()
+{
+    release(head);
+}
+
+void EMThread::BlockStore::release(void *list)
+{
+    while (list) {
+        void *p = list;
+        list = *static_cast<void **>(p);
+        ::operator delete(p);
+    }
+}
+
+void *EMThread::BlockStore::trim()
+{
+    if (count <= kKeptBlocks)
+        return nullptr;
+    void *last = head;
+    for (size_t i = 1; i < kKeptBlocks; ++i)
+        last = *static_cast<void **>(last);
+    void *extra = *static_cast<void **>(last);
+    *static_cast<void **>(last) = nullptr;
+    count = kKeptBlocks;
+    return extra;
+}
+
+void *EMThread::BlockStore::take(size_t bytes)
+{
+    if (!blockSize)
+        blockSize = bytes;
+    if (bytes != blockSize || !head)
+        return ::operator new(bytes);
+    void *p = head;
+    head = *static_cast<void **>(p);
+    --count;
+    return p;
+}
+
+void EMThread::BlockStore::give(void *p, size_t bytes)
+{
+    if (bytes != blockSize || bytes < sizeof(void *)) {
+        ::operator delete(p);
+        return;
+    }
+    *static_cast<void **>(p) = head;
+    head = p;
+    ++count;
+}
+
 EMBase::EMBase()
 {
     // Every message object is an EMBase: a plain copy, not a formatted print.
@@ -219,7 +267,7 @@ void EMThread::stop()
         emMutexUnlock(m_lock);
         return;
     }
-    m_queue.push_back(EMThreadMsg::create(EM_MSG_END));
+    m_queue.push_back(Entry{EM_MSG_END, false, EMObjectPtr(), EMObjectPtr()});
     emEventSet(m_wake);
     emMutexUnlock(m_lock);
 
@@ -236,14 +284,25 @@ void EMThread::postMsg(EMThreadMsgPtr msg)
 {
     if (!msg)
         return;
+    const int id = msg->id;
+    queueEntry(Entry{id, true, std::move(msg), EMObjectPtr()});
+}
+
+void EMThread::postMsg(int id, EMObjectPtr payload, EMObjectPtr payload2)
+{
+    queueEntry(Entry{id, false, std::move(payload), std::move(payload2)});
+}
+
+void EMThread::queueEntry(Entry &&entry)
+{
     emMutexLock(m_lock);
     if (!m_thread) {
         emMutexUnlock(m_lock);
         logMessage("%s: thread not start, ignore msgid: %d", "em::engine::EMThread::postMsg",
-                   msg->id);
+                   entry.id);
         return;
     }
-    m_queue.push_back(std::move(msg));
+    m_queue.push_back(std::move(entry));
     m_posts.store(m_posts.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     // A loop that is not waiting looks at the queue before it waits again;
     // a waiting one is woken by the first post only (it takes all of them).
@@ -252,21 +311,6 @@ void EMThread::postMsg(EMThreadMsgPtr msg)
     emMutexUnlock(m_lock);
     if (wake)
         emEventSet(m_wake);
-}
-
-void EMThread::postMsg(int id, EMObjectPtr payload, EMObjectPtr payload2)
-{
-    postMsg(EMThreadMsg::create(id, std::move(payload), std::move(payload2)));
-}
-
-void EMThread::postMsg(int id, EMObjectPtr payload)
-{
-    postMsg(EMThreadMsg::create(id, std::move(payload)));
-}
-
-void EMThread::postMsg(int id)
-{
-    postMsg(EMThreadMsg::create(id));
 }
 
 void EMThread::setTimer(int ms)
@@ -293,10 +337,11 @@ void EMThread::dropFirstMsg()
     size_t next = m_takenNext.load();
     while (next < m_takenCount && !m_takenNext.compare_exchange_weak(next, next + 1)) {
     }
-    if (next < m_takenCount)
-        m_taken[next].reset();
-    else if (!m_queue.empty())
-        m_queue.erase(m_queue.begin());
+    if (next < m_takenCount) {
+        m_taken[next].payload.reset();
+        m_taken[next].payload2.reset();
+    } else if (!m_queue.empty())
+        m_queue.pop_front();
     emMutexUnlock(m_lock);
 }
 
@@ -353,9 +398,6 @@ void EMThread::runloop()
         const size_t noted = m_queue.size();
         const uint64_t postsTaken = m_posts.load(std::memory_order_relaxed);
         m_taken.clear();
-        // A burst's room is not kept for ever.
-        if (m_taken.capacity() > kKeptRoom)
-            std::vector<EMThreadMsgPtr>().swap(m_taken);
         m_taken.swap(m_queue);
         const size_t count = m_taken.size();
         m_takenCount = count;
@@ -365,8 +407,8 @@ void EMThread::runloop()
             const size_t i = m_takenNext.fetch_add(1);
             if (i >= count)
                 break;
-            EMThreadMsgPtr msg = std::move(m_taken[i]);
-            if (msg->id == EM_MSG_END) {
+            Entry &entry = m_taken[i];
+            if (entry.id == EM_MSG_END) {
                 // What was queued behind the end message stays queued, in
                 // order, for the next start.
                 emMutexLock(m_lock);
@@ -376,10 +418,18 @@ void EMThread::runloop()
                 m_taken.clear();
                 m_takenCount = 0;
                 m_takenNext.store(0);
+                void *extra = m_blocks.trim();
                 emMutexUnlock(m_lock);
+                BlockStore::release(extra);
                 return;
             }
-            processGuarded(std::move(msg));
+            // The message is made here, on this thread, and (unless the
+            // handler keeps it) freed here: its room comes from and goes back
+            // to this thread's own stack of the pool.
+            if (entry.shared)
+                processGuarded(std::static_pointer_cast<EMThreadMsg>(std::move(entry.payload)));
+            else
+                processGuarded(EMThreadMsg::create(entry.id, std::move(entry.payload), std::move(entry.payload2)));
         }
 
         uint64_t now = emNowMs();
@@ -419,6 +469,15 @@ void EMThread::runloop()
         if (looks > 0)
             m_lookFound = looked < looks && m_posts.load(std::memory_order_acquire) != postsTaken;
         emMutexLock(m_lock);
+        if (m_queue.empty() && wait >= 1) {
+            // Going idle: a burst's blocks beyond those kept go back now,
+            // outside the lock; a post made meanwhile is seen below.
+            if (void *extra = m_blocks.trim()) {
+                emMutexUnlock(m_lock);
+                BlockStore::release(extra);
+                emMutexLock(m_lock);
+            }
+        }
         if (m_queue.empty() && wait >= 1) {
             m_waiting = true;
             emEventWait(m_wake, m_lock, wait);

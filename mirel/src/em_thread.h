@@ -10,6 +10,7 @@
 #include <vector>
 #include <mutex>
 #include <memory>
+#include <type_traits>
 
 #include "em_os.h"
 
@@ -42,8 +43,9 @@ private:
 class EMThreadMsg;
 typedef std::shared_ptr<EMThreadMsg> EMThreadMsgPtr;
 
-// Room for thread messages, reused. A message is usually made on one thread
-// and freed on another, so each thread keeps two small stacks of free blocks
+// Room for thread messages, reused. A message posted as one is made on one
+// thread and freed on another (one posted by id is made and freed on the
+// worker's thread), so each thread keeps two small stacks of free blocks
 // (one to take from, one it gives back to) and trades full stacks of
 // kBatch blocks with a shared depot under a lock: one lock per kBatch
 // messages instead of the system allocator's work per message. The depot
@@ -141,10 +143,15 @@ public:
     // Never call it from the thread itself.
     virtual void stop();
     // Queues a message when the thread runs; otherwise logs and drops it.
+    // The forms by id queue the id and payloads as they are, no message
+    // object: the loop makes the one process() gets when it handles it (on its
+    // own thread, from its own pool). All of them go through the form with two
+    // payloads, so a subclass that records posts overrides that one and the
+    // form that takes a message.
     virtual void postMsg(EMThreadMsgPtr msg);
     virtual void postMsg(int id, EMObjectPtr payload, EMObjectPtr payload2);
-    virtual void postMsg(int id, EMObjectPtr payload);
-    virtual void postMsg(int id);
+    void postMsg(int id, EMObjectPtr payload) { postMsg(id, std::move(payload), EMObjectPtr()); }
+    void postMsg(int id) { postMsg(id, EMObjectPtr(), EMObjectPtr()); }
     // Period of the timer tick in ms; 0 switches it off.
     virtual void setTimer(int ms);
     // Whether the timer ticks at its period (true at first). A thread whose
@@ -161,16 +168,72 @@ public:
     size_t queueSize();
 
 private:
+    // A queued message: the id and payloads by value, or (shared set) a
+    // message posted as one, held in payload.
+    struct Entry {
+        int id;
+        bool shared;
+        EMObjectPtr payload;
+        EMObjectPtr payload2;
+    };
+    // The queues' blocks of entries, kept for reuse: every change of either
+    // queue is made under m_lock, which guards this list too. A free block
+    // holds the link to the next. While messages keep coming every block is
+    // kept (a stream then costs no allocation at all, whatever its bursts);
+    // when the loop goes idle, those beyond kKeptBlocks go back to the system,
+    // outside the lock.
+    struct BlockStore {
+        static constexpr size_t kKeptBlocks = 128;
+        void *head = nullptr;
+        size_t count = 0;
+        size_t blockSize = 0; // bytes of an entry block, known at the first
+        BlockStore() = default;
+        BlockStore(const BlockStore &) = delete;
+        BlockStore &operator=(const BlockStore &) = delete;
+        ~BlockStore();
+        void *take(size_t bytes);
+        void give(void *p, size_t bytes);
+        // Unlinks the blocks beyond kKeptBlocks and hands them to the caller
+        // (for release()); null when there are none.
+        void *trim();
+        static void release(void *list);
+    };
+    template <class T> struct BlockAllocator {
+        typedef T value_type;
+        BlockStore *store;
+        explicit BlockAllocator(BlockStore *s) : store(s) {}
+        template <class U> BlockAllocator(const BlockAllocator<U> &o) : store(o.store) {}
+        // Only blocks of entries are kept; the index of blocks is not.
+        T *allocate(size_t n)
+        {
+            if (std::is_same<T, Entry>::value)
+                return static_cast<T *>(store->take(n * sizeof(T)));
+            return static_cast<T *>(::operator new(n * sizeof(T)));
+        }
+        void deallocate(T *p, size_t n)
+        {
+            if (std::is_same<T, Entry>::value)
+                store->give(p, n * sizeof(T));
+            else
+                ::operator delete(p);
+        }
+        template <class U> bool operator==(const BlockAllocator<U> &o) const { return store == o.store; }
+        template <class U> bool operator!=(const BlockAllocator<U> &o) const { return store != o.store; }
+    };
+    typedef std::deque<Entry, BlockAllocator<Entry>> Queue;
+
     static void threadEntry(void *arg);
     void processGuarded(EMThreadMsgPtr msg);
+    void queueEntry(Entry &&entry);
     void runloop();
 
     EMMutexHandle m_lock;
     EMEventHandle m_wake;
-    // Oldest first. Kept as vectors swapped whole between the posters and the
-    // loop: their room is reused pass after pass, so a message costs no
-    // allocation of the queue's own.
-    std::vector<EMThreadMsgPtr> m_queue;
+    BlockStore m_blocks; // before the queues: outlives them
+    // Oldest first. Swapped whole between the posters and the loop; their
+    // blocks are reused pass after pass, so a message costs no allocation of
+    // the queue's own.
+    Queue m_queue{BlockAllocator<Entry>(&m_blocks)};
     EMThreadHandle m_thread = nullptr;  // guarded by m_lock
     // Set (under m_lock) while the loop waits for the wake event: only then
     // does a post need to set the event.
@@ -180,7 +243,7 @@ private:
     // change only under m_lock; m_takenNext is the index of the next one to
     // hand out, claimed with one atomic step by the loop (to process it) or
     // by dropFirstMsg (to drop it), so a message never takes a lock.
-    std::vector<EMThreadMsgPtr> m_taken;
+    Queue m_taken{BlockAllocator<Entry>(&m_blocks)};
     size_t m_takenCount = 0;
     std::atomic<size_t> m_takenNext{0};
     // Posts so far (written under m_lock): lets the loop see a new message

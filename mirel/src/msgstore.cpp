@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -164,15 +165,20 @@ std::string b64Encode(const std::string &in)
     return out;
 }
 
-std::string b64Decode(const char *in, size_t size)
+// Decodes into out (emptied on bad input), reusing its room.
+void b64DecodeInto(const char *in, size_t size, std::string &out)
 {
-    if (size == 0 || size % 4 != 0)
-        return std::string();
-    std::string out(size / 4 * 3 + 1, '\0');
+    if (size == 0 || size % 4 != 0) {
+        out.clear();
+        return;
+    }
+    out.resize(size / 4 * 3 + 1);
     int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(&out[0]), reinterpret_cast<const unsigned char *>(in),
                             static_cast<int>(size));
-    if (n < 0)
-        return std::string();
+    if (n < 0) {
+        out.clear();
+        return;
+    }
     size_t len = static_cast<size_t>(n);
     // EVP_DecodeBlock counts the padding as data bytes.
     if (in[size - 1] == '=')
@@ -180,6 +186,12 @@ std::string b64Decode(const char *in, size_t size)
     if (in[size - 2] == '=')
         --len;
     out.resize(len);
+}
+
+std::string b64Decode(const char *in, size_t size)
+{
+    std::string out;
+    b64DecodeInto(in, size, out);
     return out;
 }
 
@@ -284,14 +296,22 @@ public:
         return t ? std::string(reinterpret_cast<const char *>(t), static_cast<size_t>(sqlite3_column_bytes(m_s, i)))
                  : std::string();
     }
-    // A Base64 column decoded without a copy of its text.
-    std::string decoded(int i) const
+    // As col and decoded, into a text whose room is reused.
+    void colInto(int i, std::string &out) const
     {
-        if (i >= columns())
-            return std::string();
-        const unsigned char *t = sqlite3_column_text(m_s, i);
-        return t ? b64Decode(reinterpret_cast<const char *>(t), static_cast<size_t>(sqlite3_column_bytes(m_s, i)))
-                 : std::string();
+        const unsigned char *t = i < columns() ? sqlite3_column_text(m_s, i) : nullptr;
+        if (t)
+            out.assign(reinterpret_cast<const char *>(t), static_cast<size_t>(sqlite3_column_bytes(m_s, i)));
+        else
+            out.clear();
+    }
+    void decodedInto(int i, std::string &out) const
+    {
+        const unsigned char *t = i < columns() ? sqlite3_column_text(m_s, i) : nullptr;
+        if (t)
+            b64DecodeInto(reinterpret_cast<const char *>(t), static_cast<size_t>(sqlite3_column_bytes(m_s, i)), out);
+        else
+            out.clear();
     }
     int colInt(int i) const { return i < columns() ? sqlite3_column_int(m_s, i) : 0; }
     sqlite3_int64 colInt64(int i) const { return i < columns() ? sqlite3_column_int64(m_s, i) : 0; }
@@ -350,22 +370,23 @@ void forgetTables()
     finalizeCachedStatements();
 }
 
-// Fills a body from a chat or whiteboard row (content and name decoded).
+// Fills a body from a chat or whiteboard row (content and name decoded),
+// straight into its texts. The statement has the chat columns.
 void readRow(const Stmt &s, EMMessageBody &b)
 {
     b.num = s.colInt(0);
-    b.groupId = s.col(1);
+    s.colInto(1, b.groupId);
     b.seq = s.colInt(2);
-    b.content = s.decoded(3);
-    b.from = s.col(4);
-    b.time = s.col(5);
+    s.decodedInto(3, b.content);
+    s.colInto(4, b.from);
+    s.colInto(5, b.time);
     b.status = s.colInt(6);
     b.type = s.colInt(7);
-    b.receiveId = s.col(8);
-    b.name = s.decoded(9);
-    b.msgId = s.col(10);
+    s.colInto(8, b.receiveId);
+    s.decodedInto(9, b.name);
+    s.colInto(10, b.msgId);
     b.category = s.colInt(11);
-    b.externalInfo = s.col(12);
+    s.colInto(12, b.externalInfo);
 }
 
 void readMember(const Stmt &s, EMGroupMemberInfo &m)
@@ -440,6 +461,34 @@ sqlite3_int64 dataVersion()
         return v.colInt64(0);
     return 0;
 }
+
+// A read transaction held across several statements: they see one snapshot
+// of the file, whose read lock is taken and given back once instead of once
+// per statement. Nothing when a transaction is already open.
+class ReadTransaction {
+public:
+    ReadTransaction() { begin(); }
+    ~ReadTransaction() { end(); }
+    void begin()
+    {
+        if (m_open || !g_db || !sqlite3_get_autocommit(g_db))
+            return;
+        Stmt b;
+        m_open = b.prepareCached("BEGIN;") && b.step() == SQLITE_DONE;
+    }
+    void end()
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        Stmt c;
+        if (!c.prepareCached("COMMIT;") || c.step() != SQLITE_DONE)
+            exec("ROLLBACK;");
+    }
+
+private:
+    bool m_open = false;
+};
 
 } // namespace
 
@@ -1151,8 +1200,18 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
     // The own user is asked for before the lock: the owner takes locks of its own.
     const EMUserInfo me = m_ownUser ? m_ownUser() : EMUserInfo();
     std::lock_guard<std::recursive_mutex> g(g_lock);
-    if (out)
-        out->clear();
+    // The records already in the list are filled again in place (their texts
+    // keep their room); what the page does not fill is removed at the end.
+    size_t used = 0;
+    struct Trim {
+        std::vector<EMMessageBody> *out;
+        const size_t &used;
+        ~Trim()
+        {
+            if (out && out->size() > used)
+                out->erase(out->begin() + std::ptrdiff_t(used), out->end());
+        }
+    } trim{out, used};
     const int limit = length < 0 ? 0 : length;
     int end = num > 0 ? num : 0;
     if (limit > end)
@@ -1162,11 +1221,18 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
     // Reading marks the rows read first: the order below is then read from
     // the file as it stays. A file unchanged since a read that left nothing
     // unread needs neither the look for unread rows nor a new order.
-    const sqlite3_int64 version = dataVersion();
+    // The version check, the order and the rows are read in one transaction;
+    // the marking, a write, runs between two.
+    ReadTransaction snapshot;
+    sqlite3_int64 version = dataVersion();
     auto known = g_orders.find(table);
     if (known == g_orders.end() || !known->second.allRead ||
-        known->second.changes != sqlite3_total_changes64(g_db) || known->second.version != version)
+        known->second.changes != sqlite3_total_changes64(g_db) || known->second.version != version) {
+        snapshot.end();
         markAllReadLocked(table);
+        snapshot.begin();
+        version = dataVersion();
+    }
     const uint64_t t0 = emNowMs();
     const std::vector<sqlite3_int64> *order = orderLocked(table, version);
     if (order)
@@ -1197,6 +1263,7 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
     bool full = false;
     if (out && limit > 0)
         out->reserve(size_t(limit));
+    std::unique_ptr<EMMessageBody> spare; // the row read when no list is asked for
     for (size_t i = from; i < total && !full;) {
         // A run needs no more rows than the page still lacks (rows left out
         // are made up by the next run): the order is not walked further.
@@ -1211,10 +1278,11 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
             // Each row is read in its place at the end of the page (the
             // message record has no cheap move), and taken back when it
             // does not belong there.
-            EMMessageBody local;
-            if (out)
+            if (!out && !spare)
+                spare.reset(new EMMessageBody);
+            if (out && out->size() == used)
                 out->emplace_back();
-            EMMessageBody &b = out ? out->back() : local;
+            EMMessageBody &b = out ? (*out)[used] : *spare;
             readRow(s, b);
             bool keep = false;
             ContentCheck c = checkContent(b.content, wb ? "wb" : "txt");
@@ -1229,11 +1297,9 @@ int EMSqlite::readPage(const std::string &table, int num, int length, std::vecto
                     keep = ownsPrivateRow(b, me);
                 }
             }
-            if (!keep) {
-                if (out)
-                    out->pop_back();
+            if (!keep)
                 continue;
-            }
+            ++used;
             ++appended;
             if (limit > 0 && appended == limit) {
                 full = true;

@@ -372,6 +372,29 @@ TEST_F(ThreadTest, MessagesMadeOnManyThreadsArriveAndReleaseTheirPayloads)
     EXPECT_EQ(alive.load(), 0);
 }
 
+// Bursts larger than the room a worker keeps between them (given back when
+// it goes idle), posted again and again by id and as messages: every message
+// arrives once, in order.
+TEST_F(ThreadTest, BurstsAfterIdleArriveInOrder)
+{
+    Recorder t;
+    ASSERT_EQ(t.start(), 0);
+    std::vector<int> expected;
+    int next = 1000;
+    for (int burst = 0; burst < 3; ++burst) {
+        for (int i = 0; i < 5000; ++i, ++next) {
+            if (next % 3)
+                t.postMsg(next);
+            else
+                t.postMsg(EMThreadMsg::create(next));
+            expected.push_back(next);
+        }
+        ASSERT_TRUE(t.waitFor([&] { return t.ids.size() == expected.size(); }, 30));
+    }
+    t.stop();
+    EXPECT_EQ(t.seen(), expected);
+}
+
 // A handler that throws loses that message only; the thread goes on.
 TEST_F(ThreadTest, ThrowingHandlerDoesNotEndTheThread)
 {

@@ -23,6 +23,10 @@ public:
         std::lock_guard<std::mutex> g(lock);
         posted.push_back(msg);
     }
+    void postMsg(int id, EMObjectPtr payload, EMObjectPtr payload2) override
+    {
+        postMsg(EMThreadMsg::create(id, std::move(payload), std::move(payload2)));
+    }
     std::vector<int> ids()
     {
         std::lock_guard<std::mutex> g(lock);

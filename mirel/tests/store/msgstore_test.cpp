@@ -229,6 +229,32 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"pastTheEnd", 10, 45, 30, 0, 0, 0}),
     [](const ::testing::TestParamInfo<PageCase> &i) { return std::string(i.param.name); });
 
+// The list a page is read into may hold an earlier page: it ends up holding
+// exactly the new one, nothing of the old records left in any field.
+TEST_F(StoreTest, PageReadIntoAFilledListHoldsOnlyThePage)
+{
+    for (int i = 1; i <= 20; ++i)
+        ASSERT_EQ(0, store->im_insert_message(received("grpA", i, std::string(size_t(i) * 10, 'x'))));
+    std::vector<EMMessageBody> out;
+    ASSERT_EQ(0, store->im_get_request_grp_msg("grpA", 20, 10, &out));
+    ASSERT_EQ(10u, out.size());
+    for (EMMessageBody &b : out) {
+        b.receiveName = "stale";
+        b.msgId = "stale";
+    }
+    ASSERT_EQ(0, store->im_get_request_grp_msg("grpA", 4, 3, &out));
+    EXPECT_EQ((std::vector<int>{2, 3, 4}), nums(out));
+    for (const EMMessageBody &b : out) {
+        EXPECT_EQ(std::string(size_t(b.seq) * 10, 'x'), b.content);
+        EXPECT_EQ("Bob", b.name);
+        EXPECT_EQ("", b.receiveName);
+        EXPECT_EQ("0", b.msgId);
+    }
+    // A page past the end empties the list.
+    ASSERT_EQ(0, store->im_get_request_grp_msg("grpA", 80, 30, &out));
+    EXPECT_TRUE(out.empty());
+}
+
 // A file edited by another tool may have gaps in its rows; pages stay positional.
 TEST_F(StoreTest, PagesOfATableWithGaps)
 {
