@@ -1,8 +1,8 @@
 // Cell geometry of every client-drawn layout mode and the frame routing table.
 #include <QtTest>
 
-#include "views/incall/clientlayout/clientframerouter.h"
-#include "views/incall/clientlayout/clientlayoutgeometry.h"
+#include "views/video/clientframerouter.h"
+#include "views/video/clientlayoutgeometry.h"
 
 using namespace kx_app::views::clientlayout;
 using kx::engine::KXFrame;
