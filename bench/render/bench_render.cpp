@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "engine/kxframerelay.h"
-#include "views/incall/clientlayout/clientframerouter.h"
-#include "views/incall/clientlayout/clientlayoutgeometry.h"
-#include "views/incall/render/framepicture.h"
-#include "views/incall/render/layoutopenglrenderdlg.h"
-#include "views/incall/render/layoutqimagerenderdlg.h"
+#include "views/video/clientframerouter.h"
+#include "views/video/clientlayoutgeometry.h"
+#include "views/video/framepicture.h"
+#include "views/video/layoutopenglrenderdlg.h"
+#include "views/video/layoutqimagerenderdlg.h"
 
 using namespace kx_app::views;
 using namespace kx_app::views::clientlayout;

@@ -38,9 +38,9 @@
 
 #include "engine/kxsdk/kxsim.h"
 #include "engine/kxsdkmanager.h"
-#include "views/incall/clientlayout/clientframerouter.h"
-#include "views/incall/clientlayout/clientlayoutgeometry.h"
-#include "views/incall/render/layoutqimagerenderdlg.h"
+#include "views/video/clientframerouter.h"
+#include "views/video/clientlayoutgeometry.h"
+#include "views/video/layoutqimagerenderdlg.h"
 
 using kx_app::models::CKXSdkManager;
 using namespace kx_app::views;

@@ -28,6 +28,7 @@
 #include "views/main/coordinatorservices.h"
 #include "views/main/errortexts.h"
 #include "views/update/downloadthread.h"
+#include "views/video/videoframestore.h"
 #include "views/web/webbrowserwrapperform.h"
 
 namespace kx_app::views {
@@ -135,10 +136,19 @@ CMainDlgManager::CMainDlgManager(CCoordinatorServices *services, int renderMode,
       m_pServices(services ? services : defaultCoordinatorServices()),
       m_processEnd(endProcess)
 {
+    m_pFrameStore = new CVideoFrameStore(
+        m_renderMode == RenderOpenGL, [this](kx::engine::KXFrame &frame) { m_pServices->releaseFrame(frame); },
+        this);
+    connect(m_pFrameStore, &CVideoFrameStore::sigDeliverFrame, this, &CMainDlgManager::sigDeliverFrame);
     updateErrorTables();
 }
 
 CMainDlgManager::~CMainDlgManager() = default;
+
+int CMainDlgManager::heldFrameCount() const
+{
+    return m_pFrameStore->heldCount();
+}
 
 qint64 CMainDlgManager::frameKey(const kx::engine::KXFrame &frame)
 {
@@ -208,8 +218,8 @@ void CMainDlgManager::initialize()
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CMainDlgManager::slotOnLanguageChanged);
     if (sdk) {
-        connect(sdk, &models::CKXSdkManager::eventDeliverFrame, this,
-                &CMainDlgManager::slotOnDeliverFrame);
+        connect(sdk, &models::CKXSdkManager::eventDeliverFrame, m_pFrameStore,
+                &CVideoFrameStore::deliver);
     }
 }
 
@@ -361,9 +371,7 @@ QWidget *CMainDlgManager::getActiveMainDlg()
 
 void CMainDlgManager::releaseHeldFrames()
 {
-    for (auto it = m_mapFrames.begin(); it != m_mapFrames.end(); ++it)
-        m_pServices->releaseFrame(it.value());
-    m_mapFrames.clear();
+    m_pFrameStore->releaseAll();
 }
 
 void CMainDlgManager::slotOnCallStatusChanged(models::enums::CallStatus newCallStatus)
@@ -376,7 +384,7 @@ void CMainDlgManager::slotOnCallStatusChanged(models::enums::CallStatus newCallS
     const bool connectedEnded = previous == Connected && callStatus != Connected;
     const bool waitingEnded = previous == WaitingForPeer && callStatus == Ended;
     const bool noCall = callStatus == Idle || callStatus == Ended;
-    if (connectedEnded || waitingEnded || (noCall && !m_mapFrames.isEmpty())) {
+    if (connectedEnded || waitingEnded || (noCall && m_pFrameStore->heldCount() > 0)) {
         qInfo() << "Call ended, release frames";
         releaseHeldFrames();
     }
@@ -437,21 +445,7 @@ void CMainDlgManager::slotOnLanguageChanged()
 
 void CMainDlgManager::slotOnDeliverFrame(kx::engine::KXFrame frame)
 {
-    if (m_renderMode == RenderOpenGL) {
-        const qint64 key = frameKey(frame);
-        auto it = m_mapFrames.find(key);
-        if (it != m_mapFrames.end()) {
-            kx::engine::KXFrame old = it.value();
-            it.value() = frame;
-            m_pServices->releaseFrame(old);
-        } else {
-            m_mapFrames.insert(key, frame);
-        }
-        emit sigDeliverFrame(frame);
-        return;
-    }
-    emit sigDeliverFrame(frame);
-    m_pServices->releaseFrame(frame);
+    m_pFrameStore->deliver(frame);
 }
 
 // --------------------------------------------------------------------------

@@ -26,11 +26,13 @@ class CHomeDlg;
 class CJoinConfDisplayNameDlg;
 class CLayoutBackgroundDlg;
 class CLoginDlg;
+class CVideoFrameStore;
 
 // Shows at most one of the sign-in, home and in-call windows, as the sign-in,
 // call and content-stream statuses ask; hands the screen position of the window
 // that goes to the one that comes; keeps the display awake during a call;
-// relays frames for the client-drawn layout; turns errors into prompts; carries
+// owns the store of delivered frames (held in the "opengl" render mode until the
+// call ends) and passes its frames on to the settings preview; turns errors into prompts; carries
 // out launch-URL joins; ends the process in a fixed order.
 class CMainDlgManager : public QObject
 {
@@ -76,14 +78,9 @@ public:
     // "In a call": call status 1 to 7 or 9.
     static bool isInCall(int callStatus);
 
-    int heldFrameCount() const { return m_mapFrames.size(); }
-    // The newest frame held under a frame key (OpenGL render mode), or null. Valid
-    // until the next frame of that key arrives or the call ends (GUI thread).
-    const kx::engine::KXFrame *heldFrame(qint64 key) const
-    {
-        auto it = m_mapFrames.constFind(key);
-        return it == m_mapFrames.cend() ? nullptr : &it.value();
-    }
+    int heldFrameCount() const;
+    // Where the engine's frames go; renderers read it without asking the coordinator.
+    CVideoFrameStore *frameStore() const { return m_pFrameStore; }
     bool isReloginNeeded() const { return m_bReloginNeeded; }
     static QRect lastMainDlgGeometry();
 
@@ -121,7 +118,7 @@ private:
     QPointer<CJoinConfDisplayNameDlg> m_pJoinConfDisplayNameDlg;
     bool m_bReloginNeeded = false;
     int m_renderMode = RenderImage;
-    QMap<qint64, kx::engine::KXFrame> m_mapFrames;
+    CVideoFrameStore *m_pFrameStore = nullptr;
 
     CCoordinatorServices *m_pServices = nullptr;
     bool m_bInitialized = false;

@@ -3,7 +3,7 @@
 #include "app/linguist.h"
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 #include "views/panels/menus/menuaudiowidget.h"
 #include "views/panels/menus/menuvideowidget.h"
 #include "views/panels/overlay/numberbutton.h"

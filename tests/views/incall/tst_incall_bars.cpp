@@ -8,9 +8,10 @@
 #include "custom_controls/clickedlabel.h"
 #include "testsupport.h"
 #include "views/chat/chatdlg.h"
+#include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
 #include <QTranslator>
 
@@ -130,6 +131,8 @@ void TstInCallBars::buttonScale()
 void TstInCallBars::buttonUnreadDot()
 {
     CLayoutToolBarButton b;
+    // As the in-call toolbar sets up its More button.
+    b.setUnreadDotHiddenWhen(&CChatPageBridge::chatWindowVisible);
     b.updateScale(1.5);
     CChatDlg::getInstance()->hide();
     b.setUnreadCount(3);

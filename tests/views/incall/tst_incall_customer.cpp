@@ -8,7 +8,7 @@
 #include "views/panels/overlay/numberbutton.h"
 #include "views/share/annotation/layoutdrawingcolorbutton.h"
 #include "views/incall/annotation/layoutdrawingtoolbardlg.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
 
 using namespace incalltest;

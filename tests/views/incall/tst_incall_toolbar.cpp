@@ -8,7 +8,7 @@
 #include "incallfixture.h"
 #include "views/chat/chatdlg.h"
 #include "views/common/alertdlg.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
 #include "custom_controls/clickedlabel.h"
 #include "views/panels/overlay/numberbutton.h"

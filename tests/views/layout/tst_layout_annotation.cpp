@@ -11,7 +11,7 @@
 #include "tests/views/layout/layoutfixture.h"
 #include "views/incall/annotation/layoutdrawingtoolbardlg.h"
 #include "views/incall/contentwindows/contentwindows.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
 #include "views/share/annotation/layoutdrawingcolorbutton.h"
 #include "views/whiteboard/received/remotecontentdrawing.h"

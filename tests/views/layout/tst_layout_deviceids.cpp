@@ -9,8 +9,8 @@
 #include "engine/kxframerelay.h"
 #include "engine/kxsdkmanager.h"
 #include "tests/views/layout/layoutfixture.h"
-#include "views/incall/clientlayout/clientframerouter.h"
-#include "views/incall/clientlayout/clientlayoutgeometry.h"
+#include "views/video/clientframerouter.h"
+#include "views/video/clientlayoutgeometry.h"
 #include "views/incall/nativecell/layoutcellcoverdlg.h"
 
 using namespace layouttest;

@@ -1,7 +1,7 @@
 // Cell placement of the engine-drawn layout, per mode, site count and area.
 #include <QtTest>
 
-#include "views/incall/layout/layoutgeometry.h"
+#include "views/video/layoutgeometry.h"
 
 using namespace kx_app::views::layoutgeometry;
 

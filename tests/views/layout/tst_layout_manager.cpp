@@ -6,7 +6,7 @@
 
 #include "tests/views/layout/layoutfixture.h"
 #include "views/common/alertdlg.h"
-#include "views/incall/layout/layoutgeometry.h"
+#include "views/video/layoutgeometry.h"
 #include "views/panels/calls/audiomodewidget.h"
 #include "views/panels/overlay/promptwidget.h"
 #include <QTimer>

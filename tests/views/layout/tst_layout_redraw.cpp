@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <map>
 
-#include "views/incall/layout/layoutgeometry.h"
+#include "views/video/layoutgeometry.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcellcoverdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"

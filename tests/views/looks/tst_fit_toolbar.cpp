@@ -7,7 +7,7 @@
 #include "../incall/incallfixture.h"
 #include "fitharness.h"
 #include "views/incall/annotation/layoutdrawingtoolbardlg.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
 
 using fittest::WindowCase;

@@ -11,7 +11,7 @@
 #include "tests/views/layout/stubboard.h"
 #include "views/incall/clientlayout/clientincalllayoutmanager.h"
 #include "views/incall/contentwindows/contentwindows.h"
-#include "views/incall/render/layoutselfrenderdlg.h"
+#include "views/video/layoutselfrenderdlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
 #include "views/share/overlay/backgroundwidget.h"
 

@@ -14,9 +14,9 @@
 #include "testsupport.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
-#include "views/incall/render/layoutfloatingdisplaydlg.h"
-#include "views/incall/render/layoutopenglrenderdlg.h"
-#include "views/incall/render/layoutqimagerenderdlg.h"
+#include "views/video/layoutfloatingdisplaydlg.h"
+#include "views/video/layoutopenglrenderdlg.h"
+#include "views/video/layoutqimagerenderdlg.h"
 #include "views/main/maindlgmanager.h"
 
 using namespace kx_app::views;

@@ -1,12 +1,14 @@
 // Cell geometry of every client-drawn layout mode and the frame routing table.
 #include <QtTest>
 
-#include "views/incall/clientlayout/clientframerouter.h"
-#include "views/incall/clientlayout/clientlayoutgeometry.h"
+#include "views/video/clientframerouter.h"
+#include "views/video/clientlayoutgeometry.h"
+#include "views/video/videoframestore.h"
 
 using namespace kx_app::views::clientlayout;
 using kx::engine::KXFrame;
 using kx::engine::KXLayoutIndication;
+using kx_app::views::CVideoFrameStore;
 
 namespace {
 
@@ -43,6 +45,9 @@ private slots:
     void routingKeyFollowsIndication();
     void routerHandsOverOneCopy();
     void routerCopiesNothingForAKeyWithoutCell();
+    void frameStore_data();
+    void frameStore();
+    void frameStoreCurrentIsNewestAlive();
 };
 
 void TestRenderLayout::area_data()
@@ -472,6 +477,69 @@ void TestRenderLayout::routerCopiesNothingForAKeyWithoutCell()
     QCOMPARE(router.route(local).targets, int(P));
     QCOMPARE(preview.images.size(), 1);
     QCOMPARE(router.copiedCount(), quint64(2));
+}
+
+// Frames as the engine delivers them: "l" local preview, "c" content, a number a
+// site's device. The log reads "d<key>" passed on, "r<key>" given back, in order.
+void TestRenderLayout::frameStore_data()
+{
+    QTest::addColumn<bool>("hold");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<int>("held");
+    QTest::newRow("image: each frame back right after it is passed on")
+        << false << QStringList{"l", "7001", "7001", "c"}
+        << QStringList{"d600", "r600", "d7001", "r7001", "d7001", "r7001", "d601", "r601"} << 0;
+    QTest::newRow("opengl: newest per key held, the one it replaces given back first")
+        << true << QStringList{"l", "7001", "7001", "c", "l"}
+        << QStringList{"d600", "d7001", "r7001", "d7001", "d601", "r600", "d600"} << 3;
+    QTest::newRow("opengl: 64-bit device ids are keys of their own")
+        << true << QStringList{"4294967297", "1", "4294967297"}
+        << QStringList{"d4294967297", "d1", "r4294967297", "d4294967297"} << 2;
+}
+
+void TestRenderLayout::frameStore()
+{
+    QFETCH(bool, hold);
+    QFETCH(QStringList, frames);
+    QFETCH(QStringList, log);
+    QFETCH(int, held);
+    QStringList seen;
+    CVideoFrameStore store(hold, [&seen](KXFrame &f) { seen << QString("r%1").arg(kx::engine::kxFrameKey(f)); });
+    connect(&store, &CVideoFrameStore::sigDeliverFrame, this,
+            [&seen](KXFrame &f) { seen << QString("d%1").arg(kx::engine::kxFrameKey(f)); });
+    for (const QString &name : frames) {
+        KXFrame f;
+        f.is_remote = name != "l";
+        f.stream_type = name == "c" ? kx::engine::KX_STREAM_CONTENT : kx::engine::KX_STREAM_VIDEO;
+        f.device_id = name.toLongLong();
+        store.deliver(f);
+    }
+    QCOMPARE(seen, log);
+    QCOMPARE(store.heldCount(), held);
+    if (hold && frames.contains("l"))
+        QVERIFY(store.heldFrame(600));
+    // Call end: everything held goes back once, nothing stays.
+    seen.clear();
+    store.releaseAll();
+    QCOMPARE(seen.size(), held);
+    QCOMPARE(store.heldCount(), 0);
+    QVERIFY(!store.heldFrame(600));
+}
+
+void TestRenderLayout::frameStoreCurrentIsNewestAlive()
+{
+    const auto none = [](KXFrame &) {};
+    CVideoFrameStore *before = CVideoFrameStore::current();
+    auto *program = new CVideoFrameStore(true, none);
+    QCOMPARE(CVideoFrameStore::current(), program);
+    {
+        CVideoFrameStore local(false, none);
+        QCOMPARE(CVideoFrameStore::current(), &local);
+    }
+    QCOMPARE(CVideoFrameStore::current(), program);
+    delete program;
+    QCOMPARE(CVideoFrameStore::current(), before);
 }
 
 QTEST_MAIN(TestRenderLayout)

@@ -8,8 +8,8 @@
 #include "testsupport.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
-#include "views/incall/render/layoutfloatingdisplaydlg.h"
-#include "views/incall/render/layoutqimagerenderdlg.h"
+#include "views/video/layoutfloatingdisplaydlg.h"
+#include "views/video/layoutqimagerenderdlg.h"
 
 using namespace kx_app::views;
 using namespace kx_app::views::clientlayout;

@@ -14,7 +14,7 @@
 #include "views/chat/hot/chathotgroup.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/layout/incallnotices.h"
-#include "views/incall/render/layoutfloatingdisplaydlg.h"
+#include "views/video/layoutfloatingdisplaydlg.h"
 #include "views/panels/calls/audiomodewidget.h"
 #include "views/panels/calls/callp2pwidget.h"
 #include "views/panels/overlay/messageoverlaywidget.h"

@@ -9,11 +9,11 @@
 #include "renderfixture.h"
 #include "testsupport.h"
 #include "helpers/userconfigutils.h"
-#include "views/incall/clientlayout/clientlayoutgeometry.h"
-#include "views/incall/render/layoutfloatingdisplaydlg.h"
-#include "views/incall/render/layoutopenglrendercoverdlg.h"
-#include "views/incall/render/layoutopenglrenderdlg.h"
-#include "views/incall/render/renderpalette.h"
+#include "views/video/clientlayoutgeometry.h"
+#include "views/video/layoutfloatingdisplaydlg.h"
+#include "views/video/layoutopenglrendercoverdlg.h"
+#include "views/video/layoutopenglrenderdlg.h"
+#include "views/video/renderpalette.h"
 
 using namespace kx_app::views;
 using kx::engine::KXFrame;

@@ -11,12 +11,12 @@
 #include "renderfixture.h"
 #include "testsupport.h"
 #include "helpers/userconfigutils.h"
-#include "views/incall/clientlayout/clientframerouter.h"
-#include "views/incall/clientlayout/clientlayoutgeometry.h"
-#include "views/incall/render/framepicture.h"
-#include "views/incall/render/layoutfloatingdisplaydlg.h"
-#include "views/incall/render/layoutqimagerenderdlg.h"
-#include "views/incall/render/renderpalette.h"
+#include "views/video/clientframerouter.h"
+#include "views/video/clientlayoutgeometry.h"
+#include "views/video/framepicture.h"
+#include "views/video/layoutfloatingdisplaydlg.h"
+#include "views/video/layoutqimagerenderdlg.h"
+#include "views/video/renderpalette.h"
 
 using namespace kx_app::views;
 using kx_app::helpers::CUserConfigUtils;

@@ -16,7 +16,7 @@
 #include "views/share/annotation/selectbgcolorwidget.h"
 #include "views/share/annotation/selectploygonwidget.h"
 #include "views/share/annotation/whiteboardselectbgwidget.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 
 using namespace kx_app::views;
 

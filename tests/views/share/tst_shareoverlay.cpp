@@ -29,7 +29,7 @@
 #include "views/panels/overlay/numberbutton.h"
 #include "views/panels/popups/controlvolumewidget.h"
 #include "views/share/overlay/whiteboardsurface.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 #include "views/whiteboard/buttonsharewb.h"
 #include "views/whiteboard/whiteboardtopwidget.h"
 

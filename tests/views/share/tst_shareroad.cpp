@@ -27,7 +27,7 @@
 #include "views/share/chooser/widgetcontents.h"
 #include "views/share/chooser/widgetcontentsub.h"
 #include "views/share/overlay/backgroundwidget.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 #include "views/share/annotation/paintlistwidget.h"
 #include "views/share/overlay/buttonshare.h"
 #include "views/share/overlay/regionboard.h"

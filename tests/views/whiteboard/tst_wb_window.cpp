@@ -19,7 +19,7 @@
 #include "views/share/annotation/colorwidget.h"
 #include "views/share/annotation/paintlistwidget.h"
 #include "views/share/annotation/selectploygonwidget.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 #include "views/whiteboard/whiteboardtopwidget.h"
 #include "wbfixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
-#include "views/incall/render/layoutfloatingdisplaydlg.h"
+#include "views/video/layoutfloatingdisplaydlg.h"
 #include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"

@@ -8,7 +8,7 @@
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "views/chat/chatdlg.h"
-#include "views/main/maindlgmanager.h"
+#include "views/video/videoframestore.h"
 
 namespace kx_app::views::clientlayout {
 
@@ -24,7 +24,7 @@ class CProgramServices : public CClientLayoutServices
 public:
     QObject *sdkManager() override { return static_cast<CKXSdkManager *>(CKXSdkManager::m_pInstance); }
     QObject *callController() override { return CCallController::getInstance(); }
-    QObject *frameSource() override { return CMainDlgManager::getInstance(); }
+    CVideoFrameStore *frameStore() override { return CVideoFrameStore::current(); }
 
     int callStatus() const override { return CCallController::getInstance()->getCallStatus(); }
     int callType() const override { return CCallController::getInstance()->getCallType(); }

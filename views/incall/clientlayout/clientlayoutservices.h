@@ -6,6 +6,10 @@
 
 class QObject;
 
+namespace kx_app::views {
+class CVideoFrameStore;
+}
+
 namespace kx_app::views::clientlayout {
 
 // What the client-drawn layout manager asks of the call model, the engine
@@ -19,7 +23,8 @@ public:
     // Signal sources connected by the manager (may be null).
     virtual QObject *sdkManager() { return nullptr; }
     virtual QObject *callController() { return nullptr; }
-    virtual QObject *frameSource() { return nullptr; }
+    // Where delivered frames arrive (may be null).
+    virtual CVideoFrameStore *frameStore() { return nullptr; }
 
     // Call model (statuses of enums::CallStatus).
     virtual int callStatus() const = 0;

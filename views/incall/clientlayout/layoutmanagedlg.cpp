@@ -19,10 +19,10 @@
 #include "views/incall/layout/incallsidewindows.h"
 #include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/layout/layoutmodelogic.h"
-#include "views/incall/render/layoutfloatingdisplaydlg.h"
-#include "views/incall/render/layoutopenglrenderdlg.h"
-#include "views/incall/render/layoutqimagerenderdlg.h"
-#include "views/main/maindlgmanager.h"
+#include "views/video/layoutfloatingdisplaydlg.h"
+#include "views/video/layoutopenglrenderdlg.h"
+#include "views/video/layoutqimagerenderdlg.h"
+#include "views/video/videoframestore.h"
 #include "views/panels/calls/audiomodewidget.h"
 #include "views/panels/calls/callp2pwidget.h"
 #include "views/settings/containersettingsformwidget.h"
@@ -144,8 +144,13 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
         connect(call, &C::sigContentStreamStatusChanged, this,
                 [this](models::structs::CContentStreamInfo info) { onContentStreamStatus(info); });
     }
-    if (auto *coordinator = qobject_cast<CMainDlgManager *>(m_pServices->frameSource()))
-        connect(coordinator, &CMainDlgManager::sigDeliverFrame, this, &CLayoutManageDlg::slotOnDeliverFrame);
+    if (CVideoFrameStore *store = m_pServices->frameStore()) {
+        connect(store, &CVideoFrameStore::sigDeliverFrame, this, &CLayoutManageDlg::slotOnDeliverFrame);
+        // The OpenGL renderers read the held frames of the same store when they paint.
+        for (QWidget *w : {static_cast<QWidget *>(m_pRenderWidget), static_cast<QWidget *>(m_pFloatingDlg->getRenderWidget())})
+            if (auto *gl = qobject_cast<CLayoutOpenGLRenderDlg *>(w))
+                gl->setFrameStore(store);
+    }
 }
 
 CLayoutManageDlg::~CLayoutManageDlg()

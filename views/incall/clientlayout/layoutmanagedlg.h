@@ -8,8 +8,8 @@
 #include "engine/kxsdk/kxrecords.h"
 #include "models/modeltypes.h"
 #include "views/common/basescaledlg.h"
-#include "views/incall/clientlayout/clientframerouter.h"
-#include "views/incall/clientlayout/clientlayoutgeometry.h"
+#include "views/video/clientframerouter.h"
+#include "views/video/clientlayoutgeometry.h"
 #include "views/incall/layout/audiomodeswitch.h"
 
 class QFrame;

@@ -9,7 +9,7 @@
 #include "views/incall/clientlayout/layoutmanagedlg.h"
 #include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/layout/incallsidewindows.h"
-#include "views/incall/render/layoutfloatingdisplaydlg.h"
+#include "views/video/layoutfloatingdisplaydlg.h"
 #include "views/share/overlay/backgroundwidget.h"
 #include "views/whiteboard/received/remotedisplaydlg.h"
 #include "views/whiteboard/window/whiteboarddlg.h"

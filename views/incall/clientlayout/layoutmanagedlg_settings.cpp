@@ -9,8 +9,8 @@
 
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
-#include "views/incall/render/layoutfloatingdisplaydlg.h"
-#include "views/incall/render/layoutselfrenderdlg.h"
+#include "views/video/layoutfloatingdisplaydlg.h"
+#include "views/video/layoutselfrenderdlg.h"
 #include "views/settings/containersettingsformwidget.h"
 
 namespace kx_app::views {

@@ -10,7 +10,7 @@
 #include "views/common/alertdlg.h"
 #include "views/common/basescaledlg.h"
 #include "views/incall/layout/incalllayoutmanager.h"
-#include "views/incall/layout/layoutgeometry.h"
+#include "views/video/layoutgeometry.h"
 #include "views/incall/layout/layoutmodelogic.h"
 #include "views/incall/layoutmodetype.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
-#include "views/incall/incallpalette.h"
+#include "views/common/incallpalette.h"
 #include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"

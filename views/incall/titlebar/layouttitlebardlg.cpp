@@ -8,7 +8,7 @@
 
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
-#include "views/incall/buttonplaces.h"
+#include "views/common/buttonplaces.h"
 #include "views/incall/incallrules.h"
 
 namespace kx_app::views {

@@ -12,11 +12,11 @@
 #include "models/loginmanager.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/annotation/layoutdrawingtoolbardlg.h"
-#include "views/incall/buttonplaces.h"
+#include "views/common/buttonplaces.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/incallrules.h"
 #include "views/incall/sharing/localscreensharing.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 #include "views/chat/bubble/messagearrowwidget.h"
 #include "views/panels/overlay/numberbutton.h"
 #include "views/panels/prompts/invitetipswidget.h"
@@ -178,6 +178,8 @@ void CLayoutToolbarDlg::buildUi()
     row->addWidget(m_pBtnVolume);
     gap(8);
     m_pBtnMore = makeButton(this, "m_pBtnMore");
+    // The dot tells of unread chat messages the user cannot see.
+    m_pBtnMore->setUnreadDotHiddenWhen(&CChatPageBridge::chatWindowVisible);
     row->addWidget(m_pBtnMore);
     gap(40, QSizePolicy::Expanding);
     gap(64);

@@ -2,7 +2,7 @@
 
 #include "app/linguist.h"
 #include "models/callcontroller.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 
 #include <QDebug>
 #include <QEvent>

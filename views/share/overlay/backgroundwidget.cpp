@@ -13,7 +13,7 @@
 #include "views/share/annotation/selectbgcolorwidget.h"
 #include "views/share/overlay/buttonshare.h"
 #include "views/share/overlay/regionboard.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 #include "views/panels/menus/menuaudiowidget.h"
 #include "views/panels/menus/menuvideowidget.h"
 #include "views/panels/overlay/numberbutton.h"

@@ -1,7 +1,7 @@
 #include "views/share/overlay/sharebarform.h"
 
 #include "models/callcontroller.h"
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 #include "views/panels/overlay/numberbutton.h"
 
 #include <QDebug>

@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "helpers/appconfigutils.h"
-#include "views/incall/render/layoutopenglrenderdlg.h"
-#include "views/incall/render/layoutqimagerenderdlg.h"
-#include "views/incall/render/layoutselfrenderdlg.h"
-#include "views/incall/render/videoinfo.h"
+#include "views/video/layoutopenglrenderdlg.h"
+#include "views/video/layoutqimagerenderdlg.h"
+#include "views/video/layoutselfrenderdlg.h"
+#include "views/video/videoinfo.h"
 
 namespace kx_app::views {
 

@@ -3,7 +3,7 @@
 #include <QMap>
 #include <QWidget>
 
-#include "views/incall/render/layoutselfrenderdlg.h"
+#include "views/video/layoutselfrenderdlg.h"
 
 namespace kx_app::views {
 

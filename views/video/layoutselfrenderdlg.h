@@ -16,7 +16,7 @@
 
 #include "engine/kxsdk/kxrecords.h"
 #include "views/common/basescalewgt.h"
-#include "views/incall/render/videoinfo.h"
+#include "views/video/videoinfo.h"
 
 class QMouseEvent;
 

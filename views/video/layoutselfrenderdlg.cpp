@@ -1,4 +1,4 @@
-#include "views/incall/render/layoutselfrenderdlg.h"
+#include "views/video/layoutselfrenderdlg.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -7,7 +7,7 @@
 
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
-#include "views/incall/render/renderpalette.h"
+#include "views/video/renderpalette.h"
 
 namespace kx_app::views {
 

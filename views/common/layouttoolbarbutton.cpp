@@ -1,4 +1,4 @@
-#include "views/incall/toolbar/layouttoolbarbutton.h"
+#include "views/common/layouttoolbarbutton.h"
 
 #include <algorithm>
 
@@ -9,8 +9,7 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 
-#include "views/incall/chatpage/chatpagebridge.h"
-#include "views/incall/incallpalette.h"
+#include "views/common/incallpalette.h"
 
 CLayoutToolBarButton::CLayoutToolBarButton(QWidget *parent) : QWidget(parent)
 {
@@ -112,7 +111,7 @@ void CLayoutToolBarButton::updateScale(double scale)
 
 bool CLayoutToolBarButton::unreadDotShown() const
 {
-    return m_iUnreadCount > 0 && !kx_app::views::CChatPageBridge::chatWindowVisible();
+    return m_iUnreadCount > 0 && !(m_unreadDotHidden && m_unreadDotHidden());
 }
 
 QRect CLayoutToolBarButton::unreadDotRect() const

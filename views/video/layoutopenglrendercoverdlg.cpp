@@ -1,9 +1,9 @@
-#include "views/incall/render/layoutopenglrendercoverdlg.h"
+#include "views/video/layoutopenglrendercoverdlg.h"
 
 #include <QPainter>
 
 #include "views/common/celldrawing.h"
-#include "views/incall/render/renderpalette.h"
+#include "views/video/renderpalette.h"
 
 namespace kx_app::views {
 

@@ -1,4 +1,4 @@
-#include "views/incall/render/framepicture.h"
+#include "views/video/framepicture.h"
 
 #include <libyuv/convert_argb.h>
 #include <libyuv/planar_functions.h>

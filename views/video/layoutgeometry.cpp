@@ -1,4 +1,4 @@
-#include "views/incall/layout/layoutgeometry.h"
+#include "views/video/layoutgeometry.h"
 
 #include <algorithm>
 

@@ -1,16 +1,17 @@
-#include "views/incall/render/layoutopenglrenderdlg.h"
+#include "views/video/layoutopenglrenderdlg.h"
 
 #include <QDebug>
 #include <QMutexLocker>
 #include <QOpenGLShaderProgram>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
 
 #include "engine/kxframerelay.h"
-#include "views/incall/render/framepicture.h"
-#include "views/incall/render/layoutopenglrendercoverdlg.h"
-#include "views/incall/render/renderpalette.h"
-#include "views/main/maindlgmanager.h"
+#include "views/video/framepicture.h"
+#include "views/video/layoutopenglrendercoverdlg.h"
+#include "views/video/renderpalette.h"
+#include "views/video/videoframestore.h"
 
 namespace kx_app::views {
 
@@ -93,9 +94,16 @@ CLayoutOpenGLRenderDlg::CLayoutOpenGLRenderDlg(QWidget *parent) : CLayoutSelfRen
     m_pRepaintTimer->setSingleShot(false);
     connect(m_pRepaintTimer, &QTimer::timeout, this, &CLayoutOpenGLRenderDlg::onRepaintTick);
     m_frameProvider = [](qint64 key) -> const KXFrame * {
-        return CMainDlgManager::getInstance()->heldFrame(key);
+        const CVideoFrameStore *store = CVideoFrameStore::current();
+        return store ? store->heldFrame(key) : nullptr;
     };
     qInfo() << "CLayoutOpenGLRenderDlg::CLayoutOpenGLRenderDlg";
+}
+
+void CLayoutOpenGLRenderDlg::setFrameStore(CVideoFrameStore *store)
+{
+    QPointer<CVideoFrameStore> guarded(store);
+    m_frameProvider = [guarded](qint64 key) -> const KXFrame * { return guarded ? guarded->heldFrame(key) : nullptr; };
 }
 
 CLayoutOpenGLRenderDlg::~CLayoutOpenGLRenderDlg()

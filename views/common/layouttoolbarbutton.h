@@ -3,12 +3,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 // The image-over-text button of the dark in-call bars. It paints its own
 // background, hover highlight and unread dot; image and text come from the
 // owner, one pair for the normal and one for the checked state. Every
 // left-button release flips the checked flag; the owner decides what shows.
+// Sharing, the whiteboard and the in-call bars use it, so it knows no window.
 class CLayoutToolBarButton : public QWidget
 {
     Q_OBJECT
@@ -22,6 +25,9 @@ public:
     void setChecked(bool checked);
     bool isChecked() const { return m_bChecked; }
     void setUnreadCount(int count);
+    // What hides the unread dot although a count is set (the in-call toolbar:
+    // the chat window is showing); without it the count alone decides.
+    void setUnreadDotHiddenWhen(std::function<bool()> hidden) { m_unreadDotHidden = std::move(hidden); }
     int unreadCount() const { return m_iUnreadCount; }
     void updateScale(double scale);
     double scale() const { return m_dScale; }
@@ -30,8 +36,8 @@ public:
     QString shownText() const;
     QString shownImageStyle() const;
     bool isHovered() const { return m_bHovered; }
-    // Whether the unread dot is painted now: a count above zero while the chat
-    // window is hidden.
+    // Whether the unread dot is painted now: a count above zero while nothing
+    // hides it (see setUnreadDotHiddenWhen).
     bool unreadDotShown() const;
     QRect unreadDotRect() const;
 
@@ -60,4 +66,5 @@ private:
     double m_dScale = 1.0;
     bool m_bScaled = false;
     int m_iUnreadCount = 0;
+    std::function<bool()> m_unreadDotHidden;
 };

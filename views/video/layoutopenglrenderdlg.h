@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "views/incall/render/layoutselfrenderdlg.h"
+#include "views/video/layoutselfrenderdlg.h"
 
 class QOpenGLShaderProgram;
 class QTimer;
@@ -16,6 +16,7 @@ namespace kx_app::views {
 
 class CLayoutOpenGLRenderCoverDlg;
 class CLayoutOpenGLRenderDlg;
+class CVideoFrameStore;
 
 // The OpenGL surface of the OpenGL renderer: a child that fills the render
 // widget and hands its GL hooks back to it. Mouse events pass through to the
@@ -39,8 +40,8 @@ private:
 // fragment shader, one viewport per cell; labels, borders and the watermark are
 // painted by a transparent cover over the surface.
 //
-// Frames stay in the window coordinator's frame store (it keeps the newest one
-// per source until the next arrives); a delivered frame only marks its cell, and
+// Frames stay in the frame store (CVideoFrameStore, fed by the engine adapter; it
+// keeps the newest one per source until the next arrives); a delivered frame only marks its cell, and
 // the next paint uploads that cell's planes into the cell's own textures (a
 // sub-update while the size stays). Cells without news are drawn from their
 // textures; with no frames arriving the repaint timer stops.
@@ -57,8 +58,10 @@ public:
     void clearAllData() override;
     void onReceiveFrame(int index, kx::engine::KXFrame &frame) override;
 
-    // Where paints look frames up; the window coordinator's store by default.
+    // Where paints look frames up; the program's frame store by default.
     void setFrameProvider(FrameProvider provider) { m_frameProvider = std::move(provider); }
+    // Looks frames up in the given store (null: none) while it lives.
+    void setFrameStore(CVideoFrameStore *store);
 
     // For owners and tests.
     bool isTimerActive() const;

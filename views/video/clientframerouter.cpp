@@ -1,7 +1,7 @@
-#include "views/incall/clientlayout/clientframerouter.h"
+#include "views/video/clientframerouter.h"
 
-#include "views/incall/clientlayout/clientlayoutgeometry.h"
-#include "views/incall/render/framepicture.h"
+#include "views/video/clientlayoutgeometry.h"
+#include "views/video/framepicture.h"
 
 namespace kx_app::views::clientlayout {
 

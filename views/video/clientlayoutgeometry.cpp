@@ -1,4 +1,4 @@
-#include "views/incall/clientlayout/clientlayoutgeometry.h"
+#include "views/video/clientlayoutgeometry.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "views/incall/render/layoutqimagerenderdlg.h"
+#include "views/video/layoutqimagerenderdlg.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -15,8 +15,8 @@
 #include <optional>
 
 #include "views/common/celldrawing.h"
-#include "views/incall/render/framepicture.h"
-#include "views/incall/render/renderpalette.h"
+#include "views/video/framepicture.h"
+#include "views/video/renderpalette.h"
 
 namespace kx_app::views {
 

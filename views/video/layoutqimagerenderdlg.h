@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "views/incall/render/layoutselfrenderdlg.h"
+#include "views/video/layoutselfrenderdlg.h"
 
 namespace kx_app::views {
 

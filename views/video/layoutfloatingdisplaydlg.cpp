@@ -1,4 +1,4 @@
-#include "views/incall/render/layoutfloatingdisplaydlg.h"
+#include "views/video/layoutfloatingdisplaydlg.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -9,8 +9,8 @@
 
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
-#include "views/incall/render/layoutopenglrenderdlg.h"
-#include "views/incall/render/layoutqimagerenderdlg.h"
+#include "views/video/layoutopenglrenderdlg.h"
+#include "views/video/layoutqimagerenderdlg.h"
 
 namespace kx_app::views {
 
