@@ -98,11 +98,7 @@ void CProgramRoot::runDeferredStartup()
     if (CAppConfigUtils::getInstance()->getShowLoginWarning())
         m_pLoginDlg->runStartupNotice();
 
-    const int type = CUrlJoinConfArgsParser::getInstance()->getUrlJoinConfType();
-    qInfo() << "UrlJoinConfType:" << type;
-    if (type != CUrlJoinConfArgsParser::None)
-        coordinator()->execUrlJoinConfInUnloginStatus(type);
-    else
+    if (!runPendingUrlJoin())
         m_pLogin->tryAutoLogin();
 
     views::CDownloadThread::instance()->Tstart();
@@ -121,10 +117,17 @@ void CProgramRoot::onSignInWindowShownAgain()
 {
     // A launch URL that arrived while another server was signed in is carried
     // out after the sign-out.
+    runPendingUrlJoin();
+}
+
+bool CProgramRoot::runPendingUrlJoin()
+{
     const int type = CUrlJoinConfArgsParser::getInstance()->getUrlJoinConfType();
     qInfo() << "UrlJoinConfType:" << type;
-    if (type != CUrlJoinConfArgsParser::None)
-        coordinator()->execUrlJoinConfInUnloginStatus(type);
+    if (type == CUrlJoinConfArgsParser::None)
+        return false;
+    coordinator()->execUrlJoinConfInUnloginStatus(type);
+    return true;
 }
 
 } // namespace kx_app::program

@@ -50,6 +50,8 @@ public:
 private:
     void runDeferredStartup();
     void onSignInWindowShownAgain();
+    // Carries out a launch-URL join the parser holds; false when it holds none.
+    bool runPendingUrlJoin();
 
     models::CLoginManager *m_pLogin = nullptr;
     views::CLoginDlg *m_pLoginDlg = nullptr;

@@ -116,6 +116,8 @@ void TestWithModels::startupOrder()
         previous = at;
     }
     QVERIFY(kx_app::views::CChatDlg::getInstance()->isConnected());
+    // The call model's password question has its listener once the call model exists.
+    QVERIFY(root->meetingPasswordPrompt());
     QVERIFY(firstLogLine("|hideWaitingDlg") > firstLogLine("|Output screens info:"));
     QVERIFY(!CMainDlgManager::getLoginDlg()->isWaitingDlgVisible());
 
