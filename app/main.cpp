@@ -13,8 +13,7 @@
 #include "app/urljoinconfargsparser.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
-#include "views/login/logindlg.h"
-#include "views/main/maindlgmanager.h"
+#include "program/programroot.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -118,17 +117,15 @@ int main(int argc, char *argv[])
 
     kx_app::logOpenGLAttributes();
 
+    // The composition root makes and connects the windows and models.
+    kx_app::program::CProgramRoot root;
     // The sign-in window; its deferred start-up runs from the event loop after
     // this first show.
-    kx_app::views::CMainDlgManager::getLoginDlg()->show();
+    root.showSignInWindow();
 
-    // The window coordinator, connected to the messages of later instances.
-    kx_app::views::CMainDlgManager *coordinator = kx_app::views::CMainDlgManager::getInstance();
-    QObject::connect(&app, &kx_app::CSingleApplication::messageAvailable, coordinator,
-                     &kx_app::views::CMainDlgManager::slotOnReceiveDuplicatedAppMessage);
-
-    if (signalExit)
-        signalExit->setExitFunction([coordinator](int) { coordinator->exitApp(); });
+    // The window coordinator, connected to the messages of later instances and
+    // to the exit signals.
+    root.connectProcess(&app, signalExit);
 
     kx_app::logAppConfig(CAppConfigUtils::defaultFilePath());
 

@@ -6,8 +6,6 @@
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
 #include "helpers/boundedrequest.h"
-#include "views/common/inputpasswordwidget.h"
-#include "views/common/modualdlgsmanager.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,21 +75,13 @@ CCallController *CCallController::getInstance()
 CCallController::CCallController()
 {
     registerModelMetaTypes();
-    m_pInputPasswordWidget = new views::CInputPasswordWidget;
-    connect(m_pInputPasswordWidget, &views::CInputPasswordWidget::sigClickedCloseBtn, this,
-            &CCallController::slotOnPdCloseBtn);
-    connect(m_pInputPasswordWidget, &views::CInputPasswordWidget::sigClickedSureBtn, this,
-            &CCallController::slotOnpdSureBtn);
     connect(&m_p2pImageManager, &QNetworkAccessManager::finished, this,
             &CCallController::onSlotP2pImageReplyFinished);
     connect(&m_acsManager, &QNetworkAccessManager::finished, this,
             &CCallController::onSlotAcsInfoReplyFinished, Qt::UniqueConnection);
 }
 
-CCallController::~CCallController()
-{
-    delete m_pInputPasswordWidget;
-}
+CCallController::~CCallController() = default;
 
 void CCallController::connectAdapter()
 {
@@ -120,8 +110,7 @@ void CCallController::connectAdapter()
 
 void CCallController::hidePasswordPrompt()
 {
-    if (m_pInputPasswordWidget->isVisible())
-        m_pInputPasswordWidget->hide();
+    emit sigMeetingPasswordPromptClosed();
 }
 
 void CCallController::splitConfNumber(const QString &confNumber, const QString &password,
@@ -390,7 +379,7 @@ void CCallController::slotOnCallEnd(kx::engine::KXCallInfo callInfo)
     CLoginManager *login = CLoginManager::getInstance();
     if (callInfo.err.type == 3 && callInfo.err.code == 2015) {
         qInfo() << "Invalid password";
-        m_pInputPasswordWidget->show();
+        emit sigMeetingPasswordRequested();
     } else if (login->m_loginStatus == enums::AnonymousLoggedIn
                || login->m_loginStatus == enums::AnonymousLoggingIn) {
         // An anonymous sign-in lasts as long as its call.
@@ -411,7 +400,7 @@ void CCallController::slotOnJoinConferenceIndication(kx::engine::KXCallInfo info
     }
     m_callInfo = info;
     if (info.svcCallAction == 1) {
-        views::CModualDlgsManager::closeAllModualDlgs(false);
+        emit sigCloseModalDialogs(false);
         setMicCameraFromConfig();
         setConfNumber(QString::fromStdString(info.conference_number));
         m_qstrConfPassword = QString::fromStdString(info.password);
@@ -485,7 +474,7 @@ void CCallController::slotHosterInfo(kx::engine::KXHosterInfo info)
 void CCallController::slotOnpdSureBtn(QString password)
 {
     qInfo();
-    m_pInputPasswordWidget->hide();
+    hidePasswordPrompt();
     setCallStatus(enums::Joining);
     setCallType(0);
     const QByteArray number = m_qstrJoinConfNumber.toUtf8();
@@ -506,7 +495,7 @@ void CCallController::slotOnpdSureBtn(QString password)
 void CCallController::slotOnPdCloseBtn()
 {
     qInfo();
-    m_pInputPasswordWidget->hide();
+    hidePasswordPrompt();
     if (CLoginManager::getInstance()->m_loginStatus == enums::AnonymousLoggedIn)
         CLoginManager::getInstance()->logout();
 }

@@ -14,9 +14,6 @@ class QNetworkReply;
 class QTimer;
 
 namespace kx_app {
-namespace views {
-class CInputPasswordWidget;
-}
 namespace models {
 
 // The call model: owns the call status and type, starts joins, instant
@@ -24,6 +21,10 @@ namespace models {
 // marks the running call in the user configuration, keeps the recent meeting
 // numbers, asks again for a wrong meeting password, follows the content-stream
 // status and fetches the whiteboard access token. GUI thread only.
+// It never opens a window itself: the meeting-password prompt and the closing
+// of open dialogs are asked for by signals, which the windows' side answers
+// (the prompt hands the password back through slotOnpdSureBtn or
+// slotOnPdCloseBtn).
 class CCallController : public QObject
 {
     Q_OBJECT
@@ -90,7 +91,6 @@ public:
     QString getParticipantHoldNumber() const { return m_qstrParticipantHoldNumber; }
     enums::CallStatus getCallStatus() const { return m_callStatus; }
     int getCallType() const { return m_callType; }
-    views::CInputPasswordWidget *passwordPrompt() const { return m_pInputPasswordWidget; }
     // Largest peer picture accepted, in bytes.
     static constexpr qint64 kMaxPeerPictureBytes = 5 * 1024 * 1024;
     static constexpr int kAcsRetryMs = 10000;
@@ -136,6 +136,16 @@ signals:
     void sig_TransferAudioMode();
     void signal_downloadFinished();
     void sigContentSenderNameChanged(QString qstrSenderName);
+    // The meeting asks for a password (the one given was wrong or missing):
+    // the listener shows its prompt and answers with slotOnpdSureBtn or
+    // slotOnPdCloseBtn.
+    void sigMeetingPasswordRequested();
+    // The question is over (answered, or a join indication arrived): the
+    // listener hides its prompt.
+    void sigMeetingPasswordPromptClosed();
+    // Open modal dialogs go before an incoming call is shown (alertsOnly:
+    // only the alert boxes).
+    void sigCloseModalDialogs(bool alertsOnly);
 
 public slots:
     void slotOnCallConnected(kx::engine::KXCallInfo info);
@@ -174,7 +184,6 @@ private:
     kx::engine::KXContentSourceInfo m_contentSourceInfo;
     qint32 m_contentSupportedMode = 0;
     qint32 m_contentMode = 0;
-    views::CInputPasswordWidget *m_pInputPasswordWidget = nullptr;
     QNetworkReply *m_pP2pImageReply = nullptr;
     bool m_adapterConnected = false;
 };

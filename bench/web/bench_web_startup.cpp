@@ -20,6 +20,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/loginmanager.h"
 #include "views/login/logindlg.h"
+#include "program/programroot.h"
 #include "views/main/maindlgmanager.h"
 #include "views/web/webbrowserwrapperform.h"
 
@@ -65,7 +66,10 @@ int child(int argc, char **argv, const QString &prefix)
     QApplication app(argc, argv);
     double painted = -1, pageShown = -1;
     PaintWatcher watcher;
-    QWidget *login = kx_app::views::CMainDlgManager::getLoginDlg();
+    // The program's composition root, so that the deferred start-up runs as in the program.
+    kx_app::program::CProgramRoot root;
+    QWidget *login = root.signInWindow();
+    root.connectProcess(nullptr, nullptr);
     login->installEventFilter(&watcher);
     kx_app::views::CWebBrowserWrapperForm *page = nullptr;
     watcher.onPaint = [&] {

@@ -18,6 +18,7 @@
 #include "views/incall/layoutbackgrounddlg.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
+#include "program/programroot.h"
 
 using kx_app::helpers::CUserConfigUtils;
 using kx_app::models::CCallController;
@@ -80,8 +81,10 @@ void TestWithModels::initTestCase()
 void TestWithModels::startupOrder()
 {
     kxsim_journal_clear();
-    CMainDlgManager::getInstance();
-    CMainDlgManager::getLoginDlg()->show();
+    // The program's composition root: sign-in window, then coordinator.
+    static auto *root = new kx_app::program::CProgramRoot;
+    root->showSignInWindow();
+    root->connectProcess(nullptr, nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(CMainDlgManager::getLoginDlg()));
     // The busy overlay covers the window until the start-up is through.
     CMainDlgManager::getLoginDlg()->showWaitingDlg();
@@ -113,6 +116,8 @@ void TestWithModels::startupOrder()
         previous = at;
     }
     QVERIFY(kx_app::views::CChatDlg::getInstance()->isConnected());
+    // The call model's password question has its listener once the call model exists.
+    QVERIFY(root->meetingPasswordPrompt());
     QVERIFY(firstLogLine("|hideWaitingDlg") > firstLogLine("|Output screens info:"));
     QVERIFY(!CMainDlgManager::getLoginDlg()->isWaitingDlgVisible());
 

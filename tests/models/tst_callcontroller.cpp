@@ -12,6 +12,7 @@
 #include "models/loginmanager.h"
 #include "modelsfixture.h"
 #include "views/common/inputpasswordwidget.h"
+#include "views/panels/prompts/meetingpasswordprompt.h"
 
 using namespace kx_app::models;
 using kx_app::helpers::CUserConfigUtils;
@@ -48,6 +49,14 @@ CCallController *cc()
     return CCallController::getInstance();
 }
 
+// The panels' side of the password question, as the program connects it.
+kx_app::views::CMeetingPasswordPrompt *s_prompt = nullptr;
+
+kx_app::views::CInputPasswordWidget *promptWidget()
+{
+    return s_prompt->widget();
+}
+
 CUserConfigUtils *cfg()
 {
     return CUserConfigUtils::getInstance();
@@ -82,6 +91,7 @@ private slots:
     void history_data();
     void history();
     void anonymousWrongPasswordPromptAndCancel();
+    void passwordAskedBySignal();
     void maxRecvVideo_data();
     void maxRecvVideo();
     void cameraFollowsFeatureFlag();
@@ -107,6 +117,7 @@ void TstCallController::initTestCase()
     cfg()->setAntoAnswer(false);
     lm()->initKXSdkManagerInstance();
     lm()->initialize();
+    s_prompt = new kx_app::views::CMeetingPasswordPrompt(cc(), this);
     signIn();
 }
 
@@ -141,7 +152,7 @@ void TstCallController::endCall()
     QCoreApplication::processEvents();
     if (cc()->m_callStatus != enums::Ended)
         cc()->setCallStatus(enums::Idle);
-    cc()->passwordPrompt()->hide();
+    promptWidget()->hide();
 }
 
 void TstCallController::init()
@@ -246,11 +257,11 @@ void TstCallController::callSequences()
         QCOMPARE(kxsim_inject("incomingCancel", nullptr), 0);
     } else if (scenario == "retry") {
         cc()->joinConf("5000002", "Ann", "bad", 0, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(cc()->passwordPrompt()->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(promptWidget()->isVisible(), 10000);
         QCOMPARE(cc()->m_callStatus, enums::Ended);
-        vymtest::saveScreenshot(cc()->passwordPrompt(), "callcontroller_password_prompt");
-        emit cc()->passwordPrompt()->sigClickedSureBtn("1234");
-        QVERIFY(!cc()->passwordPrompt()->isVisible());
+        vymtest::saveScreenshot(promptWidget(), "callcontroller_password_prompt");
+        emit promptWidget()->sigClickedSureBtn("1234");
+        QVERIFY(!promptWidget()->isVisible());
     } else if (scenario == "refused") {
         kxsim_force_result("joinConference", 5);
         cc()->joinConf("5000001", "Ann", QString(), 0, 1);
@@ -325,14 +336,37 @@ void TstCallController::anonymousWrongPasswordPromptAndCancel()
     QCOMPARE(lm()->m_loginStatus, enums::NotLogin);
 
     lm()->anonymousJoinConference(false, kServer, 80, "5000002", "bad", true, true, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(cc()->passwordPrompt()->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(promptWidget()->isVisible(), 10000);
     QCOMPARE(cc()->m_callStatus, enums::Ended);
     // The anonymous sign-in survives a wrong meeting password...
     QCOMPARE(lm()->m_loginStatus, enums::AnonymousLoggedIn);
     // ...and ends when the prompt is cancelled.
-    emit cc()->passwordPrompt()->sigClickedCloseBtn();
-    QVERIFY(!cc()->passwordPrompt()->isVisible());
+    emit promptWidget()->sigClickedCloseBtn();
+    QVERIFY(!promptWidget()->isVisible());
     QCOMPARE(lm()->m_loginStatus, enums::NotLogin);
+}
+
+// The call model asks for the password by a signal and never shows a window:
+// any listener may answer, later, and the join goes on with the answer.
+void TstCallController::passwordAskedBySignal()
+{
+    QSignalSpy asked(cc(), &CCallController::sigMeetingPasswordRequested);
+    QSignalSpy closed(cc(), &CCallController::sigMeetingPasswordPromptClosed);
+    StatusLog log;
+    QObject listener;
+    connect(cc(), &CCallController::sigMeetingPasswordRequested, &listener,
+            [] { cc()->slotOnpdSureBtn("1234"); }, Qt::QueuedConnection);
+    cc()->joinConf("5000002", "Ann", "bad", 0, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(cc()->m_callStatus, enums::Connected, 10000);
+    QCOMPARE(asked.count(), 1);
+    // The question ended when the answer came.
+    QVERIFY(closed.count() >= 1);
+    using namespace enums;
+    QCOMPARE(log.seen, (QList<int>{Joining, Ended, Joining, Connected}));
+    // Both attempts reached the engine; the second one with the answer.
+    QCOMPARE(enginetest::journalOf("joinConference").size(), 2);
+    QVERIFY(!promptWidget()->isVisible());
+    QVERIFY(!vymtest::LogCapture::anyContains("1234"));
 }
 
 void TstCallController::maxRecvVideo_data()

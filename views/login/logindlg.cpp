@@ -4,12 +4,10 @@
 #include <QDebug>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
@@ -19,14 +17,9 @@
 
 #include "app/linguist.h"
 #include "app/productname.h"
-#include "app/networkproxymanager.h"
-#include "app/urljoinconfargsparser.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
-#include "helpers/resourceusagemonitor.h"
-#include "models/eloginmanager.h"
 #include "models/loginmanager.h"
-#include "views/chat/chatdlg.h"
 #include "views/common/alertdlg.h"
 #include "views/common/clickedtitlebuttonlabel.h"
 #include "views/common/waitingdlg.h"
@@ -43,17 +36,13 @@
 #include "views/login/forms/loginwechatbindform.h"
 #include "views/login/loginflow.h"
 #include "views/login/safesecretpromptdlg.h"
-#include "views/main/coordinatorservices.h"
-#include "views/main/maindlgmanager.h"
 #include "views/settings/containersettingsformwidget.h"
-#include "views/update/downloadthread.h"
 
 namespace kx_app::views {
 
 using helpers::CAppConfigUtils;
 using models::CKXSdkManager;
 using models::CLoginManager;
-using models::CUrlJoinConfArgsParser;
 namespace enums = models::enums;
 
 namespace {
@@ -95,7 +84,7 @@ QPushButton *titleBarButton(QWidget *parent, const char *name)
 
 } // namespace
 
-CLoginDlg::CLoginDlg(QWidget *parent) : CBaseScaleDlg(parent)
+CLoginDlg::CLoginDlg(QWidget *parent) : CBaseScaleDlg(parent), m_pLogin(CLoginManager::getInstance())
 {
     m_pLoginTypeForm = new CLoginTypeForm;
     m_pLoginOptionsForm = new CLoginOptionsForm;
@@ -273,8 +262,7 @@ void CLoginDlg::initWidgets()
 
 void CLoginDlg::initConnections()
 {
-    CLoginManager *login = CLoginManager::getInstance();
-    CMainDlgManager *coordinator = CMainDlgManager::getInstance();
+    CLoginManager *login = m_pLogin;
     connect(m_pBtnBack, &QPushButton::clicked, this, &CLoginDlg::slotOnBtnBackClicked);
     connect(label_Titlebutton, &CClickedTitlebuttonLabel::signal_clicked, this, &CLoginDlg::slotOnBtnTitleClicked);
     connect(m_pLoginSSOForm, &CLoginSSOForm::signalOnBtnBackClicked, this, &CLoginDlg::slotOnBtnBackClicked);
@@ -293,10 +281,6 @@ void CLoginDlg::initConnections()
     });
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CLoginDlg::slotOnLanguageChanged);
-    connect(coordinator, &CMainDlgManager::sigTwoFactorAuthentication, this,
-            &CLoginDlg::slotOnTwoFactorAuthentication);
-    connect(coordinator, &CMainDlgManager::sigTwoFactorGraphicAuthentication, this,
-            &CLoginDlg::slotOnTwoFactorGraphicAuthentication);
     connect(m_pLoginTwoFactorAuthenticationForm, &CLoginTwoFactorAuthenticationForm::sigBeginLoginWithTwoFactorAuthCode,
             this, &CLoginDlg::slotshowWaitingDlg);
     connect(m_pLoginTwoFactorGraphicAuthenticationForm,
@@ -306,7 +290,6 @@ void CLoginDlg::initConnections()
             this, &CLoginDlg::slotshowWaitingDlg);
     connect(m_pLoginTwoFactorGraphicAuthenticationForm, &CLoginTwoFactorGraphicAuthenticationForm::sigEndGetGraphicCode,
             this, &CLoginDlg::slothideWaitingDlg);
-    connect(coordinator, &CMainDlgManager::sigTwoFactorAuthFailed, this, &CLoginDlg::slothideWaitingDlg);
     connect(m_pLoginInfoForm, &CLoginInfoForm::signalShowWaitingDlg, this, &CLoginDlg::slotshowWaitingDlg);
     connect(m_pLoginInfoForm, &CLoginInfoForm::signalHideWaitingDlg, this, &CLoginDlg::slothideWaitingDlg);
     // Ctrl+Q closes like the close button, which ends the program.
@@ -437,7 +420,7 @@ void CLoginDlg::onLoginProgressChanged(models::enums::LoginProgress loginProgres
     m_shownProgress = loginProgress;
     applyTitles(loginProgress);
 
-    const enums::LoginProgress previous = CLoginManager::getInstance()->m_previousLoginProgress;
+    const enums::LoginProgress previous = m_pLogin->m_previousLoginProgress;
     QWidget *page = nullptr;
     switch (loginProgress) {
     case enums::SelectServiceType:
@@ -506,7 +489,7 @@ void CLoginDlg::onLoginProgressChanged(models::enums::LoginProgress loginProgres
 
 void CLoginDlg::slotOnBtnBackClicked()
 {
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     const enums::LoginProgress progress = login->getLoginProgress();
     qInfo() << "loginProgress:" << progress << ", PreviousLoginProgress:" << login->m_previousLoginProgress;
     bool handled = false;
@@ -522,7 +505,7 @@ void CLoginDlg::slotOnBtnBackClicked()
 
 void CLoginDlg::slotOnExpiredPasswordChanged()
 {
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     const enums::LoginProgress progress = login->getLoginProgress();
     qInfo() << "loginProgress:" << progress << ", loginStatus:" << login->getLoginStatus();
     // The signed-in user's change ends in its own window; this is the change
@@ -558,7 +541,7 @@ void CLoginDlg::slotOnBtnTitleClicked()
 void CLoginDlg::slotOnLoginStatusChanged(models::enums::LoginStatus loginStatus)
 {
     qInfo() << "loginStatus:" << loginStatus;
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     switch (loginStatus) {
     case enums::NotLogin:
         if (login->m_previousLoginStatus == enums::LoggingIn) {
@@ -592,7 +575,7 @@ void CLoginDlg::slotOnLoginStatusChanged(models::enums::LoginStatus loginStatus)
 void CLoginDlg::slotOnTwoFactorAuthentication(QString qstrMobileNumbers)
 {
     qInfo().noquote() << "mobile numbers:" << qstrMobileNumbers;
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     if (login->getLoginProgress() == enums::EnterpriseLogin)
         login->setLoginProgress(enums::EnterpriseTwoFactorAuth);
     else if (login->getLoginProgress() == enums::CloudLogin)
@@ -604,7 +587,7 @@ void CLoginDlg::slotOnTwoFactorAuthentication(QString qstrMobileNumbers)
 void CLoginDlg::slotOnTwoFactorGraphicAuthentication()
 {
     qInfo() << "slotOnTwoFactorGraphicAuthentication";
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     if (login->getLoginProgress() == enums::EnterpriseLogin)
         login->setLoginProgress(enums::EnterpriseGraphicAuth);
     else if (login->getLoginProgress() == enums::CloudLogin)
@@ -725,57 +708,32 @@ void CLoginDlg::onScreenChanged()
 void CLoginDlg::slotOnTimerDelayHandle4WinShow()
 {
     qInfo() << "slotOnTimerDelayHandle4WinShow";
+    // The program's composition root carries out what the show asks for.
     if (m_bLoaded) {
-        const int type = CUrlJoinConfArgsParser::getInstance()->getUrlJoinConfType();
-        qInfo() << "UrlJoinConfType:" << type;
-        if (type != CUrlJoinConfArgsParser::None)
-            CMainDlgManager::getInstance()->execUrlJoinConfInUnloginStatus(type);
+        emit sigShownAgain();
     } else {
-        runFirstStartup();
+        m_bLoaded = true;
+        emit sigDeferredStartup();
     }
     hideWaitingDlg();
     emit sigStartupHandled();
 }
 
-void CLoginDlg::runFirstStartup()
+void CLoginDlg::runStartupNotice()
 {
-    m_bLoaded = true;
-    models::CNetworkProxyManager::getInstance()->updateProxy();
-    CCoordinatorServices *services = defaultCoordinatorServices();
-    services->initKXSdkManagerInstance();
-    onLoginProgressChanged(CLoginManager::getInstance()->getLoginProgress());
-    CMainDlgManager::getInstance()->initialize();
-    models::CELoginManager::initialize();
-    CChatDlg::getInstance()->initConnect();
+    // The rest of the start-up waits until the notice is closed.
+    hideWaitingDlg();
+    auto *notice = new CSafeSecretPromptDlg;
+    notice->setParent(this, Qt::Dialog | Qt::FramelessWindowHint);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setWindowModality(Qt::WindowModal);
+    notice->exec();
+    showWaitingDlg();
+}
 
-    if (CAppConfigUtils::getInstance()->getShowLoginWarning()) {
-        // The rest of the start-up waits until the notice is closed.
-        hideWaitingDlg();
-        auto *notice = new CSafeSecretPromptDlg;
-        notice->setParent(this, Qt::Dialog | Qt::FramelessWindowHint);
-        notice->setAttribute(Qt::WA_DeleteOnClose);
-        notice->setWindowModality(Qt::WindowModal);
-        notice->exec();
-        showWaitingDlg();
-    }
-
-    const int type = CUrlJoinConfArgsParser::getInstance()->getUrlJoinConfType();
-    qInfo() << "UrlJoinConfType:" << type;
-    if (type != CUrlJoinConfArgsParser::None)
-        CMainDlgManager::getInstance()->execUrlJoinConfInUnloginStatus(type);
-    else
-        services->tryAutoLogin();
-
-    CDownloadThread::instance()->Tstart();
-
-    if (CAppConfigUtils::getInstance()->getDisableResourceMonitor())
-        qInfo() << "Disable resource monitor";
-    else
-        helpers::CResourceUsageMonitor::getInstance()->startMonitor();
-
-    qInfo() << "Output screens info:";
-    for (QScreen *screen : QGuiApplication::screens())
-        qInfo() << screen->name() << screen->size();
+void CLoginDlg::showCurrentProgress()
+{
+    onLoginProgressChanged(m_pLogin->getLoginProgress());
 }
 
 void CLoginDlg::openSettings()

@@ -11,6 +11,10 @@ class QStackedWidget;
 class QHBoxLayout;
 class CClickedTitlebuttonLabel;
 
+namespace kx_app::models {
+class CLoginManager;
+}
+
 namespace kx_app::views {
 
 class CWaitingDlg;
@@ -26,8 +30,10 @@ class CLoginTwoFactorAuthenticationForm;
 class CLoginTwoFactorGraphicAuthenticationForm;
 
 // The frameless sign-in window: a title bar, a header and one page per
-// sign-in step, following the sign-in model's progress. It also runs the
-// program's deferred start-up after its first show.
+// sign-in step, following the sign-in model's progress. After each show it
+// announces, a moment later, that the program's deferred start-up is due
+// (first show) or that it was shown again; the program's composition root
+// carries both out.
 class CLoginDlg : public CBaseScaleDlg
 {
     Q_OBJECT
@@ -45,6 +51,10 @@ public:
     bool isWaitingDlgVisible() const;
     void setLogoIcon();
     void onScreenChanged() override;
+    // Start-up steps the composition root asks of the window: the sign-in
+    // model's current page, and the notice picture run modally over the window.
+    void showCurrentProgress();
+    void runStartupNotice();
 
     // The pages and header parts, for the window's tests.
     QStackedWidget *stackedPages() const { return m_pStackedWgtContent; }
@@ -69,6 +79,10 @@ public:
 
 signals:
     void sigClose();
+    // The first show's deferred start-up is due (m_bLoaded is already set).
+    void sigDeferredStartup();
+    // A later show's deferred moment: a pending launch-URL join may be due.
+    void sigShownAgain();
     // The deferred start-up has run (first show) or been skipped (later shows).
     void sigStartupHandled();
 
@@ -98,13 +112,13 @@ private:
     void setupUi();
     void initWidgets();
     void initConnections();
-    void runFirstStartup();
     void openSettings();
     // The header texts of a progress (also after a language change).
     void applyTitles(models::enums::LoginProgress progress);
     void showTextHeader(const QString &title);
     void fitHeaderTexts();
 
+    models::CLoginManager *m_pLogin = nullptr;
     QFrame *frame = nullptr;
     QWidget *m_pWgtTitlebar = nullptr;
     QPushButton *m_pBtnSetting = nullptr;

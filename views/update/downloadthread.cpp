@@ -3,7 +3,6 @@
 #include "helpers/appconfigutils.h"
 #include "platform/installerlauncher.h"
 #include "views/common/alertdlg.h"
-#include "views/main/maindlgmanager.h"
 #include "views/update/downloadmanager.h"
 #include "views/update/updategetjson.h"
 #include "views/update/updatemessagewidget.h"
@@ -219,12 +218,12 @@ void CDownloadThread::slot_Yes()
         closeMessageWidget();
         emit signal_installerStarted(path);
         msleep(10);
-        CMainDlgManager::getInstance()->exitApp();
+        emit signal_exitRequested();
         return;
     }
     qWarning() << "Failed to startDetached";
     closeMessageWidget();
-    AlertDlg::showAlert(CMainDlgManager::getInstance()->getActiveMainDlg(), CUpdateMessageWidget::tr("Prompt"),
+    AlertDlg::showAlert(m_promptParent ? m_promptParent() : nullptr, CUpdateMessageWidget::tr("Prompt"),
                         CUpdateMessageWidget::tr("Failed to execute upgrade."));
 }
 

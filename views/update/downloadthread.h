@@ -8,6 +8,7 @@
 #include "views/update/updatemessagewidget.h"
 
 #include <atomic>
+#include <functional>
 
 namespace kx_app::views {
 
@@ -43,11 +44,17 @@ public:
 
     // Runs the check of a worker on the calling thread (tests, and run()).
     void checkForUpdate();
+    // The window a failed installer start is reported over (the program's
+    // composition root hands in the coordinator's active window; none by default).
+    void setPromptParent(std::function<QWidget *()> parent) { m_promptParent = std::move(parent); }
 
 signals:
     void signal_updateMessage(bool toUpdate);
     // The installer was started and the program is about to end (tests).
     void signal_installerStarted(const QString &packagePath);
+    // The installer runs and the program has to end now (the composition root
+    // connects it to the coordinator's exit path).
+    void signal_exitRequested();
 
 public slots:
     void slot_updateMessage(bool toUpdate);
@@ -77,6 +84,7 @@ private:
     std::atomic<bool> m_quit{false};
     CDownloadManager *m_downloadManager = nullptr;
     QPointer<CUpdateMessageWidget> m_updateMessageWidget;
+    std::function<QWidget *()> m_promptParent;
 };
 
 } // namespace kx_app::views

@@ -41,6 +41,7 @@
 #include "views/login/logindlg.h"
 #include "views/login/safesecretpromptdlg.h"
 #include "views/main/maindlgmanager.h"
+#include "program/programroot.h"
 
 using namespace kx_app::views;
 using kx_app::helpers::CUserConfigUtils;
@@ -85,6 +86,12 @@ const char *const kServer = "login.example";
 
 CLoginManager *model() { return CLoginManager::getInstance(); }
 CLoginDlg *window() { return CMainDlgManager::getLoginDlg(); }
+// The program's composition root carries out the window's deferred start-up.
+kx_app::program::CProgramRoot *root()
+{
+    static auto *r = new kx_app::program::CProgramRoot;
+    return r;
+}
 
 // Answers the next message box by the button with this text; returns its text.
 class AlertAnswer : public QObject
@@ -179,8 +186,8 @@ void TestLoginWindow::initTestCase()
     world.write(kWorld);
     world.close();
     window()->setStartupDelayMs(-1);
-    CMainDlgManager::getInstance();
-    window()->show();
+    root()->coordinator();
+    root()->showSignInWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window()));
     window()->slotOnTimerDelayHandle4WinShow();
     QVERIFY(window()->isLoaded());

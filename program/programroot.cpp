@@ -1,0 +1,133 @@
+#include "program/programroot.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/networkproxymanager.h"
+#include "app/signalexit.h"
+#include "app/singleapplication.h"
+#include "app/urljoinconfargsparser.h"
+#include "helpers/appconfigutils.h"
+#include "helpers/resourceusagemonitor.h"
+#include "models/callcontroller.h"
+#include "models/eloginmanager.h"
+#include "models/loginmanager.h"
+#include "views/chat/chatdlg.h"
+#include "views/login/logindlg.h"
+#include "views/main/maindlgmanager.h"
+#include "views/panels/prompts/meetingpasswordprompt.h"
+#include "views/update/downloadthread.h"
+
+namespace kx_app::program {
+
+using helpers::CAppConfigUtils;
+using models::CUrlJoinConfArgsParser;
+using views::CLoginDlg;
+using views::CMainDlgManager;
+
+CProgramRoot::CProgramRoot(QObject *parent) : QObject(parent) {}
+
+// Everything made here lives until the process ends (the coordinator's exit
+// path ends it without running destructors).
+CProgramRoot::~CProgramRoot() = default;
+
+CLoginDlg *CProgramRoot::signInWindow()
+{
+    if (m_pLoginDlg)
+        return m_pLoginDlg;
+    // The sign-in model first: the window follows its progress from the start.
+    m_pLogin = models::CLoginManager::getInstance();
+    m_pLoginDlg = CMainDlgManager::getLoginDlg();
+    connect(m_pLoginDlg, &CLoginDlg::sigDeferredStartup, this, &CProgramRoot::runDeferredStartup);
+    connect(m_pLoginDlg, &CLoginDlg::sigShownAgain, this, &CProgramRoot::onSignInWindowShownAgain);
+    return m_pLoginDlg;
+}
+
+void CProgramRoot::showSignInWindow()
+{
+    signInWindow()->show();
+}
+
+CMainDlgManager *CProgramRoot::coordinator()
+{
+    if (m_pCoordinator)
+        return m_pCoordinator;
+    m_pCoordinator = CMainDlgManager::getInstance();
+    CLoginDlg *login = signInWindow();
+    connect(m_pCoordinator, &CMainDlgManager::sigTwoFactorAuthentication, login,
+            &CLoginDlg::slotOnTwoFactorAuthentication);
+    connect(m_pCoordinator, &CMainDlgManager::sigTwoFactorGraphicAuthentication, login,
+            &CLoginDlg::slotOnTwoFactorGraphicAuthentication);
+    connect(m_pCoordinator, &CMainDlgManager::sigTwoFactorAuthFailed, login, &CLoginDlg::slothideWaitingDlg);
+
+    // The installer runs: the program ends the way a closed window ends it.
+    views::CDownloadThread *update = views::CDownloadThread::instance();
+    connect(update, &views::CDownloadThread::signal_exitRequested, m_pCoordinator, &CMainDlgManager::exitApp);
+    CMainDlgManager *coordinator = m_pCoordinator;
+    update->setPromptParent([coordinator] { return coordinator->getActiveMainDlg(); });
+    return m_pCoordinator;
+}
+
+void CProgramRoot::connectProcess(CSingleApplication *app, CSignalExit *signalExit)
+{
+    CMainDlgManager *coordinator = this->coordinator();
+    if (app) {
+        connect(app, &CSingleApplication::messageAvailable, coordinator,
+                &CMainDlgManager::slotOnReceiveDuplicatedAppMessage);
+    }
+    if (signalExit)
+        signalExit->setExitFunction([coordinator](int) { coordinator->exitApp(); });
+}
+
+void CProgramRoot::runDeferredStartup()
+{
+    models::CNetworkProxyManager::getInstance()->updateProxy();
+    // The engine adapter and its log settings, through the sign-in model.
+    m_pLogin->initKXSdkManagerInstance();
+    m_pLoginDlg->showCurrentProgress();
+    // Initialises the engine and makes the call model, now that the adapter exists.
+    coordinator()->initialize();
+    models::CELoginManager::initialize();
+    views::CChatDlg::getInstance()->initConnect();
+    // The call model asks for meeting passwords and closes dialogs by signals;
+    // the panels' prompt answers.
+    if (!m_pPasswordPrompt)
+        m_pPasswordPrompt = new views::CMeetingPasswordPrompt(models::CCallController::getInstance(), this);
+
+    if (CAppConfigUtils::getInstance()->getShowLoginWarning())
+        m_pLoginDlg->runStartupNotice();
+
+    if (!runPendingUrlJoin())
+        m_pLogin->tryAutoLogin();
+
+    views::CDownloadThread::instance()->Tstart();
+
+    if (CAppConfigUtils::getInstance()->getDisableResourceMonitor())
+        qInfo() << "Disable resource monitor";
+    else
+        helpers::CResourceUsageMonitor::getInstance()->startMonitor();
+
+    qInfo() << "Output screens info:";
+    for (QScreen *screen : QGuiApplication::screens())
+        qInfo() << screen->name() << screen->size();
+}
+
+void CProgramRoot::onSignInWindowShownAgain()
+{
+    // A launch URL that arrived while another server was signed in is carried
+    // out after the sign-out.
+    runPendingUrlJoin();
+}
+
+bool CProgramRoot::runPendingUrlJoin()
+{
+    const int type = CUrlJoinConfArgsParser::getInstance()->getUrlJoinConfType();
+    qInfo() << "UrlJoinConfType:" << type;
+    if (type == CUrlJoinConfArgsParser::None)
+        return false;
+    coordinator()->execUrlJoinConfInUnloginStatus(type);
+    return true;
+}
+
+} // namespace kx_app::program
