@@ -7,6 +7,7 @@
 
 #include "engine/kxframerelay.h"
 #include "engine/kxmetatypes.h"
+#include "engine/kxsdkevents.h"
 
 // Lets the observer's meta-object answer casts to the engine's handler interface.
 Q_DECLARE_INTERFACE(kx::engine::IKXEventHandler, "kx::engine::IKXEventHandler")
@@ -93,52 +94,8 @@ public:
     void onTransferInfo(kx::engine::KXTransferInfo &transfer_info) override;
 
 signals:
-    void eventError(kx::engine::KXError err);
-    void eventWarn(kx::engine::KXWarn warn);
-    void eventLoginSucceed(kx::engine::KXUserInfo user);
-    void eventDownloadUserImageComplete(std::string szPath);
-    void eventUploadUserImageComplete(std::string szPath);
-    void eventNetworkState(bool reachable);
-    void eventNetworkQuality(float quality_rating);
-    void eventCallConnected(kx::engine::KXCallInfo info);
-    void eventCallPeerConnected(kx::engine::KXCallInfo info);
-    void eventCallEnd(kx::engine::KXCallInfo info);
-    void eventContent(kx::engine::KXContentInfo info);
-    void eventMuteSpeakingDetected();
-    void eventMicMutedShow(bool mic_muted);
-    void eventRegister(bool registered);
-    void eventWhiteBoardIndication(kx::engine::KXWhiteBoardInfo info);
-    void eventLayoutIndication(kx::engine::KXLayoutIndication layout);
-    void eventLayoutSiteIndication(kx::engine::KXSite site);
-    void eventLayoutSpeakerIndication(kx::engine::KXLayoutSpeakerIndication speaker);
-    void eventJoinConferenceIndication(kx::engine::KXCallInfo info);
-    void eventConferenceEndIndication(int seconds);
-    void eventRecordingIndication(kx::engine::KXRecordingInfo state);
-    void eventMessageOverlay(kx::engine::KXMessageOverlay msg);
-    void eventParticipant(int number);
-    void eventParticipantHold(int number);
-    void eventPeerImageUrl(std::string imageUrl);
-    void eventNotifyChatInfo(kx::engine::KXChatGroupInfo chatInfo);
-    void eventWaitQueue(int queue_size);
-    void eventUploadFeedback(int number);
-    void eventContentSourceStatusChange(kx::engine::KXContentSourceStatus status);
-    void eventVoteInvitation(QString voteText);
-    void eventVolume(kx::engine::KX_DEVICE_TYPE type, kx::engine::KXVolume vol);
-    void eventPageInfo(kx::engine::KXPageInfo info);
-    void eventDeviceAdded(kx::engine::KXDevice device);
-    void eventDeviceRemoved(kx::engine::KXDevice device);
-    void eventCurrentDeviceChanged(kx::engine::KXDevice device);
-    void eventVideoMutedShow(int video_muted);
-    void eventPeopleWatermarkOptions(kx::engine::KXWatermarkOptions options);
-    void eventInConfChatOptions(kx::engine::KXConfChatOptions options);
-    void eventAttendenceCheckIn(std::string attendance_check_id);
-    void eventTransferConference(std::string conference_number);
-    void eventTransferInfo(kx::engine::KXTransferInfo transfer_info);
-    void eventConferenceInfo(kx::engine::KXConferenceInfo confInfo);
-    void eventWhiteListConfig(kx::engine::KXWhiteListConfig config);
-    void eventHosterInfo(kx::engine::KXHosterInfo info);
-    void eventDeliverFrame(kx::engine::KXFrame frame);
-    void eventCommonInfo(kx::engine::KXCommonInfo info);
+    // One signal per engine event, as listed in engine/kxsdkevents.h.
+    KX_SDK_EVENTS(KX_SDK_DECLARE_SIGNAL)
 
 private:
     friend class CKXSdkManager;

@@ -202,61 +202,31 @@ void CKXSdkManager::initConnect()
 {
     using O = CKXSdkEventObserver;
     using M = CKXSdkManager;
-    O *o = m_pEventObserver;
-    connect(o, &O::eventError, this, &M::eventError);
-    connect(o, &O::eventWarn, this, &M::eventWarn);
-    connect(o, &O::eventLoginSucceed, this, &M::eventLoginSucceed);
-    connect(o, &O::eventDownloadUserImageComplete, this, &M::eventDownloadUserImageComplete);
-    connect(o, &O::eventUploadUserImageComplete, this, &M::eventUploadUserImageComplete);
-    connect(o, &O::eventNetworkState, this, &M::eventNetworkState);
-    connect(o, &O::eventNetworkQuality, this, &M::eventNetworkQuality);
-    connect(o, &O::eventCallConnected, this, &M::eventCallConnected);
-    connect(o, &O::eventCallPeerConnected, this, &M::eventCallPeerConnected);
-    connect(o, &O::eventCallEnd, this, &M::eventCallEnd);
-    connect(o, &O::eventContent, this, &M::eventContent);
-    connect(o, &O::eventMuteSpeakingDetected, this, &M::eventMuteSpeakingDetected);
-    connect(o, &O::eventMicMutedShow, this, &M::eventMicMutedShow);
-    connect(o, &O::eventRegister, this, &M::eventRegister);
-    connect(o, &O::eventWhiteBoardIndication, this, &M::eventWhiteBoardIndication);
-    connect(o, &O::eventLayoutIndication, this, &M::eventLayoutIndication);
-    connect(o, &O::eventLayoutSiteIndication, this, &M::eventLayoutSiteIndication);
-    connect(o, &O::eventLayoutSpeakerIndication, this, &M::eventLayoutSpeakerIndication);
-    connect(o, &O::eventJoinConferenceIndication, this, &M::eventJoinConferenceIndication);
-    connect(o, &O::eventConferenceEndIndication, this, &M::eventConferenceEndIndication);
-    connect(o, &O::eventRecordingIndication, this, &M::eventRecordingIndication);
-    connect(o, &O::eventMessageOverlay, this, &M::eventMessageOverlay);
-    connect(o, &O::eventParticipant, this, &M::eventParticipant);
-    connect(o, &O::eventParticipantHold, this, &M::eventParticipantHold);
-    connect(o, &O::eventPeerImageUrl, this, &M::eventPeerImageUrl);
-    connect(o, &O::eventNotifyChatInfo, this, &M::eventNotifyChatInfo);
-    connect(o, &O::eventWaitQueue, this, &M::eventWaitQueue);
-    connect(o, &O::eventUploadFeedback, this, &M::eventUploadFeedback);
-    connect(o, &O::eventContentSourceStatusChange, this, &M::eventContentSourceStatusChange);
-    connect(o, &O::eventVoteInvitation, this, &M::eventVoteInvitation);
-    connect(o, &O::eventVolume, this, &M::eventVolume);
-    connect(o, &O::eventPageInfo, this, &M::eventPageInfo);
-    connect(o, &O::eventDeviceAdded, this, &M::eventDeviceAdded);
-    connect(o, &O::eventDeviceRemoved, this, &M::eventDeviceRemoved);
-    connect(o, &O::eventCurrentDeviceChanged, this, &M::eventCurrentDeviceChanged);
-    connect(o, &O::eventVideoMutedShow, this, &M::eventVideoMutedShow);
-    connect(o, &O::eventPeopleWatermarkOptions, this, &M::eventPeopleWatermarkOptions);
-    connect(o, &O::eventInConfChatOptions, this, &M::eventInConfChatOptions);
-    connect(o, &O::eventAttendenceCheckIn, this, &M::eventAttendenceCheckIn);
-    connect(o, &O::eventTransferConference, this, &M::eventTransferConference);
-    connect(o, &O::eventTransferInfo, this, &M::eventTransferInfo);
-    connect(o, &O::eventConferenceInfo, this, &M::eventConferenceInfo);
-    connect(o, &O::eventWhiteListConfig, this, &M::eventWhiteListConfig);
-    connect(o, &O::eventHosterInfo, this, &M::eventHosterInfo);
-    // A frame nobody takes would keep its engine buffer for good, and the engine
-    // stops sending that source once all its buffers are out.
-    connect(o, &O::eventDeliverFrame, this, [this](KXFrame frame) {
-        static const QMetaMethod signal = QMetaMethod::fromSignal(&M::eventDeliverFrame);
+#define KX_SDK_RELAY(name, params) relayEvent(&O::name, &M::name);
+    KX_SDK_EVENTS(KX_SDK_RELAY)
+#undef KX_SDK_RELAY
+}
+
+template <typename... Args>
+void CKXSdkManager::relayEvent(void (CKXSdkEventObserver::*from)(Args...),
+                               void (CKXSdkManager::*to)(Args...))
+{
+    connect(m_pEventObserver, from, this, to);
+}
+
+// A frame nobody takes would keep its engine buffer for good, and the engine
+// stops sending that source once all its buffers are out: an event that carries
+// a frame is re-emitted only while someone listens, and given back otherwise.
+void CKXSdkManager::relayEvent(void (CKXSdkEventObserver::*from)(KXFrame),
+                               void (CKXSdkManager::*to)(KXFrame))
+{
+    const QMetaMethod signal = QMetaMethod::fromSignal(to);
+    connect(m_pEventObserver, from, this, [this, signal, to](KXFrame frame) {
         if (isSignalConnected(signal))
-            emit eventDeliverFrame(frame);
+            emit(this->*to)(frame);
         else
             releaseFrame(frame);
     });
-    connect(o, &O::eventCommonInfo, this, &M::eventCommonInfo);
 }
 
 CKXSdkManager::FrameRelayStats CKXSdkManager::frameRelayStats() const

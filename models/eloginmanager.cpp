@@ -59,21 +59,11 @@ void CELoginManager::initConnect()
     CMirelManager *m = CMirelManager::m_pInstance;
     using M = CMirelManager;
     using E = CELoginManager;
-    connect(m, &M::eventEMError, this, &E::sloteventEMError);
-    connect(m, &M::eventLoginSucceed, this, &E::sloteventLoginSucceed);
-    connect(m, &M::eventRegister, this, &E::sloteventRegister);
-    connect(m, &M::eventMessageReciveData, this, &E::sloteventMessageReciveData);
-    connect(m, &M::eventAllMessagesReceived, this, &E::sloteventAllMessagesReceived);
-    connect(m, &M::eventMessageSendSucceed, this, &E::sloteventMessageSendSucceed);
-    connect(m, &M::eventGroupMemberInfo, this, &E::sloteventGroupMemberInfo);
-    connect(m, &M::eventConversationMemberUpdateSuccessed, this,
-            &E::sloteventConversationMemberUpdateSuccessed);
-    connect(m, &M::eventJoinConversationSucceed, this, &E::sloteventJoinConversationSucceed);
-    connect(m, &M::eventGroupMemberNameUpdated, this, &E::sloteventGroupMemberNameUpdated);
-    connect(m, &M::eventEWBError, this, &E::sloteventEWBError);
-    connect(m, &M::eventWBConnectionStatus, this, &E::sloteventWBConnectionStatus);
-    connect(m, &M::eventWBAllMessagesReceived, this, &E::sloteventWBAllMessagesReceived);
-    connect(m, &M::eventWBMessageSendSucceed, this, &E::sloteventWBMessageSendSucceed);
+    // Each bridge event reaches its slot<name> here.
+#define MIREL_FOLLOW(name, params) connect(m, &M::name, this, &E::slot##name);
+    MIREL_CHAT_EVENTS(MIREL_FOLLOW)
+    MIREL_WHITEBOARD_EVENTS(MIREL_FOLLOW)
+#undef MIREL_FOLLOW
     if (CKXSdkManager *kx = CKXSdkManager::m_pInstance)
         connect(kx, &CKXSdkManager::eventNotifyChatInfo, this, &E::sloteventNotifyChatInfo);
     else

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "models/mirelevents.h"
 #include "models/mirelmetatypes.h"
 
 namespace kx_app {
@@ -21,10 +22,8 @@ public:
     void onConnectionStatus(ew::EWB_CONNECTION_STATUS status) override;
 
 signals:
-    void eventEWBError(em::engine::EMError err);
-    void eventWBConnectionStatus(ew::EWB_CONNECTION_STATUS status);
-    void eventWBAllMessagesReceived(em::engine::EMMessagesReceived received);
-    void eventWBMessageSendSucceed(em::engine::EMMessageSendBlock block);
+    // One signal per whiteboard event, as listed in models/mirelevents.h.
+    MIREL_WHITEBOARD_EVENTS(MIREL_DECLARE_SIGNAL)
 };
 
 } // namespace models

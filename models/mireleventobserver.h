@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "models/mirelevents.h"
 #include "models/mirelmetatypes.h"
 
 namespace kx_app {
@@ -27,16 +28,8 @@ public:
     void onJoinConversationSucceed(em::engine::EMConversationInfo &info) override;
 
 signals:
-    void eventEMError(em::engine::EMError err);
-    void eventLoginSucceed();
-    void eventRegister(bool registered);
-    void eventMessageReciveData(em::engine::EMMessageBody message);
-    void eventAllMessagesReceived(em::engine::EMMessagesReceived received);
-    void eventMessageSendSucceed(em::engine::EMMessageSendBlock block);
-    void eventGroupMemberInfo(em::engine::EMGroupMemberInfo member);
-    void eventConversationMemberUpdateSuccessed();
-    void eventJoinConversationSucceed(em::engine::EMConversationInfo info);
-    void eventGroupMemberNameUpdated(em::engine::EMGroupMemberInfo member);
+    // One signal per messaging event, as listed in models/mirelevents.h.
+    MIREL_CHAT_EVENTS(MIREL_DECLARE_SIGNAL)
 };
 
 } // namespace models

@@ -101,17 +101,9 @@ void CMirelManager::createEMEngine()
     m_pEMObserver = new CMirelEventObserver;
     using O = CMirelEventObserver;
     using M = CMirelManager;
-    connect(m_pEMObserver, &O::eventEMError, this, &M::eventEMError);
-    connect(m_pEMObserver, &O::eventLoginSucceed, this, &M::eventLoginSucceed);
-    connect(m_pEMObserver, &O::eventRegister, this, &M::eventRegister);
-    connect(m_pEMObserver, &O::eventMessageReciveData, this, &M::eventMessageReciveData);
-    connect(m_pEMObserver, &O::eventAllMessagesReceived, this, &M::eventAllMessagesReceived);
-    connect(m_pEMObserver, &O::eventMessageSendSucceed, this, &M::eventMessageSendSucceed);
-    connect(m_pEMObserver, &O::eventGroupMemberInfo, this, &M::eventGroupMemberInfo);
-    connect(m_pEMObserver, &O::eventConversationMemberUpdateSuccessed, this,
-            &M::eventConversationMemberUpdateSuccessed);
-    connect(m_pEMObserver, &O::eventJoinConversationSucceed, this, &M::eventJoinConversationSucceed);
-    connect(m_pEMObserver, &O::eventGroupMemberNameUpdated, this, &M::eventGroupMemberNameUpdated);
+#define MIREL_RELAY(name, params) connect(m_pEMObserver, &O::name, this, &M::name);
+    MIREL_CHAT_EVENTS(MIREL_RELAY)
+#undef MIREL_RELAY
     m_pEMEngine = ::createEMEngine();
     if (m_pEMEngine)
         m_pEMEngine->registerEventHandler(m_pEMObserver);
@@ -323,10 +315,9 @@ void CMirelManager::createEWEngine(const char *groupId)
         m_pEWBObserver = new CEWBSdkEventObserver;
         using O = CEWBSdkEventObserver;
         using M = CMirelManager;
-        connect(m_pEWBObserver, &O::eventEWBError, this, &M::eventEWBError);
-        connect(m_pEWBObserver, &O::eventWBConnectionStatus, this, &M::eventWBConnectionStatus);
-        connect(m_pEWBObserver, &O::eventWBAllMessagesReceived, this, &M::eventWBAllMessagesReceived);
-        connect(m_pEWBObserver, &O::eventWBMessageSendSucceed, this, &M::eventWBMessageSendSucceed);
+#define MIREL_RELAY(name, params) connect(m_pEWBObserver, &O::name, this, &M::name);
+        MIREL_WHITEBOARD_EVENTS(MIREL_RELAY)
+#undef MIREL_RELAY
     }
     m_pEWEngine = m_pEMEngine ? ::createEWBEngine(m_pEMEngine, groupId) : nullptr;
     if (!m_pEWEngine) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "models/mirelevents.h"
 #include "models/mirelmetatypes.h"
 
 namespace kx_app {
@@ -71,20 +72,9 @@ public:
     void releaseWhiteBoardDataListQt(std::vector<ew::EWBDrawData *> *list);
 
 signals:
-    void eventEMError(em::engine::EMError err);
-    void eventLoginSucceed();
-    void eventRegister(bool registered);
-    void eventMessageReciveData(em::engine::EMMessageBody message);
-    void eventAllMessagesReceived(em::engine::EMMessagesReceived received);
-    void eventMessageSendSucceed(em::engine::EMMessageSendBlock block);
-    void eventGroupMemberInfo(em::engine::EMGroupMemberInfo member);
-    void eventConversationMemberUpdateSuccessed();
-    void eventJoinConversationSucceed(em::engine::EMConversationInfo info);
-    void eventGroupMemberNameUpdated(em::engine::EMGroupMemberInfo member);
-    void eventEWBError(em::engine::EMError err);
-    void eventWBConnectionStatus(ew::EWB_CONNECTION_STATUS status);
-    void eventWBAllMessagesReceived(em::engine::EMMessagesReceived received);
-    void eventWBMessageSendSucceed(em::engine::EMMessageSendBlock block);
+    // The listeners' events, as listed in models/mirelevents.h.
+    MIREL_CHAT_EVENTS(MIREL_DECLARE_SIGNAL)
+    MIREL_WHITEBOARD_EVENTS(MIREL_DECLARE_SIGNAL)
 
 private:
     CMirelManager();
