@@ -126,6 +126,10 @@ void CGeneralUtils::setLookState(QWidget *widget, const char *name, const QVaria
     if (!widget)
         return;
     widget->setProperty(name, value);
+    // As a new sheet would: a widget not polished yet takes the property at
+    // its first polish, so nothing is polished ahead of time.
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
     QStyle *style = widget->style();
     style->unpolish(widget);
     style->polish(widget);
