@@ -12,18 +12,9 @@
 namespace kx_app {
 namespace custom_controls {
 
-QString clearButtonStyle()
+void setClearButtonStyle(QWidget *button)
 {
-    return QStringLiteral(
-        "QPushButton{image: url(:/resources/images/login/del.svg); background-color: #ffffff; border: none;}"
-        "QPushButton:hover{image: url(:/resources/images/login/del-hover.svg);}");
-}
-
-static QString visibleButtonStyle()
-{
-    return QStringLiteral(
-        "QToolButton{image: url(:/resources/images/login/ps-visible.svg); background-color: #ffffff; border: none;}"
-        "QToolButton:checked{image: url(:/resources/images/login/ps-visible-checked.svg);}");
+    helpers::CGeneralUtils::setScaledStyle(button, QStringLiteral(":/resources/qss/clear-line-button.qss"), 1.0);
 }
 
 CClearLine::CClearLine(QWidget *parent)
@@ -35,13 +26,13 @@ CClearLine::CClearLine(QWidget *parent)
     m_pushButton->setObjectName(QStringLiteral("m_pushButton"));
     m_pushButton->setFixedSize(16, 16);
     m_pushButton->setCursor(Qt::PointingHandCursor);
-    m_pushButton->setStyleSheet(clearButtonStyle());
+    setClearButtonStyle(m_pushButton);
 
     m_pushButtonVisible = new QToolButton(this);
     m_pushButtonVisible->setObjectName(QStringLiteral("m_pushButtonVisible"));
     m_pushButtonVisible->setFixedSize(16, 16);
     m_pushButtonVisible->setCursor(Qt::PointingHandCursor);
-    m_pushButtonVisible->setStyleSheet(visibleButtonStyle());
+    setClearButtonStyle(m_pushButtonVisible);
 
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(16);
@@ -121,11 +112,10 @@ void CClearLine::setScale(double scale, bool useOwnStyleName)
         setObjectName(QStringLiteral("CClearLine"));
         styleNameSet = useOwnStyleName;
     }
-    setStyleSheet(QString());
     helpers::CGeneralUtils::setScaledStyle(this, QStringLiteral(":/resources/qss/clear-line.qss"),
                                            scale);
-    m_pushButton->setStyleSheet(clearButtonStyle());
-    m_pushButtonVisible->setStyleSheet(visibleButtonStyle());
+    setClearButtonStyle(m_pushButton);
+    setClearButtonStyle(m_pushButtonVisible);
     reserveButtonSpace();
 }
 

@@ -42,8 +42,9 @@ private:
     bool styleNameSet = false;
 };
 
-// Style sheets of the clear button shared with the verification-code field.
-QString clearButtonStyle();
+// Gives a clear (or show-password) button its sheet, clear-line-button.qss;
+// shared with the verification-code field.
+void setClearButtonStyle(QWidget *button);
 
 } // namespace custom_controls
 } // namespace kx_app

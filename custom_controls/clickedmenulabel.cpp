@@ -1,4 +1,5 @@
 #include "custom_controls/clickedmenulabel.h"
+#include "custom_controls/controlspalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,10 +42,11 @@ void CClickedMenuLabel::applyLook(bool hover)
 {
     const int fontSize = int(14 * scale);
     m_labelText->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
-                                   .arg(hover ? QStringLiteral("#4381ff") : QStringLiteral("#313131"))
+                                   .arg(controlspalette::sheetColor(hover ? controlspalette::accent()
+                                                                          : controlspalette::text()))
                                    .arg(fontSize));
-    setStyleSheet(hover ? QStringLiteral("background-color: #fffbe6;")
-                        : QStringLiteral("background-color: #ffffff;"));
+    setStyleSheet(QStringLiteral("background-color: %1;")
+                      .arg(controlspalette::sheetColor(hover ? controlspalette::rowHover() : controlspalette::face())));
 }
 
 void CClickedMenuLabel::setScale(double newScale)

@@ -1,4 +1,5 @@
 #include "custom_controls/homemenulist.h"
+#include "custom_controls/controlspalette.h"
 
 #include "helpers/appconfigutils.h"
 
@@ -127,7 +128,7 @@ void CHomeMenuItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 {
     QString theme = helpers::CAppConfigUtils::getInstance()->getThemeColor();
     if (theme.isEmpty())
-        theme = QStringLiteral("#4381ff");
+        theme = controlspalette::sheetColor(controlspalette::accent());
     painter->save();
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(theme));
@@ -160,7 +161,7 @@ void CHomeMenuItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->save();
     // The view's font, which its style sheet scales with the window.
     painter->setFont(option.font);
-    painter->setPen(QColor(QStringLiteral("#ffffff")));
+    painter->setPen(controlspalette::face());
     painter->drawText(textRect, Qt::AlignCenter,
                       index.data(CHomeMenuListModel::TextRole).toString());
     painter->restore();

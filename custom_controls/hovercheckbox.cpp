@@ -1,4 +1,5 @@
 #include "custom_controls/hovercheckbox.h"
+#include "custom_controls/controlspalette.h"
 
 namespace kx_app {
 namespace custom_controls {
@@ -10,10 +11,10 @@ const char kTemplate[] =
     "QCheckBox::indicator::unchecked{image: url(:/resources/images/%4.svg);}"
     "QCheckBox::indicator::checked{image: url(:/resources/images/%5.svg);}";
 
-QString build(double scale, const char *color)
+QString build(double scale, const QColor &color)
 {
     return QString::fromLatin1(kTemplate)
-        .arg(QString::number(int(12 * scale)) + QStringLiteral("px"), QString::fromLatin1(color),
+        .arg(QString::number(int(12 * scale)) + QStringLiteral("px"), controlspalette::sheetColor(color),
              QString::number(int(16 * scale)) + QStringLiteral("px"),
              QStringLiteral("checkbox_unchecked"), QStringLiteral("checkbox_checked"));
 }
@@ -26,10 +27,9 @@ CHoverCheckBox::CHoverCheckBox(QWidget *parent)
 
 void CHoverCheckBox::setScale(double newScale)
 {
-    setStyleSheet(QString());
     scale = newScale > 0 ? newScale : 1.0;
-    m_normalStyle = build(scale, "#313131");
-    m_hoverStyle = build(scale, "#4381ff");
+    m_normalStyle = build(scale, controlspalette::text());
+    m_hoverStyle = build(scale, controlspalette::accent());
     setStyleSheet(m_normalStyle);
 }
 

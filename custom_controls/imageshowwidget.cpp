@@ -1,5 +1,6 @@
 #include "custom_controls/imageshowwidget.h"
 #include "custom_controls/thumbnailcache.h"
+#include "custom_controls/controlspalette.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -114,16 +115,17 @@ void CImageShowWidget::restyle()
     const int fontSize = int(12 * scale);
     if (imageName.isEmpty()) {
         lblImage->setStyleSheet(
-            QStringLiteral("QLabel{font: %1px; color:rgba(255, 255, 255, 1); "
-                           "background-color: rgba(145, 145, 145, 1);}")
-                .arg(fontSize));
+            QStringLiteral("QLabel{font: %1px; color:%2; background-color: %3;}")
+                .arg(fontSize)
+                .arg(controlspalette::sheetRgba(controlspalette::tileText()),
+                     controlspalette::sheetRgba(controlspalette::tileBackground())));
     } else if (imageName == QLatin1String("blur")) {
         const QString blur =
             QCoreApplication::applicationDirPath() + QStringLiteral("/resources/images/virtual-bg/blur.jpg");
         lblImage->setStyleSheet(
-            QStringLiteral("QLabel{font: %1px; color:rgba(255, 255, 255, 1); border-image: url(%2);}")
+            QStringLiteral("QLabel{font: %1px; color:%2; border-image: url(%3);}")
                 .arg(fontSize)
-                .arg(blur));
+                .arg(controlspalette::sheetRgba(controlspalette::tileText()), blur));
     } else {
         lblImage->setStyleSheet(QString());
     }

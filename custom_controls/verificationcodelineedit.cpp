@@ -3,6 +3,7 @@
 #include "app/linguist.h"
 #include "custom_controls/clearline.h"
 #include "custom_controls/clickedlabel.h"
+#include "custom_controls/controlspalette.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -28,7 +29,7 @@ CVerificationCodeLineEdit::CVerificationCodeLineEdit(QWidget *parent)
     m_pushButton->setObjectName(QStringLiteral("m_pushButton"));
     m_pushButton->setFixedSize(16, 16);
     m_pushButton->setCursor(Qt::PointingHandCursor);
-    m_pushButton->setStyleSheet(clearButtonStyle());
+    setClearButtonStyle(m_pushButton);
 
     m_pLblSendCode = new CClickedLabel(this);
     m_pLblSendCode->setObjectName(QStringLiteral("m_pLblSendCode"));
@@ -146,7 +147,7 @@ void CVerificationCodeLineEdit::setScale(double scale)
         scale = 1.0;
     const int side = std::max(1, int(16 * scale));
     m_pushButton->setFixedSize(side, side);
-    m_pushButton->setStyleSheet(clearButtonStyle());
+    setClearButtonStyle(m_pushButton);
     const int labelWidth = int(120 * scale);
     m_pLblSendCode->setFixedWidth(labelWidth);
     m_pLblResendCodeTip->setFixedWidth(labelWidth);
@@ -155,12 +156,14 @@ void CVerificationCodeLineEdit::setScale(double scale)
     setTextMargins(0, 0, labelWidth + side + 8, 0);
     const int fontSize = int(14 * scale);
     m_pLblSendCode->setStyleSheet(
-        QStringLiteral("#m_pLblSendCode{color: #4381ff; font-size: %1px; text-align: right; "
+        QStringLiteral("#m_pLblSendCode{color: %1; font-size: %2px; text-align: right; "
                        "padding-right: 10px;}")
+            .arg(controlspalette::sheetColor(controlspalette::accent()))
             .arg(fontSize));
     m_pLblResendCodeTip->setStyleSheet(
-        QStringLiteral("#m_pLblResendCodeTip{color: #919191; font-size: %1px; text-align: right; "
+        QStringLiteral("#m_pLblResendCodeTip{color: %1; font-size: %2px; text-align: right; "
                        "padding-right: 10px;}")
+            .arg(controlspalette::sheetColor(controlspalette::hint()))
             .arg(fontSize));
 }
 

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTextStream>
 #include <QWidget>
 
@@ -118,6 +119,21 @@ void CGeneralUtils::setStyle(QWidget *widget, const QString &qssPath)
     widget->setStyleSheet(QString::fromUtf8(bytes));
     file.close();
     qDebug() << "Succeeded to load qss file";
+}
+
+void CGeneralUtils::setLookState(QWidget *widget, const char *name, const QVariant &value)
+{
+    if (!widget)
+        return;
+    widget->setProperty(name, value);
+    // As a new sheet would: a widget not polished yet takes the property at
+    // its first polish, so nothing is polished ahead of time.
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return;
+    QStyle *style = widget->style();
+    style->unpolish(widget);
+    style->polish(widget);
+    widget->update();
 }
 
 bool CGeneralUtils::drawRectroundImageOnLabel(QLabel *label, const QString &imagePath, int width, int height,

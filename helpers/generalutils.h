@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class QLabel;
 class QWidget;
@@ -27,6 +28,10 @@ public:
 
     // Loads the sheet unchanged (up to the first zero byte, UTF-8) and sets it.
     static void setStyle(QWidget *widget, const QString &qssPath);
+
+    // Sets a dynamic property that the widget's style sheets select on (e.g.
+    // [state="failed"]) and re-polishes the widget so the matching rules apply.
+    static void setLookState(QWidget *widget, const char *name, const QVariant &value);
 
     // Draws the picture file scaled into a w x h rounded rectangle (radii in
     // pixels) on the label, optionally darkened, and fixes the label's size.

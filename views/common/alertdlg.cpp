@@ -404,7 +404,6 @@ void AlertDlg::keyPressEvent(QKeyEvent *event)
 
 void AlertDlg::onScreenChanged()
 {
-    setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kAlertStyle));
     m_scaleHelper.rescale(m_scale, this);
     m_dragAreaHeight = m_pUi->m_titleWidget->height();

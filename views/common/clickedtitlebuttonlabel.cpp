@@ -1,11 +1,11 @@
 #include "views/common/clickedtitlebuttonlabel.h"
+#include "views/common/commonpalette.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 
 namespace {
-const char kTitleNormal[] = "#m_labelTitle{color: #313131; font-size: %1;}";
-const char kTitleHover[] = "#m_labelTitle{color: #4381ff; font-size: %1;}";
+const char kTitle[] = "#m_labelTitle{color: %1; font-size: %2;}";
 const char kIconNormal[] =
     "#m_labelIcon{image: url(:/resources/images/window-title-bar/arrow.svg); background: transparent;}";
 const char kIconHover[] =
@@ -83,8 +83,8 @@ void CClickedTitlebuttonLabel::setScale(double scale)
     if (scale <= 0)
         scale = 1.0;
     const QString size = QString::number(int(14 * scale)) + QStringLiteral("px");
-    m_titleNormalStyle = QString::fromLatin1(kTitleNormal).arg(size);
-    m_titleHoverStyle = QString::fromLatin1(kTitleHover).arg(size);
+    m_titleNormalStyle = QString::fromLatin1(kTitle).arg(kx_app::views::commonpalette::titleText().name(), size);
+    m_titleHoverStyle = QString::fromLatin1(kTitle).arg(kx_app::views::commonpalette::titleHover().name(), size);
     m_iconNormalStyle = QString::fromLatin1(kIconNormal);
     m_iconHoverStyle = QString::fromLatin1(kIconHover);
     const int side = std::max(1, int(16 * scale));

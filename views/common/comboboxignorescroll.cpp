@@ -126,7 +126,6 @@ void CComboBoxIgnoreScroll::refreshMarks()
 void CComboBoxIgnoreScroll::setScale(double scale)
 {
     m_scale = scale > 0 ? scale : 1.0;
-    setStyleSheet(QString());
     kx_app::helpers::CGeneralUtils::setScaledStyle(this, QString::fromLatin1(kComboStyle), m_scale);
     // The popup is a window of its own: under a parent that has a style sheet it
     // would not pick up the item rules from the combo box, so it gets them itself.

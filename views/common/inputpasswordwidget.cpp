@@ -74,7 +74,6 @@ void CInputPasswordWidget::showEvent(QShowEvent *event)
 void CInputPasswordWidget::onScreenChanged()
 {
     qInfo() << "CInputPasswordWidget::onScreenChanged" << m_scale;
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/input-password-widget.qss"));
     m_pEditPassword->setScale(m_scale, true);
     m_scaleHelper.rescale(m_scale, this);

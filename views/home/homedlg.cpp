@@ -27,6 +27,7 @@
 #include "views/home/emptyform.h"
 #include "views/home/homeactions.h"
 #include "views/home/homelogic.h"
+#include "views/home/homepalette.h"
 #include "views/home/myinfodlg.h"
 #include "views/main/maindlgmanager.h"
 #include "views/settings/settingsform.h"
@@ -263,7 +264,7 @@ void CHomeDlg::setupWidgets()
 
     QString theme = CAppConfigUtils::getInstance()->getThemeColor();
     if (theme.isEmpty())
-        theme = QStringLiteral("#4381ff");
+        theme = homepalette::defaultTheme().name();
     m_pWgtOperationBar->setStyleSheet(
         QStringLiteral("#m_pWgtOperationBar{background-color:%1;border-top-left-radius: 4px;"
                        "border-bottom-left-radius: 4px;}")
@@ -709,9 +710,9 @@ void CHomeDlg::onScreenChanged()
 
 void CHomeDlg::updateTitleBarStyle()
 {
-    widget_bar->setStyleSheet(m_pStackedWgtContent->currentWidget() == m_pSettingsForm
-                                  ? QStringLiteral("background-color: #f7f7f7;")
-                                  : QStringLiteral("background-color: #ffffff;"));
+    const QColor bar = m_pStackedWgtContent->currentWidget() == m_pSettingsForm ? homepalette::settingsTitleBar()
+                                                                                : homepalette::titleBar();
+    widget_bar->setStyleSheet(QStringLiteral("background-color: %1;").arg(bar.name()));
 }
 
 void CHomeDlg::on_m_pStackedWgtContent_currentChanged(int)

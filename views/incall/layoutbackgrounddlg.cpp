@@ -592,7 +592,6 @@ bool CLayoutBackgroundDlg::eventFilter(QObject *watched, QEvent *event)
 void CLayoutBackgroundDlg::onScreenChanged()
 {
     qInfo() << "m_scale:" << m_scale;
-    setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     m_widgetScale.init(kBaseWidth, kBaseHeight, this);
     m_widgetScale.rescale(m_scale, this);

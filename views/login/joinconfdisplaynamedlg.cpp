@@ -75,7 +75,6 @@ void CJoinConfDisplayNameDlg::showEvent(QShowEvent *event)
 
 void CJoinConfDisplayNameDlg::onScreenChanged()
 {
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/home/join-conf-display-name-dlg.qss"));
     m_scaleHelper.rescale(m_scale, this);
     m_pEditConfNumber->setScale(m_scale, true);

@@ -52,7 +52,6 @@ void CSafeSecretPromptDlg::keyPressEvent(QKeyEvent *event)
 
 void CSafeSecretPromptDlg::onScreenChanged()
 {
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/login/safe-secret-prompt-dlg.qss"));
     m_scaleHelper.rescale(m_scale, this);
 }

@@ -382,7 +382,6 @@ void CSettingsForm::onScreenChanged()
 
 void CSettingsForm::updateScale(double scale)
 {
-    setStyleSheet(QString());
     m_scale = scale > 0 ? scale : 1.0;
     m_hostScale = m_scale;
     setScaledStyle(QLatin1String(kStyle));

@@ -1,6 +1,7 @@
 #include "views/share/selectsharecontent.h"
 
 #include "engine/kxsdkmanager.h"
+#include "helpers/generalutils.h"
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
 #include "views/share/chooser/arrowwidget.h"
@@ -405,21 +406,9 @@ void CSelectShareContent::updatePageTips()
     pBt_prePage->setVisible(paged);
     pagetips->setVisible(paged);
     pBt_nexPage->setVisible(paged);
-    if (!paged) {
-        pBt_prePage->setStyleSheet(QString());
-        pBt_nexPage->setStyleSheet(QString());
-        return;
-    }
-    const QString sheet = QStringLiteral(
-        "QPushButton{image: url(:/resources/images/share/share-content/%1); background: transparent; "
-        "border: 1px solid #d9d9d9; outline: none;}"
-        "QPushButton:hover{image: url(:/resources/images/share/share-content/%2);}"
-        "QPushButton:disabled{image: url(:/resources/images/share/share-content/%3);}");
-    pBt_prePage->setStyleSheet(sheet.arg(QStringLiteral("page_left_nomarl.svg"), QStringLiteral("page_left_hover.svg"),
-                                         QStringLiteral("page_left_disable.svg")));
-    pBt_nexPage->setStyleSheet(sheet.arg(QStringLiteral("page_right_normal.svg"),
-                                         QStringLiteral("page_right_hover.svg"),
-                                         QStringLiteral("page_right_disable.svg")));
+    // The paging buttons' looks are in select-share-content.qss.
+    helpers::CGeneralUtils::setLookState(pBt_prePage, "paged", paged);
+    helpers::CGeneralUtils::setLookState(pBt_nexPage, "paged", paged);
 }
 
 void CSelectShareContent::placeBubble(CArrowWidget *bubble, QWidget *icon)
@@ -531,7 +520,6 @@ void CSelectShareContent::showEvent(QShowEvent *event)
 
 void CSelectShareContent::onScreenChanged()
 {
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/share/select-share-content.qss"));
     m_scaleHelper->rescale(m_scale, this);
     desktopwidget->setScale(m_scale);

@@ -434,7 +434,6 @@ void FeedBackDlg::applyScale(double scale)
         m_scaleHelper.init(820, 516, this);
         m_bScaleRecorded = true;
     }
-    setStyleSheet(QString());
     setScaledStyle(QLatin1String(kStyle));
     for (FeedBackImgButton *tile : m_tiles)
         tile->setScale(m_scale);

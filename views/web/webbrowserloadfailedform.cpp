@@ -1,4 +1,5 @@
 #include "views/web/webbrowserloadfailedform.h"
+#include "views/web/webpalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,9 +10,11 @@ namespace kx_app::views {
 
 CWebBrowserLoadFailedForm::CWebBrowserLoadFailedForm(QWidget *parent)
     : QWidget(parent),
-      m_qstrReloadBtnStyle(QStringLiteral("color: #ffffff;         font-size: %1px;         "
-                                          "background-color: #f5452e;         border: none;         "
-                                          "border-radius: 5px;"))
+      m_qstrReloadBtnStyle(QStringLiteral("color: %2;         font-size: %1px;         "
+                                          "background-color: %3;         border: none;         "
+                                          "border-radius: 5px;")
+                               .arg(QStringLiteral("%1"), webpalette::reloadText().name(),
+                                    webpalette::reloadFace().name()))
 {
     setObjectName(QStringLiteral("CWebBrowserLoadFailedForm"));
     resize(764, 671);

@@ -18,6 +18,7 @@
 #include "views/web/webjscontextwechat.h"
 #include "views/web/webpageenginecustomization.h"
 #include "views/web/weburls.h"
+#include "views/web/webpalette.h"
 
 namespace kx_app::views {
 
@@ -63,7 +64,7 @@ CWebWechatWrapperForm::CWebWechatWrapperForm(QWidget *parent) : CBaseScaleDlg(pa
     m_pPage->setRestrictNavigation(false);
     m_pWebView->setPage(m_pPage);
     m_pPage->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    m_pPage->setBackgroundColor(QColor(QStringLiteral("#333333")));
+    m_pPage->setBackgroundColor(webpalette::wechatPage());
 
     m_pJsContext = new CWebJsContextWechat(this);
     m_pJsContext->setPageCheck([this] { return m_pPage && m_pPage->showsAllowedOrigin(); });
@@ -127,10 +128,11 @@ void CWebWechatWrapperForm::onScreenChanged()
 {
     const double s = scale();
     qInfo() << "scale:" << s;
-    setStyleSheet(QStringLiteral("background-color: #313131;"));
-    m_pBtCancel->setStyleSheet(QStringLiteral("color: #313131; font-size: %1px; background-color: #ffffff; "
+    setStyleSheet(QStringLiteral("background-color: %1;").arg(webpalette::wechatWindow().name()));
+    m_pBtCancel->setStyleSheet(QStringLiteral("color: %2; font-size: %1px; background-color: %3; "
                                               "border: 1px solid rgba(67, 67, 67, 0.3); border-radius: 4px;")
-                                   .arg(int(s * 14)));
+                                   .arg(QString::number(int(s * 14)), webpalette::cancelText().name(),
+                                        webpalette::cancelFace().name()));
     m_scaleHelper.rescale(s, this);
     m_dragAreaHeight = int(s * 40);
     m_pPage->setZoomFactor(s);

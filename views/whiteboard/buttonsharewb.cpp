@@ -3,6 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "helpers/generalutils.h"
+
+namespace {
+const char kStyle[] = ":/resources/qss/whiteboard/button-share-wb.qss";
+} // namespace
+
 Button_share_wb::Button_share_wb(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground);
@@ -14,8 +20,7 @@ Button_share_wb::Button_share_wb(QWidget *parent) : QWidget(parent)
     m_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     layout->addWidget(m_label);
     layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Fixed, QSizePolicy::Preferred));
-    m_label->setStyleSheet(QStringLiteral("color: #ffffff; font-size: 14px;"));
-    setStyleSheet(QStringLiteral("background-color: #1c1e20;"));
+    kx_app::helpers::CGeneralUtils::setScaledStyle(this, QLatin1String(kStyle), 1.0);
 }
 
 QString Button_share_wb::text() const
@@ -33,7 +38,7 @@ void Button_share_wb::setShareText(const QString &text)
 void Button_share_wb::updateScale(double scale)
 {
     m_scale = scale > 0 ? scale : 1.0;
-    m_label->setStyleSheet(QStringLiteral("color: #ffffff; font-size: %1px;").arg(int(14 * m_scale)));
+    kx_app::helpers::CGeneralUtils::setScaledStyle(this, QLatin1String(kStyle), m_scale);
     m_label->adjustSize();
     adjustSize();
 }

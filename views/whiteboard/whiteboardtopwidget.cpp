@@ -189,7 +189,6 @@ void WhiteBoardTopWidget::updateScale(double scale)
 {
     m_barScale = scale > 0 ? scale : 1.0;
     m_scale = m_barScale;
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/share/white-board-top-widget.qss"));
     setFixedWidth(int(m_barScale * 900));
     applyHeightRule();

@@ -9,6 +9,7 @@
 #include <QtDebug>
 
 #include "helpers/generalutils.h"
+#include "views/chat/chatpalette.h"
 #include "views/chat/emoji/chatemoji.h"
 
 namespace kx_app {
@@ -46,7 +47,7 @@ void CMessageArrowWidget::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(QStringLiteral("#ffffff")));
+    p.setBrush(kx_app::views::chatpalette::bubbleFill());
     QPainterPath path;
     path.addRoundedRect(QRectF(0, 0, width(), height() - m_arrowHeight), m_radius, m_radius);
     QPolygonF arrow;
@@ -80,7 +81,6 @@ void CMessageArrowWidget::updateQss(double scale)
 {
     qInfo() << "CMessageArrowWidget::updateQss" << __LINE__;
     m_scale = scale > 0 ? scale : 1.0;
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/chat/message-arrow-widget.qss"));
     const double s = m_scale;
     layout()->setContentsMargins(int(12 * s), int(8 * s), int(12 * s), int((m_arrowHeight + 8) * s));

@@ -17,6 +17,7 @@
 #include "app/linguist.h"
 #include "helpers/userconfigutils.h"
 #include "views/chat/chatdlg.h"
+#include "views/chat/chatpalette.h"
 #include "views/chat/emoji/chatemoji.h"
 #include "views/chat/hot/inputedit.h"
 #include "views/chat/target/searchnamedlg.h"
@@ -256,7 +257,7 @@ void CChatHot::paintEvent(QPaintEvent *)
             p.drawText(QRectF(left, area.top(), bw + 1, area.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
             left += bw;
         };
-        p.setPen(QColor(QStringLiteral("#ffae00")));
+        p.setPen(kx_app::views::chatpalette::hotSender());
         if (!prefix.isEmpty()) {
             segment(prefix);
             segment(suffix);
@@ -283,7 +284,7 @@ void CChatHot::paintEvent(QPaintEvent *)
         if (e.failed) {
             const QRectF dot(left + 6 * s, area.center().y() - 8 * s, 16 * s, 16 * s);
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(QStringLiteral("#f5483b")));
+            p.setBrush(kx_app::views::chatpalette::failedMark());
             p.drawEllipse(dot);
             p.setPen(Qt::white);
             p.drawText(dot, Qt::AlignCenter, QStringLiteral("!"));
@@ -291,7 +292,7 @@ void CChatHot::paintEvent(QPaintEvent *)
             QFont underlined = font;
             underlined.setUnderline(true);
             p.setFont(underlined);
-            p.setPen(QColor(QStringLiteral("#ffae00")));
+            p.setPen(kx_app::views::chatpalette::hotSender());
             p.drawText(link, Qt::AlignLeft | Qt::AlignVCenter, resendText);
             p.setFont(font);
             m_resendAreas.insert(e.info.num, dot.united(link));

@@ -17,9 +17,7 @@ CPopUpButton::CPopUpButton(QWidget *parent) : CBaseScaleWgt(parent)
     layout->addWidget(m_imgWidget);
     setFixedSize(32, 32);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("#CPopUpButton{background:rgba(0,0,0,0.6);border-radius:2px;}"
-                                 "#imgWidget{image:url(:/resources/images/chat/icon_shortcuts.svg);"
-                                 "background:transparent;}"));
+    setScaledStyle(QStringLiteral(":/resources/qss/chat/popup-button.qss"));
 }
 
 void CPopUpButton::onScreenChanged()

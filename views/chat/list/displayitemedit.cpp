@@ -10,6 +10,8 @@
 #include <QTextImageFormat>
 
 #include "app/linguist.h"
+#include "helpers/generalutils.h"
+#include "views/chat/chatpalette.h"
 #include "views/chat/emoji/chatemoji.h"
 
 namespace {
@@ -25,7 +27,7 @@ CDisplayItemEdit::CDisplayItemEdit(QWidget *parent) : QTextEdit(parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     QPalette pal = palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(group, QPalette::PlaceholderText, QColor(QStringLiteral("#c1c1c1")));
+        pal.setColor(group, QPalette::PlaceholderText, kx_app::views::chatpalette::placeholderText());
     setPalette(pal);
     document()->setDocumentMargin(0);
     m_copy = new QAction(tr("Copy"));
@@ -93,13 +95,8 @@ void CDisplayItemEdit::updateScale(double scale)
         return;
     const double s = scale > 0 ? scale : 1.0;
     m_scale = s;
-    m_menu->setStyleSheet(QStringLiteral("QMenu{font-size:%1px;background:#ffffff;border:none;}"
-                                         "QMenu::item{width:%2px;height:%3px;padding-left:%4px;}"
-                                         "QMenu::item:selected{background:#e1e1e1;}")
-                              .arg(int(14 * s))
-                              .arg(int(80 * s))
-                              .arg(int(30 * s))
-                              .arg(int(20 * s)));
+    kx_app::helpers::CGeneralUtils::setScaledStyle(m_menu, QStringLiteral(":/resources/qss/chat/display-item-menu.qss"),
+                                                   s);
     QFont f = font();
     f.setPixelSize(qMax(1, int(14 * s)));
     setFont(f);

@@ -12,6 +12,7 @@
 #include <QtDebug>
 
 #include "app/linguist.h"
+#include "helpers/generalutils.h"
 #include "views/chat/chatmessageinfo.h"
 #include "views/chat/emoji/chatemoji.h"
 #include "views/chat/list/displayitemedit.h"
@@ -25,13 +26,14 @@ QSpacerItem *spacer()
     return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
 
-// Labels fed with peer names never read them as markup.
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
+// Labels fed with peer names never read them as markup. The role picks the
+// label's look in display-item-widget.qss.
+QLabel *plainLabel(const QString &text, const char *role, QWidget *parent)
 {
     auto *l = new QLabel(parent);
+    l->setProperty("rowRole", QLatin1String(role));
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
-    l->setStyleSheet(style);
     return l;
 }
 } // namespace
@@ -70,6 +72,8 @@ void CDisplayItemWidget::initUi()
     if (m_bubble)
         return;
     const bool own = m_direction == 1;
+    kx_app::helpers::CGeneralUtils::setScaledStyle(this, QStringLiteral(":/resources/qss/chat/display-item-widget.qss"),
+                                                   1.0);
     auto *row = new QVBoxLayout(this);
     row->setContentsMargins(20, 10, 20, 10);
     row->setSpacing(2);
@@ -78,7 +82,7 @@ void CDisplayItemWidget::initUi()
     auto *timeLayout = new QHBoxLayout(m_timeLine);
     timeLayout->setContentsMargins(0, 0, 0, 0);
     timeLayout->setSpacing(0);
-    m_timeLabel = plainLabel(m_timeText, QStringLiteral("color: #919191;"), m_timeLine);
+    m_timeLabel = plainLabel(m_timeText, "time", m_timeLine);
     timeLayout->addSpacerItem(spacer());
     timeLayout->addWidget(m_timeLabel);
     timeLayout->addSpacerItem(spacer());
@@ -88,19 +92,18 @@ void CDisplayItemWidget::initUi()
     auto *nameLayout = new QHBoxLayout(m_nameLine);
     nameLayout->setContentsMargins(0, 0, 0, 0);
     nameLayout->setSpacing(0);
-    m_privateLabel = plainLabel(tr(" (Private)"), QStringLiteral("color: #ffae00;"), m_nameLine);
+    m_privateLabel = plainLabel(tr(" (Private)"), "private", m_nameLine);
     m_privateLabel->setVisible(m_bPrivate);
     if (own) {
-        m_sendToLabel = plainLabel(tr("Send to "), QStringLiteral("color: #c1c1c1;"), m_nameLine);
+        m_sendToLabel = plainLabel(tr("Send to "), "sendTo", m_nameLine);
         m_sendToLabel->setVisible(m_bPrivate);
-        m_nameLabel = plainLabel(m_bPrivate ? m_receiverName : m_name, QStringLiteral("color: #919191;"),
-                                 m_nameLine);
+        m_nameLabel = plainLabel(m_bPrivate ? m_receiverName : m_name, "name", m_nameLine);
         nameLayout->addSpacerItem(spacer());
         nameLayout->addWidget(m_sendToLabel);
         nameLayout->addWidget(m_nameLabel);
         nameLayout->addWidget(m_privateLabel);
     } else {
-        m_nameLabel = plainLabel(m_name, QStringLiteral("color: #919191;"), m_nameLine);
+        m_nameLabel = plainLabel(m_name, "name", m_nameLine);
         nameLayout->addWidget(m_nameLabel);
         nameLayout->addWidget(m_privateLabel);
         nameLayout->addSpacerItem(spacer());
@@ -111,6 +114,7 @@ void CDisplayItemWidget::initUi()
     messageLayout->setContentsMargins(0, 0, 0, 0);
     messageLayout->setSpacing(10);
     m_bubble = new CDisplayItemEdit(this);
+    m_bubble->setProperty("bubble", own ? QStringLiteral("own") : QStringLiteral("peer"));
     m_bubble->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_bubble->setReadOnly(true);
     m_bubble->removeEditActions();
@@ -118,9 +122,6 @@ void CDisplayItemWidget::initUi()
     m_bubble->setPlainText(m_plainContent);
     replaceEmojiWithImages();
     if (own) {
-        m_bubble->setStyleSheet(QStringLiteral(
-            "QTextEdit{color:white;border:none;border-top-left-radius:6px;border-bottom-left-radius:6px;"
-            "border-bottom-right-radius:6px;border-top-right-radius:0px;background:#80aaff;}"));
         m_sendingLabel = new QLabel(this);
         m_movie = new QMovie(QStringLiteral(":/resources/images/chat/loading.gif"), QByteArray(), this);
         m_sendingLabel->setMovie(m_movie);
@@ -138,9 +139,6 @@ void CDisplayItemWidget::initUi()
         messageLayout->addWidget(m_resendButton, 0, Qt::AlignCenter);
         messageLayout->addWidget(m_bubble);
     } else {
-        m_bubble->setStyleSheet(QStringLiteral(
-            "QTextEdit{color:black;border:none;border-top-right-radius:6px;border-bottom-left-radius:6px;"
-            "border-bottom-right-radius:6px;border-top-left-radius:0px;background:#f3f3f3;}"));
         messageLayout->addWidget(m_bubble);
         messageLayout->addSpacerItem(spacer());
     }

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "helpers/generalutils.h"
 #include "views/chat/list/displayitemwidget.h"
 
 namespace kx_app {
@@ -18,15 +19,7 @@ CDisplayWidget::CDisplayWidget(QWidget *parent) : QWidget(parent)
     m_listWidget = new QListWidget(this);
     m_listWidget->setObjectName(QStringLiteral("displayList"));
     m_layout->addWidget(m_listWidget);
-    m_listWidget->setStyleSheet(QStringLiteral(
-        "QListWidget{background:#ffffff;border:none;outline:none;}"
-        "QListWidget::item,QListWidget::item:hover,QListWidget::item:selected,"
-        "QListWidget::item:selected:!active{background:#ffffff;color:#919191;}"
-        "QScrollBar:vertical{background:transparent;width:10px;border:none;}"
-        "QScrollBar::handle:vertical{background:rgba(0,0,0,0.4);min-height:20px;margin:2px;"
-        "border-radius:3px;border:none;}"
-        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"
-        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}"));
+    helpers::CGeneralUtils::setScaledStyle(m_listWidget, QStringLiteral(":/resources/qss/chat/display-widget.qss"), 1.0);
     m_listWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_listWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
+#include "views/incall/incallpalette.h"
 #include "views/share/annotation/layoutdrawingcolorbutton.h"
 
 namespace kx_app::views {
@@ -72,9 +73,10 @@ CLayoutDrawingToolbarDlg::CLayoutDrawingToolbarDlg(QWidget *parent) : CBaseScale
     m_fineLine = makeButton(m_lineWidget, "m_fineLine", 32);
     m_normalLine = makeButton(m_lineWidget, "m_normalLine", 32);
     m_thickLine = makeButton(m_lineWidget, "m_thickLine", 32);
+    const QString panelColour = incallpalette::drawingPanel().name();
     for (QWidget *panel : {m_menuWidget, m_colorWidget, m_toolWidget, m_lineWidget})
-        panel->setStyleSheet(QStringLiteral("background-color: #ffffff;"));
-    m_colorWidget->setStyleSheet(QStringLiteral("background-color: #ffffff; border-radius: 6px;"));
+        panel->setStyleSheet(QStringLiteral("background-color: %1;").arg(panelColour));
+    m_colorWidget->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 6px;").arg(panelColour));
 
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -280,7 +282,6 @@ void CLayoutDrawingToolbarDlg::onScreenChanged()
     if (m_bScaleFromOwner)
         m_scale = m_dOwnerScale;
     const double s = m_scale;
-    setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     setFixedSize(int(600 * s), int(204 * s));
     auto fix = [](QWidget *panel, int pw, int ph, int side, double s) {

@@ -1189,7 +1189,6 @@ void CLayoutManageDlg::resizeEvent(QResizeEvent *event)
 
 void CLayoutManageDlg::updateScale(double scale)
 {
-    setStyleSheet(QString());
     m_scale = scale > 0 ? scale : 1.0;
     setScaledStyle(kStyleSheet);
     const int page = static_cast<int>(40 * m_scale);

@@ -18,6 +18,7 @@
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/contentwindows/contentwindows.h"
+#include "views/incall/incallpalette.h"
 #include "views/incall/layout/incallsidewindows.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"
@@ -38,8 +39,8 @@ using namespace models::enums;
 using layoutgeometry::CellKind;
 
 namespace {
-const QString kSpeakerBorder = QStringLiteral("#ffae00");
-const QString kLocalBorder = QStringLiteral("#4381ff");
+const QString kSpeakerBorder = incallpalette::speakerBorder().name();
+const QString kLocalBorder = incallpalette::localBorder().name();
 const QString kWhiteboardBorder = QStringLiteral("#f00");
 constexpr Qt::WindowFlags kOwned = Qt::SplashScreen;
 constexpr Qt::WindowFlags kOwnedFrameless = Qt::SplashScreen | Qt::FramelessWindowHint;

@@ -20,6 +20,7 @@
 #include "views/incall/layout/incallnotices.h"
 #include "views/incall/layout/incallsidewindows.h"
 #include "views/incall/contentwindows/contentwindows.h"
+#include "views/incall/incallpalette.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"
@@ -164,7 +165,7 @@ void CLayoutPeopleSettingDlg::slotOnLayoutSpeakerIndication(kx::engine::KXLayout
     }
     for (unsigned i = 0; i < m_layoutIndication.sites_size; ++i) {
         if (CLayoutCellDlg *cell = cellForWindow(m_layoutIndication.sites[i].window))
-            cell->setBorderColor(int(i) == speaker.speaker_index ? QStringLiteral("#ffae00") : QString());
+            cell->setBorderColor(int(i) == speaker.speaker_index ? incallpalette::speakerBorder().name() : QString());
     }
     m_iSpeakerIndex = speaker.speaker_index;
     m_layoutIndication.speaker_index = speaker.speaker_index;

@@ -1,4 +1,5 @@
 #include "views/incall/nativecell/layoutcelldlg.h"
+#include "views/incall/incallpalette.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -78,7 +79,7 @@ CLayoutCellDlg::CLayoutCellDlg(QWidget *parent) : QDialog(parent)
 
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setStyleSheet(QStringLiteral("#CLayoutCellDlg{background-color: #1c1e20;}"));
+    setStyleSheet(QStringLiteral("#CLayoutCellDlg{background-color: %1;}").arg(incallpalette::barBackground().name()));
     setMouseTracking(true);
 
     // The cover is painted by the cell itself, under a video window shaped

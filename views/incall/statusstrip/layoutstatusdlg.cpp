@@ -181,7 +181,6 @@ void CLayoutStatusDlg::onScreenChanged()
     // A strip placed by its manager keeps the manager's scale.
     if (m_bScaleFromOwner)
         m_scale = m_dOwnerScale;
-    setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     adjustSize();
 }

@@ -197,7 +197,6 @@ void CLayoutTitlebarDlg::applyScale(double scale)
     m_bFirstShow = false;
     m_scale = m_dOwnerScale = scale > 0 ? scale : 1.0;
     m_widgetScale.init(1233, 40, this);
-    setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     m_widgetScale.rescaleChildren(m_scale, this, false);
     setFixedHeight(int(40 * m_scale));
@@ -211,7 +210,6 @@ void CLayoutTitlebarDlg::onScreenChanged()
         m_scale = m_dOwnerScale;
         return;
     }
-    setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     m_widgetScale.rescale(m_scale, this);
     // Showing it again is the owning manager's business.

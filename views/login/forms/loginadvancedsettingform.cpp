@@ -99,7 +99,6 @@ void CLoginAdvancedSettingForm::retranslateUi()
 
 void CLoginAdvancedSettingForm::setScale(double scale)
 {
-    setStyleSheet(QString());
     m_scale = scale;
     setScaledStyle(QString::fromLatin1(kStyle));
     m_pEditServer->setScale(scale, true);

@@ -147,7 +147,6 @@ void CLoginChangePassWordForm::initPasswordTips()
 
 void CLoginChangePassWordForm::setScale(double scale)
 {
-    setStyleSheet(QString());
     m_scale = scale;
     setScaledStyle(QString::fromLatin1(kStyle));
     for (CClearLine *edit : {m_pEditOldPasswd, m_pEditNewPasswd, m_pEditConfirmPasswd})

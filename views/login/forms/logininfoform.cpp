@@ -20,6 +20,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/loginmanager.h"
 #include "views/common/alertdlg.h"
+#include "views/login/loginpalette.h"
 #include "views/common/modualdlgsmanager.h"
 #include "views/login/loginflow.h"
 #include "views/main/maindlgmanager.h"
@@ -42,18 +43,19 @@ namespace {
 const char *const kStyle = ":/resources/qss/login/login-info-form.qss";
 
 // The joined code field: the edit draws the left, top and bottom of the frame,
-// the button the right, top and bottom; %1 font size, %2 radius, %3 padding.
+// the button the right, top and bottom; %1 font size, %2 radius, %3 padding,
+// then the colours.
 const char *const kEditSheet =
-    "#m_pEditVerification{color:#313131;font-size:%1;border-left:1px solid %4;"
+    "#m_pEditVerification{color:%5;font-size:%1;border-left:1px solid %4;"
     "border-top:1px solid %4;border-bottom:1px solid %4;border-right:0px;"
     "border-top-left-radius:%2;border-bottom-left-radius:%2;border-top-right-radius:0px;"
     "border-bottom-right-radius:0px;padding-left:%3;}";
 const char *const kButtonSheet =
-    "#pBt_GetVerification{color:#4381ff;font-size:%1;text-align:right;padding-right:10px;"
+    "#pBt_GetVerification{color:%4;font-size:%1;text-align:right;padding-right:10px;"
     "border-right:1px solid %3;border-top:1px solid %3;border-bottom:1px solid %3;"
     "border-left:0px;border-top-right-radius:%2;border-bottom-right-radius:%2;"
     "border-top-left-radius:0px;border-bottom-left-radius:0px;}"
-    "#pBt_GetVerification:!enabled{color:#919191;}";
+    "#pBt_GetVerification:!enabled{color:%5;}";
 
 QString px(double value)
 {
@@ -362,7 +364,6 @@ void CLoginInfoForm::updateLoginButtonState()
 
 void CLoginInfoForm::updateScale(double scale)
 {
-    setStyleSheet(QString());
     m_scale = scale;
     setScaledStyle(QString::fromLatin1(kStyle));
     m_pEditAccount->setScale(scale, true);
@@ -383,7 +384,8 @@ QString CLoginInfoForm::verificationEditStyle(double scale, bool active)
         scale = 1.0;
     return QString::fromLatin1(kEditSheet)
         .arg(px(14 * scale), px(2 * scale), px(8 * scale),
-             active ? QStringLiteral("#4381ff") : QStringLiteral("#d9d9d9"));
+             (active ? loginpalette::accent() : loginpalette::idleBorder()).name(),
+             loginpalette::fieldText().name());
 }
 
 QString CLoginInfoForm::verificationButtonStyle(double scale, bool active)
@@ -391,7 +393,8 @@ QString CLoginInfoForm::verificationButtonStyle(double scale, bool active)
     if (scale <= 0)
         scale = 1.0;
     return QString::fromLatin1(kButtonSheet)
-        .arg(px(14 * scale), px(2 * scale), active ? QStringLiteral("#4381ff") : QStringLiteral("#d9d9d9"));
+        .arg(px(14 * scale), px(2 * scale), (active ? loginpalette::accent() : loginpalette::idleBorder()).name(),
+             loginpalette::accent().name(), loginpalette::disabledText().name());
 }
 
 void CLoginInfoForm::updateVerificationStyles()

@@ -231,7 +231,6 @@ void CLoginJoinConfForm::refreshServerAddress()
 
 void CLoginJoinConfForm::updateScale(double scale)
 {
-    setStyleSheet(QString());
     m_scale = scale;
     setScaledStyle(QString::fromLatin1(kStyle));
     m_pCmbBoxConfNumber->setScale(scale);

@@ -86,7 +86,6 @@ void CLoginOptionsForm::retranslateUi()
 
 void CLoginOptionsForm::updateScale(double scale)
 {
-    setStyleSheet(QString());
     m_scale = scale;
     setScaledStyle(QString::fromLatin1(kStyle));
 }

@@ -74,7 +74,6 @@ void CLoginSSOForm::refreshDomain()
 
 void CLoginSSOForm::updateScale(double scale)
 {
-    setStyleSheet(QString());
     m_scale = scale;
     setScaledStyle(QString::fromLatin1(kStyle));
     m_pEditDomain->setScale(scale, true);

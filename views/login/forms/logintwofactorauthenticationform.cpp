@@ -85,7 +85,6 @@ void CLoginTwoFactorAuthenticationForm::setMobileNumbers(QString numbers)
 
 void CLoginTwoFactorAuthenticationForm::updateScale(double scale)
 {
-    setStyleSheet(QString());
     m_scale = scale;
     setScaledStyle(QString::fromLatin1(kStyle));
     m_pEditVerificationCode->setScale(scale);

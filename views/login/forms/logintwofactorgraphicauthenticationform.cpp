@@ -113,7 +113,6 @@ void CLoginTwoFactorGraphicAuthenticationForm::refreshVerifyCode()
 
 void CLoginTwoFactorGraphicAuthenticationForm::updateScale(double scale)
 {
-    setStyleSheet(QString());
     m_scale = scale;
     setScaledStyle(QString::fromLatin1(kStyle));
     QTimer::singleShot(0, this, &CLoginTwoFactorGraphicAuthenticationForm::fitCodePicture);

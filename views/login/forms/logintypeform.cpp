@@ -103,7 +103,6 @@ void CLoginTypeForm::updateCaptions()
 
 void CLoginTypeForm::updateScale(double scale)
 {
-    setStyleSheet(QString());
     m_scale = scale;
     setScaledStyle(QString::fromLatin1(kStyle));
 }

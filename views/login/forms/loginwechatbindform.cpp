@@ -97,7 +97,6 @@ void CLoginWechatBindForm::updateBindButton()
 
 void CLoginWechatBindForm::updateScale(double scale)
 {
-    setStyleSheet(QString());
     m_scale = scale;
     setScaledStyle(QString::fromLatin1(kStyle));
     m_pEditAccount->setScale(scale, true);

@@ -1,6 +1,7 @@
 #include "views/panels/calls/audiomodewidget.h"
 
 #include "app/linguist.h"
+#include "helpers/generalutils.h"
 #include "views/common/celldrawing.h"
 #include "views/panels/calls/audiomodebutton.h"
 
@@ -10,12 +11,6 @@
 #include <QPainter>
 
 namespace kx_app::views {
-
-const char *CAudioModeWidget::styleSheetText()
-{
-    return "#CAudioModeWidget{background-color: #313131;}    "
-           "#m_pExitAudioBtn{color: #ffffff; border: none;}";
-}
 
 CAudioModeWidget::CAudioModeWidget(QWidget *parent) : QWidget(parent)
 {
@@ -35,7 +30,7 @@ CAudioModeWidget::CAudioModeWidget(QWidget *parent) : QWidget(parent)
     h->addItem(new QSpacerItem(79, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     slotOnLanguageChanged();
 
-    setStyleSheet(QString::fromLatin1(styleSheetText()));
+    helpers::CGeneralUtils::setScaledStyle(this, QStringLiteral(":/resources/qss/audio-mode-widget.qss"), 1.0);
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
     connect(m_exitBtn, &QPushButton::clicked, this, &CAudioModeWidget::sigExitAudioMode);

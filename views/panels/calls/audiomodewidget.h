@@ -26,9 +26,6 @@ public:
     // Whether the last paint drew the watermark.
     bool paintedWaterMark() const { return m_bPaintedWaterMark; }
 
-    // The style set on the overlay (a constant, not a resource file).
-    static const char *styleSheetText();
-
 signals:
     void sigMouseMove(QMouseEvent *event);
     void sigMousePress(QMouseEvent *event);

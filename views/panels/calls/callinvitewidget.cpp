@@ -190,7 +190,6 @@ void CallInviteWidget::showEvent(QShowEvent *event)
 void CallInviteWidget::onScreenChanged()
 {
     qInfo() << "CallInviteWidget onScreenChanged:" << m_scale;
-    setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     m_scaleHelper.rescaleChildren(m_scale, this, false);
     updateHeadImage();

@@ -88,7 +88,6 @@ void CallP2pWidget::setPeerName(const QString &name)
 void CallP2pWidget::updateQss(double scale)
 {
     m_scale = scale > 0 ? scale : 1.0;
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/call-p2p-widget.qss"));
     m_scaleHelper.rescaleChildren(m_scale, this, false);
     updateHeadImage();

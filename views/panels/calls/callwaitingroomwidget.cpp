@@ -140,7 +140,6 @@ void CallWaitingRoomWidget::showEvent(QShowEvent *event)
 void CallWaitingRoomWidget::onScreenChanged()
 {
     qInfo() << "CallWaitingRoomWidget onScreenChanged:" << m_scale;
-    setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     m_scaleHelper.rescaleChildren(m_scale, this, false);
 }

@@ -132,7 +132,6 @@ void CallWaitingWidget::showEvent(QShowEvent *event)
 void CallWaitingWidget::onScreenChanged()
 {
     qInfo() << "CallWaitingWidget onScreenChanged:" << m_scale;
-    setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     m_scaleHelper.rescaleChildren(m_scale, this, false);
 }

@@ -178,7 +178,6 @@ void CConferenceInfoWidget::showEvent(QShowEvent *event)
 
 void CConferenceInfoWidget::onScreenChanged()
 {
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/conference-info-widget.qss"));
     m_scaleHelper.rescale(m_scale, this);
 }

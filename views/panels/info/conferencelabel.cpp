@@ -1,4 +1,5 @@
 #include "views/panels/info/conferencelabel.h"
+#include "views/panels/panelpalette.h"
 
 #include <QHBoxLayout>
 
@@ -51,7 +52,8 @@ void CConferenceLabel::updateScale(double scale)
     if (scale <= 0)
         scale = 1.0;
     m_labelTitle->setStyleSheet(
-        QStringLiteral("color: #313131; font-size: %1;").arg(QString::number(int(16 * scale)) + QStringLiteral("px")));
+        QStringLiteral("color: %1; font-size: %2;")
+            .arg(kx_app::views::panelpalette::titleText().name(), QString::number(int(16 * scale)) + QStringLiteral("px")));
 }
 
 void CConferenceLabel::hideTitle()

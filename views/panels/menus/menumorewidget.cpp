@@ -2,6 +2,7 @@
 
 #include "custom_controls/clickedlabel.h"
 #include "engine/kxsdkmanager.h"
+#include "views/panels/panelpalette.h"
 
 #include <QDebug>
 #include <QPushButton>
@@ -34,8 +35,8 @@ CMenuMoreWidget::~CMenuMoreWidget()
 QString CMenuMoreWidget::chatItemText(const QString &chat, int unread)
 {
     const QString count = unread >= 1 ? QStringLiteral("(%1)").arg(unread) : QString();
-    return QStringLiteral("<html><head/><body><p>%1<span style=\"color:#fc7822; \"> %2</span></p></body></html>")
-        .arg(chat, count);
+    return QStringLiteral("<html><head/><body><p>%1<span style=\"color:%3; \"> %2</span></p></body></html>")
+        .arg(chat, count, panelpalette::unreadCount().name());
 }
 
 QPushButton *CMenuMoreWidget::makeItem(const char *objectName, const QString &text)

@@ -116,7 +116,7 @@ void CNumberButton::updateScale(double scale)
     m_scale = scale > 0 ? scale : 1.0;
     m_image->setFixedSize(int(32 * m_scale), int(32 * m_scale));
     m_name->setFixedHeight(int(18 * m_scale));
-    m_name->setStyleSheet(QStringLiteral("font-size: %1px; color: #ffffff").arg(int(12 * m_scale)));
+    m_name->setStyleSheet(QStringLiteral("font-size: %1px; color: %2").arg(int(12 * m_scale)).arg(panelpalette::buttonName().name()));
     m_image->setStyleSheet(QStringLiteral("image: url(:/resources/images/layout-operationbar/icon_detail.svg)"));
 }
 

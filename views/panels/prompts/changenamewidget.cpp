@@ -86,7 +86,6 @@ void CChangeNameWidget::showEvent(QShowEvent *event)
 
 void CChangeNameWidget::onScreenChanged()
 {
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/change-name-widget.qss"));
     m_edit->setScale(m_scale, true);
     m_scaleHelper.rescale(m_scale, this);

@@ -59,7 +59,6 @@ void CInviteTipsWidget::updateQss(double scale)
 {
     qInfo() << "CInviteTipsWidget::updateQss" << scale;
     m_scale = scale > 0 ? scale : 1.0;
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/invite-tips-widget.qss"));
     layout()->setContentsMargins(int(12 * m_scale), int(8 * m_scale), int(12 * m_scale),
                                  int((m_arrowHeight + 8) * m_scale));

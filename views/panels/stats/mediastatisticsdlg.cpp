@@ -3,6 +3,7 @@
 #include "app/linguist.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/generalutils.h"
+#include "views/panels/panelpalette.h"
 #include "views/panels/stats/statsformat.h"
 
 #include <QCloseEvent>
@@ -270,12 +271,13 @@ void CMediaStatisticsDlg::onScreenChanged()
     const QString size = QString::number(14 * m_scale, 'g');
     const QString minH = QString::number(32 * m_scale, 'g');
     m_table->setStyleSheet(
-        QStringLiteral("QTableWidget { color: #000000; font-size: %1px; background: #ffffff; "
-                       "alternate-background-color: #f7f7f7; border: none; } QTableWidget::item { "
+        QStringLiteral("QTableWidget { color: %3; font-size: %1px; background: %4; "
+                       "alternate-background-color: %5; border: none; } QTableWidget::item { "
                        "padding-left: 12px; border: none; outline: 0px; } QHeaderView::section { color: "
-                       "#000000; font-size: %1px; background-color: #f3f8ff; padding-left: 12px; min-height: "
+                       "%3; font-size: %1px; background-color: %6; padding-left: 12px; min-height: "
                        "%2px; max-height: %2px; border: none; }")
-            .arg(size, minH));
+            .arg(size, minH, panelpalette::tableText().name(), panelpalette::tableBackground().name(),
+                 panelpalette::tableAlternate().name(), panelpalette::tableHeader().name()));
     for (int r = 0; r < m_table->rowCount(); ++r)
         m_table->setRowHeight(r, int(32 * m_scale));
     initTableHeader();

@@ -220,7 +220,6 @@ void CConfWebDlgBase::changeEvent(QEvent *event)
 void CConfWebDlgBase::onScreenChanged()
 {
     qInfo() << "onScreenChanged" << m_scale;
-    setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     m_scaleHelper.rescaleChildren(m_scale, this, !m_bMax);
     m_webForm->updateScale(m_scale);

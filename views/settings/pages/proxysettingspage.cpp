@@ -5,6 +5,7 @@
 #include "views/common/alertdlg.h"
 #include "views/settings/model/proxysettings.h"
 #include "views/settings/widgets/lineeditpassword.h"
+#include "views/settings/widgets/settingspalette.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -206,22 +207,24 @@ void CProxySettingsPage::slotlineEditPasswordmouseleave() { setPasswordStyle(fal
 void CProxySettingsPage::setPasswordStyle(bool hover)
 {
     const double s = m_scale > 0 ? m_scale : 1.0;
-    const QString border = hover ? QStringLiteral("#5D8B9E") : QStringLiteral("#32435E");
+    const QString border = (hover ? settingspalette::kFieldBorderHover : settingspalette::kFieldBorder).name();
+    const QString face = settingspalette::kFieldFace.name();
     const QString edit =
-        QStringLiteral("QLineEdit#lineEditPassword{background:#ffffff; border:1px solid %1; border-right:none;"
+        QStringLiteral("QLineEdit#lineEditPassword{background:%4; border:1px solid %1; border-right:none;"
                        " border-top-left-radius:3px; border-bottom-left-radius:3px;"
                        " border-top-right-radius:0px; border-bottom-right-radius:0px;"
                        " font-size:%2px; padding-left:%3px;}")
             .arg(border)
             .arg(int(12 * s))
-            .arg(int(8 * s));
+            .arg(int(8 * s))
+            .arg(face);
     const QString button =
-        QStringLiteral("QPushButton#pBtPassword{background:#ffffff; image: url(:/resources/images/settings/%2.svg);"
+        QStringLiteral("QPushButton#pBtPassword{background:%4; image: url(:/resources/images/settings/%2.svg);"
                        " border:1px solid %1; border-left:none;"
                        " border-top-right-radius:3px; border-bottom-right-radius:3px;"
                        " border-top-left-radius:0px; border-bottom-left-radius:0px;}"
                        "QPushButton#pBtPassword::checked{image: url(:/resources/images/settings/%3.svg);}")
-            .arg(border, QStringLiteral("icon_invisible"), QStringLiteral("icon_visible"));
+            .arg(border, QStringLiteral("icon_invisible"), QStringLiteral("icon_visible"), face);
     m_pLineEditPassword->setStyleSheet(edit);
     m_pBtPassword->setStyleSheet(button);
 }

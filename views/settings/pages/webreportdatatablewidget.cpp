@@ -1,4 +1,5 @@
 #include "views/settings/pages/webreportdatatablewidget.h"
+#include "views/settings/widgets/settingspalette.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -111,7 +112,7 @@ QTableWidgetItem *CWebreportDataTableWidget::createStatusItem(int level, LevelTe
     const bool good = isGood(level);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     item->setData(Qt::UserRole, good);
-    item->setForeground(QColor(good ? "#28c983" : "#ff2f44"));
+    item->setForeground(good ? settingspalette::kLevelGood : settingspalette::kLevelBad);
     return item;
 }
 

@@ -100,7 +100,6 @@ void CWebreportDetailsDlg::applyScale(double scale)
 {
     m_scale = scale > 0 ? scale : 1.0;
     auto px = [this](int n) { return qMax(1, int(n * m_scale)); };
-    setStyleSheet(QString());
     setScaledStyle(QLatin1String(kStyle));
     resize(px(764), px(516));
     m_pWgtTitleBar->setFixedHeight(px(40));

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "views/settings/widgets/settingspalette.h"
+
 // The line a settings page shows under a choice the video engine refused; the
 // page puts the choice back and fills in the words. Hidden until then.
 inline QLabel *makeRefusedNote(QWidget *parent, const char *objectName)
@@ -10,7 +12,7 @@ inline QLabel *makeRefusedNote(QWidget *parent, const char *objectName)
     note->setObjectName(QLatin1String(objectName));
     note->setProperty("hint", true);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #e5484d;"));
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(settingspalette::kRefusedText.name()));
     note->hide();
     return note;
 }

@@ -1,4 +1,5 @@
 #include "views/settings/widgets/settingitemwidget.h"
+#include "views/settings/widgets/settingspalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +45,7 @@ void CSettingItemWidget::restyle()
     m_pLblIcon->setStyleSheet(
         QStringLiteral("QLabel {image: url(%1); background: transparent; border: none;}").arg(m_iconPath));
     m_pLblText->setStyleSheet(
-        QStringLiteral("QLabel {font-size: %1px; color: #313131;}").arg(int(14 * m_scale)));
+        QStringLiteral("QLabel {font-size: %1px; color: %2;}").arg(int(14 * m_scale)).arg(settingspalette::kItemText.name()));
     if (auto *l = qobject_cast<QHBoxLayout *>(layout()))
         l->setSpacing(int(8 * m_scale));
 }

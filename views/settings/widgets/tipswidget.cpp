@@ -22,7 +22,7 @@ CTipsWidget::CTipsWidget(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::Fra
 void CTipsWidget::setTips(const QString &text, double scale)
 {
     m_scale = scale > 0 ? scale : 1.0;
-    m_label->setStyleSheet(QStringLiteral("font-size: %1px; color: #313131;").arg(int(12 * m_scale)));
+    m_label->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;").arg(int(12 * m_scale)).arg(settingspalette::kItemText.name()));
     m_label->setText(text);
     setFixedWidth(int(256 * m_scale));
     adjustSize();

@@ -4,6 +4,7 @@
 
 #include "views/share/annotation/annotationpalette.h"
 #include "views/share/annotation/colorbutton.h"
+#include "views/share/sharepalette.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -135,7 +136,7 @@ void ColorWidget::sizeClicked(int step)
         m_penSize = width;
     static const double margins[4] = {7, 6, 4, 0};
     for (int i = 1; i <= 4; ++i) {
-        const QString colour = i == step ? QStringLiteral("#4381ff") : QStringLiteral("#ffffff");
+        const QString colour = (i == step ? sharepalette::sizeSelected() : sharepalette::sizeIdle()).name();
         QString sheet;
         if (i < 4)
             sheet = QStringLiteral("#size_%1{background-color: %2; border: none; margin-top: %3px; margin-bottom: %3px;}")
@@ -194,7 +195,6 @@ void ColorWidget::fitMaskToFrame()
 void ColorWidget::onScreenChanged()
 {
     qInfo() << "ColorWidget onScreenChanged";
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/share/colorwidget.qss"));
     m_scaleHelper.init(178, 160, this);
     m_scaleHelper.rescale(m_scale, this);

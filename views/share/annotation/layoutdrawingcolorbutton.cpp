@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "views/share/sharepalette.h"
+
 CLayoutDrawingColorButton::CLayoutDrawingColorButton(QWidget *parent) : QToolButton(parent) {}
 
 void CLayoutDrawingColorButton::setColorOrIcon(const QString &content, bool isColor)
@@ -44,9 +46,9 @@ void CLayoutDrawingColorButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.fillRect(rect(), QColor(QStringLiteral("#ffffff")));
+    p.fillRect(rect(), kx_app::views::sharepalette::buttonFace());
     if (m_hovered || isDown()) {
-        p.setBrush(QColor(QStringLiteral("#d9d9d9")));
+        p.setBrush(kx_app::views::sharepalette::buttonHover());
         p.drawRoundedRect(rect(), 2 * m_scale, 2 * m_scale);
     }
     const int side = qMin(int(28 * m_scale), qMin(width(), height()));
@@ -63,7 +65,7 @@ void CLayoutDrawingColorButton::paintEvent(QPaintEvent *)
         const int h = qMax(1, int(m_scale * barHeight(m_lineWidthLevel)));
         const QRect bar((width() - side) / 2, (height() - h) / 2, side, h);
         if (m_isColor)
-            p.fillRect(bar, QColor(QStringLiteral("#313131")));
+            p.fillRect(bar, kx_app::views::sharepalette::lineWidthBar());
     }
 }
 

@@ -239,7 +239,6 @@ int PaintListWidget::getBgBtnX() const { return offsetOf(button_paintBackground)
 void PaintListWidget::onScreenChanged()
 {
     qInfo() << "PaintListWidget onScreenChanged";
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/share/paintlistwidget.qss"));
     for (CLayoutToolBarButton *b : findChildren<CLayoutToolBarButton *>()) {
         b->setMinimumWidth(int(56 * m_scale));

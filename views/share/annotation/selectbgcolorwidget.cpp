@@ -43,7 +43,6 @@ void SelectBgColorWidget::selectClearBg() { select(m_clearBg, QStringLiteral("rg
 void SelectBgColorWidget::onScreenChanged()
 {
     qInfo() << "SelectBgColorWidget onScreenChanged";
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/share/selectbgcolorwidget.qss"));
 }
 

@@ -54,7 +54,6 @@ void SelectPloygonWidget::selectRectPic()
 void SelectPloygonWidget::onScreenChanged()
 {
     qInfo() << "SelectPloygonWidget onScreenChanged";
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/share/selectbgcolorwidget.qss"));
 }
 

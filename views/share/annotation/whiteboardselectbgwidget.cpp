@@ -50,7 +50,6 @@ void WhiteBoardSelectBgWidget::slotClickedSelectBtn()
 void WhiteBoardSelectBgWidget::onScreenChanged()
 {
     qInfo() << "WhiteBoardSelectBgWidget onScreenChanged";
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/share/selectbgcolorwidget.qss"));
 }
 

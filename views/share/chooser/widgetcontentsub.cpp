@@ -1,6 +1,7 @@
 #include "views/share/chooser/widgetcontentsub.h"
 
 #include "engine/kxsdkmanager.h"
+#include "helpers/generalutils.h"
 #include "views/share/chooser/preview.h"
 
 #include <QDebug>
@@ -95,13 +96,11 @@ void CWidgetContentSub::setSelected(bool selected)
 void CWidgetContentSub::loadSourceIcon()
 {
     if (m_whiteboard) {
-        m_preview->setStyleSheet(QStringLiteral(
-            "image: url(:/resources/images/share/share-content/icon_whiteboard.svg); background: transparent;"));
+        kx_app::helpers::CGeneralUtils::setLookState(m_preview, "icon", QStringLiteral("whiteboard"));
         return;
     }
     if (m_source.type == 0) {
-        m_preview->setStyleSheet(QStringLiteral(
-            "image: url(:/resources/images/share/share-content/icon_app.svg); background: transparent;"));
+        kx_app::helpers::CGeneralUtils::setLookState(m_preview, "icon", QStringLiteral("app"));
         return;
     }
     kx::engine::KXBitmap bitmap;
@@ -218,9 +217,10 @@ void CWidgetContentSub::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(card, 2, 2);
     p.fillPath(path, m_selected ? QColor(67, 129, 255) : QColor(Qt::white));
-    const QString nameSheet = m_selected ? QStringLiteral("color: #ffffff;") : QStringLiteral("color: #313131;");
-    if (m_name->styleSheet() != nameSheet)
-        m_name->setStyleSheet(nameSheet);
+    // The name's colour for each state is in select-share-content.qss.
+    const QVariant nameLook(m_selected);
+    if (m_name->property("tileSelected") != nameLook)
+        kx_app::helpers::CGeneralUtils::setLookState(m_name, "tileSelected", nameLook);
     p.setPen(m_hovered ? QColor(67, 129, 255) : QColor(225, 225, 225));
     p.drawPath(path);
     if (m_hasIcon) {

@@ -316,7 +316,6 @@ void CbackgroundWidget::resizeEvent(QResizeEvent *event)
 void CbackgroundWidget::onScreenChanged()
 {
     qInfo() << "CbackgroundWidget OnDpiChanged";
-    setStyleSheet(QString());
     setScaledStyle(QStringLiteral(":/resources/qss/share/backgroundwidget.qss"));
     m_scaleHelper.rescaleChildren(m_scale, widget, false);
     applyHeightRule();

@@ -4,6 +4,15 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "helpers/generalutils.h"
+#include "views/share/sharepalette.h"
+
+namespace sharepalette = kx_app::views::sharepalette;
+
+namespace {
+const char kStyle[] = ":/resources/qss/share/button-share.qss";
+} // namespace
+
 Button_share::Button_share(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Button_share"));
@@ -26,9 +35,7 @@ Button_share::Button_share(QWidget *parent) : QWidget(parent)
     label_text = new QLabel(verticalWidget);
     label_text->setObjectName(QStringLiteral("label_text"));
     inner->addWidget(label_text);
-    setStyleSheet(QStringLiteral("background-color: #1c1e20;"));
-    ShareBtn->setStyleSheet(QStringLiteral("background-color: #ff4747; border-radius: 4px;"));
-    label_text->setStyleSheet(QStringLiteral("color: #ffffff; font-size: 14px; background: transparent;"));
+    kx_app::helpers::CGeneralUtils::setScaledStyle(this, QLatin1String(kStyle), 1.0);
 }
 
 QString Button_share::text() const
@@ -44,7 +51,7 @@ QString Button_share::dotStyleSheet() const
 void Button_share::applyDot()
 {
     ShareBtn->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
-                                .arg(m_sharing ? QStringLiteral("#47ff65") : QStringLiteral("#ffae00"))
+                                .arg((m_sharing ? sharepalette::sharingDot() : sharepalette::pausedDot()).name())
                                 .arg(ShareBtn->width() / 2));
 }
 
@@ -61,8 +68,7 @@ void Button_share::updateScale(double scale)
 {
     m_scale = scale > 0 ? scale : 1.0;
     applyDot();
-    label_text->setStyleSheet(
-        QStringLiteral("color: #ffffff; font-size: %1px; background: transparent;").arg(int(14 * m_scale)));
+    kx_app::helpers::CGeneralUtils::setScaledStyle(this, QLatin1String(kStyle), m_scale);
     label_text->adjustSize();
     adjustSize();
 }

@@ -1,5 +1,6 @@
 #include "views/share/overlay/sharebarform.h"
 
+#include "helpers/generalutils.h"
 #include "models/callcontroller.h"
 #include "views/common/layouttoolbarbutton.h"
 #include "views/panels/overlay/numberbutton.h"
@@ -17,8 +18,12 @@ namespace kx_app {
 namespace views {
 
 namespace {
-const char kRowDark[] = "#horizontalBtn{background-color: #1c1e20;}";
-const char kRowClear[] = "#horizontalBtn{background: transparent;}";
+// The title row's look for each state is in the owner's sheet
+// (backgroundwidget.qss, white-board-top-widget.qss).
+void setRowLook(QFrame *title, const char *look)
+{
+    helpers::CGeneralUtils::setLookState(title, "row", QLatin1String(look));
+}
 } // namespace
 
 CLayoutToolBarButton *CShareBarForm::tool(const char *name, bool growing)
@@ -98,7 +103,7 @@ void CShareBarForm::showRow(QFrame *row, QFrame *title, QTimer *timer)
     if (!row->isHidden())
         return;
     row->show();
-    title->setStyleSheet(QLatin1String(kRowDark));
+    setRowLook(title, "dark");
     timer->start();
 }
 
@@ -107,12 +112,12 @@ void CShareBarForm::autoHideTick(QFrame *row, QFrame *title, QTimer *timer, bool
     if (keep) {
         if (row->isHidden()) {
             row->show();
-            title->setStyleSheet(QLatin1String(kRowDark));
+            setRowLook(title, "dark");
         }
         return;
     }
     row->hide();
-    title->setStyleSheet(QLatin1String(kRowClear));
+    setRowLook(title, "clear");
     timer->stop();
 }
 

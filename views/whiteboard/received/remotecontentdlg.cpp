@@ -128,7 +128,6 @@ void CRemoteContentDlg::slotOnLanguageChanged()
 
 void CRemoteContentDlg::onScreenChanged()
 {
-    setStyleSheet(QString());
     setScaledStyle(QString::fromLatin1(kQss));
     m_scaleHelper.rescaleChildren(scale(), this, false);
     m_dragAreaHeight = m_pWgtTitleBar->height();

@@ -8,13 +8,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "helpers/generalutils.h"
 #include "views/whiteboard/native/whiteboardenginelink.h"
 #include "views/whiteboard/received/remotepaintwidget.h"
 
 namespace kx_app::views {
 
 namespace {
-const char kIdleSheet[] = "#w{background-color: rgb(190, 190, 190, 0);}";
+const char kIdleSheet[] = ":/resources/qss/whiteboard/remote-content-drawing.qss";
 } // namespace
 
 RemoteContentDrawing::RemoteContentDrawing(QWidget *parent)
@@ -36,7 +37,7 @@ RemoteContentDrawing::RemoteContentDrawing(QWidget *parent)
     setAttribute(Qt::WA_MouseTracking);
     m_pW->setAttribute(Qt::WA_MouseTracking);
     m_pPaintWidget->setAttribute(Qt::WA_MouseTracking);
-    m_pW->setStyleSheet(QString::fromLatin1(kIdleSheet));
+    helpers::CGeneralUtils::setScaledStyle(m_pW, QString::fromLatin1(kIdleSheet), 1.0);
     m_pPaintWidget->hide();
     m_pPaintWidget->setPaintEnabled(false);
     m_pPaintWidget->setModelType(PW::Pen);
@@ -234,7 +235,7 @@ void RemoteContentDrawing::stopDrawing()
     m_pPaintWidget->setModelType(PW::Pen);
     m_pPaintWidget->hide();
     m_pPaintWidget->setPaintEnabled(false);
-    m_pW->setStyleSheet(QString::fromLatin1(kIdleSheet));
+    helpers::CGeneralUtils::setScaledStyle(m_pW, QString::fromLatin1(kIdleSheet), 1.0);
     m_pAreaTimer->stop();
     emit sigDrawingChanged(false);
     emit sigPaintedAreaChanged(QRegion());

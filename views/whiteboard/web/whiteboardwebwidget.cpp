@@ -10,6 +10,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "helpers/generalutils.h"
 #include "models/callcontroller.h"
 #include "views/web/webpageenginecustomization.h"
 #include "views/web/weburls.h"
@@ -44,7 +45,8 @@ WhiteBoardWebWidget::WhiteBoardWebWidget(QWidget *parent) : WhiteBoardBaseWidget
     h->addWidget(m_pWebView, 0, Qt::AlignCenter);
     h->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Preferred, QSizePolicy::Preferred));
     connect(m_pBridge, &WebWhiteBoardJSContext::sigBoardConnected, this, &WhiteBoardWebWidget::slotBoardConnected);
-    m_pFrame->setStyleSheet(QStringLiteral("background-color: #2a2a2a;"));
+    helpers::CGeneralUtils::setScaledStyle(m_pFrame, QStringLiteral(":/resources/qss/whiteboard/whiteboard-web-frame.qss"),
+                                           1.0);
 }
 
 WhiteBoardWebWidget::~WhiteBoardWebWidget()

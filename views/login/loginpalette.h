@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+
+// Colours the sign-in pages put into sheets they compute from the scale at run
+// time (the joined code field); everything else comes from the style sheets
+// under resources/qss/login/.
+namespace kx_app::views::loginpalette {
+
+inline QColor fieldText() { return QColor(0x31, 0x31, 0x31); }
+inline QColor accent() { return QColor(0x43, 0x81, 0xff); }
+inline QColor idleBorder() { return QColor(0xd9, 0xd9, 0xd9); }
+inline QColor disabledText() { return QColor(0x91, 0x91, 0x91); }
+
+} // namespace kx_app::views::loginpalette
