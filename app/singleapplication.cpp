@@ -2,6 +2,7 @@
 
 #include "app/logging.h"
 #include "app/urljoinconfargsparser.h"
+#include "helpers/statusenums.h"
 #include "helpers/userconfigutils.h"
 
 #include <QCryptographicHash>
@@ -28,16 +29,6 @@
 namespace kx_app {
 
 namespace {
-
-// Stored sign-in statuses (positions of the user key "LoginStatus").
-enum StoredLoginStatus {
-    NotLogin = 0,
-    LoggedIn = 1,
-    LoggingIn = 2,
-    LoginFailed = 3,
-    AnonymousLoggedIn = 4,
-    AnonymousLoggingIn = 5,
-};
 
 const int kWaitMs = 1000;
 // Launch URLs are short; a peer cannot make the first instance buffer more.
@@ -383,12 +374,12 @@ HandOverDecision decideHandOver(const HandOverInput &in)
     }
     qInfo() << "loginStatus:" << in.loginStatus;
     switch (in.loginStatus) {
-    case LoggingIn:
-    case AnonymousLoggingIn:
+    case models::enums::LoggingIn:
+    case models::enums::AnonymousLoggingIn:
         qInfo() << kPromptLoggingIn;
         return {QString::fromLatin1(kPromptLoggingIn), activate};
-    case LoggedIn:
-    case AnonymousLoggedIn:
+    case models::enums::LoggedIn:
+    case models::enums::AnonymousLoggedIn:
         if (in.urlServerAddress == in.storedServerAddress) {
             if (in.confRunning) {
                 QString prompt;

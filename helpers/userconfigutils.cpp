@@ -331,9 +331,9 @@ namespace {
 // The key of a per-service-type setting, or nullptr for any other type.
 const char *keyFor(int serviceType, const char *enterpriseKey, const char *cloudKey)
 {
-    if (serviceType == CUserConfigUtils::ServiceEnterprise)
+    if (serviceType == models::enums::Enterprise)
         return enterpriseKey;
-    if (serviceType == CUserConfigUtils::ServiceCloud)
+    if (serviceType == models::enums::Cloud)
         return cloudKey;
     return nullptr;
 }
@@ -341,16 +341,16 @@ const char *keyFor(int serviceType, const char *enterpriseKey, const char *cloud
 
 QString CUserConfigUtils::getServerAddress(int serviceType) const
 {
-    if (serviceType == ServiceEnterprise)
+    if (serviceType == models::enums::Enterprise)
         return readText(kConfig, "EnterpriseServerAddress");
-    if (serviceType == ServiceCloud)
+    if (serviceType == models::enums::Cloud)
         return CAppConfigUtils::getInstance()->cloudHost;
     return QString();
 }
 
 void CUserConfigUtils::setServerAddress(int serviceType, const QString &address)
 {
-    if (serviceType == ServiceEnterprise)
+    if (serviceType == models::enums::Enterprise)
         writeText(kConfig, "EnterpriseServerAddress", address);
 }
 
@@ -361,35 +361,35 @@ QString CUserConfigUtils::getCurrentServerAddress() const
 
 int CUserConfigUtils::getServerPort(int serviceType) const
 {
-    if (serviceType == ServiceEnterprise) {
+    if (serviceType == models::enums::Enterprise) {
         const int port = readInt(kConfig, "ServerPort", 0);
         if (port != 0)
             return port;
         return readIntFlag(kConfig, "UseHttps", 0) ? 443 : 80;
     }
-    if (serviceType == ServiceCloud)
+    if (serviceType == models::enums::Cloud)
         return CAppConfigUtils::getInstance()->cloudPort;
     return 0;
 }
 
 void CUserConfigUtils::setServerPort(int serviceType, int port)
 {
-    if (serviceType == ServiceEnterprise)
+    if (serviceType == models::enums::Enterprise)
         writeInt(kConfig, "ServerPort", port);
 }
 
 bool CUserConfigUtils::getUseHttps(int serviceType) const
 {
-    if (serviceType == ServiceEnterprise)
+    if (serviceType == models::enums::Enterprise)
         return readIntFlag(kConfig, "UseHttps", 0);
-    if (serviceType == ServiceCloud)
+    if (serviceType == models::enums::Cloud)
         return CAppConfigUtils::getInstance()->cloudSecure;
     return true;
 }
 
 void CUserConfigUtils::setUseHttps(int serviceType, bool useHttps)
 {
-    if (serviceType == ServiceEnterprise)
+    if (serviceType == models::enums::Enterprise)
         writeInt(kConfig, "UseHttps", useHttps ? 1 : 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/configutils.h"
+#include "helpers/statusenums.h"
 
 #include <QMutex>
 #include <atomic>
@@ -25,9 +26,6 @@ struct EngineFiles
 class CUserConfigUtils
 {
 public:
-    // Service types picking the per-deployment keys (enums::ServiceType).
-    enum { ServiceNone = 0, ServiceEnterprise = 1, ServiceCloud = 2 };
-
     // The first call of the process: parses the program path and creates the
     // store once.
     static void initInstance(const char *pszAppFullName);
@@ -57,6 +55,7 @@ public:
     const EngineFiles messagingEngineFiles;
 
     // ---- section "Config": server and account, per service type ----
+    // serviceType: an enums::ServiceType; it picks the per-deployment keys.
     QString getServerAddress(int serviceType) const;
     void setServerAddress(int serviceType, const QString &address);
     QString getCurrentServerAddress() const;

@@ -131,8 +131,8 @@ kx::engine::KXLayoutIndication nineSites()
 
 QMap<int, CVideoInfo> cellsFor(const kx::engine::KXLayoutIndication &ind, QSize size)
 {
-    const CLayoutArea area = calculateLayoutSize(GalleryMode, size.width(), size.height());
-    const CLayoutPlan plan = planLayout(GalleryMode, area, ind, false);
+    const CLayoutArea area = calculateLayoutSize(enums::GALLERY_MODE, size.width(), size.height());
+    const CLayoutPlan plan = planLayout(enums::GALLERY_MODE, area, ind, false);
     QMap<int, CVideoInfo> cells;
     for (auto it = plan.cells.cbegin(); it != plan.cells.cend(); ++it) {
         CVideoInfo v;
@@ -244,7 +244,7 @@ int benchPipeline(bool opengl, int seconds)
     router.setSink(CClientFrameRouter::Main, &sink);
     CClientFrameRouter::State state;
     state.callStatus = 5;
-    state.layoutMode = GalleryMode;
+    state.layoutMode = enums::GALLERY_MODE;
     state.openGL = opengl;
     router.setState(state);
     router.setLayoutIndication(ind);

@@ -56,7 +56,7 @@ struct Options
     int width = 640;
     int height = 360;
     int seconds = 10;
-    int mode = GalleryMode;
+    int mode = enums::GALLERY_MODE;
     int layoutWidth = 1280;
     int layoutHeight = 720;
 };

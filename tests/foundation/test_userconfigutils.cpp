@@ -1,9 +1,11 @@
 #include "helpers/appconfigutils.h"
+#include "helpers/statusenums.h"
 #include "helpers/userconfigutils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -88,6 +90,7 @@ private slots:
     void damagedFileKeepsItsSettings();
     void unreadableFileIsLeftAlone();
     void oldFileIsMigrated();
+    void storedNamesAreTheEnumeratorNames();
 
 private:
     QString freshFile(const QByteArray &body);
@@ -600,6 +603,31 @@ void TestUserConfigUtils::userFolderFallbacks()
     QCOMPARE(gotUserFolder, place(userFolder));
     QCOMPARE(gotEmData, place(emData));
     QVERIFY(QFileInfo(gotEmData).isDir());
+}
+
+// The keys "LoginStatus" and "ServiceType" hold enumerator names, written and
+// read by position: the store's name tables must follow the one definition of
+// each enumeration, value for value.
+void TestUserConfigUtils::storedNamesAreTheEnumeratorNames()
+{
+    namespace enums = kx_app::models::enums;
+    const struct
+    {
+        const char *key;
+        QMetaEnum meta;
+        const QStringList &names;
+    } tables[] = {
+        {"LoginStatus", QMetaEnum::fromType<enums::LoginStatus>(), CUserConfigUtils::loginStatusNames()},
+        {"ServiceType", QMetaEnum::fromType<enums::ServiceType>(), CUserConfigUtils::serviceTypeNames()},
+    };
+    for (const auto &t : tables) {
+        QCOMPARE(t.names.size(), t.meta.keyCount());
+        for (int i = 0; i < t.meta.keyCount(); ++i) {
+            const int value = t.meta.value(i);
+            QVERIFY2(value >= 0 && value < t.names.size(), t.key);
+            QCOMPARE(t.names.at(value), QString::fromLatin1(t.meta.key(i)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUserConfigUtils)

@@ -211,8 +211,8 @@ void SingleAppTest::launchUrlHandedOverUnchanged()
 void SingleAppTest::signedInSameServerNoConference()
 {
     CUserConfigUtils *config = CUserConfigUtils::getInstance();
-    config->setServiceType(CUserConfigUtils::ServiceEnterprise);
-    config->setServerAddress(CUserConfigUtils::ServiceEnterprise, "meet.example.com");
+    config->setServiceType(kx_app::models::enums::Enterprise);
+    config->setServerAddress(kx_app::models::enums::Enterprise, "meet.example.com");
     config->setLoginStatus(1);
     config->setIsConfRunning(true);
     config->setConfId("555");

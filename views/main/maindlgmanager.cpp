@@ -20,6 +20,8 @@
 #include "helpers/screensaver.h"
 #include "platform/displayinhibitor.h"
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "views/common/alertdlg.h"
 #include "views/home/homedlg.h"
 #include "views/incall/layoutbackgrounddlg.h"
@@ -40,13 +42,9 @@ using models::CUrlJoinConfArgsParser;
 
 namespace {
 
-// Sign-in statuses (enums::LoginStatus).
-enum { NotLogin = 0, LoggedIn = 1, LoggingIn = 2, LoginFailed = 3, AnonymousLoggedIn = 4, AnonymousLoggingIn = 5 };
-// Call statuses (enums::CallStatus).
-enum {
-    Idle = 0, Joining = 1, Calling = 2, IncomingP2pCall = 3, IncomingConfCall = 4, Connected = 5,
-    OnHold = 6, Transferring = 7, Ended = 8, WaitingForPeer = 9
-};
+// The coordinator's services carry the sign-in and call statuses as plain ints
+// of these enumerations.
+using namespace models::enums;
 // Content-stream statuses.
 enum { ContentLocalScreen = 3, ContentLocalWhiteBoard = 4 };
 // Error record types.
@@ -199,15 +197,12 @@ void CMainDlgManager::initialize()
     // OpenGL renderer, BGRA32 for the image renderer).
     requestFrameFormat(sdk, m_renderMode);
 
-    if (QObject *login = m_pServices->loginManager()) {
-        connect(login, SIGNAL(loginStatusChanged(kx_app::models::enums::LoginStatus)), this,
-                SLOT(slotOnLoginStatusChanged(kx_app::models::enums::LoginStatus)));
-    }
-    if (QObject *call = m_pServices->callController()) {
-        connect(call, SIGNAL(sigCallStatusChanged(kx_app::models::enums::CallStatus)), this,
-                SLOT(slotOnCallStatusChanged(kx_app::models::enums::CallStatus)));
-        connect(call, SIGNAL(sigContentStreamStatusChanged(kx_app::models::structs::CContentStreamInfo)),
-                this, SLOT(slotOnContentStreamStatusChanged(kx_app::models::structs::CContentStreamInfo)));
+    if (auto *login = qobject_cast<models::CLoginManager *>(m_pServices->loginManager()))
+        connect(login, &models::CLoginManager::loginStatusChanged, this, &CMainDlgManager::slotOnLoginStatusChanged);
+    if (auto *call = qobject_cast<models::CCallController *>(m_pServices->callController())) {
+        connect(call, &models::CCallController::sigCallStatusChanged, this, &CMainDlgManager::slotOnCallStatusChanged);
+        connect(call, &models::CCallController::sigContentStreamStatusChanged, this,
+                &CMainDlgManager::slotOnContentStreamStatusChanged);
     }
 
     connect(getLoginDlg(), &CLoginDlg::sigClose, this, &CMainDlgManager::slotMainDlgClose);

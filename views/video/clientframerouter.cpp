@@ -29,20 +29,20 @@ int CClientFrameRouter::routingKey(const KXFrame &frame, const QMap<qint64, int>
 int CClientFrameRouter::modeTargets(int key, int layoutMode)
 {
     switch (layoutMode) {
-    case GalleryMode:
-    case TraditionalSpeakerMode:
-    case BalancePeoplePlusContentMode:
+    case enums::GALLERY_MODE:
+    case enums::TRADITIONAL_SPEAKER_MODE:
+    case enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE:
         return key == kLocalKey ? Floating : Main;
-    case NewSpeakerMode:
+    case enums::NEW_SPEAKER_MODE:
         return key == 0 ? Main : Floating;
-    case PreferredContentMode:
-    case PreferredWhiteboardMode:
+    case enums::PREFERRED_CONTENT_MODE:
+    case enums::PREFERRED_WHITEBOARD_MODE:
         return Main;
-    case ContentOnlyMode:
+    case enums::CONTENT_ONLY_MODE:
         return key == kContentKey ? Main : Floating;
-    case WhiteboardOnlyMode:
-    case LocalContentMode:
-    case LocalWhiteboardMode:
+    case enums::WHITEBOARD_ONLY_MODE:
+    case enums::LOCAL_CONTENT_MODE:
+    case enums::LOCAL_WHITEBOARD_MODE:
         return Floating;
     default:
         return None;

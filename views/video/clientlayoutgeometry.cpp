@@ -175,7 +175,7 @@ CLayoutArea calculateLayoutSize(int mode, int W, int H)
         return a;
     int w = 0;
     int h = 0;
-    if (mode == PreferredContentMode || mode == PreferredWhiteboardMode) {
+    if (mode == enums::PREFERRED_CONTENT_MODE || mode == enums::PREFERRED_WHITEBOARD_MODE) {
         int ph = static_cast<int>(H * 0.25);
         int pw = static_cast<int>(ph * kRatio);
         if (W < 5 * pw) {
@@ -226,46 +226,46 @@ CLayoutPlan planLayout(int mode, const CLayoutArea &area, const KXLayoutIndicati
     if (n == 0)
         return plan;
     switch (mode) {
-    case GalleryMode:
+    case enums::GALLERY_MODE:
         plan.setsCells = true;
         plan.floatingCleared = true;
         placeGallery(plan, area, n, balanceContent);
         break;
-    case TraditionalSpeakerMode:
-    case BalancePeoplePlusContentMode:
+    case enums::TRADITIONAL_SPEAKER_MODE:
+    case enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE:
         plan.setsCells = true;
         plan.floatingCleared = true;
         placeTraditional(plan, area, n, indication.type);
         break;
-    case NewSpeakerMode:
+    case enums::NEW_SPEAKER_MODE:
         plan.setsCells = true;
         plan.cells.insert(0, QRectF(0, 0, area.width, area.height));
         for (int i = 1; i < std::min(n, kFloatingSitesMax + 1); ++i)
             plan.floatingSites.append(i);
         break;
-    case PreferredContentMode:
+    case enums::PREFERRED_CONTENT_MODE:
         plan.setsCells = true;
         plan.floatingCleared = true;
         plan.floatingHidden = true;
         placeStrip(plan, area, n, true);
         break;
-    case ContentOnlyMode:
+    case enums::CONTENT_ONLY_MODE:
         plan.setsCells = true;
         plan.cells.insert(kContentKey, QRectF(0, 0, area.width, area.height));
         floatingPeople(plan, indication, n);
         break;
-    case PreferredWhiteboardMode:
+    case enums::PREFERRED_WHITEBOARD_MODE:
         plan.setsCells = true;
         plan.floatingCleared = true;
         plan.floatingHidden = true;
         placeStrip(plan, area, n, false);
         break;
-    case WhiteboardOnlyMode:
-    case LocalContentMode:
-    case LocalWhiteboardMode:
+    case enums::WHITEBOARD_ONLY_MODE:
+    case enums::LOCAL_CONTENT_MODE:
+    case enums::LOCAL_WHITEBOARD_MODE:
         floatingPeople(plan, indication, n);
         break;
-    case AudioOnlyMode:
+    case enums::AUDIO_ONLY_MODE:
         plan.floatingCleared = true;
         plan.floatingHidden = true;
         break;

@@ -5,23 +5,12 @@
 #include <QRectF>
 
 #include "engine/kxsdk/kxrecords.h"
+#include "views/incall/layoutmodetype.h"
 
 namespace kx_app::views::clientlayout {
 
-// Layout modes (values of enums::LayoutModeType).
-enum LayoutMode {
-    GalleryMode = 0,
-    TraditionalSpeakerMode = 1,
-    NewSpeakerMode = 2,
-    PreferredContentMode = 3,
-    ContentOnlyMode = 4,
-    PreferredWhiteboardMode = 5,
-    WhiteboardOnlyMode = 6,
-    LocalContentMode = 7,
-    LocalWhiteboardMode = 8,
-    AudioOnlyMode = 9,
-    BalancePeoplePlusContentMode = 10,
-};
+// Layout modes are the values of enums::LayoutModeType.
+namespace enums = models::enums;
 
 constexpr int kLocalKey = 600;
 constexpr int kContentKey = 601;

@@ -141,7 +141,7 @@ void TstLayoutDeviceIds::routerFindsTheWideIdsCell()
     clientlayout::CClientFrameRouter router;
     clientlayout::CClientFrameRouter::State state;
     state.callStatus = 5;
-    state.layoutMode = clientlayout::GalleryMode;
+    state.layoutMode = kx_app::models::enums::GALLERY_MODE;
     state.openGL = true;
     router.setState(state);
     router.setLayoutIndication(li);
@@ -168,7 +168,7 @@ void TstLayoutDeviceIds::enginesFramesFindTheirSitesInTheRouter()
     clientlayout::CClientFrameRouter router;
     clientlayout::CClientFrameRouter::State state;
     state.callStatus = 5;
-    state.layoutMode = clientlayout::GalleryMode;
+    state.layoutMode = kx_app::models::enums::GALLERY_MODE;
     state.openGL = true;  // handed over as they are: no picture conversion
     router.setState(state);
     router.setLayoutIndication(li);

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "views/chat/hot/chathotgroup.h"
@@ -37,20 +39,18 @@ using kx::engine::KXSite;
 
 namespace {
 
-constexpr int kConnected = 5;
-constexpr int kWaitingForPeer = 9;
 constexpr int kHideToolbarMs = 10000;
 const char *kStyleSheet = ":/resources/qss/layout-manage-dlg.qss";
 
 bool showsVideo(int callStatus)
 {
-    return callStatus == kConnected || callStatus == kWaitingForPeer;
+    return callStatus == enums::Connected || callStatus == enums::WaitingForPeer;
 }
 
 bool hasPaging(int mode)
 {
-    return mode == GalleryMode || mode == TraditionalSpeakerMode || mode == PreferredContentMode ||
-           mode == PreferredWhiteboardMode;
+    return mode == enums::GALLERY_MODE || mode == enums::TRADITIONAL_SPEAKER_MODE ||
+           mode == enums::PREFERRED_CONTENT_MODE || mode == enums::PREFERRED_WHITEBOARD_MODE;
 }
 
 int sitesOf(const KXLayoutIndication &ind)
@@ -119,13 +119,16 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
     m_router.setSink(CClientFrameRouter::Main, m_pMainSink);
     m_router.setSink(CClientFrameRouter::Floating, m_pFloatingSink);
 
-    for (QObject *source : {static_cast<QObject *>(m_pRenderWidget), static_cast<QObject *>(m_pFloatingDlg)}) {
-        connect(source, SIGNAL(signalMouseMove(QMouseEvent *)), this, SLOT(slotMouseMove(QMouseEvent *)));
-        connect(source, SIGNAL(signalMousePress(QMouseEvent *)), this, SLOT(slotMousePress(QMouseEvent *)));
-        connect(source, SIGNAL(signalMouseRelease(QMouseEvent *)), this, SLOT(slotMouseRelease(QMouseEvent *)));
-        connect(source, SIGNAL(signalMouseDoubleClick(QMouseEvent *, qint64)), this,
-                SLOT(slotMouseDoubleClick(QMouseEvent *, qint64)));
-    }
+    // The render widget and the floating window report the mouse alike.
+    const auto followMouse = [this](auto *source) {
+        using Source = std::remove_pointer_t<decltype(source)>;
+        connect(source, &Source::signalMouseMove, this, &CLayoutManageDlg::slotMouseMove);
+        connect(source, &Source::signalMousePress, this, &CLayoutManageDlg::slotMousePress);
+        connect(source, &Source::signalMouseRelease, this, &CLayoutManageDlg::slotMouseRelease);
+        connect(source, &Source::signalMouseDoubleClick, this, &CLayoutManageDlg::slotMouseDoubleClick);
+    };
+    followMouse(m_pRenderWidget);
+    followMouse(m_pFloatingDlg);
 
     if (auto *sdk = qobject_cast<models::CKXSdkManager *>(m_pServices->sdkManager())) {
         using M = models::CKXSdkManager;
@@ -299,10 +302,10 @@ void CLayoutManageDlg::setSettingsPreviewOpen(bool open)
 void CLayoutManageDlg::engineLayoutFor(int layoutMode, int maxGalleryParticipants, int *kxLayoutMode,
                                        int *maxLayoutType)
 {
-    if (layoutMode == NewSpeakerMode) {
+    if (layoutMode == enums::NEW_SPEAKER_MODE) {
         *kxLayoutMode = 2;
         *maxLayoutType = 502;
-    } else if (layoutMode == GalleryMode) {
+    } else if (layoutMode == enums::GALLERY_MODE) {
         *kxLayoutMode = 1;
         *maxLayoutType = maxGalleryParticipants == 16 ? 1601 : (maxGalleryParticipants == 25 ? 2501 : 901);
     } else {
@@ -321,7 +324,8 @@ void CLayoutManageDlg::setLayoutModeValue(int mode)
 
 void CLayoutManageDlg::setPresetLayoutMode(int layoutMode)
 {
-    if (layoutMode != GalleryMode && layoutMode != TraditionalSpeakerMode && layoutMode != NewSpeakerMode) {
+    if (layoutMode != enums::GALLERY_MODE && layoutMode != enums::TRADITIONAL_SPEAKER_MODE &&
+        layoutMode != enums::NEW_SPEAKER_MODE) {
         qInfo() << "Can not set m_presetLayoutMode for invalid layoutMode" << layoutMode;
         return;
     }
@@ -351,7 +355,7 @@ void CLayoutManageDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutSettingM
 {
     qInfo() << "kxLayoutMode:" << kxLayoutMode << ", kxLayoutSettingMode:" << kxLayoutSettingMode
             << ", m_layoutMode:" << m_layoutMode;
-    if (m_layoutMode == AudioOnlyMode) {
+    if (m_layoutMode == enums::AUDIO_ONLY_MODE) {
         qInfo() << "do not updateUiLayoutMode for audio only mode";
         return;
     }
@@ -379,7 +383,7 @@ void CLayoutManageDlg::slotOnLayoutIndication(KXLayoutIndication layoutIndicatio
 {
     qInfo() << "sites_size:" << layoutIndication.sites_size;
     const int status = m_pServices->callStatus();
-    const bool hotLine = m_pServices->callType() == 2 && status != kConnected;
+    const bool hotLine = m_pServices->callType() == 2 && status != enums::Connected;
     const bool p2pOutgoing = status == 2;
     if (hotLine || p2pOutgoing) {
         qInfo() << "do not handle layout indication, is HotLine:" << hotLine << ", is P2pOutgoing:" << p2pOutgoing;
@@ -397,7 +401,7 @@ void CLayoutManageDlg::slotOnLayoutIndication(KXLayoutIndication layoutIndicatio
     m_iSpeakerIndex = layoutIndication.speaker_index;
     m_router.setLayoutIndication(layoutIndication);
     redrawLayout(m_layoutMode, layoutIndication);
-    if (m_bPendingPinnedVideo && m_layoutMode == NewSpeakerMode) {
+    if (m_bPendingPinnedVideo && m_layoutMode == enums::NEW_SPEAKER_MODE) {
         setHasPinnedVideo(true, m_pinnedDeviceId);
         m_bPendingPinnedVideo = false;
     }
@@ -472,7 +476,7 @@ void CLayoutManageDlg::slotIsLocalMicEnabled(bool isLocalMicEnabled)
     qInfo() << "isLocalMicEnabled:" << isLocalMicEnabled;
     m_bIsLocalMicMuted = !isLocalMicEnabled;
     m_pFloatingDlg->setLocalMuted(m_bIsLocalMicMuted);
-    if (m_layoutMode == PreferredContentMode || m_layoutMode == PreferredWhiteboardMode)
+    if (m_layoutMode == enums::PREFERRED_CONTENT_MODE || m_layoutMode == enums::PREFERRED_WHITEBOARD_MODE)
         m_pRenderWidget->setCellMuted(kx::engine::KX_FRAME_KEY_PREVIEW, m_bIsLocalMicMuted);
 }
 
@@ -495,7 +499,8 @@ void CLayoutManageDlg::slotOnPeopleWatermarkOptions(kx::engine::KXWatermarkOptio
 void CLayoutManageDlg::slotChangeLayoutMode(int layoutMode)
 {
     qInfo() << "layoutMode:" << layoutMode << ", m_layoutMode" << m_layoutMode;
-    if (m_bDisableLayoutChanged && layoutMode != PreferredContentMode && layoutMode != ContentOnlyMode) {
+    if (m_bDisableLayoutChanged && layoutMode != enums::PREFERRED_CONTENT_MODE &&
+        layoutMode != enums::CONTENT_ONLY_MODE) {
         qInfo() << "Disabled change layout";
         m_pNotices->promptLayoutChangeDisabled();
         // The toolbar's layout choice goes back to the mode that stays.
@@ -516,17 +521,17 @@ void CLayoutManageDlg::slotChangeLayoutMode(int layoutMode)
         return;
     }
     switch (layoutMode) {
-    case PreferredContentMode:
-    case ContentOnlyMode:
-    case PreferredWhiteboardMode:
-    case WhiteboardOnlyMode:
-    case BalancePeoplePlusContentMode:
+    case enums::PREFERRED_CONTENT_MODE:
+    case enums::CONTENT_ONLY_MODE:
+    case enums::PREFERRED_WHITEBOARD_MODE:
+    case enums::WHITEBOARD_ONLY_MODE:
+    case enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE:
         setLayoutModeValue(layoutMode);
         redrawLayout(m_layoutMode, m_layoutIndication);
         break;
-    case GalleryMode:
-    case TraditionalSpeakerMode:
-    case NewSpeakerMode:
+    case enums::GALLERY_MODE:
+    case enums::TRADITIONAL_SPEAKER_MODE:
+    case enums::NEW_SPEAKER_MODE:
         // The engine's next layout indication brings the new mode.
         setLayout(0, layoutMode);
         break;
@@ -539,11 +544,11 @@ void CLayoutManageDlg::slotMouseDoubleClick(QMouseEvent *, qint64 nDeviceId)
 {
     if (nDeviceId < 0)
         return;
-    if (m_layoutMode == GalleryMode || m_layoutMode == TraditionalSpeakerMode) {
+    if (m_layoutMode == enums::GALLERY_MODE || m_layoutMode == enums::TRADITIONAL_SPEAKER_MODE) {
         m_pinnedDeviceId = nDeviceId;
         m_bPendingPinnedVideo = true;
-        slotChangeLayoutMode(NewSpeakerMode);
-    } else if (m_layoutMode == NewSpeakerMode) {
+        slotChangeLayoutMode(enums::NEW_SPEAKER_MODE);
+    } else if (m_layoutMode == enums::NEW_SPEAKER_MODE) {
         setHasPinnedVideo(true, nDeviceId);
     }
 }
@@ -641,7 +646,7 @@ void CLayoutManageDlg::showPageInfoCtrls(bool show)
     const int wh = m_pWgtPreviousPage->height();
     const int toolbarTop = toolbar->y();
     int y;
-    if (m_layoutMode == PreferredContentMode || m_layoutMode == PreferredWhiteboardMode) {
+    if (m_layoutMode == enums::PREFERRED_CONTENT_MODE || m_layoutMode == enums::PREFERRED_WHITEBOARD_MODE) {
         y = m_area.contentHeight + py + th + (m_area.peopleHeight - toolbar->height() - wh) / 2;
         if (y + wh > toolbarTop)
             y = toolbarTop - 20 - wh;
@@ -700,14 +705,14 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIn
         qWarning() << "Can not draw layout for sites_size is 0";
         return;
     }
-    if (layoutMode != AudioOnlyMode)
+    if (layoutMode != enums::AUDIO_ONLY_MODE)
         calculateLayoutSize(layoutMode);
     const CLayoutArea area = m_area;
     const bool balanceContent = m_bBalanceMode4PeoplePlusContent && m_pServices->contentStreamStatus() == 1;
     const CLayoutPlan plan = planLayout(layoutMode, area, layoutIndication, balanceContent);
 
-    const bool unpins = layoutMode != NewSpeakerMode && layoutMode != LocalContentMode &&
-                        layoutMode != LocalWhiteboardMode && layoutMode != AudioOnlyMode;
+    const bool unpins = layoutMode != enums::NEW_SPEAKER_MODE && layoutMode != enums::LOCAL_CONTENT_MODE &&
+                        layoutMode != enums::LOCAL_WHITEBOARD_MODE && layoutMode != enums::AUDIO_ONLY_MODE;
     if (unpins && m_bHasPinnedVideo)
         setHasPinnedVideo(false, -1);
 
@@ -737,32 +742,32 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIn
     for (int i : plan.floatingSites)
         floating.insert(i, layoutIndication.sites[i]);
     switch (layoutMode) {
-    case GalleryMode:
-    case TraditionalSpeakerMode:
-    case BalancePeoplePlusContentMode:
+    case enums::GALLERY_MODE:
+    case enums::TRADITIONAL_SPEAKER_MODE:
+    case enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE:
         m_pFloatingDlg->clearSites();
         m_pFloatingDlg->redrawCells();
         setFloatingParent(floatingOwner());
         break;
-    case NewSpeakerMode:
+    case enums::NEW_SPEAKER_MODE:
         m_pFloatingDlg->setSites(floating);
         m_pFloatingDlg->redrawCells();
         setFloatingParent(floatingOwner());
         break;
-    case PreferredContentMode:
-    case PreferredWhiteboardMode:
-    case AudioOnlyMode:
+    case enums::PREFERRED_CONTENT_MODE:
+    case enums::PREFERRED_WHITEBOARD_MODE:
+    case enums::AUDIO_ONLY_MODE:
         m_pFloatingDlg->clearSites();
         m_pFloatingDlg->hide();
         break;
-    case ContentOnlyMode:
-    case WhiteboardOnlyMode:
+    case enums::CONTENT_ONLY_MODE:
+    case enums::WHITEBOARD_ONLY_MODE:
         setFloatingParent(floatingOwner());
         m_pFloatingDlg->setSites(floating);
         m_pFloatingDlg->redrawCells();
         break;
-    case LocalContentMode:
-    case LocalWhiteboardMode:
+    case enums::LOCAL_CONTENT_MODE:
+    case enums::LOCAL_WHITEBOARD_MODE:
         setFloatingParent(nullptr);
         m_pFloatingDlg->setSites(floating);
         m_pFloatingDlg->redrawCells();
@@ -779,7 +784,8 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIn
     else if (m_pWgtPageInfoDisplay->isVisible())
         showPageInfoCtrls(false);
     if (m_pCompanions) {
-        const bool strip = m_layoutMode != PreferredContentMode && m_layoutMode != PreferredWhiteboardMode;
+        const bool strip =
+            m_layoutMode != enums::PREFERRED_CONTENT_MODE && m_layoutMode != enums::PREFERRED_WHITEBOARD_MODE;
         m_pCompanions->updateShowPicture(strip && m_pFloatingDlg->getHideFlag());
     }
     placeContentWindows();
@@ -829,13 +835,13 @@ void CLayoutManageDlg::setFloatingParent(QWidget *parent)
     }
     const int status = m_pServices->callStatus();
     const int type = m_pServices->callType();
-    if ((type == 1 || type == 2) && status != kConnected) {
+    if ((type == 1 || type == 2) && status != enums::Connected) {
         qInfo() << "hide m_pFloatingCellsDlg for call not connected and call type:" << type;
         m_pFloatingDlg->hide();
         return;
     }
     QWidget *p = m_pFloatingDlg->parentWidget();
-    if (p && !p->isVisible() && status != kConnected) {
+    if (p && !p->isVisible() && status != enums::Connected) {
         qInfo() << "Do not show m_pFloatingDlg for parent hide";
         m_pFloatingDlg->hide();
     } else if (m_pFloatingDlg->getHideFlag()) {
@@ -945,9 +951,9 @@ void CLayoutManageDlg::slotOnCallStatusChanged(int callStatus)
             m_router.setLayoutIndication(m_layoutIndication);
         }
     }
-    if (callStatus != kConnected && callStatus != 6 && callStatus != kWaitingForPeer)
+    if (callStatus != enums::Connected && callStatus != enums::OnHold && callStatus != enums::WaitingForPeer)
         m_pageInfo.clear();
-    if (previous == kConnected && callStatus != kConnected) {
+    if (previous == enums::Connected && callStatus != enums::Connected) {
         qInfo() << "Reset the value to initial status for call status changed from Connected to " << callStatus;
         resetForCallEnd();
     }
@@ -1042,7 +1048,7 @@ void CLayoutManageDlg::showToolbar()
         qInfo() << "Can not show toolbar for isVisible:" << isVisible() << ", isMinimized:" << isMinimized();
         return;
     }
-    if (m_pServices->callStatus() != kConnected) {
+    if (m_pServices->callStatus() != enums::Connected) {
         qInfo() << "Can not show toolbar for not Connected";
         return;
     }
@@ -1108,10 +1114,10 @@ void CLayoutManageDlg::showEvent(QShowEvent *event)
     }
     CBaseScaleDlg::showEvent(event);
     m_pSideWindows->showWithManager();
-    if (showsVideo(m_pServices->callStatus()) && m_layoutMode != LocalContentMode &&
-        m_layoutMode != LocalWhiteboardMode)
+    if (showsVideo(m_pServices->callStatus()) && m_layoutMode != enums::LOCAL_CONTENT_MODE &&
+        m_layoutMode != enums::LOCAL_WHITEBOARD_MODE)
         redrawLayout(m_layoutMode, m_layoutIndication);
-    if (m_layoutMode == AudioOnlyMode) {
+    if (m_layoutMode == enums::AUDIO_ONLY_MODE) {
         placeAudioModeWidget();
         m_pAudioWidget->show();
         m_pAudioWidget->raise();

@@ -259,8 +259,8 @@ private:
     QTimer *m_pHideToolbarTimer = nullptr;
     QPointer<QObject> m_pEventFilter;
 
-    int m_layoutMode = clientlayout::GalleryMode;
-    int m_presetLayoutMode = clientlayout::GalleryMode;
+    int m_layoutMode = models::enums::GALLERY_MODE;
+    int m_presetLayoutMode = models::enums::GALLERY_MODE;
     kx::engine::KXLayoutIndication m_layoutIndication;
     int m_iSpeakerIndex = -1;
     kx::engine::KXPageInfo m_pageInfo;

@@ -18,10 +18,6 @@ namespace kx_app::views {
 
 using namespace clientlayout;
 
-namespace {
-constexpr int kConnected = 5;
-}
-
 void CLayoutManageDlg::setContentWindows(CContentWindows *windows)
 {
     if (m_pContentWindows)
@@ -31,8 +27,9 @@ void CLayoutManageDlg::setContentWindows(CContentWindows *windows)
     if (!windows)
         return;
     CLayoutFloatingDisplayDlg *floating = m_pFloatingDlg;
-    windows->setFloatingWindow(floating, SIGNAL(signalWinHide()), nullptr,
-                               [floating] { return floating->getHideFlag(); });
+    connect(floating, &CLayoutFloatingDisplayDlg::signalWinHide, windows, &CContentWindows::sigFloatingWindowHidden,
+            Qt::UniqueConnection);
+    windows->setFloatingWindow([floating] { return floating->getHideFlag(); });
     windows->setScale(scale());
     connect(windows, &CContentWindows::sigRemoteDisplayCreated, this,
             [this] { setSeparateContentSink(m_pContentWindows ? m_pContentWindows->remoteDisplaySink() : nullptr); });
@@ -50,9 +47,9 @@ QWidget *CLayoutManageDlg::getScreenDrawingWidget() const
 {
     if (!m_pContentWindows)
         return nullptr;
-    if (m_layoutMode == LocalContentMode)
+    if (m_layoutMode == enums::LOCAL_CONTENT_MODE)
         return m_pContentWindows->overlay();
-    if (m_layoutMode == LocalWhiteboardMode && m_pContentWindows->sendingWhiteboardExists())
+    if (m_layoutMode == enums::LOCAL_WHITEBOARD_MODE && m_pContentWindows->sendingWhiteboardExists())
         return m_pContentWindows->whiteBoardDlg();
     return nullptr;
 }
@@ -63,9 +60,9 @@ void CLayoutManageDlg::contentWindowsOnCallStatus(int callStatus)
         return;
     if (callStatus >= 1 && callStatus <= 4)
         m_pContentWindows->setSettings(m_bBalanceMode4PeoplePlusContent, m_bSeperateWindow4RemoteContent);
-    if (callStatus == kConnected && !m_bBalanceMode4PeoplePlusContent && m_bSeperateWindow4RemoteContent)
+    if (callStatus == enums::Connected && !m_bBalanceMode4PeoplePlusContent && m_bSeperateWindow4RemoteContent)
         m_pContentWindows->ensureRemoteDisplayDlg();
-    if (callStatus != kConnected && callStatus != 6 && callStatus != 9)
+    if (callStatus != enums::Connected && callStatus != enums::OnHold && callStatus != enums::WaitingForPeer)
         m_pContentWindows->closeAll();
 }
 
@@ -83,7 +80,7 @@ void CLayoutManageDlg::onContentStreamStatus(const models::structs::CContentStre
         setLayout(0, 1, 401);
         redraw = true;
     }
-    if ((info.previousStatus == 3 || info.previousStatus == 4) && info.status == 0 && cs == kConnected) {
+    if ((info.previousStatus == 3 || info.previousStatus == 4) && info.status == 0 && cs == enums::Connected) {
         qInfo() << "Sending content or whiteboard stopped, m_presetLayoutMode:" << m_presetLayoutMode;
         setLayoutModeValue(m_presetLayoutMode);
         setLayout(0, m_presetLayoutMode);
@@ -122,7 +119,7 @@ void CLayoutManageDlg::onContentStreamStatus(const models::structs::CContentStre
         redraw = true;
     }
     qInfo() << "bNeedRedrawLayout:" << redraw;
-    if (redraw && cs == kConnected)
+    if (redraw && cs == enums::Connected)
         redrawLayout(m_layoutMode, m_layoutIndication);
     placeContentWindows();
 }
@@ -132,10 +129,10 @@ void CLayoutManageDlg::placeContentWindows()
     if (!m_pContentWindows || !m_pContentWindows->layoutWhiteboardActive())
         return;
     QRect r;
-    if (m_layoutMode == PreferredWhiteboardMode)
+    if (m_layoutMode == enums::PREFERRED_WHITEBOARD_MODE)
         r = QRect(m_area.relativeX + (m_area.width - m_area.contentWidth) / 2, m_area.relativeY, m_area.contentWidth,
                   m_area.contentHeight);
-    else if (m_layoutMode == WhiteboardOnlyMode)
+    else if (m_layoutMode == enums::WHITEBOARD_ONLY_MODE)
         r = QRect(m_area.relativeX, m_area.relativeY, m_area.width, m_area.height);
     const bool show = !r.isEmpty() && isVisible();
     m_pContentWindows->placeLayoutWhiteboard(show ? QRect(mapToGlobal(r.topLeft()), r.size()) : QRect(), show);

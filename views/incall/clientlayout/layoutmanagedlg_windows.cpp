@@ -27,11 +27,6 @@ using namespace clientlayout;
 
 namespace {
 constexpr Qt::WindowFlags kOwnedFrameless = Qt::SplashScreen | Qt::FramelessWindowHint;
-constexpr int kCalling = 2;
-constexpr int kConnected = 5;
-constexpr int kOnHold = 6;
-constexpr int kEnded = 8;
-constexpr int kWaitingForPeer = 9;
 } // namespace
 
 void CLayoutManageDlg::initSideWindows()
@@ -73,7 +68,7 @@ void CLayoutManageDlg::initSideWindows()
     hooks.muteFromFront = [this] {
         // While sharing, only the sharing window in front may mute; without it
         // nothing is shown.
-        if (m_layoutMode == LocalContentMode || m_layoutMode == LocalWhiteboardMode)
+        if (m_layoutMode == enums::LOCAL_CONTENT_MODE || m_layoutMode == enums::LOCAL_WHITEBOARD_MODE)
             return false;
         if (m_pCompanions)
             m_pCompanions->muteAudio();
@@ -129,7 +124,7 @@ void CLayoutManageDlg::showAudioModeWidgets()
 {
     if (m_pCompanions)
         m_pCompanions->setAudioMode(true);
-    setLayoutModeValue(AudioOnlyMode);
+    setLayoutModeValue(enums::AUDIO_ONLY_MODE);
     redrawLayout(m_layoutMode, m_layoutIndication);
     // Also before the first layout: no picture of the strip stays over the panel.
     m_pFloatingDlg->hide();
@@ -205,30 +200,30 @@ void CLayoutManageDlg::placeAudioModeWidget() { placeOverlay(m_pAudioWidget); }
 void CLayoutManageDlg::onCallStatusForSideWindows(int callStatus, int previous)
 {
     m_pSideWindows->onCallStatus(callStatus, previous);
-    if (callStatus == kCalling) {
+    if (callStatus == enums::Calling) {
         if (QWidget *title = m_pCompanions ? m_pCompanions->titleBar() : nullptr) {
             title->show();
             title->raise();
         }
     }
-    if (callStatus == kConnected || callStatus == kWaitingForPeer) {
-        if (m_pServices->audioModeFlag() && m_layoutMode != AudioOnlyMode) {
+    if (callStatus == enums::Connected || callStatus == enums::WaitingForPeer) {
+        if (m_pServices->audioModeFlag() && m_layoutMode != enums::AUDIO_ONLY_MODE) {
             qInfo() << "isAudioOnly, change to audio mode";
             setAudioMode(false);
         }
     }
-    if (callStatus == kEnded) {
-        if (m_layoutMode == AudioOnlyMode)
+    if (callStatus == enums::Ended) {
+        if (m_layoutMode == enums::AUDIO_ONLY_MODE)
             slotExitAudioMode();
         m_pAudioWidget->hide();
     }
-    if (callStatus != kConnected && callStatus != kOnHold && callStatus != kWaitingForPeer) {
+    if (callStatus != enums::Connected && callStatus != enums::OnHold && callStatus != enums::WaitingForPeer) {
         m_pNotices->closeDialogs();
         if (m_pPromptWidget)
             m_pPromptWidget->hide();
     }
-    if (previous == kConnected && callStatus != kConnected) {
-        if (m_layoutMode == AudioOnlyMode)
+    if (previous == enums::Connected && callStatus != enums::Connected) {
+        if (m_layoutMode == enums::AUDIO_ONLY_MODE)
             setLayoutModeValue(m_presetLayoutMode);
         setVideoMode();
         m_pAudioWidget->hide();

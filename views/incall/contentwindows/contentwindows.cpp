@@ -129,12 +129,8 @@ void CContentWindows::setScale(double scale)
         m_whiteBoardDlgForLayout->updateWebScale(m_scale);
 }
 
-void CContentWindows::setFloatingWindow(QObject *floating, const char *hideSignal, const char *showSignal,
-                                        std::function<bool()> hiddenByUser)
+void CContentWindows::setFloatingWindow(std::function<bool()> hiddenByUser)
 {
-    m_pFloating = floating;
-    m_floatingHideSignal = hideSignal ? QByteArray(hideSignal) : QByteArray();
-    m_floatingShowSignal = showSignal ? QByteArray(showSignal) : QByteArray();
     m_floatingHidden = std::move(hiddenByUser);
 }
 
@@ -154,13 +150,10 @@ bool CContentWindows::onContentStreamStatusChanged(const models::structs::CConte
             o->installEventFilter(this);
             m_overlayObject = o;
             o->updateShowPicture(floatingHidden());
-            if (m_pFloating && !m_floatingHideSignal.isEmpty()) {
-                connect(m_pFloating, m_floatingHideSignal.constData(), o, SLOT(slotHidePicture()),
-                        Qt::UniqueConnection);
-                if (!m_floatingShowSignal.isEmpty())
-                    connect(m_pFloating, m_floatingShowSignal.constData(), o, SLOT(slotShowPicture()),
-                            Qt::UniqueConnection);
-            }
+            connect(this, &CContentWindows::sigFloatingWindowHidden, o, &CbackgroundWidget::slotHidePicture,
+                    Qt::UniqueConnection);
+            connect(this, &CContentWindows::sigFloatingWindowShown, o, &CbackgroundWidget::slotShowPicture,
+                    Qt::UniqueConnection);
         }
     } else {
         qDebug() << "non ContentStreamStatus_SendingContentStarted";
@@ -321,12 +314,10 @@ void CContentWindows::connectTopBar()
         connect(top, &WhiteBoardTopWidget::sigShowBackgroundSetting, m_pToolbar,
                 &CLayoutToolbarDlg::sigShowBackgroundSetting, Qt::UniqueConnection);
     }
-    if (m_pFloating && !m_floatingHideSignal.isEmpty()) {
-        connect(m_pFloating, m_floatingHideSignal.constData(), top, SLOT(slotHidePicture()), Qt::UniqueConnection);
-        if (!m_floatingShowSignal.isEmpty())
-            connect(m_pFloating, m_floatingShowSignal.constData(), top, SLOT(slotShowPicture()),
-                    Qt::UniqueConnection);
-    }
+    connect(this, &CContentWindows::sigFloatingWindowHidden, top, &WhiteBoardTopWidget::slotHidePicture,
+            Qt::UniqueConnection);
+    connect(this, &CContentWindows::sigFloatingWindowShown, top, &WhiteBoardTopWidget::slotShowPicture,
+            Qt::UniqueConnection);
 }
 
 void CContentWindows::disconnectTopBar()
@@ -336,8 +327,8 @@ void CContentWindows::disconnectTopBar()
     WhiteBoardTopWidget *top = m_whiteBoardDlg->topBar();
     if (m_pToolbar)
         disconnect(top, nullptr, m_pToolbar, nullptr);
-    if (m_pFloating)
-        disconnect(m_pFloating, nullptr, top, nullptr);
+    disconnect(this, &CContentWindows::sigFloatingWindowHidden, top, nullptr);
+    disconnect(this, &CContentWindows::sigFloatingWindowShown, top, nullptr);
 }
 
 void CContentWindows::stopScreenThread()

@@ -57,9 +57,10 @@ public:
     int selectedScreen() const { return m_iSelectedScreen; }
     void setScale(double scale);
     // The floating cells window of the manager: the show-picture controls of the
-    // overlay and of the sending whiteboard's top bar follow it.
-    void setFloatingWindow(QObject *floating, const char *hideSignal, const char *showSignal,
-                           std::function<bool()> hiddenByUser);
+    // overlay and of the sending whiteboard's top bar follow it. The manager relays
+    // the window's hiding and showing to sigFloatingWindowHidden and
+    // sigFloatingWindowShown; hiddenByUser tells whether the user closed it.
+    void setFloatingWindow(std::function<bool()> hiddenByUser);
 
     // The windows' part of a content stream status change. False when a received
     // whiteboard cannot be shown in its own window (no token and no native-board
@@ -121,6 +122,9 @@ signals:
     // The sharing overlay or the whiteboard window hides or goes: whatever the
     // manager put into it (a prompt) must leave it first.
     void sigWindowClosing(QWidget *window);
+    // The manager's floating cells window was hidden or shown.
+    void sigFloatingWindowHidden();
+    void sigFloatingWindowShown();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -144,9 +148,6 @@ private:
     int m_iSelectedScreen = 0;
     double m_scale = 1.0;
 
-    QPointer<QObject> m_pFloating;
-    QByteArray m_floatingHideSignal;
-    QByteArray m_floatingShowSignal;
     std::function<bool()> m_floatingHidden;
 
     CLocalScreenSharing *m_pSharing = nullptr;

@@ -2,15 +2,13 @@
 
 #include <QDebug>
 
-namespace kx_app::views::layoutlogic {
+#include "views/incall/layoutmodetype.h"
 
-namespace {
-constexpr int kAudioOnlyMode = 9;
-}
+namespace kx_app::views::layoutlogic {
 
 void toggleAudioMode(int layoutMode, int presetLayoutMode, const AudioModeSteps &steps)
 {
-    if (layoutMode == kAudioOnlyMode) {
+    if (layoutMode == models::enums::AUDIO_ONLY_MODE) {
         qInfo() << "Resume to video mode from audio mode, m_presetlayoutMode:" << presetLayoutMode;
         steps.exitAudioMode();
         return;

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QEvent>
 
+#include "helpers/statusenums.h"
 #include "helpers/userconfigutils.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/layout/layoutmodelogic.h"
@@ -14,9 +15,6 @@
 namespace kx_app::views {
 
 namespace {
-constexpr int kConnected = 5;
-constexpr int kCalling = 2;
-constexpr int kWaitingForPeer = 9;
 
 QColor namedColour(const std::string &name, const QColor &fallback)
 {
@@ -83,7 +81,7 @@ void CInCallNotices::onMicMutedShow(bool muted)
 
 void CInCallNotices::onVideoMutedShow(int videoMuted)
 {
-    if (m_hooks.callStatus() != kConnected) {
+    if (m_hooks.callStatus() != models::enums::Connected) {
         qDebug() << "not connected, do not show video muted prompt";
         return;
     }
@@ -130,7 +128,7 @@ void CInCallNotices::onWarn(const kx::engine::KXWarn &warn)
         return;
     if (warn.code == 4) {
         const int st = m_hooks.callStatus();
-        if (st != kConnected && st != kCalling && st != kWaitingForPeer) {
+        if (st != models::enums::Connected && st != models::enums::Calling && st != models::enums::WaitingForPeer) {
             qDebug() << "Do not show no mic window for call status is not connected.";
             return;
         }

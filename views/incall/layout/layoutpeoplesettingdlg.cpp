@@ -398,7 +398,7 @@ void CLayoutPeopleSettingDlg::drawOnce(int mode, const kx::engine::KXLayoutIndic
         break;
     }
     m_currentShownLayoutMode = static_cast<LayoutModeType>(mode);
-    if (mode != P2P_MODE && mode != P2P_CONTENT_MODE && mode != AUDIO_ONLY_MODE && isVisible()) {
+    if (mode != LOCAL_CONTENT_MODE && mode != LOCAL_WHITEBOARD_MODE && mode != AUDIO_ONLY_MODE && isVisible()) {
         if (!m_pLayoutCoverDlg->isVisible())
             m_pLayoutCoverDlg->show();
         m_pLayoutCoverDlg->raise();
@@ -530,7 +530,7 @@ void CLayoutPeopleSettingDlg::drawFloatingPeopleLayout(int mode, const kx::engin
     if (mode == CONTENT_ONLY_MODE || mode == WHITEBOARD_ONLY_MODE) {
         setLocalVideo2FloatingAndShow(m_pToolbarDlg);
         placeLayoutCells(mode, indication, used);
-    } else if (mode == P2P_MODE || mode == P2P_CONTENT_MODE) {
+    } else if (mode == LOCAL_CONTENT_MODE || mode == LOCAL_WHITEBOARD_MODE) {
         setLocalVideo2FloatingAndShow(nullptr);
     } else if (mode == AUDIO_ONLY_MODE) {
         m_pFloatingCellsDlg->clearLocalVideoCell();
@@ -892,7 +892,8 @@ void CLayoutPeopleSettingDlg::showEvent(QShowEvent *event)
     }
     QDialog::showEvent(event);
     const CallStatus st = CCallController::getInstance()->getCallStatus();
-    if ((st == Connected || st == WaitingForPeer) && m_layoutMode != P2P_MODE && m_layoutMode != P2P_CONTENT_MODE)
+    if ((st == Connected || st == WaitingForPeer) && m_layoutMode != LOCAL_CONTENT_MODE &&
+        m_layoutMode != LOCAL_WHITEBOARD_MODE)
         redrawLayout(m_layoutMode, m_layoutIndication);
     updateStatusBarDlgVisible();
     if (m_layoutMode == AUDIO_ONLY_MODE) {

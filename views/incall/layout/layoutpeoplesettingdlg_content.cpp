@@ -32,8 +32,11 @@ void CLayoutPeopleSettingDlg::initContentWindows()
 {
     m_pContentWindows = new CContentWindows(CContentWindows::EngineDrawn, this, m_pToolbarDlg);
     CLayoutFloatingCellsDlg *floating = m_pFloatingCellsDlg;
-    m_pContentWindows->setFloatingWindow(floating, SIGNAL(sigWinHide()), SIGNAL(sigWinShow()),
-                                         [floating] { return floating->getHideFlag(); });
+    connect(floating, &CLayoutFloatingCellsDlg::sigWinHide, m_pContentWindows,
+            &CContentWindows::sigFloatingWindowHidden);
+    connect(floating, &CLayoutFloatingCellsDlg::sigWinShow, m_pContentWindows,
+            &CContentWindows::sigFloatingWindowShown);
+    m_pContentWindows->setFloatingWindow([floating] { return floating->getHideFlag(); });
     m_pContentWindows->setScale(m_scale);
     connect(m_pContentWindows, &CContentWindows::sigWindowClosing, this, [this](QWidget *window) {
         if (m_pPromptWidget->parentWidget() != window)

@@ -602,7 +602,7 @@ void CLayoutPeopleSettingDlg::slotOnTimerHideToolbar()
 
 void CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove(QMouseEvent *event)
 {
-    if (m_layoutMode == P2P_MODE || m_layoutMode == P2P_CONTENT_MODE || !event)
+    if (m_layoutMode == LOCAL_CONTENT_MODE || m_layoutMode == LOCAL_WHITEBOARD_MODE || !event)
         return;
     const qint64 t = event->timestamp() ? qint64(event->timestamp()) : QDateTime::currentMSecsSinceEpoch();
     if (!m_motionGate.feed(event->globalPos(), t))
@@ -614,7 +614,7 @@ void CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove(QMouseEvent *event)
 void CLayoutPeopleSettingDlg::slotOnCellCoverMousePress(QMouseEvent *)
 {
     qDebug() << "press";
-    if (m_layoutMode == P2P_MODE || m_layoutMode == P2P_CONTENT_MODE)
+    if (m_layoutMode == LOCAL_CONTENT_MODE || m_layoutMode == LOCAL_WHITEBOARD_MODE)
         return;
     if (m_pToolbarDlg->isVisible()) {
         slotOnTimerHideToolbar();

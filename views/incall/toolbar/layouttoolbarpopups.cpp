@@ -203,13 +203,15 @@ void CLayoutToolbarDlg::slotOnBtnMoreClicked()
         m_pMoreMenu = new CMenuMoreWidget(m_scale, nullptr);
         m_pMoreMenu->setParent(this, Qt::SplashScreen);
         m_pMoreMenu->installEventFilter(this);
-        connect(m_pMoreMenu, SIGNAL(signal_clicked_showPic()), this, SLOT(slotOnBtnShowPicture()));
-        connect(m_pMoreMenu, SIGNAL(signal_clicked_showAudioMode()), this, SLOT(slotOnBtnAudioModeClicked()));
-        connect(m_pMoreMenu, SIGNAL(signal_clicked_requestSpeak()), this, SLOT(slotOnBtnRequestSpeak()));
-        connect(m_pMoreMenu, SIGNAL(signal_clicked_showMessage()), this, SLOT(slotOnMessageClicked()));
-        connect(m_pMoreMenu, SIGNAL(signal_clicked_showSubConf()), this, SLOT(slotOnSubConfClicked()));
-        connect(m_pMoreMenu, SIGNAL(signal_clicked_changeDisplayName()), this, SLOT(slotOnBtnChangeDisPlayName()));
-        connect(m_pMoreMenu, SIGNAL(signal_clicked_showVote()), this, SLOT(slotOnShowVoteWidget()));
+        using M = CMenuMoreWidget;
+        connect(m_pMoreMenu, &M::signal_clicked_showPic, this, &CLayoutToolbarDlg::slotOnBtnShowPicture);
+        connect(m_pMoreMenu, &M::signal_clicked_showAudioMode, this, &CLayoutToolbarDlg::slotOnBtnAudioModeClicked);
+        connect(m_pMoreMenu, &M::signal_clicked_requestSpeak, this, &CLayoutToolbarDlg::slotOnBtnRequestSpeak);
+        connect(m_pMoreMenu, &M::signal_clicked_showMessage, this, &CLayoutToolbarDlg::slotOnMessageClicked);
+        connect(m_pMoreMenu, &M::signal_clicked_showSubConf, this, &CLayoutToolbarDlg::slotOnSubConfClicked);
+        connect(m_pMoreMenu, &M::signal_clicked_changeDisplayName, this,
+                &CLayoutToolbarDlg::slotOnBtnChangeDisPlayName);
+        connect(m_pMoreMenu, &M::signal_clicked_showVote, this, &CLayoutToolbarDlg::slotOnShowVoteWidget);
     }
     m_pMoreMenu->setUnreadMessageCount(m_iUnreadMessageCount);
     m_pMoreMenu->setMenuItems(m_bShowPicture, m_bIsRemoteMuted, m_bShowAudioMode, m_bShowChatItem, m_bShowSubConf,
