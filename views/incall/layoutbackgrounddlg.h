@@ -119,6 +119,8 @@ private:
     void delRightpageWidget();
     void updatePos4LayoutPeopleDlg();
     void refreshWindowStateBtns();
+    // Under a window manager: the client-drawn video and the windows over it on top of this window.
+    void keepVideoAbove();
     void startCallDurationTimer();
     void resetTitlebar();
     void placeOverlay(QWidget *overlay);

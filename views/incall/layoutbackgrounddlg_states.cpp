@@ -202,11 +202,24 @@ void CLayoutBackgroundDlg::changeEvent(QEvent *event)
         // A window manager that maps this window after the video area (back
         // from sharing, or un-minimised) stacks it over that area, which is a
         // window of its own when the client draws the video: keep it on top.
-        QWidget *w = m_pLayoutManager->widget();
-        if (!m_pLayoutManager->isChildOfWindow() && w->isVisible())
-            raiseWithOwnedWindows(w);
+        keepVideoAbove();
     }
     CBaseScaleDlg::changeEvent(event);
+}
+
+void CLayoutBackgroundDlg::keepVideoAbove()
+{
+    QWidget *video = m_pLayoutManager->widget();
+    if (m_pLayoutManager->isChildOfWindow() || !video->isVisible())
+        return;
+    // The video area first, then what this window owns beside it (the self
+    // view, prompts), which stand over the video.
+    raiseWithOwnedWindows(video);
+    for (QObject *child : children()) {
+        auto *owned = qobject_cast<QWidget *>(child);
+        if (owned && owned != video && owned->isWindow() && owned->isVisible())
+            raiseWithOwnedWindows(owned);
+    }
 }
 
 void CLayoutBackgroundDlg::refreshWindowStateBtns()
@@ -236,6 +249,9 @@ void CLayoutBackgroundDlg::showEvent(QShowEvent *event)
         return;
     }
     CBaseScaleDlg::showEvent(event);
+    QWindow *win = windowHandle();
+    if (win && !win->findChild<CWhenExposed *>(QString(), Qt::FindDirectChildrenOnly))
+        new CWhenExposed(win, [this] { keepVideoAbove(); });
     if (m_pLayoutManager->widget()->isHidden() && isConnected())
         showManager();
     // The clock runs again while a call is on (connected, on hold, transferring).

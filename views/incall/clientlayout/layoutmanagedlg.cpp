@@ -1112,6 +1112,12 @@ void CLayoutManageDlg::showEvent(QShowEvent *event)
         hide();
         return;
     }
+    QWindow *win = windowHandle();
+    if (win && !win->findChild<CWhenExposed *>(QString(), Qt::FindDirectChildrenOnly))
+        new CWhenExposed(win, [this] {
+            if (isVisible())
+                raiseOwnedWindows(this);
+        });
     CBaseScaleDlg::showEvent(event);
     m_pSideWindows->showWithManager();
     if (showsVideo(m_pServices->callStatus()) && m_layoutMode != enums::LOCAL_CONTENT_MODE &&
@@ -1152,13 +1158,8 @@ void CLayoutManageDlg::changeEvent(QEvent *event)
 {
     // A click on the video raises this window; under a window manager that
     // did not take the bars and cells as owned by it, they would fall behind.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) {
-        for (QObject *child : children()) {
-            auto *owned = qobject_cast<QWidget *>(child);
-            if (owned && owned->isWindow() && owned->isVisible())
-                raiseWithOwnedWindows(owned);
-        }
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        raiseOwnedWindows(this);
     CBaseScaleDlg::changeEvent(event);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QEvent>
+#include <QObject>
 #include <QWidget>
+#include <QWindow>
+#include <functional>
 
 namespace kx_app::views {
 
@@ -17,5 +21,43 @@ inline void raiseWithOwnedWindows(QWidget *window)
             raiseWithOwnedWindows(owned);
     }
 }
+
+// Raises the visible windows a window owns (not the window itself).
+inline void raiseOwnedWindows(QWidget *owner)
+{
+    for (QObject *child : owner->children()) {
+        auto *owned = qobject_cast<QWidget *>(child);
+        if (owned && owned->isWindow() && owned->isVisible())
+            raiseWithOwnedWindows(owned);
+    }
+}
+
+// Runs an action each time a window becomes exposed, that is once a window
+// manager has actually mapped it: a raise asked for before then can be
+// carried out before the map, which then stacks the window on top.
+class CWhenExposed : public QObject
+{
+public:
+    CWhenExposed(QWindow *window, std::function<void()> action)
+        : QObject(window), m_action(std::move(action))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            const bool exposed = static_cast<QWindow *>(watched)->isExposed();
+            if (exposed && !m_exposed)
+                QMetaObject::invokeMethod(this, [this] { m_action(); }, Qt::QueuedConnection);
+            m_exposed = exposed;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+    bool m_exposed = false;
+};
 
 } // namespace kx_app::views
