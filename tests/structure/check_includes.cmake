@@ -36,7 +36,10 @@ set(_layer_names platform foundation engine models views program)
 # (0 platform .. 5 program), "kxsdk", "mirel", "devserver" or "" (none).
 function(layer_of path out)
   set(r "")
-  if(path MATCHES "^platform/kxsdk/")
+  # The program's entry point sits on top, with the composition root it calls.
+  if(path STREQUAL "app/main.cpp")
+    set(r 5)
+  elseif(path MATCHES "^platform/kxsdk/")
     set(r kxsdk)
   elseif(path MATCHES "^platform/")
     set(r 0)

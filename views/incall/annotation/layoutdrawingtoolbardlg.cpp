@@ -6,7 +6,7 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
-#include "views/incall/incallpalette.h"
+#include "views/common/incallpalette.h"
 #include "views/share/annotation/layoutdrawingcolorbutton.h"
 
 namespace kx_app::views {

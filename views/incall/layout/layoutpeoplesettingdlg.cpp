@@ -18,7 +18,7 @@
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/contentwindows/contentwindows.h"
-#include "views/incall/incallpalette.h"
+#include "views/common/incallpalette.h"
 #include "views/incall/layout/incallsidewindows.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"

@@ -20,7 +20,7 @@
 #include "views/incall/layout/incallnotices.h"
 #include "views/incall/layout/incallsidewindows.h"
 #include "views/incall/contentwindows/contentwindows.h"
-#include "views/incall/incallpalette.h"
+#include "views/common/incallpalette.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"

@@ -1,5 +1,5 @@
 #include "views/incall/nativecell/layoutcelldlg.h"
-#include "views/incall/incallpalette.h"
+#include "views/common/incallpalette.h"
 
 #include <QCoreApplication>
 #include <QDebug>
