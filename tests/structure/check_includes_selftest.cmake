@@ -7,7 +7,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(expected
-  "app/main.cpp: foundation includes views/home/other.h (views)"
+  "app/startup.cpp: foundation includes views/home/other.h (views)"
   "devserver/main.cpp: devserver includes program code platform/probe.h"
   "engine/adapter.h: engine includes models/model.h (models)"
   "engine/adapter.h: program code includes kxsdk internals platform/kxsdk/sim.h"

@@ -410,8 +410,10 @@ void TstInCallWindow::minimiseHidesManager()
     QVERIFY(!m_window->layoutManager()->widget()->isVisible());
     // A user restores a window the window manager has already taken away; on a
     // loaded machine its iconify can otherwise land after the restore below.
+    // (Late state changes of the cases before can keep it from iconifying at
+    // all there: the case is about the video area, not the window manager.)
     if (qEnvironmentVariable("VYM_TEST_DESKTOP", "bare") != QLatin1String("bare"))
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->windowHandle()->isExposed(), 20000);
+        QTest::qWaitFor([this] { return !m_window->windowHandle()->isExposed(); }, 20000);
     m_window->showNormal();
     m_window->show();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->isVisible(), 20000);
