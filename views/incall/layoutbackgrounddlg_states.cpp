@@ -214,11 +214,10 @@ void CLayoutBackgroundDlg::keepVideoAbove()
         return;
     // The video area first, then what this window owns beside it (the self
     // view, prompts), which stand over the video.
-    raiseWithOwnedWindows(video);
-    for (QObject *child : children()) {
-        auto *owned = qobject_cast<QWidget *>(child);
-        if (owned && owned != video && owned->isWindow() && owned->isVisible())
-            raiseWithOwnedWindows(owned);
+    video->raise();
+    for (QWidget *owned : findChildren<QWidget *>()) {
+        if (owned != video && owned->isWindow() && owned->isVisible())
+            owned->raise();
     }
 }
 

@@ -8,28 +8,23 @@
 
 namespace kx_app::views {
 
-// Raises a window and then, depth first, the visible windows it owns. A
-// window manager keeps owned windows above their owner only when the owner
-// was already managed as they mapped; when it was not, raising the owner
-// alone would cover them.
-inline void raiseWithOwnedWindows(QWidget *window)
+// Raises a window and then the visible windows it owns, owners before what
+// they own (the search runs depth first, parents first), also those owned
+// through a plain child widget. A window manager keeps owned windows above
+// their owner only when the owner was already managed as they mapped; when it
+// was not, raising the owner alone would cover them.
+inline void raiseOwnedWindows(QWidget *owner)
 {
-    window->raise();
-    for (QObject *child : window->children()) {
-        auto *owned = qobject_cast<QWidget *>(child);
-        if (owned && owned->isWindow() && owned->isVisible())
-            raiseWithOwnedWindows(owned);
+    for (QWidget *owned : owner->findChildren<QWidget *>()) {
+        if (owned->isWindow() && owned->isVisible())
+            owned->raise();
     }
 }
 
-// Raises the visible windows a window owns (not the window itself).
-inline void raiseOwnedWindows(QWidget *owner)
+inline void raiseWithOwnedWindows(QWidget *window)
 {
-    for (QObject *child : owner->children()) {
-        auto *owned = qobject_cast<QWidget *>(child);
-        if (owned && owned->isWindow() && owned->isVisible())
-            raiseWithOwnedWindows(owned);
-    }
+    window->raise();
+    raiseOwnedWindows(window);
 }
 
 // Runs an action each time a window becomes exposed, that is once a window
