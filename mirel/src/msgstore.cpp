@@ -154,14 +154,23 @@ std::string ident(const std::string &name)
 
 std::string str(const char *s) { return s ? std::string(s) : std::string(); }
 
-std::string b64Encode(const std::string &in)
+// Encodes into out, reusing its room.
+void b64EncodeInto(const std::string &in, std::string &out)
 {
-    if (in.empty())
-        return std::string();
-    std::string out(4 * ((in.size() + 2) / 3) + 1, '\0');
+    if (in.empty()) {
+        out.clear();
+        return;
+    }
+    out.resize(4 * ((in.size() + 2) / 3) + 1);
     int n = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(&out[0]),
                             reinterpret_cast<const unsigned char *>(in.data()), static_cast<int>(in.size()));
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+std::string b64Encode(const std::string &in)
+{
+    std::string out;
+    b64EncodeInto(in, out);
     return out;
 }
 
@@ -925,15 +934,22 @@ bool EMSqlite::readBatchSeenLocked(const std::string &table, const std::vector<E
     return true;
 }
 
+std::string EMSqlite::insertSql(const std::string &table)
+{
+    return "INSERT INTO " + ident(table) +
+           "(num, groupId, seq, content, userId, time, status, type, receiveId, name, msgId, "
+           "category, externalInfo) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?);";
+}
+
 int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, bool chat, int *assignedNum,
-                              BatchSeen *seen)
+                              BatchSeen *seen, const std::string &content, const std::string &name)
 {
     if (!createMessageTable(table))
         return EM_SQLITE_WRITE_FAILED;
     // The batch's pairs answer for group rows inside its range; a private
     // row also matches on receiver or sender and asks the table.
-    const bool fromSeen = seen && chat && body.type != EM_MESSAGE_TYPE_PRIVATE && body.seq >= seen->low &&
-                          body.seq <= seen->high;
+    const bool fromSeen = seen && seen->read && chat && body.type != EM_MESSAGE_TYPE_PRIVATE &&
+                          body.seq >= seen->low && body.seq <= seen->high;
     if (body.seq != 0) {
         bool dup;
         if (fromSeen)
@@ -948,20 +964,19 @@ int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, boo
     if (chat)
         logMsg("num:%d, body seq: %d", n, body.seq);
     Stmt s;
-    bool ok = s.prepareCached("INSERT INTO " + ident(table) +
-                        "(num, groupId, seq, content, userId, time, status, type, receiveId, name, msgId, "
-                        "category, externalInfo) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?);");
+    // A batch builds the statement's text once for all its rows.
+    bool ok = seen && !seen->insertSql.empty() ? s.prepareCached(seen->insertSql) : s.prepareCached(insertSql(table));
     if (ok) {
         s.integer(1, n + 1)
             .text(2, body.groupId)
             .integer(3, body.seq)
-            .text(4, body.content)
+            .text(4, content)
             .text(5, body.from)
             .text(6, body.time)
             .integer(7, body.status)
             .integer(8, body.type)
             .text(9, body.receiveId)
-            .text(10, body.name)
+            .text(10, name)
             .text(11, body.msgId)
             .integer(12, body.category)
             .text(13, body.externalInfo);
@@ -975,7 +990,7 @@ int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, boo
         return EM_SQLITE_WRITE_FAILED;
     }
     g_counts[table] = n + 1;
-    if (seen)
+    if (seen && seen->read)
         seen->rows.emplace(body.groupId, body.seq);
     body.num = n + 1;
     if (assignedNum)
@@ -983,16 +998,24 @@ int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, boo
     return EM_SQLITE_OK;
 }
 
+// The body's texts stay as they are (a caller may try it again elsewhere);
+// its content and name are stored Base64-encoded.
 int EMSqlite::insertChatLocked(EMMessageBody &body, int *assignedNum, BatchSeen *seen)
 {
-    // The chat text only at debug level; message level shows its size.
-    logMsg("%s(): content: %s,  userId: %s, name: %s, seq: %d", STORE_FN(im_insert_message),
-           emContentForLog(body.content).c_str(), body.from.c_str(), body.name.c_str(), body.seq);
+    // The chat text only at debug level; message level shows its size (the
+    // size text is made only when that line is written).
+    if (emLogOn(kTag, EM_LOG_FLAG_MESSAGE))
+        logMsg("%s(): content: %s,  userId: %s, name: %s, seq: %d", STORE_FN(im_insert_message),
+               emContentForLog(body.content).c_str(), body.from.c_str(), body.name.c_str(), body.seq);
     logDbg("%s(): content: %s,  userId: %s, name: %s, seq: %d", STORE_FN(im_insert_message), body.content.c_str(),
            body.from.c_str(), body.name.c_str(), body.seq);
-    body.content = b64Encode(body.content);
-    body.name = b64Encode(body.name);
-    return insertRowLocked(m_grp, body, true, assignedNum, seen);
+    if (seen) {
+        // The batch's room for the encoded texts, reused row after row.
+        b64EncodeInto(body.content, seen->content);
+        b64EncodeInto(body.name, seen->name);
+        return insertRowLocked(m_grp, body, true, assignedNum, seen, seen->content, seen->name);
+    }
+    return insertRowLocked(m_grp, body, true, assignedNum, nullptr, b64Encode(body.content), b64Encode(body.name));
 }
 
 int EMSqlite::im_insert_message(EMMessageBody body)
@@ -1005,8 +1028,7 @@ int EMSqlite::im_insert_message(EMMessageBody body, int *assignedNum)
     if (assignedNum)
         *assignedNum = 0;
     std::lock_guard<std::recursive_mutex> g(g_lock);
-    EMMessageBody copy = body;
-    const int r = insertChatLocked(copy, assignedNum);
+    const int r = insertChatLocked(body, assignedNum);
     if (r == EM_SQLITE_WRITE_FAILED && isFileProblem(lastCode()) && keepInMemoryLocked(dbError()))
         return insertChatLocked(body, assignedNum);
     return r;
@@ -1025,11 +1047,13 @@ int EMSqlite::im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector
     }
     std::vector<int> rs(bodies.size(), EM_SQLITE_WRITE_FAILED);
     BatchSeen seen;
-    const bool useSeen = readBatchSeenLocked(m_grp, bodies, seen);
+    seen.read = readBatchSeenLocked(m_grp, bodies, seen);
+    seen.insertSql = insertSql(m_grp);
     for (size_t i = 0; i < bodies.size(); ++i) {
-        EMMessageBody copy = bodies[i];
+        // Stored as it is: only its number changes, and that only once stored.
+        EMMessageBody &body = bodies[i];
         int num = 0;
-        rs[i] = insertChatLocked(copy, &num, useSeen ? &seen : nullptr);
+        rs[i] = insertChatLocked(body, &num, &seen);
         if (rs[i] == EM_SQLITE_WRITE_FAILED && isFileProblem(lastCode()) && m_fallback && !m_inMemory) {
             // The file refuses the batch: it goes whole into the session's memory store.
             const std::string why = dbError();
@@ -1041,8 +1065,6 @@ int EMSqlite::im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector
                 return im_insert_messages(bodies, results);
             return EM_SQLITE_WRITE_FAILED;
         }
-        if (rs[i] == EM_SQLITE_OK)
-            bodies[i].num = num;
     }
     if (!exec("COMMIT;")) {
         const std::string why = dbError();
@@ -1072,10 +1094,9 @@ int EMSqlite::im_insert_wb_message(EMMessageBody body)
            emContentForLog(body.content).c_str(), body.from.c_str(), body.name.c_str());
     logDbg("%s():grp: %s content: %s,  userId: %s, name: %s", STORE_FN(im_insert_wb_message), table.c_str(),
            body.content.c_str(), body.from.c_str(), body.name.c_str());
-    EMMessageBody copy = body;
-    const int r = insertRowLocked(table, copy, false, nullptr);
+    const int r = insertRowLocked(table, body, false, nullptr, nullptr, body.content, body.name);
     if (r == EM_SQLITE_WRITE_FAILED && isFileProblem(lastCode()) && keepInMemoryLocked(dbError()))
-        return insertRowLocked(table, body, false, nullptr);
+        return insertRowLocked(table, body, false, nullptr, nullptr, body.content, body.name);
     return r;
 }
 

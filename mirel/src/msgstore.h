@@ -126,13 +126,20 @@ public:
 private:
     // The (groupId, seq) pairs of a chat table within a seq range, read once
     // for a batch so that each row's duplicate test needs no query.
+    // It also holds what every row of a batch shares: the insert's text and
+    // the room for the encoded texts.
     struct BatchSeen {
+        bool read = false; // low, high and rows were read
         int low = 0, high = 0;
         std::set<std::pair<std::string, int>> rows;
+        std::string insertSql;
+        std::string content, name;
     };
     int insertChatLocked(EMMessageBody &body, int *assignedNum, BatchSeen *seen = nullptr);
+    static std::string insertSql(const std::string &table);
+    // content and name are bound in place of the body's own (the encoded texts).
     int insertRowLocked(const std::string &table, EMMessageBody &body, bool chat, int *assignedNum,
-                        BatchSeen *seen = nullptr);
+                        BatchSeen *seen, const std::string &content, const std::string &name);
     bool readBatchSeenLocked(const std::string &table, const std::vector<EMMessageBody> &bodies, BatchSeen &seen);
     bool isExistLocked(const std::string &table, const std::string &groupId, int seq, const std::string &receiveId,
                        int type, const std::string &userId);

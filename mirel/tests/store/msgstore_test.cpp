@@ -703,6 +703,13 @@ TEST_F(StoreTest, BatchIsOneTransaction)
     EXPECT_EQ(1, batch[0].num);
     EXPECT_EQ(48, batch[47].num);
     EXPECT_EQ(0, batch[48].num);
+    // The caller's texts stay as given; the file holds them encoded.
+    EXPECT_EQ("h48", batch[0].content);
+    EXPECT_EQ("duplicate within the batch", batch[48].content);
+    EMMessageBody stored;
+    ASSERT_EQ(0, store->im_get_msg("grpA", 1, &stored));
+    EXPECT_EQ("h48", stored.content);
+    EXPECT_EQ(batch[0].name, stored.name);
     EXPECT_EQ(48, store->im_get_msg_count("grpA"));
     EXPECT_EQ(48, store->im_get_unread_msg_count("grpA"));
     EXPECT_EQ("ok", query("PRAGMA integrity_check").at(0).at(0));
