@@ -229,7 +229,11 @@ private:
 
     EMMutexHandle m_lock;
     EMEventHandle m_wake;
-    BlockStore m_blocks; // before the queues: outlives them
+    // What posters write with every post (the queue's end, the post count)
+    // and what the loop touches with every message it hands out (the taken
+    // entries, the next index) lie on cache lines of their own: sharing a
+    // line would move it between the two processors for every message.
+    alignas(64) BlockStore m_blocks; // before the queues: outlives them
     // Oldest first. Swapped whole between the posters and the loop; their
     // blocks are reused pass after pass, so a message costs no allocation of
     // the queue's own.
@@ -243,13 +247,13 @@ private:
     // change only under m_lock; m_takenNext is the index of the next one to
     // hand out, claimed with one atomic step by the loop (to process it) or
     // by dropFirstMsg (to drop it), so a message never takes a lock.
-    Queue m_taken{BlockAllocator<Entry>(&m_blocks)};
+    alignas(64) Queue m_taken{BlockAllocator<Entry>(&m_blocks)};
     size_t m_takenCount = 0;
     std::atomic<size_t> m_takenNext{0};
     // Posts so far (written under m_lock): lets the loop see a new message
     // without the lock while it looks for one before sleeping.
-    std::atomic<uint64_t> m_posts{0};
-    std::atomic<int> m_period{0};
+    alignas(64) std::atomic<uint64_t> m_posts{0};
+    alignas(64) std::atomic<int> m_period{0};
     std::atomic<bool> m_armed{true};
     // Whether the loop's last look before sleeping found a new post (loop only).
     bool m_lookFound = false;
