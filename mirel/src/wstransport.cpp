@@ -218,8 +218,13 @@ void EMWebsocketClient::wake()
     std::lock_guard<std::mutex> g(m_wakeLock);
     m_woken = true;
     m_idleWake.notify_one();
-    if (m_wakeContext)
+    // A burst of posts while the loop sleeps costs one cancel (a pipe write
+    // and a poll wake-up), not one per post: while one is still to be taken
+    // the loop is bound to come round and see the queue.
+    if (m_wakeContext && !m_cancelPending) {
+        m_cancelPending = true;
         lws_cancel_service(m_wakeContext);
+    }
 }
 
 std::unique_lock<std::recursive_mutex> EMWebsocketClient::lockContext()
@@ -310,6 +315,7 @@ int EMWebsocketClient::connect(const char *host, const char *path, int port)
     {
         std::lock_guard<std::mutex> w(m_wakeLock);
         m_wakeContext = m_context;
+        m_cancelPending = false;
     }
     m_tick = new Tick;
     memset(&m_tick->sul, 0, sizeof m_tick->sul);
@@ -341,6 +347,7 @@ void EMWebsocketClient::clear()
         {
             std::lock_guard<std::mutex> w(m_wakeLock);
             m_wakeContext = nullptr;
+            m_cancelPending = false;
         }
         m_context = nullptr;
         lws_context_destroy(ctx);
@@ -452,6 +459,10 @@ void EMWebsocketClient::runloop()
             const uint64_t ms = std::max<uint64_t>(1, msUntilDue(emNowMs()));
             lws_sul_schedule(m_context, 0, &m_tick->sul, Tick::fire, lws_usec_t(ms) * LWS_US_PER_MS);
             lws_service(m_context, 0);
+            // Whatever the pass took, the next wake asks anew: at worst one
+            // cancel too many, never one missed.
+            std::lock_guard<std::mutex> w(m_wakeLock);
+            m_cancelPending = false;
         }
         if (m_state.load() == kConnected && m_wsi && m_inFlight)
             confirmWhileSending();
@@ -712,7 +723,13 @@ int EMWebsocketClient::handleCallback(struct lws *wsi, int reason, void *user, v
         return 0;
     }
     case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
-        // A frame was queued from another thread.
+        // A frame was queued from another thread. The cancel is taken: a
+        // post from now on asks for another one (this one's frame, queued
+        // before it asked, is seen below).
+        {
+            std::lock_guard<std::mutex> w(m_wakeLock);
+            m_cancelPending = false;
+        }
         if (m_state.load() == kConnected && m_wsi && queueSize() > 0)
             lws_callback_on_writable(m_wsi);
         return 0;

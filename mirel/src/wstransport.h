@@ -143,6 +143,9 @@ private:
     // Wakes the loop while it has no context to service (idle state).
     std::condition_variable m_idleWake;
     bool m_woken = false; // guarded by m_wakeLock
+    // A cancel of the service wait was asked for and not taken yet (guarded
+    // by m_wakeLock).
+    bool m_cancelPending = false;
     // Callers waiting for m_contextLock: the loop, which otherwise holds it
     // while libwebsockets sleeps, stands aside until they had it.
     std::atomic<int> m_contextWanted{0};

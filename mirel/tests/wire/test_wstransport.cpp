@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "devserver_process.h"
 #include "transport_fixture.h"
@@ -187,6 +188,36 @@ TEST_F(Transport, QueuedFramesAreWrittenInOrderAndRepliesArrive)
     while (client->queueSize() != 0u && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(client->queueSize(), 0u);
+}
+
+// Posts from several threads at once, in bursts, each while the loop may be
+// asleep, just waking or between its look at the queue and its next sleep:
+// every frame leaves at once. A post whose wake-up went missing would wait
+// for the loop's own next check (5 s), far beyond the bound here.
+TEST_F(Transport, BurstsFromSeveralThreadsAreSentWithoutWaitingForTheNextCheck)
+{
+    connectAndWait();
+    const int kRounds = 40, kThreads = 3;
+    size_t expected = 0;
+    int id = 100;
+    for (int round = 0; round < kRounds; ++round) {
+        const int perThread = 1 + round % 3;
+        std::vector<std::thread> posters;
+        for (int t = 0; t < kThreads; ++t) {
+            std::vector<std::string> ids;
+            for (int i = 0; i < perThread; ++i)
+                ids.push_back(std::to_string(++id));
+            posters.emplace_back([this, ids] {
+                for (const std::string &i : ids)
+                    client->sendMsg(vymtest::makeHi(i));
+            });
+        }
+        for (auto &p : posters)
+            p.join();
+        expected += size_t(kThreads * perThread);
+        ASSERT_TRUE(receiver.waitFor(EM_MSG_WS_RECV_MSG, expected, 4000))
+            << "round " << round << ": " << receiver.count(EM_MSG_WS_RECV_MSG) << " of " << expected;
+    }
 }
 
 TEST_F(Transport, ThreeFragmentsArriveAsOneMessage)
