@@ -26,6 +26,11 @@ const int kLookBeforeSleep = 32;
 // How often a pass of a single message looks before sleeping although the
 // last look found nothing.
 const unsigned kProbeEvery = 16;
+// Quiet time after which a burst's blocks beyond those always kept go back:
+// bursts that follow each other closely reuse them (no allocation, no page
+// faults of fresh memory per burst); a burst followed by quiet costs one
+// wake-up a second later.
+const uint64_t kTrimAfterMs = 1000;
 } // namespace
 
 namespace {
@@ -401,6 +406,8 @@ void EMThread::runloop()
         m_taken.swap(m_queue);
         const size_t count = m_taken.size();
         m_takenCount = count;
+        if (count)
+            m_lastBusy = emNowMs();
         m_takenNext.store(0);
         emMutexUnlock(m_lock);
         for (;;) {
@@ -469,13 +476,20 @@ void EMThread::runloop()
         if (looks > 0)
             m_lookFound = looked < looks && m_posts.load(std::memory_order_acquire) != postsTaken;
         emMutexLock(m_lock);
-        if (m_queue.empty() && wait >= 1) {
-            // Going idle: a burst's blocks beyond those kept go back now,
-            // outside the lock; a post made meanwhile is seen below.
-            if (void *extra = m_blocks.trim()) {
-                emMutexUnlock(m_lock);
-                BlockStore::release(extra);
-                emMutexLock(m_lock);
+        if (m_queue.empty() && wait >= 1 && m_blocks.count > BlockStore::kKeptBlocks) {
+            // Going idle after a burst: its blocks beyond those kept go back
+            // once the thread has been quiet for kTrimAfterMs (outside the
+            // lock; a post made meanwhile is seen below); until then the
+            // wait ends in time to do it.
+            const uint64_t quiet = emNowMs() - m_lastBusy;
+            if (quiet >= kTrimAfterMs) {
+                if (void *extra = m_blocks.trim()) {
+                    emMutexUnlock(m_lock);
+                    BlockStore::release(extra);
+                    emMutexLock(m_lock);
+                }
+            } else {
+                wait = std::min<int64_t>(wait, static_cast<int64_t>(kTrimAfterMs - quiet));
             }
         }
         if (m_queue.empty() && wait >= 1) {

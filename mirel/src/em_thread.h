@@ -180,8 +180,8 @@ private:
     // queue is made under m_lock, which guards this list too. A free block
     // holds the link to the next. While messages keep coming every block is
     // kept (a stream then costs no allocation at all, whatever its bursts);
-    // when the loop goes idle, those beyond kKeptBlocks go back to the system,
-    // outside the lock.
+    // once the loop has been idle for a second, those beyond kKeptBlocks go
+    // back to the system, outside the lock.
     struct BlockStore {
         static constexpr size_t kKeptBlocks = 128;
         void *head = nullptr;
@@ -259,6 +259,7 @@ private:
     bool m_lookFound = false;
     unsigned m_singlePasses = 0; // passes of a single message, counted for the probe (loop only)
     uint64_t m_lastTick = 0;
+    uint64_t m_lastBusy = 0; // when a pass last had messages (loop only)
     uint64_t m_lastQueueReport = 0;
 };
 
