@@ -13,7 +13,9 @@
 #include "models/callcontroller.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
+#include "models/mirelchatbridge.h"
 #include "views/chat/chatdlg.h"
+#include "views/incall/chatpage/chatpagebridge.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
 #include "views/panels/prompts/meetingpasswordprompt.h"
@@ -89,7 +91,13 @@ void CProgramRoot::runDeferredStartup()
     // Initialises the engine and makes the call model, now that the adapter exists.
     coordinator()->initialize();
     models::CELoginManager::initialize();
-    views::CChatDlg::getInstance()->initConnect();
+    // The chat window sends and listens through one messaging bridge; the
+    // in-call windows reach it through their chat page.
+    if (!m_pChatBridge)
+        m_pChatBridge = new models::CMirelChatBridge(models::CELoginManager::getInstance(), this);
+    views::CChatDlg *chat = views::CChatDlg::getInstance();
+    views::CChatPageBridge::setChatWindow(chat);
+    chat->initConnect(m_pChatBridge);
     // The call model asks for meeting passwords and closes dialogs by signals;
     // the panels' prompt answers.
     if (!m_pPasswordPrompt)

@@ -7,7 +7,8 @@ class CSignalExit;
 class CSingleApplication;
 namespace models {
 class CLoginManager;
-}
+class CMirelChatBridge;
+} // namespace models
 namespace views {
 class CLoginDlg;
 class CMainDlgManager;
@@ -57,6 +58,7 @@ private:
     views::CLoginDlg *m_pLoginDlg = nullptr;
     views::CMainDlgManager *m_pCoordinator = nullptr;
     views::CMeetingPasswordPrompt *m_pPasswordPrompt = nullptr;
+    models::CMirelChatBridge *m_pChatBridge = nullptr;
 };
 
 } // namespace program

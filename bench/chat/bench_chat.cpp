@@ -17,6 +17,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
+#include "models/mirelchatbridge.h"
 #include "models/mirelmanager.h"
 #include "views/chat/chatdlg.h"
 #include "views/chat/list/displaywidget.h"
@@ -101,7 +102,7 @@ int main(int argc, char **argv)
     QVector<double> perMessage;
     QObject::connect(elm, &CELoginManager::signaleventMessageReciveData, [&] { slot.start(); });
     CChatDlg *chat = CChatDlg::getInstance();
-    chat->initConnect();
+    chat->initConnect(new kx_app::models::CMirelChatBridge(elm, qApp));
     QObject::connect(elm, &CELoginManager::signaleventMessageReciveData,
                      [&] { perMessage << slot.nsecsElapsed() / 1e6; });
 

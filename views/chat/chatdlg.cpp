@@ -17,9 +17,8 @@
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
-#include "models/eloginmanager.h"
 #include "models/loginmanager.h"
-#include "models/mirelmanager.h"
+#include "models/mirelchatbridge.h"
 #include "views/chat/chattipswidget.h"
 #include "views/chat/emoji/chatemoji.h"
 #include "views/chat/emoji/emojidlg.h"
@@ -32,8 +31,7 @@
 namespace kx_app {
 namespace views {
 
-using models::CELoginManager;
-using models::CMirelManager;
+using models::CMirelChatBridge;
 using models::CKXSdkManager;
 using models::CLoginManager;
 using namespace em::engine;
@@ -50,11 +48,6 @@ const char kSendNormalTemplate[] = "#pBt_send{font-size:%1px;color:#313131;borde
 const char kSendHoverTemplate[] = "#pBt_send{font-size:%1px;color:#4381ff;border:none;}";
 const char kSettingTemplate[] =
     "#pBt_setting{image:url(:/resources/images/chat/%1.svg);outline:none;border:none;}";
-
-CELoginManager *elm()
-{
-    return CELoginManager::getInstance();
-}
 
 bool signedInWithAccount()
 {
@@ -303,26 +296,27 @@ void CChatDlg::initUI()
             &CChatDlg::slotOnLanguageChanged);
 }
 
-void CChatDlg::initConnect()
+void CChatDlg::initConnect(CMirelChatBridge *bridge)
 {
     qInfo() << "connected:" << m_bConnected;
-    if (m_bConnected)
+    if (m_bConnected || !bridge)
         return;
     m_bConnected = true;
-    CELoginManager *e = elm();
-    connect(e, &CELoginManager::signaleventEMError, this, &CChatDlg::sloteventEMError);
-    connect(e, &CELoginManager::signaleventLoginSucceed, this, &CChatDlg::sloteventLoginSucceed);
-    connect(e, &CELoginManager::signaleventRegister, this, &CChatDlg::sloteventRegister);
-    connect(e, &CELoginManager::signaleventMessageReciveData, this, &CChatDlg::sloteventMessageReciveData);
-    connect(e, &CELoginManager::signaleventAllMessagesReceived, this, &CChatDlg::sloteventAllMessagesReceived);
-    connect(e, &CELoginManager::signaleventMessageSendSucceed, this, &CChatDlg::sloteventMessageSendSucceed);
-    connect(e, &CELoginManager::signaleventGroupMemberInfo, this, &CChatDlg::sloteventGroupMemberInfo);
-    connect(e, &CELoginManager::signaleventConversationMemberUpdateSuccessed, this,
+    m_pBridge = bridge;
+    CMirelChatBridge *e = bridge;
+    connect(e, &CMirelChatBridge::signaleventEMError, this, &CChatDlg::sloteventEMError);
+    connect(e, &CMirelChatBridge::signaleventLoginSucceed, this, &CChatDlg::sloteventLoginSucceed);
+    connect(e, &CMirelChatBridge::signaleventRegister, this, &CChatDlg::sloteventRegister);
+    connect(e, &CMirelChatBridge::signaleventMessageReciveData, this, &CChatDlg::sloteventMessageReciveData);
+    connect(e, &CMirelChatBridge::signaleventAllMessagesReceived, this, &CChatDlg::sloteventAllMessagesReceived);
+    connect(e, &CMirelChatBridge::signaleventMessageSendSucceed, this, &CChatDlg::sloteventMessageSendSucceed);
+    connect(e, &CMirelChatBridge::signaleventGroupMemberInfo, this, &CChatDlg::sloteventGroupMemberInfo);
+    connect(e, &CMirelChatBridge::signaleventConversationMemberUpdateSuccessed, this,
             &CChatDlg::sloteventConversationMemberUpdateSuccessed);
-    connect(e, &CELoginManager::signaleventJoinConversationSucceed, this,
+    connect(e, &CMirelChatBridge::signaleventJoinConversationSucceed, this,
             &CChatDlg::sloteventJoinConversationSucceed);
-    connect(e, &CELoginManager::signaleventNotifyChatInfo, this, &CChatDlg::sloteventNotifyChatInfo);
-    connect(e, &CELoginManager::signaleventGroupMemberNameUpdated, this,
+    connect(e, &CMirelChatBridge::signaleventNotifyChatInfo, this, &CChatDlg::sloteventNotifyChatInfo);
+    connect(e, &CMirelChatBridge::signaleventGroupMemberNameUpdated, this,
             &CChatDlg::sloteventGroupMemberNameUpdated);
     if (CKXSdkManager *kx = CKXSdkManager::m_pInstance)
         connect(kx, &CKXSdkManager::eventInConfChatOptions, this, &CChatDlg::sloteventInConfChatOptions);
@@ -348,9 +342,14 @@ void CChatDlg::refreshButtonStyles()
     m_pBtInlayout->setStyleSheet(m_mergeStyle);
 }
 
+std::string CChatDlg::groupId() const
+{
+    return m_pBridge ? m_pBridge->groupId() : std::string();
+}
+
 bool CChatDlg::joined(const char *where) const
 {
-    if (elm()->m_eConnectFlag && CMirelManager::m_pInstance)
+    if (m_pBridge && m_pBridge->isJoined())
         return true;
     if (where)
         qInfo() << where << "m_eConnectFlag false";
@@ -556,11 +555,13 @@ bool CChatDlg::sendText(const QString &text)
 // failed or to resend: the caller keeps the text instead.
 bool CChatDlg::sendTo(int messageType, const std::string &conversationId, const QString &text)
 {
-    CMirelManager *m = CMirelManager::m_pInstance;
-    const char *group = elm()->m_groupId.c_str();
-    const int before = m->getConversationMessageCount(group);
+    CMirelChatBridge *m = m_pBridge;
+    if (!m)
+        return false;
+    const std::string group = m->groupId();
+    const int before = m->getConversationMessageCount(group.c_str());
     m->sendMessage(messageType, 0, conversationId, text.toUtf8().toStdString());
-    if (m->getConversationMessageCount(group) > before)
+    if (m->getConversationMessageCount(group.c_str()) > before)
         return true;
     qWarning() << "CChatDlg: the message was refused and not stored";
     return false;
@@ -619,8 +620,8 @@ void CChatDlg::slot_addEmoji(int index)
 
 void CChatDlg::fillMessageInfo(const EMMessageBody &body, CChatMessageInfo &info) const
 {
-    const bool own = signedInWithAccount() ? body.externalInfo == elm()->m_externalInfo
-                                           : body.from == elm()->m_emUserId;
+    const bool own = m_pBridge && (signedInWithAccount() ? body.externalInfo == m_pBridge->externalInfo()
+                                                         : body.from == m_pBridge->emUserId());
     info.time = QString::fromStdString(body.time);
     info.name = QString::fromStdString(body.name);
     info.content = QString::fromStdString(body.content);
@@ -654,8 +655,9 @@ bool CChatDlg::showLastMessage()
 {
     if (!joined())
         return false;
-    CMirelManager *m = CMirelManager::m_pInstance;
-    const char *group = elm()->m_groupId.c_str();
+    CMirelChatBridge *m = m_pBridge;
+    const std::string conversation = m->groupId();
+    const char *group = conversation.c_str();
     const int total = m->getConversationMessageCount(group);
     // Received messages not shown yet come first, in their order.
     if (isVisible() && total - m_lastMessageNum > 1) {
@@ -717,7 +719,7 @@ void CChatDlg::sloteventMessageReciveData(EMMessageBody &message)
             m_receivedTimer->start(0);
         return;
     }
-    const int n = CMirelManager::m_pInstance->getConversationUnreadMessageCount(elm()->m_groupId.c_str());
+    const int n = m_pBridge->getConversationUnreadMessageCount(m_pBridge->groupId().c_str());
     emit signal_unreadMessageInfo(message.name, message.content, n);
     emit signal_hotMessageInfo(message);
 }
@@ -726,8 +728,9 @@ void CChatDlg::showReceivedMessages()
 {
     if (!joined() || !isVisible())
         return;
-    CMirelManager *m = CMirelManager::m_pInstance;
-    const char *group = elm()->m_groupId.c_str();
+    CMirelChatBridge *m = m_pBridge;
+    const std::string conversation = m->groupId();
+    const char *group = conversation.c_str();
     const int total = m->getConversationMessageCount(group);
     const int count = qMin(total - m_lastMessageNum, int(kReceivedPerPass));
     if (count <= 0)
@@ -755,8 +758,9 @@ void CChatDlg::messageShow()
     if (!joined())
         return;
     qInfo() << "CChatDlg::messageShow";
-    CMirelManager *m = CMirelManager::m_pInstance;
-    const char *group = elm()->m_groupId.c_str();
+    CMirelChatBridge *m = m_pBridge;
+    const std::string conversation = m->groupId();
+    const char *group = conversation.c_str();
     if (m_bReloadMessages) {
         m_bReloadMessages = false;
         m_widgetDisplay->clearMessages();
@@ -784,8 +788,9 @@ void CChatDlg::messageShow()
 void CChatDlg::messageShowUnread()
 {
     qInfo() << "CChatDlg::messageShowUnread";
-    CMirelManager *m = CMirelManager::m_pInstance;
-    const char *group = elm()->m_groupId.c_str();
+    CMirelChatBridge *m = m_pBridge;
+    const std::string conversation = m->groupId();
+    const char *group = conversation.c_str();
     const int n = m->getConversationUnreadMessageCount(group);
     if (n <= 0)
         return;
@@ -811,8 +816,9 @@ void CChatDlg::messageShowMore()
     if (!joined())
         return;
     qInfo() << "CChatDlg::messageShowMore";
-    CMirelManager *m = CMirelManager::m_pInstance;
-    const char *group = elm()->m_groupId.c_str();
+    CMirelChatBridge *m = m_pBridge;
+    const std::string conversation = m->groupId();
+    const char *group = conversation.c_str();
     const int total = m->getConversationMessageCount(group);
     const int shown = m_widgetDisplay->messageCount();
     if (shown >= total)
@@ -854,7 +860,7 @@ void CChatDlg::slot_changdeConversation(QString strName, QString strEMUserId)
     if (strName.isEmpty()) {
         m_lineEdit->setText(tr("All"));
         m_labelDes3->hide();
-        m_targetId = elm()->m_groupId;
+        m_targetId = groupId();
         m_messageType = 0;
     } else {
         m_lineEdit->setText(strName);
@@ -870,7 +876,7 @@ void CChatDlg::on_pBt_search_clicked()
     if (!joined("on_pBt_search_clicked"))
         return;
     m_searchBtnPress = true;
-    CMirelManager::m_pInstance->refreshConversationMemberList();
+    m_pBridge->refreshConversationMemberList();
 }
 
 void CChatDlg::sloteventConversationMemberUpdateSuccessed()
@@ -913,12 +919,14 @@ void CChatDlg::sloteventConversationMemberUpdateSuccessed()
 void CChatDlg::initSearchDlg(CSearchNameDlg *dialog)
 {
     bool selected = false;
-    const std::string group = elm()->m_groupId;
+    CMirelChatBridge *m = m_pBridge;
+    if (!m)
+        return;
+    const std::string group = m->groupId();
     if (m_targetId == group) {
         dialog->setSelection(0, QString());
         selected = true;
     }
-    CMirelManager *m = CMirelManager::m_pInstance;
     const int count = m->getConversationMemberCount(group.c_str());
     std::vector<EMGroupMemberInfo> members;
     members.reserve(size_t(qMax(0, count)));
@@ -928,7 +936,7 @@ void CChatDlg::initSearchDlg(CSearchNameDlg *dialog)
         qInfo().noquote() << "groupId:" << QString::fromStdString(mem.groupId)
                           << "emuserId:" << QString::fromStdString(mem.emuserId)
                           << "kxuserId:" << QString::fromStdString(mem.kxuserId) << "online:" << mem.online;
-        const bool me = account ? mem.kxuserId == elm()->m_externalInfo : mem.emuserId == elm()->m_emUserId;
+        const bool me = account ? mem.kxuserId == m->externalInfo() : mem.emuserId == m->emUserId();
         if (me)
             continue;
         dialog->addMember(mem.groupId, mem.name, mem.emuserId, mem.kxuserId, mem.online);
@@ -1107,7 +1115,7 @@ void CChatDlg::sloteventLoginSucceed()
 void CChatDlg::sloteventAllMessagesReceived(EMMessagesReceived &messagesReceived)
 {
     // A private conversation's history is not what the list pages through.
-    if (!joined() || messagesReceived.groupId != elm()->m_groupId)
+    if (!joined() || messagesReceived.groupId != m_pBridge->groupId())
         return;
     m_bReloadMessages = true;
     if (isVisible())
@@ -1155,8 +1163,8 @@ void CChatDlg::sloteventJoinConversationSucceed(EMConversationInfo &)
     }
     m_bReloadMessages = true;
     emit signal_setChatButtonVisible(true);
-    CMirelManager *m = CMirelManager::m_pInstance;
-    const int n = m ? m->getConversationUnreadMessageCount(elm()->m_groupId.c_str()) : 0;
+    CMirelChatBridge *m = m_pBridge;
+    const int n = m ? m->getConversationUnreadMessageCount(m->groupId().c_str()) : 0;
     emit signal_unreadMessageInfo(std::string(), std::string(), n);
     if (m)
         m->setPageLength(30);
@@ -1177,7 +1185,7 @@ void CChatDlg::slotOnLanguageChanged()
     retranslateForm();
     m_tipsWidget->setText(tr("Merge into main window"));
     m_lineEdit->clear();
-    if (m_targetId == elm()->m_groupId)
+    if (m_targetId == groupId())
         m_lineEdit->setText(tr("All"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -22,6 +23,9 @@ namespace kx_app {
 namespace custom_controls {
 class CClickedLabel;
 }
+namespace models {
+class CMirelChatBridge;
+}
 namespace views {
 
 class CChatTipsWidget;
@@ -41,9 +45,11 @@ public:
     static CChatDlg *getInstance();
     static const QMap<int, QString> &emojiTable();
 
-    // Connects the window to the messaging bridge and the video engine adapter;
-    // later calls do nothing.
-    void initConnect();
+    // Connects the window to its messaging bridge (sending, reading and the
+    // chat events all go through it) and to the video engine adapter; later
+    // calls, and a call without a bridge, do nothing. Until then the window
+    // counts as not joined.
+    void initConnect(models::CMirelChatBridge *bridge);
     bool isConnected() const { return m_bConnected; }
 
     void setInlayoutButtonEnabled(bool enabled);
@@ -147,6 +153,8 @@ private:
     static QString storeProblemText(int problem);
     void refreshButtonStyles();
     bool joined(const char *where = nullptr) const;
+    // The meeting conversation's id, empty without a bridge.
+    std::string groupId() const;
     // Whether the library stored the message (as sending, or failed).
     bool sendText(const QString &text);
     bool sendTo(int messageType, const std::string &conversationId, const QString &text);
@@ -209,6 +217,7 @@ private:
     QString m_sendHoverStyle;
     QString m_mergeStyle;
     bool m_bConnected = false;
+    QPointer<models::CMirelChatBridge> m_pBridge;
     // Messages received while visible are shown on the next turn of the event
     // loop, a page at a time, so that a burst never holds a frame back.
     QTimer *m_receivedTimer = nullptr;

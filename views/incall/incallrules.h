@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 #include "engine/kxmetatypes.h"
-#include "views/incall/layoutmodetype.h"
+#include "views/common/layoutmodetype.h"
 
 // Decisions of the in-call window and its bars that are not about pixels, kept
 // apart so that tests can call them without a window.

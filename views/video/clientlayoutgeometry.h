@@ -5,7 +5,7 @@
 #include <QRectF>
 
 #include "engine/kxsdk/kxrecords.h"
-#include "views/incall/layoutmodetype.h"
+#include "views/common/layoutmodetype.h"
 
 namespace kx_app::views::clientlayout {
 

@@ -22,6 +22,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
+#include "models/mirelchatbridge.h"
 #include "models/mirelmanager.h"
 #include "views/chat/chatdlg.h"
 #include "views/chat/list/displayitemedit.h"
@@ -112,7 +113,7 @@ int main(int argc, char **argv)
     lm->m_userInfo.featureSupport.tarnelGeneration = 2;
     CELoginManager::initialize();
     CChatDlg *chat = CChatDlg::getInstance();
-    chat->initConnect();
+    chat->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), &app));
     CELoginManager *elm = CELoginManager::getInstance();
     QObject::connect(elm, &CELoginManager::signaleventJoinConversationSucceed, &app, [elm, chat] {
         chat->show();

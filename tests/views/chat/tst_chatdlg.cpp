@@ -19,6 +19,7 @@
 #include "app/linguist.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
+#include "models/mirelchatbridge.h"
 #include "models/mirelmanager.h"
 #include "testsupport.h"
 #include "views/chat/bubble/messagearrowwidget.h"
@@ -113,7 +114,7 @@ void TstChatDlg::initTestCase()
     modelstest::writeWorld("[server]\nlatency_ms = 10\n");
     chattest::signInForChat();
     CELoginManager::initialize();
-    chat()->initConnect();
+    chat()->initConnect(new kx_app::models::CMirelChatBridge(elm(), qApp));
     QSignalSpy button(chat(), &CChatDlg::signal_setChatButtonVisible);
     elm()->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), kGroup));
     QTRY_VERIFY_WITH_TIMEOUT(elm()->m_eConnectFlag, 10000);
@@ -282,6 +283,7 @@ void TstChatDlg::unreadWhileHiddenAndPeerMarkup()
     bubble.setMessage(QString::fromStdString(unread.last().at(0).value<std::string>()), "<b>x</b>");
     QCOMPARE(bubble.textEdit()->toPlainText(), QString("<b>x</b>"));
     CChatHot bar;
+    bar.setChatWindow(chat());
     bar.slot_hotMessageInfo(hot.last().first().value<em::engine::EMMessageBody>());
     QCOMPARE(bar.entries().size(), 1);
     QCOMPARE(bar.entries().first().info.content, QString("<b>x</b>"));
@@ -505,7 +507,7 @@ void TstChatDlg::floatingBarFailedSendResends()
     QWidget video;
     video.resize(1000, 700);
     video.show();
-    CChatHotGroup group(&video);
+    CChatHotGroup group(&video, chat());
     connect(chat(), &CChatDlg::signal_hotMessageInfo, &group, &CChatHotGroup::slot_hotMessageInfo);
     connect(chat(), &CChatDlg::signal_sendMessageStatus, &group, &CChatHotGroup::slot_sendMessageStatus);
     kx::engine::KXConfChatOptions o;

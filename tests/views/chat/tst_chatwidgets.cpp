@@ -661,7 +661,7 @@ void TstChatWidgets::hotBarGroupFoldsAndUnfolds()
     QWidget video;
     video.resize(800, 600);
     video.show();
-    CChatHotGroup group(&video);
+    CChatHotGroup group(&video, CChatDlg::getInstance());
     group.updateScale(1.0);
     group.updatePosition(&video);
     group.show();

@@ -11,6 +11,7 @@
 #include "fitharness.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
+#include "models/mirelchatbridge.h"
 #include "models/mirelmanager.h"
 #include "views/chat/chatdlg.h"
 #include "views/chat/emoji/emojidlg.h"
@@ -79,7 +80,7 @@ private slots:
         modelstest::writeWorld("[server]\nlatency_ms = 10\n");
         chattest::signInForChat();
         CELoginManager::initialize();
-        chat()->initConnect();
+        chat()->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), qApp));
         CELoginManager::getInstance()->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), kGroup));
         QTRY_VERIFY_WITH_TIMEOUT(CELoginManager::getInstance()->m_eConnectFlag, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(CMirelManager::m_pInstance->getConversationMessageCount(kGroup), 12, 20000);

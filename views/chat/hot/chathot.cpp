@@ -141,12 +141,19 @@ bool CChatHot::timerRunning() const
     return m_timer && m_timer->isActive();
 }
 
+void CChatHot::setChatWindow(CChatDlg *chat)
+{
+    m_chat = chat;
+}
+
 void CChatHot::slot_hotMessageInfo(em::engine::EMMessageBody message)
 {
     if (message.name.empty() || message.content.empty())
         return;
+    if (!m_chat)
+        return;
     CChatMessageInfo info;
-    CChatDlg::getInstance()->fillMessageInfo(message, info);
+    m_chat->fillMessageInfo(message, info);
     addHotMessage(info);
 }
 
@@ -343,8 +350,8 @@ void CChatHot::resend(int num)
     }
     m_resendAreas.remove(num);
     update();
-    if (!text.isEmpty())
-        CChatDlg::getInstance()->resendMessage(conversation, text);
+    if (!text.isEmpty() && m_chat)
+        m_chat->resendMessage(conversation, text);
 }
 
 void CChatHot::mousePressEvent(QMouseEvent *event)
@@ -361,7 +368,8 @@ void CChatHot::mousePressEvent(QMouseEvent *event)
 
 void CChatHot::sendInput()
 {
-    CChatDlg::getInstance()->sendHotMessage(m_input->text());
+    if (m_chat)
+        m_chat->sendHotMessage(m_input->text());
     m_input->clear();
 }
 
@@ -407,7 +415,7 @@ bool CChatHot::eventFilter(QObject *watched, QEvent *event)
 void CChatHot::slot_buttonemoji()
 {
     if (!m_emojiDlg) {
-        QWidget *dlg = CChatDlg::getInstance()->createEmojiDlg(m_scale);
+        QWidget *dlg = m_chat ? m_chat->createEmojiDlg(m_scale) : nullptr;
         if (!dlg)
             return;
         dlg->installEventFilter(this);
@@ -428,7 +436,7 @@ void CChatHot::slot_buttonemoji()
 void CChatHot::slot_buttonsearch()
 {
     if (!m_searchDlg) {
-        QWidget *dlg = CChatDlg::getInstance()->createSearchDlg(m_scale);
+        QWidget *dlg = m_chat ? m_chat->createSearchDlg(m_scale) : nullptr;
         if (!dlg) {
             qInfo() << "create searchDlg error";
             return;

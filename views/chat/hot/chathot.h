@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
 #include <QRectF>
 #include <QVector>
 
@@ -17,6 +18,9 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class CInputEdit;
+namespace kx_app::views {
+class CChatDlg;
+}
 
 // The floating chat bar over the meeting video: fading rows of the latest
 // incoming messages above a small dark strip with emoji, chat, target chooser,
@@ -37,6 +41,10 @@ public:
 
     explicit CChatHot(QWidget *parent = nullptr);
     ~CChatHot() override;
+
+    // The chat window the bar sends, resends and picks through, and which
+    // fills incoming rows; without one the bar only shows what it is given.
+    void setChatWindow(kx_app::views::CChatDlg *chat);
 
     void addHotMessage(kx_app::views::CChatMessageInfo info);
     void updatePosition(QWidget *videoArea, double scale);
@@ -83,6 +91,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    QPointer<kx_app::views::CChatDlg> m_chat;
     void sendInput();
     void resend(int num);
     QHash<int, QRectF> m_resendAreas;

@@ -4,9 +4,11 @@
 #include "views/chat/hot/chathot.h"
 #include "views/chat/hot/popupbutton.h"
 
-CChatHotGroup::CChatHotGroup(QWidget *parent) : QObject(parent), m_parent(parent)
+CChatHotGroup::CChatHotGroup(QWidget *parent, kx_app::views::CChatDlg *chat)
+    : QObject(parent), m_parent(parent), m_chat(chat)
 {
     m_bar = new CChatHot(parent);
+    m_bar->setChatWindow(chat);
     connect(this, &CChatHotGroup::signal_ConfChatOptions, m_bar, &CChatHot::slot_ConfChatOptions);
     connect(this, &CChatHotGroup::signal_hotMessageInfo, m_bar, &CChatHot::slot_hotMessageInfo);
     connect(this, &CChatHotGroup::signal_select_atlenterkey, m_bar, &CChatHot::slot_select_atlenterkey);
@@ -112,7 +114,8 @@ void CChatHotGroup::slot_showFlag(bool flag)
     if (flag == m_bExpanded)
         return;
     m_bExpanded = flag;
-    kx_app::views::CChatDlg::getInstance()->setChatHotShown(flag);
+    if (m_chat)
+        m_chat->setChatHotShown(flag);
     if (!m_videoArea)
         return;
     show();

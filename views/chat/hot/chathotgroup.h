@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include "engine/kxmetatypes.h"
 #include "models/mirelmetatypes.h"
@@ -8,6 +9,9 @@
 class CChatHot;
 class CPopUpButton;
 class QWidget;
+namespace kx_app::views {
+class CChatDlg;
+}
 
 // Owns one floating chat bar and its folded button, keeps them over a video
 // area and relays the chat window's signals to the bar.
@@ -15,7 +19,8 @@ class CChatHotGroup : public QObject
 {
     Q_OBJECT
 public:
-    explicit CChatHotGroup(QWidget *parent);
+    // `chat`: the chat window the bar works through (may be null).
+    explicit CChatHotGroup(QWidget *parent, kx_app::views::CChatDlg *chat = nullptr);
     ~CChatHotGroup() override;
 
     void show();
@@ -48,6 +53,7 @@ private:
     void placeShown();
 
     QWidget *m_parent = nullptr;
+    QPointer<kx_app::views::CChatDlg> m_chat;
     QWidget *m_videoArea = nullptr;
     bool m_bExpanded = false;
     CChatHot *m_bar = nullptr;

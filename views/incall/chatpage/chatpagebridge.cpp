@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QWidget>
 
 #include "views/chat/chatdlg.h"
@@ -9,8 +10,20 @@
 namespace kx_app::views {
 
 namespace {
-CChatDlg *chat() { return CChatDlg::getInstance(); }
+QPointer<CChatDlg> &handedChat()
+{
+    static QPointer<CChatDlg> chat;
+    return chat;
+}
+
+CChatDlg *chat()
+{
+    CChatDlg *handed = handedChat();
+    return handed ? handed : CChatDlg::getInstance();
+}
 } // namespace
+
+void CChatPageBridge::setChatWindow(CChatDlg *chat) { handedChat() = chat; }
 
 QWidget *CChatPageBridge::chatWindow() { return chat(); }
 

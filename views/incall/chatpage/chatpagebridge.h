@@ -5,6 +5,10 @@
 class QWidget;
 
 namespace kx_app::views {
+class CChatDlg;
+}
+
+namespace kx_app::views {
 
 // Everything the in-call window and toolbar ask of the meeting chat window, in
 // one place, so that the meeting window's files name the chat window nowhere
@@ -12,7 +16,10 @@ namespace kx_app::views {
 class CChatPageBridge
 {
 public:
-    // The process-wide chat window.
+    // The chat window of the in-call window, handed in by the composition root
+    // at start-up. Windows built without it (window tests) fall back to the
+    // process-wide one.
+    static void setChatWindow(CChatDlg *chat);
     static QWidget *chatWindow();
     static bool chatWindowVisible();
 

@@ -7,7 +7,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
-#include "views/chat/chatdlg.h"
+#include "views/incall/chatpage/chatpagebridge.h"
 #include "views/video/videoframestore.h"
 
 namespace kx_app::views::clientlayout {
@@ -69,7 +69,7 @@ public:
     void leaveConf() override { CCallController::getInstance()->leaveConf(); }
     void attendanceCheckIn(const std::string &id) override { CKXSdkManager::m_pInstance->attendanceCheckIn(id); }
     QString p2pPeerName() const override { return CCallController::getInstance()->m_qstrP2pName; }
-    QObject *chatSource() override { return CChatDlg::getInstance(); }
+    QObject *chatSource() override { return CChatPageBridge::chatWindow(); }
 
     int renderMode() const override { return CAppConfigUtils::getInstance()->getRenderMode(); }
     bool balanceMode() const override { return CAppConfigUtils::getInstance()->getBalanceMode4PeoplePlusContent(); }

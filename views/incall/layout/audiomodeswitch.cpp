@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-#include "views/incall/layoutmodetype.h"
+#include "views/common/layoutmodetype.h"
 
 namespace kx_app::views::layoutlogic {
 

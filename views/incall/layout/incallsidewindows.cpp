@@ -137,8 +137,9 @@ void CInCallSideWindows::setChatBarVisible(bool visible)
     }
     if (!m_pChatBar) {
         QWidget *owner = m_hooks.toolbar();
-        m_pChatBar = new CChatHotGroup(owner ? owner : m_hooks.videoArea());
-        if (auto *chat = qobject_cast<CChatDlg *>(m_pChatSource.data())) {
+        auto *chat = qobject_cast<CChatDlg *>(m_pChatSource.data());
+        m_pChatBar = new CChatHotGroup(owner ? owner : m_hooks.videoArea(), chat);
+        if (chat) {
             connect(chat, &CChatDlg::signal_ConfChatOptions, m_pChatBar, &CChatHotGroup::slot_ConfChatOptions);
             connect(chat, &CChatDlg::signal_hotMessageInfo, m_pChatBar, &CChatHotGroup::slot_hotMessageInfo);
             connect(chat, &CChatDlg::signal_select_atlenterkey, m_pChatBar, &CChatHotGroup::slot_select_atlenterkey);

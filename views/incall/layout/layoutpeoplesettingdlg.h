@@ -12,7 +12,7 @@
 #include "views/incall/layout/incalllayoutmanager.h"
 #include "views/video/layoutgeometry.h"
 #include "views/incall/layout/layoutmodelogic.h"
-#include "views/incall/layoutmodetype.h"
+#include "views/common/layoutmodetype.h"
 
 class QLabel;
 class QPushButton;

@@ -6,6 +6,7 @@
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "views/chat/chatdlg.h"
+#include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/layout/incallsidewindows.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
@@ -52,12 +53,13 @@ void CLayoutPeopleSettingDlg::initSideWindows()
     hooks.peerName = [] { return CCallController::getInstance()->m_qstrP2pName; };
     hooks.callType = [this] { return callType(); };
     hooks.leaveConf = [] { CCallController::getInstance()->leaveConf(); };
-    m_pSideWindows = new CInCallSideWindows(std::move(hooks), CChatDlg::getInstance(), m_pToolbarDlg, this);
+    auto *chat = qobject_cast<CChatDlg *>(CChatPageBridge::chatWindow());
+    m_pSideWindows = new CInCallSideWindows(std::move(hooks), chat, m_pToolbarDlg, this);
     connect(m_pSideWindows->ringingScreen(), &CallP2pWidget::sigHangUp, this, &CLayoutPeopleSettingDlg::slotOnHangUp);
     if (CKXSdkManager *sdk = CKXSdkManager::m_pInstance)
         connect(sdk, &CKXSdkManager::eventMessageOverlay, this, &CLayoutPeopleSettingDlg::slotOnMessageOverlay);
-    connect(CChatDlg::getInstance(), &CChatDlg::signal_setChatButtonVisible, this,
-            &CLayoutPeopleSettingDlg::slotChatHotVisible);
+    if (chat)
+        connect(chat, &CChatDlg::signal_setChatButtonVisible, this, &CLayoutPeopleSettingDlg::slotChatHotVisible);
 }
 
 void CLayoutPeopleSettingDlg::slotOnMessageOverlay(kx::engine::KXMessageOverlay overlay)

@@ -8,7 +8,7 @@
 #include "views/common/basescaledlg.h"
 #include "views/common/widgetscalehelper.h"
 #include "views/share/annotation/drawingtypes.h"
-#include "views/incall/layoutmodetype.h"
+#include "views/common/layoutmodetype.h"
 #include "views/panels/menus/menuaudiowidget.h"
 #include "views/panels/web/confgroupingdlg.h"
 #include "views/panels/web/confinvitedlg.h"

@@ -4,7 +4,8 @@
 
 namespace kx_app::models::enums {
 
-// The in-call layout mode, shared by the layout managers and the in-call toolbar.
+// The in-call layout mode, shared by the layout managers, the in-call toolbar
+// and the client-drawn layout geometry of the video wing.
 enum LayoutModeType {
     GALLERY_MODE = 0,
     TRADITIONAL_SPEAKER_MODE = 1,
