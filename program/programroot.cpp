@@ -14,6 +14,7 @@
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
 #include "views/chat/chatdlg.h"
+#include "views/login/forms/logininfoform.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
 #include "views/panels/prompts/meetingpasswordprompt.h"
@@ -66,6 +67,7 @@ CMainDlgManager *CProgramRoot::coordinator()
     connect(update, &views::CDownloadThread::signal_exitRequested, m_pCoordinator, &CMainDlgManager::exitApp);
     CMainDlgManager *coordinator = m_pCoordinator;
     update->setPromptParent([coordinator] { return coordinator->getActiveMainDlg(); });
+    login->infoForm()->setPromptParent([coordinator] { return coordinator->getActiveMainDlg(); });
     return m_pCoordinator;
 }
 
