@@ -16,6 +16,7 @@
 #include "models/mirelchatbridge.h"
 #include "views/chat/chatdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
+#include "views/login/forms/logininfoform.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
 #include "views/panels/prompts/meetingpasswordprompt.h"
@@ -68,6 +69,7 @@ CMainDlgManager *CProgramRoot::coordinator()
     connect(update, &views::CDownloadThread::signal_exitRequested, m_pCoordinator, &CMainDlgManager::exitApp);
     CMainDlgManager *coordinator = m_pCoordinator;
     update->setPromptParent([coordinator] { return coordinator->getActiveMainDlg(); });
+    login->infoForm()->setPromptParent([coordinator] { return coordinator->getActiveMainDlg(); });
     return m_pCoordinator;
 }
 

@@ -29,7 +29,6 @@
 #include "views/home/homelogic.h"
 #include "views/home/homepalette.h"
 #include "views/home/myinfodlg.h"
-#include "views/main/maindlgmanager.h"
 #include "views/settings/settingsform.h"
 #include "views/web/webbrowserwrapperform.h"
 
@@ -67,9 +66,10 @@ QRect globalRectOf(const QWidget *w)
 }
 } // namespace
 
-CHomeDlg::CHomeDlg(QWidget *parent) : CBaseScaleDlg(parent)
+CHomeDlg::CHomeDlg(QWidget *parent, const settings::EngineRef &engine) : CBaseScaleDlg(parent), m_engine(engine)
 {
-    m_pSettingsForm = new CSettingsForm(nullptr);
+    // The form takes its preview frames from the program's frame store itself.
+    m_pSettingsForm = new CSettingsForm(nullptr, m_engine);
     buildUi();
     qInfo() << "kx_app::views::CHomeDlg::CHomeDlg";
     setupWidgets();
@@ -91,9 +91,7 @@ CHomeDlg::CHomeDlg(QWidget *parent) : CBaseScaleDlg(parent)
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CHomeDlg::slotOnLanguageChanged);
     connect(m_pSettingsForm, &CSettingsForm::signalAddWidget, this, &CHomeDlg::slotAddWidget);
-    connect(CMainDlgManager::getInstance(), &CMainDlgManager::sigDeliverFrame, m_pSettingsForm,
-            &CSettingsForm::slotOnDeliverFrame);
-    connect(&*models::CKXSdkManager::m_pInstance, &models::CKXSdkManager::eventCommonInfo, this,
+    connect(&*m_engine, &models::CKXSdkManager::eventCommonInfo, this,
             &CHomeDlg::slotOnCommonInfo);
     connect(m_pStackedWgtContent, &QStackedWidget::currentChanged, this,
             &CHomeDlg::on_m_pStackedWgtContent_currentChanged);

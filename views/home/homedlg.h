@@ -11,6 +11,7 @@
 #include "views/common/basescaledlg.h"
 #include "views/common/widgetscalehelper.h"
 #include "views/home/myinfodlg.h"
+#include "views/settings/settingsengine.h"
 
 class QFrame;
 class QLayoutItem;
@@ -44,7 +45,8 @@ class CHomeDlg : public CBaseScaleDlg
 public:
     enum MenuId { MenuMeetings = 0, MenuContacts = 1, MenuSettings = 2 };
 
-    explicit CHomeDlg(QWidget *parent = nullptr);
+    // engine: the adapter the settings page works with.
+    explicit CHomeDlg(QWidget *parent = nullptr, const settings::EngineRef &engine = settings::processEngine());
     ~CHomeDlg() override;
 
     // The window's own maximise (it fills the screen without the window
@@ -138,6 +140,7 @@ private:
     bool m_bPictureMode = false;
     CWebBrowserWrapperForm *m_pConfListPage = nullptr;
     CWebBrowserWrapperForm *m_pContactsPage = nullptr;
+    const settings::EngineRef &m_engine;
     CSettingsForm *m_pSettingsForm = nullptr;
     QWidget *m_pPicturePage = nullptr;
     CEmptyForm *m_pEmptyForm = nullptr;

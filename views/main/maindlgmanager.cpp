@@ -112,7 +112,7 @@ CLoginDlg *CMainDlgManager::getLoginDlg()
 
 CHomeDlg *CMainDlgManager::getHomeDlg()
 {
-    static CHomeDlg *dlg = new CHomeDlg;
+    static CHomeDlg *dlg = new CHomeDlg(nullptr, models::CKXSdkManager::m_pInstance);
     return dlg;
 }
 

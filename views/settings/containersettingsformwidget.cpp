@@ -1,6 +1,5 @@
 #include "views/settings/containersettingsformwidget.h"
 
-#include "views/main/maindlgmanager.h"
 #include "views/settings/settingsform.h"
 
 #include <QDebug>
@@ -13,7 +12,8 @@
 
 namespace kx_app::views {
 
-CContainerSettingsFormWidget::CContainerSettingsFormWidget(QWidget *parent) : CBaseScaleDlg(parent)
+CContainerSettingsFormWidget::CContainerSettingsFormWidget(QWidget *parent, const settings::EngineRef &engine)
+    : CBaseScaleDlg(parent)
 {
     setObjectName(QStringLiteral("CContainerSettingsFormWidget"));
     setWindowTitle(tr("Settings"));
@@ -59,7 +59,7 @@ CContainerSettingsFormWidget::CContainerSettingsFormWidget(QWidget *parent) : CB
     layout->addWidget(m_pWidgetMain, 1);
 
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
-    m_pForm = new CSettingsForm(this);
+    m_pForm = new CSettingsForm(this, engine);
     mainLayout->addWidget(m_pForm);
 
     connect(m_pBtnClose, &QPushButton::clicked, this, &CContainerSettingsFormWidget::closeTheWindow);

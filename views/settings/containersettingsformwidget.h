@@ -5,6 +5,7 @@
 #include "engine/kxmetatypes.h"
 #include "views/common/basescaledlg.h"
 #include "views/common/widgetscalehelper.h"
+#include "views/settings/settingsengine.h"
 
 class QFrame;
 class QLabel;
@@ -20,7 +21,8 @@ class CContainerSettingsFormWidget : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CContainerSettingsFormWidget(QWidget *parent = nullptr);
+    explicit CContainerSettingsFormWidget(QWidget *parent = nullptr,
+                                          const settings::EngineRef &engine = settings::processEngine());
 
     CSettingsForm *settingsForm() const { return m_pForm; }
     void setCurrentPage(int index);

@@ -4,7 +4,6 @@
 #include "app/productname.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
-#include "views/main/maindlgmanager.h"
 #include "views/settings/pages/audiosettingspage.h"
 #include "views/settings/pages/backgroundsettingspage.h"
 #include "views/settings/pages/generalsettingspage.h"
@@ -16,6 +15,7 @@
 #include "views/settings/pages/videosettingspage.h"
 #include "views/settings/widgets/previewwidget.h"
 #include "views/settings/widgets/settingitemwidget.h"
+#include "views/video/videoframestore.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -56,9 +56,9 @@ const Entry kEntries[CSettingsForm::PageCount] = {
 };
 } // namespace
 
-bool CSettingsForm::engineExists() { return static_cast<CKXSdkManager *>(CKXSdkManager::m_pInstance) != nullptr; }
+bool CSettingsForm::engineExists() const { return static_cast<CKXSdkManager *>(m_engine) != nullptr; }
 
-CSettingsForm::CSettingsForm(QWidget *parent)
+CSettingsForm::CSettingsForm(QWidget *parent, const settings::EngineRef &engine) : m_engine(engine)
 {
     // The scaling base does not take the parent; the form is placed by its host.
     if (parent)
@@ -85,14 +85,14 @@ CSettingsForm::CSettingsForm(QWidget *parent)
     m_pTwgtSettingsPages = new QTabWidget(this);
     m_pTwgtSettingsPages->setObjectName(QStringLiteral("twgtSettingsPages"));
     m_pTwgtSettingsPages->tabBar()->hide();
-    m_pGeneral = new CGeneralSettingsPage(m_bSiteNameCustomization);
-    m_pVideo = new CVideoSettingsPage(m_nRenderMode);
-    m_pAudio = new CAudioSettingsPage;
-    m_pReport = new CNetworkReportSettingsPage;
-    m_pNetwork = new CNetworkDetectionSettingsPage;
+    m_pGeneral = new CGeneralSettingsPage(m_bSiteNameCustomization, nullptr, m_engine);
+    m_pVideo = new CVideoSettingsPage(m_nRenderMode, nullptr, m_engine);
+    m_pAudio = new CAudioSettingsPage(nullptr, m_engine);
+    m_pReport = new CNetworkReportSettingsPage(nullptr, m_engine);
+    m_pNetwork = new CNetworkDetectionSettingsPage(nullptr, m_engine);
     m_pProxy = new CProxySettingsPage;
     m_pSiteName = new CSiteNameSettingsPage;
-    m_pBackground = new CBackgroundSettingsPage;
+    m_pBackground = new CBackgroundSettingsPage(nullptr, m_engine);
     m_pAbout = new CAboutSettingsPage;
     for (QWidget *page : {static_cast<QWidget *>(m_pGeneral), static_cast<QWidget *>(m_pVideo),
                           static_cast<QWidget *>(m_pAudio), static_cast<QWidget *>(m_pReport),
@@ -184,7 +184,7 @@ QString CSettingsForm::entryText(int index) const
 
 void CSettingsForm::hookEngine()
 {
-    auto *engine = static_cast<CKXSdkManager *>(CKXSdkManager::m_pInstance);
+    auto *engine = static_cast<CKXSdkManager *>(m_engine);
     if (!engine || engine == m_pHookedEngine)
         return;
     m_pHookedEngine = engine;
@@ -203,17 +203,25 @@ void CSettingsForm::connectFrameFeed()
 {
     if (m_bFrameFeedDetached)
         return;
-    // One delivery per frame, however many times a host connected us too.
-    auto *coordinator = CMainDlgManager::getInstance();
-    disconnect(coordinator, &CMainDlgManager::sigDeliverFrame, this, &CSettingsForm::slotOnDeliverFrame);
-    connect(coordinator, &CMainDlgManager::sigDeliverFrame, this, &CSettingsForm::slotOnDeliverFrame);
+    // Frames come from the engine side: the program's frame store, which may be
+    // made after the form (a form of the sign-in window) and is looked up again
+    // at each show. One connection per store, however often this runs.
+    CVideoFrameStore *store = CVideoFrameStore::current();
+    if (store == m_pFeedStore)
+        return;
+    if (m_pFeedStore)
+        disconnect(m_pFeedStore, &CVideoFrameStore::sigDeliverFrame, this, &CSettingsForm::slotOnDeliverFrame);
+    m_pFeedStore = store;
+    if (store)
+        connect(store, &CVideoFrameStore::sigDeliverFrame, this, &CSettingsForm::slotOnDeliverFrame);
 }
 
 void CSettingsForm::detachFrameFeed()
 {
     m_bFrameFeedDetached = true;
-    disconnect(CMainDlgManager::getInstance(), &CMainDlgManager::sigDeliverFrame, this,
-               &CSettingsForm::slotOnDeliverFrame);
+    if (m_pFeedStore)
+        disconnect(m_pFeedStore, &CVideoFrameStore::sigDeliverFrame, this, &CSettingsForm::slotOnDeliverFrame);
+    m_pFeedStore = nullptr;
 }
 
 void CSettingsForm::setCurrentPage(int index)
@@ -261,8 +269,7 @@ void CSettingsForm::slt_settingspageChanged(int index)
         if (m_nRenderMode != 0)
             movePreviewTo(m_pBackground->previewLayout());
         else
-            CKXSdkManager::m_pInstance->setLocalVideoWindow(
-                reinterpret_cast<void *>(m_pBackground->previewHost()->winId()));
+            m_engine->setLocalVideoWindow(reinterpret_cast<void *>(m_pBackground->previewHost()->winId()));
         m_pBackground->updateVirtualBackgroundImages();
         break;
     default:
@@ -271,13 +278,13 @@ void CSettingsForm::slt_settingspageChanged(int index)
     const int last = m_lastSettingsIndex;
     if (index != last) {
         if (index == Audio)
-            CKXSdkManager::m_pInstance->enableMicMeter(true);
+            m_engine->enableMicMeter(true);
         if (last == Audio)
-            CKXSdkManager::m_pInstance->enableMicMeter(false);
+            m_engine->enableMicMeter(false);
         if (index == Video || index == Background)
-            CKXSdkManager::m_pInstance->enablePreview(true);
+            m_engine->enablePreview(true);
         if ((last == Video && index != Background) || (last == Background && index != Video)) {
-            CKXSdkManager::m_pInstance->enablePreview(false);
+            m_engine->enablePreview(false);
             m_pPreview->clear();
         }
         if (index == Audio)
@@ -293,19 +300,18 @@ void CSettingsForm::startPage(int index)
     switch (index) {
     case Video:
         if (m_nRenderMode == 0)
-            CKXSdkManager::m_pInstance->setLocalVideoWindow(reinterpret_cast<void *>(m_pVideo->previewHost()->winId()));
+            m_engine->setLocalVideoWindow(reinterpret_cast<void *>(m_pVideo->previewHost()->winId()));
         else
             movePreviewTo(m_pVideo->previewLayout());
-        CKXSdkManager::m_pInstance->enablePreview(true);
+        m_engine->enablePreview(true);
         m_pVideo->slt_refreshVedioDevices();
         break;
     case Background:
         if (m_nRenderMode == 0)
-            CKXSdkManager::m_pInstance->setLocalVideoWindow(
-                reinterpret_cast<void *>(m_pBackground->previewHost()->winId()));
+            m_engine->setLocalVideoWindow(reinterpret_cast<void *>(m_pBackground->previewHost()->winId()));
         else
             movePreviewTo(m_pBackground->previewLayout());
-        CKXSdkManager::m_pInstance->enablePreview(true);
+        m_engine->enablePreview(true);
         m_pBackground->updateVirtualBackgroundLayout();
         break;
     case Audio:
@@ -349,8 +355,8 @@ void CSettingsForm::hideEvent(QHideEvent *event)
 {
     qInfo();
     if (engineExists()) {
-        CKXSdkManager::m_pInstance->enableMicMeter(false);
-        CKXSdkManager::m_pInstance->enablePreview(false);
+        m_engine->enableMicMeter(false);
+        m_engine->enablePreview(false);
     }
     m_pAudio->stopMeter();
     m_pPreview->clear();
@@ -450,8 +456,9 @@ void CSettingsForm::onDeviceChanged(int deviceType)
 
 void CSettingsForm::slotOnDeliverFrame(kx::engine::KXFrame frame)
 {
-    // Local frames only, and only while someone can see them.
-    if (!isVisible() || frame.is_remote || m_nRenderMode == 0 || !m_pPreview->isVisible())
+    // Local frames only, and only while someone can see them; once the in-call
+    // host feeds the preview, frames a host still routes here are not ours.
+    if (m_bFrameFeedDetached || !isVisible() || frame.is_remote || m_nRenderMode == 0 || !m_pPreview->isVisible())
         return;
     m_pPreview->setFrame(frame);
 }

@@ -5,16 +5,13 @@
 
 #include "engine/kxmetatypes.h"
 #include "views/common/basescalewgt.h"
+#include "views/settings/settingsengine.h"
 
 class QLayoutItem;
 class QListWidget;
 class QTabWidget;
 class QVBoxLayout;
 class CSettingItemWidget;
-
-namespace kx_app::models {
-class CKXSdkManager;
-}
 
 namespace kx_app::views {
 
@@ -27,13 +24,16 @@ class CNetworkReportSettingsPage;
 class CProxySettingsPage;
 class CSettingsPreviewWidget;
 class CSiteNameSettingsPage;
+class CVideoFrameStore;
 class CVideoSettingsPage;
 
 // The settings form: a navigation column and nine pages. It starts and stops the
 // engine's camera preview and microphone meter as the user moves between pages,
-// shows and hides; every option acts at once (no apply button). Engine calls
-// made before the engine exists are refused by the adapter's stand-in; the
-// device events and the zero levels are hooked up once it exists.
+// shows and hides; every option acts at once (no apply button). It and its
+// pages call the engine adapter their host hands in; calls made before the
+// engine exists are refused by the adapter's stand-in; the device events and
+// the zero levels are hooked up once it exists. The preview's frames come from
+// the program's frame store.
 class CSettingsForm : public CBaseScaleWgt
 {
     Q_OBJECT
@@ -43,7 +43,8 @@ public:
         Proxy = 5, SiteName = 6, Background = 7, About = 8, PageCount = 9
     };
 
-    explicit CSettingsForm(QWidget *parent = nullptr);
+    explicit CSettingsForm(QWidget *parent = nullptr,
+                           const settings::EngineRef &engine = settings::processEngine());
     ~CSettingsForm() override;
 
     void setCurrentPage(int index);
@@ -106,8 +107,9 @@ private:
     void connectFrameFeed();
     void movePreviewTo(QVBoxLayout *layout);
     void startPage(int index);
-    static bool engineExists();
+    bool engineExists() const;
 
+    const settings::EngineRef &m_engine;
     QListWidget *m_pLvSettingsEntrances = nullptr;
     QTabWidget *m_pTwgtSettingsPages = nullptr;
     QList<CSettingItemWidget *> m_entries;
@@ -128,6 +130,7 @@ private:
     bool m_bFrameFeedDetached = false;
     double m_hostScale = 1.0;
     QPointer<models::CKXSdkManager> m_pHookedEngine;
+    QPointer<CVideoFrameStore> m_pFeedStore;
 };
 
 } // namespace kx_app::views

@@ -170,6 +170,7 @@ private slots:
     void audioJoinThenVideoJoin();
     void wechatBinding();
     void languageSwitch();
+    void linkdoodFailurePrompt();
     void screenshots_data();
     void screenshots();
 };
@@ -688,6 +689,41 @@ void TestLoginWindow::wechatBinding()
     QTRY_COMPARE(model()->getLoginStatus(), enums::LoggedIn);
     QCOMPARE(CUserConfigUtils::getInstance()->getUser(1), QString("demo"));
     signOut();
+}
+
+// A failed Linkdood token is told over the window the program hands in as
+// the one in front, and over the form's own window without one.
+void TestLoginWindow::linkdoodFailurePrompt()
+{
+    CLoginInfoForm *form = window()->infoForm();
+    QWidget front;
+    front.resize(300, 200);
+    front.show();
+    for (QWidget *handed : {static_cast<QWidget *>(&front), static_cast<QWidget *>(nullptr)}) {
+        if (handed)
+            form->setPromptParent([handed] { return handed; });
+        else
+            form->setPromptParent(nullptr);
+        QWidget *shownOver = nullptr;
+        QString text;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *alert = qobject_cast<AlertDlg *>(QApplication::activeModalWidget());
+            if (!alert)
+                return;
+            poll.stop();
+            shownOver = alert->parentWidget();
+            text = alert->form()->m_alertContent->text();
+            for (QPushButton *b : alert->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text() == QLatin1String("OK"))
+                    b->click();
+        });
+        poll.start();
+        form->slotReceiveLinkdoodTokenSuccess(1, QString(), QString());
+        QCOMPARE(text, QStringLiteral("Failed to get Linkdood token."));
+        QCOMPARE(shownOver, handed ? handed : form->window());
+    }
 }
 
 void TestLoginWindow::languageSwitch()

@@ -28,6 +28,7 @@
 #include "views/settings/settingsform.h"
 #include "views/settings/widgets/previewwidget.h"
 #include "views/settings/widgets/progressbaraudio.h"
+#include "views/video/videoframestore.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -118,6 +119,8 @@ private slots:
     void navigation();
     void containerSizeAndClose();
     void frameFeed();
+    void frameStoreFeed();
+    void handedInEngine();
     void lifecycle_data();
     void lifecycle();
     void generalOptions_data();
@@ -334,6 +337,75 @@ void TestSettingsForm::frameFeed()
     picture.fill(Qt::red);
     container.onReceiveImage(kx::engine::KX_FRAME_KEY_PREVIEW, picture);
     QCOMPARE(preview->image().size(), QSize(32, 18));
+}
+
+// The preview takes its frames from the program's frame store, also from one
+// made after the form (the sign-in window's form comes first), and from none
+// once the in-call host feeds it.
+void TestSettingsForm::frameStoreFeed()
+{
+    ScaledContainer container(1.0);
+    CSettingsForm *form = container.settingsForm();
+    int released = 0;
+    CVideoFrameStore store(false, [&released](kx::engine::KXFrame &) { ++released; });
+    container.setCurrentPage(CSettingsForm::Video);
+    container.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&container));
+    adapter()->enablePreview(false);
+    QVERIFY(enginetest::waitIdle());
+    QTest::qWait(100);
+
+    QByteArray pixels(48 * 27 * 4, char(0x60));
+    kx::engine::KXFrame frame;
+    frame.pix_fmt = kx::engine::KX_PIX_FMT_BGRA32;
+    frame.size.width = 48;
+    frame.size.height = 27;
+    frame.data = reinterpret_cast<unsigned char *>(pixels.data());
+    frame.data_size = pixels.size();
+    auto *preview = form->preview();
+    int accepted = preview->acceptedFrames();
+    store.deliver(frame);
+    QCOMPARE(preview->acceptedFrames(), accepted + 1);
+    QCOMPARE(preview->image().size(), QSize(48, 27));
+    QCOMPARE(released, 1);
+    // Shown again: still one delivery per frame.
+    container.hide();
+    container.show();
+    accepted = preview->acceptedFrames();
+    store.deliver(frame);
+    QCOMPARE(preview->acceptedFrames(), accepted + 1);
+
+    container.disconnectDeliverFrame();
+    container.hide();
+    container.show();
+    accepted = preview->acceptedFrames();
+    store.deliver(frame);
+    QCOMPARE(preview->acceptedFrames(), accepted);
+    QCOMPARE(released, 3);
+}
+
+// The form and its pages call the adapter their host hands in: one without an
+// engine makes no engine call however the user moves, while the process's
+// engine runs beside it.
+void TestSettingsForm::handedInEngine()
+{
+    const kx_app::models::CKXSdkManagerRef noEngine;
+    kxsim_journal_clear();
+    {
+        CSettingsForm form(nullptr, noEngine);
+        form.setCurrentPage(CSettingsForm::Video);
+        form.resize(942, 677);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (int page : {int(CSettingsForm::Audio), int(CSettingsForm::Background), int(CSettingsForm::General),
+                         int(CSettingsForm::NetworkReport), int(CSettingsForm::Video)})
+            form.setCurrentPage(page);
+        QVERIFY(form.videoPage()->cameraCombo()->count() <= 1);
+        form.hide();
+    }
+    for (const char *op : {"enablePreview", "enableMicMeter", "setLocalVideoWindow", "getDevices", "getDevice",
+                           "getBandwidth", "getRenderType", "getDiag"})
+        QVERIFY2(journalOf(op).isEmpty(), qPrintable(journalOf(op).join(' ')));
 }
 
 void TestSettingsForm::lifecycle_data()

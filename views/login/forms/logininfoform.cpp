@@ -23,7 +23,6 @@
 #include "views/login/loginpalette.h"
 #include "views/common/modualdlgsmanager.h"
 #include "views/login/loginflow.h"
-#include "views/main/maindlgmanager.h"
 #include "views/web/webwechatwrapperform.h"
 
 namespace kx_app::views {
@@ -561,7 +560,7 @@ void CLoginInfoForm::slotReceiveLinkdoodTokenSuccess(int code, QString message, 
     if (code != 0) {
         qInfo() << "Failed to get Linkdood token.";
         CModualDlgsManager::closeAllModualDlgs(false);
-        AlertDlg::showAlert(CMainDlgManager::getInstance()->getActiveMainDlg(), tr("Prompt"),
+        AlertDlg::showAlert(m_promptParent ? m_promptParent() : window(), tr("Prompt"),
                             QStringLiteral("Failed to get Linkdood token."));
         return;
     }

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <functional>
+
 #include "models/modeltypes.h"
 #include "views/common/basescalewgt.h"
 
@@ -58,6 +60,9 @@ public:
     bool isCountingDown() const { return m_resendTimer.isActive(); }
     // The stored password is in the field: the show-password button is off.
     bool isStoredPasswordShown() const { return m_bStoredPassword; }
+    // The window the form's prompts are shown over, asked at each prompt (the
+    // program hands in the window in front); without one, the form's own window.
+    void setPromptParent(std::function<QWidget *()> promptParent) { m_promptParent = std::move(promptParent); }
 
 signals:
     void signalShowWaitingDlg();
@@ -109,6 +114,7 @@ private:
     custom_controls::CClickedLabel *m_pLblLinkdoodLogin = nullptr;
 
     QTimer m_resendTimer;
+    std::function<QWidget *()> m_promptParent;
     int m_countdown = 0;
     QString m_normalEditSheet;
     QString m_activeEditSheet;

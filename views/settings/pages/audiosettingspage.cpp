@@ -29,7 +29,8 @@ constexpr int kMeterMaximum = 360;
 constexpr int kMeterIntervalMs = 200;
 } // namespace
 
-CAudioSettingsPage::CAudioSettingsPage(QWidget *parent) : QWidget(parent)
+CAudioSettingsPage::CAudioSettingsPage(QWidget *parent, const settings::EngineRef &engine)
+    : QWidget(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("tabSettingsAudio"));
     m_pColumn = new QWidget(this);
@@ -186,7 +187,7 @@ void CAudioSettingsPage::slt_refreshAudioDevices()
     refreshMicComboBox();
     refreshSpeakerComboBox();
     if (m_bCurrent)
-        CKXSdkManager::m_pInstance->enableMicMeter(true);
+        m_engine->enableMicMeter(true);
     qInfo() << "done";
 }
 
@@ -201,8 +202,8 @@ void CAudioSettingsPage::refreshCombo(KX_DEVICE_TYPE type)
     auto &devices = mic ? m_audioCaptureDevices : m_audioPlaybackDevices;
     auto &current = mic ? m_currentMic : m_currentSpeaker;
     CComboBoxIgnoreScroll *combo = mic ? m_pCbbMic : m_pCbbSpeaker;
-    devices = CKXSdkManager::m_pInstance->getDevices(type);
-    current = CKXSdkManager::m_pInstance->getDevice(type);
+    devices = m_engine->getDevices(type);
+    current = m_engine->getDevice(type);
     const char *kind = mic ? "mic" : "speaker";
     qInfo().nospace() << "selected " << kind << ", id:" << current.id
                       << ", name:" << QString::fromStdString(current.name);
@@ -249,9 +250,9 @@ void CAudioSettingsPage::selectDevice(KX_DEVICE_TYPE type, int index)
         qWarning() << (mic ? "The mic device list is empty" : "The speaker device list is empty");
         return;
     }
-    CKXSdkManager::m_pInstance->setDevice(type, id);
+    m_engine->setDevice(type, id);
     if (m_bCurrent)
-        CKXSdkManager::m_pInstance->enableMicMeter(true);
+        m_engine->enableMicMeter(true);
 }
 
 void CAudioSettingsPage::slt_updateMicVolume()
@@ -265,25 +266,25 @@ void CAudioSettingsPage::slt_updateMicVolume()
     }
     // The engine's level is a fraction of full scale; anything outside 0..1 is
     // clamped rather than left for the bar to ignore.
-    m_pPgbMic->setValue(settings::meterValue(CKXSdkManager::m_pInstance->getMicVolume(), m_pPgbMic->maximum()));
+    m_pPgbMic->setValue(settings::meterValue(m_engine->getMicVolume(), m_pPgbMic->maximum()));
 }
 
 void CAudioSettingsPage::slt_playTestSound()
 {
     qInfo();
-    if (CKXSdkManager::m_pInstance->isAudioPlaying()) {
-        CKXSdkManager::m_pInstance->stopAudioPlay();
+    if (m_engine->isAudioPlaying()) {
+        m_engine->stopAudioPlay();
         return;
     }
-    CKXSdkManager::m_pInstance->setAudioFile(testSoundFile());
-    CKXSdkManager::m_pInstance->startAudioPlay(0);
+    m_engine->setAudioFile(testSoundFile());
+    m_engine->startAudioPlay(0);
 }
 
 void CAudioSettingsPage::slotOnChkBoxAINoiseReduction(bool checked)
 {
     qInfo() << checked;
     CUserConfigUtils::getInstance()->setAINoiseReduction(checked);
-    CKXSdkManager::m_pInstance->enableNoiseSuppression(checked);
+    m_engine->enableNoiseSuppression(checked);
 }
 
 } // namespace kx_app::views

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "engine/kxmetatypes.h"
+#include "views/settings/settingsengine.h"
 
 #include <vector>
 
@@ -21,7 +22,8 @@ class CAudioSettingsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CAudioSettingsPage(QWidget *parent = nullptr);
+    explicit CAudioSettingsPage(QWidget *parent = nullptr,
+                                const settings::EngineRef &engine = settings::processEngine());
 
     void load();
     void updateScale(double scale);
@@ -51,6 +53,7 @@ public slots:
     void slotOnChkBoxAINoiseReduction(bool checked);
 
 private:
+    const settings::EngineRef &m_engine;
     void refreshCombo(kx::engine::KX_DEVICE_TYPE type);
     void selectDevice(kx::engine::KX_DEVICE_TYPE type, int index);
 

@@ -55,7 +55,8 @@ QString CBackgroundSettingsPage::userFolder()
     return CUserConfigUtils::getUserConfigPath() + QStringLiteral("/virtual-bg");
 }
 
-CBackgroundSettingsPage::CBackgroundSettingsPage(QWidget *parent) : QWidget(parent)
+CBackgroundSettingsPage::CBackgroundSettingsPage(QWidget *parent, const settings::EngineRef &engine)
+    : QWidget(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("tabSettingsBeta"));
     auto *scroll = new QScrollArea(this);
@@ -270,7 +271,7 @@ void CBackgroundSettingsPage::setSelectedVirtualBackground(CImageShowWidget *til
         return;
     tile->setSelected(true);
     const QString value = tile->getImage();
-    if (!CKXSdkManager::m_pInstance->enableVirtualBackground(value.toLocal8Bit().constData())) {
+    if (!m_engine->enableVirtualBackground(value.toLocal8Bit().constData())) {
         // The engine kept what it had: the page shows and stores that, not the refused tile.
         qWarning() << "background refused by the engine";
         tile->setSelected(false);
@@ -366,7 +367,7 @@ void CBackgroundSettingsPage::renumberUserBackgroundImages(int from)
         if (old == stored) {
             CUserConfigUtils::getInstance()->setVirtualBackground(renamed);
             if (tile == m_pSelected)
-                CKXSdkManager::m_pInstance->enableVirtualBackground(renamed.toLocal8Bit().constData());
+                m_engine->enableVirtualBackground(renamed.toLocal8Bit().constData());
         }
     }
     m_nUserPictures = qMax(0, m_nUserPictures - 1);
@@ -435,14 +436,14 @@ void CBackgroundSettingsPage::updateScale(double scale)
 
 void CBackgroundSettingsPage::slt_beautifyface_valueChanged(int value)
 {
-    if (value != CKXSdkManager::m_pInstance->getBeautifyFace())
-        CKXSdkManager::m_pInstance->setBeautifyFace(value);
+    if (value != m_engine->getBeautifyFace())
+        m_engine->setBeautifyFace(value);
 }
 
 void CBackgroundSettingsPage::slt_enhancebrightness_valueChanged(int value)
 {
-    if (value != CKXSdkManager::m_pInstance->getEnhanceBrightness())
-        CKXSdkManager::m_pInstance->setEnhanceBrightness(value);
+    if (value != m_engine->getEnhanceBrightness())
+        m_engine->setEnhanceBrightness(value);
 }
 
 bool CBackgroundSettingsPage::eventFilter(QObject *watched, QEvent *event)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "views/settings/settingsengine.h"
+
 class QGridLayout;
 class QLabel;
 class QSlider;
@@ -24,7 +26,8 @@ class CBackgroundSettingsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CBackgroundSettingsPage(QWidget *parent = nullptr);
+    explicit CBackgroundSettingsPage(QWidget *parent = nullptr,
+                                     const settings::EngineRef &engine = settings::processEngine());
     ~CBackgroundSettingsPage() override;
 
     void updateVirtualBackgroundImages();
@@ -69,6 +72,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    const settings::EngineRef &m_engine;
     void addVirtualBackgroundItem(const QString &value, bool deletable);
     void setAllVirtualBackgroundImage(const QString &folder, bool deletable);
     void setSelectedVirtualBackground(custom_controls::CImageShowWidget *tile);

@@ -50,7 +50,9 @@ QWidget *row(QWidget *parent, const char *name, QWidget *label, QWidget *control
 }
 } // namespace
 
-CGeneralSettingsPage::CGeneralSettingsPage(bool siteNameCustomization, QWidget *parent) : QWidget(parent)
+CGeneralSettingsPage::CGeneralSettingsPage(bool siteNameCustomization, QWidget *parent,
+                                           const settings::EngineRef &engine)
+    : QWidget(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("tabSettingsGeneral"));
     auto *scroll = new QScrollArea(this);
@@ -230,7 +232,7 @@ void CGeneralSettingsPage::retranslate()
 
 void CGeneralSettingsPage::load()
 {
-    const int rate = CKXSdkManager::m_pInstance->getBandwidth();
+    const int rate = m_engine->getBandwidth();
     qInfo() << "current call rate:" << rate;
     const int rateRow = m_pCmbBoxCallRate->findData(rate, Qt::UserRole, Qt::MatchExactly);
     if (rateRow >= 0)
@@ -281,9 +283,9 @@ void CGeneralSettingsPage::updateScale(double scale)
 void CGeneralSettingsPage::slotOnCallRateCurrentIndexChanged(int)
 {
     const int a = m_pCmbBoxCallRate->currentData(Qt::UserRole).toInt();
-    const int b = CKXSdkManager::m_pInstance->getBandwidth();
+    const int b = m_engine->getBandwidth();
     qInfo() << "Set call rate to:" << a << ", current call rate:" << b;
-    if (a == b || CKXSdkManager::m_pInstance->setBandwidth(unsigned(a))) {
+    if (a == b || m_engine->setBandwidth(unsigned(a))) {
         m_pLblCallRateRefused->hide();
         return;
     }

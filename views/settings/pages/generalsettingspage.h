@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "views/settings/settingsengine.h"
+
 class QCheckBox;
 class QFileDialog;
 class QLabel;
@@ -18,7 +20,8 @@ class CGeneralSettingsPage : public QWidget
 {
     Q_OBJECT
 public:
-    CGeneralSettingsPage(bool siteNameCustomization, QWidget *parent = nullptr);
+    CGeneralSettingsPage(bool siteNameCustomization, QWidget *parent = nullptr,
+                         const settings::EngineRef &engine = settings::processEngine());
 
     // Selects every option from the stored values and the engine (at each show).
     void load();
@@ -51,6 +54,7 @@ public slots:
     void slt_sitenamefontsize_valueChanged(int value);
 
 private:
+    const settings::EngineRef &m_engine;
 
     QLabel *m_pLblCallRate = nullptr;
     CComboBoxIgnoreScroll *m_pCmbBoxCallRate = nullptr;

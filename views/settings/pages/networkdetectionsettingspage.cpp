@@ -57,7 +57,8 @@ QWidget *centredPage(const char *name, std::initializer_list<QWidget *> widgets,
 }
 } // namespace
 
-CNetworkDetectionSettingsPage::CNetworkDetectionSettingsPage(QWidget *parent) : QWidget(parent)
+CNetworkDetectionSettingsPage::CNetworkDetectionSettingsPage(QWidget *parent, const settings::EngineRef &engine)
+    : QWidget(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("tabSettingNetwork"));
     auto *outer = new QVBoxLayout(this);
@@ -205,7 +206,7 @@ void CNetworkDetectionSettingsPage::updateNetwork()
     CUserConfigUtils *user = CUserConfigUtils::getInstance();
     const QByteArray address = user->getServerAddress(type).toUtf8();
     const int port = user->getServerPort(type);
-    CKXSdkManager *engine = CKXSdkManager::m_pInstance;
+    CKXSdkManager *engine = m_engine;
     const int status = login->getLoginStatus();
     if (engine && status != models::enums::LoggedIn && status != models::enums::AnonymousLoggedIn)
         engine->enableSecure(user->getUseHttps(type));
@@ -218,9 +219,11 @@ void CNetworkDetectionSettingsPage::updateNetwork()
         if (self && request == self->m_routeRequest)
             self->applyRoutes(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([address, port]() {
+    // The adapter reference outlives the page; the page may be gone when this runs.
+    const settings::EngineRef *engineRef = &m_engine;
+    watcher->setFuture(QtConcurrent::run([address, port, engineRef]() {
         QList<QPair<QString, int>> routes;
-        CKXSdkManager *e = CKXSdkManager::m_pInstance;
+        CKXSdkManager *e = *engineRef;
         if (!e)
             return routes;
         QTextCodec *local = QTextCodec::codecForLocale();
@@ -258,7 +261,7 @@ void CNetworkDetectionSettingsPage::setSettingNetworkPage(int index)
         m_pLblProgress->setText(QStringLiteral("0%"));
         const QString host = m_pCmbBoxLineSelect->currentText();
         const int port = m_pCmbBoxLineSelect->currentData().toInt();
-        CKXSdkManager *engine = CKXSdkManager::m_pInstance;
+        CKXSdkManager *engine = m_engine;
         if (!engine || !m_bHasRoutes || !engine->nettoolInit(host.toLocal8Bit().constData(), port)) {
             m_nNetworkErrorCode = -1;
             setSettingNetworkPage(PageError);
@@ -322,7 +325,7 @@ void CNetworkDetectionSettingsPage::stopNetworkTimer()
         return;
     m_pNetworkCheckTimer->stop();
     qInfo() << "stopNetworkCheck";
-    CKXSdkManager *engine = CKXSdkManager::m_pInstance;
+    CKXSdkManager *engine = m_engine;
     m_strNetworkReport = engine ? engine->nettoolGetReport() : std::string();
     if (engine)
         engine->nettoolunInit();

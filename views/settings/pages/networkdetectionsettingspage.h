@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/settings/pages/networkreportdatatablewidget.h"
+#include "views/settings/settingsengine.h"
 
 #include <QWidget>
 
@@ -25,7 +26,8 @@ class CNetworkDetectionSettingsPage : public QWidget
 public:
     enum NetworkPage { PageStart = 0, PageChecking = 1, PageError = 2, PageData = 3 };
 
-    explicit CNetworkDetectionSettingsPage(QWidget *parent = nullptr);
+    explicit CNetworkDetectionSettingsPage(QWidget *parent = nullptr,
+                                           const settings::EngineRef &engine = settings::processEngine());
     ~CNetworkDetectionSettingsPage() override;
 
     void setSettingNetworkPage(int index);
@@ -74,6 +76,7 @@ public slots:
     void slot_Netrork_timeout();
 
 private:
+    const settings::EngineRef &m_engine;
     void applyRoutes(const QList<QPair<QString, int>> &routes);
     void setControlsEnabled(bool enabled);
 

@@ -28,7 +28,8 @@ QLabel *makeLabel(QWidget *parent, const char *name)
 }
 } // namespace
 
-CNetworkReportSettingsPage::CNetworkReportSettingsPage(QWidget *parent) : QWidget(parent)
+CNetworkReportSettingsPage::CNetworkReportSettingsPage(QWidget *parent, const settings::EngineRef &engine)
+    : QWidget(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("tabSettingReport"));
     m_pStacked = new QStackedWidget(this);
@@ -129,7 +130,7 @@ void CNetworkReportSettingsPage::updateScale(double scale)
 void CNetworkReportSettingsPage::updateWebReport()
 {
     qInfo();
-    CKXSdkManager *engine = CKXSdkManager::m_pInstance;
+    CKXSdkManager *engine = m_engine;
     applyDiag(engine ? engine->getDiag() : kx::engine::KXDiag(), engine ? engine->getDiagString() : std::string());
 }
 

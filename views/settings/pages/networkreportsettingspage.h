@@ -2,6 +2,7 @@
 
 #include "engine/kxsdk/kxrecords.h"
 #include "views/settings/pages/webreportdetailsdlg.h"
+#include "views/settings/settingsengine.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,7 +25,8 @@ class CNetworkReportSettingsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CNetworkReportSettingsPage(QWidget *parent = nullptr);
+    explicit CNetworkReportSettingsPage(QWidget *parent = nullptr,
+                                        const settings::EngineRef &engine = settings::processEngine());
 
     void updateWebReport();
     // Renders a diagnosis as updateWebReport does with the engine's.
@@ -46,6 +48,7 @@ public slots:
     void on_pBt_details_clicked();
 
 private:
+    const settings::EngineRef &m_engine;
     void applyAdvice();
 
     QStackedWidget *m_pStacked = nullptr;

@@ -31,8 +31,9 @@ QRadioButton *radio(QWidget *parent, const char *name, const QString &text)
 }
 } // namespace
 
-CVideoSettingsPage::CVideoSettingsPage(int renderMode, QWidget *parent)
+CVideoSettingsPage::CVideoSettingsPage(int renderMode, QWidget *parent, const settings::EngineRef &engine)
     : QWidget(parent)
+    , m_engine(engine)
     , m_nRenderMode(renderMode)
 {
     setObjectName(QStringLiteral("tabSettingsVideo"));
@@ -188,14 +189,14 @@ void CVideoSettingsPage::retranslate()
 
 void CVideoSettingsPage::load()
 {
-    m_renderType = CKXSdkManager::m_pInstance->getRenderType();
+    m_renderType = m_engine->getRenderType();
     if (auto *b = m_pRenderTypeGroup->button(m_renderType))
         b->setChecked(true);
     const auto media = settings::MediaSettings::fromStore(CUserConfigUtils::getInstance());
     if (auto *b = m_pParticipantsGroup->button(media.galleryMax))
         b->setChecked(true);
     m_pChkBoxEnableHightFrameRate->setChecked(media.highFrameRate);
-    m_pChkBoxEnable1080p->setChecked(CKXSdkManager::m_pInstance->HDEnabled());
+    m_pChkBoxEnable1080p->setChecked(m_engine->HDEnabled());
     m_pChkBoxHardEncode->setChecked(media.hardEncode);
     m_pChkBoxHardDecode->setChecked(media.hardDecode);
 }
@@ -221,7 +222,7 @@ void CVideoSettingsPage::slt_refreshVedioDevices()
 {
     qInfo();
     if (m_nRenderMode == 0)
-        CKXSdkManager::m_pInstance->setLocalVideoWindow(reinterpret_cast<void *>(m_pWgtVideoPreview->winId()));
+        m_engine->setLocalVideoWindow(reinterpret_cast<void *>(m_pWgtVideoPreview->winId()));
     refreshCameraComboBox();
     qInfo() << "done";
 }
@@ -229,8 +230,8 @@ void CVideoSettingsPage::slt_refreshVedioDevices()
 void CVideoSettingsPage::refreshCameraComboBox()
 {
     qInfo();
-    m_videoDevices = CKXSdkManager::m_pInstance->getDevices(kx::engine::KX_DEVICE_CAMERA);
-    m_currentCamera = CKXSdkManager::m_pInstance->getDevice(kx::engine::KX_DEVICE_CAMERA);
+    m_videoDevices = m_engine->getDevices(kx::engine::KX_DEVICE_CAMERA);
+    m_currentCamera = m_engine->getDevice(kx::engine::KX_DEVICE_CAMERA);
     qInfo().nospace() << "selected camera, id:" << m_currentCamera.id
                       << ", name:" << QString::fromStdString(m_currentCamera.name);
     m_pCbbCamera->clearItems();
@@ -262,10 +263,10 @@ void CVideoSettingsPage::slt_cameraSelected(int index)
         qWarning() << "The video device list is empty";
         return;
     }
-    CKXSdkManager::m_pInstance->setDevice(kx::engine::KX_DEVICE_CAMERA, id);
+    m_engine->setDevice(kx::engine::KX_DEVICE_CAMERA, id);
     if (m_nRenderMode == 0)
-        CKXSdkManager::m_pInstance->setLocalVideoWindow(reinterpret_cast<void *>(m_pWgtVideoPreview->winId()));
-    CKXSdkManager::m_pInstance->enablePreview(true);
+        m_engine->setLocalVideoWindow(reinterpret_cast<void *>(m_pWgtVideoPreview->winId()));
+    m_engine->enablePreview(true);
     qInfo() << "done";
 }
 
@@ -275,7 +276,7 @@ void CVideoSettingsPage::slotOnbuttonClicked(int id)
     if (!m_pRenderTypeGroup->button(id) || id == m_renderType)
         return;
     m_renderType = id;
-    CKXSdkManager::m_pInstance->setRenderType(id);
+    m_engine->setRenderType(id);
 }
 
 void CVideoSettingsPage::slotOnMaxParticipantsInGalleryMode(int id)
@@ -291,13 +292,13 @@ void CVideoSettingsPage::slotOnChkBoxEnableHightFrameRateToggled(bool checked)
 {
     qInfo() << checked;
     CUserConfigUtils::getInstance()->setOpenHighFrameRateVideo(checked);
-    CKXSdkManager::m_pInstance->enableHighFPS(checked);
+    m_engine->enableHighFPS(checked);
 }
 
 void CVideoSettingsPage::slotOnChkBoxEnable1080p(bool checked)
 {
     qInfo() << checked;
-    CKXSdkManager::m_pInstance->enableHD(checked);
+    m_engine->enableHD(checked);
 }
 
 void CVideoSettingsPage::slotOnChkBoxHardEncode(bool checked)
@@ -306,7 +307,7 @@ void CVideoSettingsPage::slotOnChkBoxHardEncode(bool checked)
         return;
     qInfo() << checked;
     CUserConfigUtils::getInstance()->setEnableHardEncode(checked);
-    CKXSdkManager::m_pInstance->enableHardEncoder(checked);
+    m_engine->enableHardEncoder(checked);
 }
 
 void CVideoSettingsPage::slotOnChkBoxHardDecode(bool checked)
@@ -315,7 +316,7 @@ void CVideoSettingsPage::slotOnChkBoxHardDecode(bool checked)
         return;
     qInfo() << checked;
     CUserConfigUtils::getInstance()->setEnableHardDecode(checked);
-    CKXSdkManager::m_pInstance->enableHardDecoder(checked);
+    m_engine->enableHardDecoder(checked);
 }
 
 } // namespace kx_app::views

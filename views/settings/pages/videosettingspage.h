@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "engine/kxmetatypes.h"
+#include "views/settings/settingsengine.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -22,7 +23,8 @@ class CVideoSettingsPage : public QWidget
 public:
     // renderMode: 0 the engine draws into the preview's native window, else the
     // form draws the frames it receives.
-    CVideoSettingsPage(int renderMode, QWidget *parent = nullptr);
+    CVideoSettingsPage(int renderMode, QWidget *parent = nullptr,
+                       const settings::EngineRef &engine = settings::processEngine());
 
     void load();
     void updateScale(double scale);
@@ -44,6 +46,7 @@ public slots:
     void slotOnChkBoxHardDecode(bool checked);
 
 private:
+    const settings::EngineRef &m_engine;
     int m_nRenderMode = 1;
     int m_renderType = -1;
     std::vector<kx::engine::KXDevice> m_videoDevices;
