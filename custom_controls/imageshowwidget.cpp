@@ -1,6 +1,7 @@
 #include "custom_controls/imageshowwidget.h"
 #include "custom_controls/thumbnailcache.h"
 #include "custom_controls/controlspalette.h"
+#include "helpers/generalutils.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,6 +15,11 @@
 
 namespace kx_app {
 namespace custom_controls {
+
+namespace {
+// Set on the background frame and on the delete button, each picked by name.
+const char kLookQss[] = ":/resources/qss/image-show-widget.qss";
+} // namespace
 
 CImageShowWidget::CImageShowWidget(double initialScale, QWidget *parent)
     : QWidget(parent)
@@ -30,8 +36,7 @@ CImageShowWidget::CImageShowWidget(double initialScale, QWidget *parent)
     frmBackground->setFrameShape(QFrame::StyledPanel);
     frmBackground->setFrameShadow(QFrame::Raised);
     // The tile draws its own selection outline, which a style's panel would cover.
-    frmBackground->setStyleSheet(
-        QStringLiteral("#frmBackground{border: none; background: transparent;}"));
+    helpers::CGeneralUtils::setScaledStyle(frmBackground, QLatin1String(kLookQss), 1.0);
     auto *inner = new QVBoxLayout(frmBackground);
     inner->setSpacing(0);
     inner->setContentsMargins(2, 2, 2, 2);
@@ -80,7 +85,7 @@ void CImageShowWidget::paintEvent(QPaintEvent *event)
     if (selected || hovered) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QColor(67, 129, 255));
+        painter.setPen(controlspalette::accent());
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRect(1, 1, width() - 1, height() - 1));
     }
@@ -148,8 +153,7 @@ void CImageShowWidget::setDeletable(bool on)
         btnClose = new QPushButton(this);
         btnClose->setObjectName(QStringLiteral("btnClose"));
         connect(btnClose, &QPushButton::clicked, this, &CImageShowWidget::signalDeleteBtnClicked);
-        btnClose->setStyleSheet(QStringLiteral(
-            "#btnClose{image: url(:/resources/images/del_hover.svg); background: transparent; border: none;}"));
+        helpers::CGeneralUtils::setScaledStyle(btnClose, QLatin1String(kLookQss), 1.0);
         placeDeleteButton();
         btnClose->hide();
     }

@@ -95,13 +95,29 @@ void TestShared::titleHoverAndClick()
     QVERIFY(label.iconLabel()->styleSheet().contains(QStringLiteral("window-title-bar/arrow.svg")));
     QCOMPARE(label.iconLabel()->size(), QSize(24, 24));
 
+    // The colour the title is drawn in, as its sheet resolves it for the current state.
+    const auto drawnIn = [&label] {
+        label.titleLabel()->ensurePolished();
+        return label.titleLabel()->palette().color(QPalette::WindowText).name();
+    };
+    QCOMPARE(drawnIn(), QStringLiteral("#313131"));
+
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(label.titleLabel(), &enter);
     QVERIFY(label.titleLabel()->styleSheet().contains(QStringLiteral("#4381ff")));
     QVERIFY(label.iconLabel()->styleSheet().contains(QStringLiteral("arrow.svg")));
+    QCOMPARE(drawnIn(), QStringLiteral("#4381ff"));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(label.titleLabel(), &leave);
     QCOMPARE(label.titleLabel()->styleSheet(), normal);
+    QCOMPARE(drawnIn(), QStringLiteral("#313131"));
+    // Entering the arrow lights the title too.
+    QEvent enterIcon(QEvent::Enter);
+    QApplication::sendEvent(label.iconLabel(), &enterIcon);
+    QCOMPARE(drawnIn(), QStringLiteral("#4381ff"));
+    QEvent leaveIcon(QEvent::Leave);
+    QApplication::sendEvent(label.iconLabel(), &leaveIcon);
+    QCOMPARE(drawnIn(), QStringLiteral("#313131"));
 
     QSignalSpy spy(&label, &CClickedTitlebuttonLabel::signal_clicked);
     label.resize(200, 30);

@@ -1,4 +1,5 @@
 #include "views/common/celldrawing.h"
+#include "views/common/commonpalette.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -158,7 +159,7 @@ void drawWatermark(QPainter *painter, const QString &text, int width, int height
 
     painter->save();
     painter->setFont(font);
-    painter->setPen(QColor(255, 255, 255, 255));
+    painter->setPen(kx_app::views::commonpalette::watermarkInCell());
     painter->setOpacity(0.18);
     painter->translate(width / 2, height / 2);
     painter->rotate(watermarkAngle(width, height));

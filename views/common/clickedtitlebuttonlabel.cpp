@@ -1,15 +1,12 @@
 #include "views/common/clickedtitlebuttonlabel.h"
-#include "views/common/commonpalette.h"
+#include "helpers/generalutils.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 
 namespace {
-const char kTitle[] = "#m_labelTitle{color: %1; font-size: %2;}";
-const char kIconNormal[] =
-    "#m_labelIcon{image: url(:/resources/images/window-title-bar/arrow.svg); background: transparent;}";
-const char kIconHover[] =
-    "#m_labelIcon{image: url(:/resources/images/window-title-bar/arrow-hover.svg); background: transparent;}";
+// The title turns blue while the mouse is over either label ("hover" look state).
+const char kLookQss[] = ":/resources/qss/clicked-title-button-label.qss";
 } // namespace
 
 CClickedTitlebuttonLabel::CClickedTitlebuttonLabel(QWidget *parent)
@@ -52,11 +49,10 @@ bool CClickedTitlebuttonLabel::eventFilter(QObject *watched, QEvent *event)
             emit signal_clicked();
             return true;
         case QEvent::Enter:
-            m_labelTitle->setStyleSheet(m_titleHoverStyle);
+            kx_app::helpers::CGeneralUtils::setLookState(m_labelTitle, "hover", true);
             break;
         case QEvent::Leave:
-            m_labelTitle->setStyleSheet(m_titleNormalStyle);
-            m_labelIcon->setStyleSheet(m_iconNormalStyle);
+            kx_app::helpers::CGeneralUtils::setLookState(m_labelTitle, "hover", false);
             break;
         default:
             break;
@@ -82,13 +78,8 @@ void CClickedTitlebuttonLabel::setScale(double scale)
 {
     if (scale <= 0)
         scale = 1.0;
-    const QString size = QString::number(int(14 * scale)) + QStringLiteral("px");
-    m_titleNormalStyle = QString::fromLatin1(kTitle).arg(kx_app::views::commonpalette::titleText().name(), size);
-    m_titleHoverStyle = QString::fromLatin1(kTitle).arg(kx_app::views::commonpalette::titleHover().name(), size);
-    m_iconNormalStyle = QString::fromLatin1(kIconNormal);
-    m_iconHoverStyle = QString::fromLatin1(kIconHover);
     const int side = std::max(1, int(16 * scale));
     m_labelIcon->setFixedSize(side, side);
-    m_labelTitle->setStyleSheet(m_titleNormalStyle);
-    m_labelIcon->setStyleSheet(m_iconNormalStyle);
+    for (QLabel *label : {m_labelTitle, m_labelIcon})
+        kx_app::helpers::CGeneralUtils::setScaledStyle(label, QLatin1String(kLookQss), scale);
 }

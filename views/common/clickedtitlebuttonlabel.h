@@ -31,8 +31,4 @@ private:
     int m_titleType = -1;
     QLabel *m_labelTitle = nullptr;
     QLabel *m_labelIcon = nullptr;
-    QString m_titleNormalStyle;
-    QString m_titleHoverStyle;
-    QString m_iconNormalStyle;
-    QString m_iconHoverStyle;
 };

@@ -8,8 +8,7 @@
 #include <QWheelEvent>
 
 namespace {
-const char kCheckStyle[] =
-    "QLabel {image: url(:/resources/images/icon_select.svg); background: transparent; border: none;}";
+const char kCheckStyle[] = ":/resources/qss/combobox-check-mark.qss";
 const char kComboStyle[] = ":/resources/qss/combobox-ignorewheel.qss";
 } // namespace
 
@@ -24,7 +23,7 @@ CComboBoxIgnoreScrollItemWidget::CComboBoxIgnoreScrollItemWidget(QWidget *parent
     m_pLblCheck = new QLabel(this);
     m_pLblCheck->setObjectName(QStringLiteral("m_pLblCheck"));
     m_pLblCheck->setFixedSize(16, 16);
-    m_pLblCheck->setStyleSheet(QString::fromLatin1(kCheckStyle));
+    kx_app::helpers::CGeneralUtils::setScaledStyle(m_pLblCheck, QString::fromLatin1(kCheckStyle), 1.0);
     m_pLblCheck->hide();
     layout->addWidget(m_pLblCheck);
 }
@@ -32,7 +31,7 @@ CComboBoxIgnoreScrollItemWidget::CComboBoxIgnoreScrollItemWidget(QWidget *parent
 void CComboBoxIgnoreScrollItemWidget::setMarkSize(int side)
 {
     m_pLblCheck->setFixedSize(side, side);
-    m_pLblCheck->setStyleSheet(QString::fromLatin1(kCheckStyle));
+    kx_app::helpers::CGeneralUtils::setScaledStyle(m_pLblCheck, QString::fromLatin1(kCheckStyle), 1.0);
 }
 
 void CComboBoxIgnoreScrollItemWidget::setChecked(bool on)

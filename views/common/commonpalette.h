@@ -2,11 +2,13 @@
 
 #include <QColor>
 
-// Colours of the shared window pieces that compute their sheet from the scale
-// at run time (the fixed looks are in resources/qss/).
+// Colours the shared window pieces paint by hand (the fixed looks are in
+// resources/qss/).
 namespace kx_app::views::commonpalette {
 
-inline QColor titleText() { return QColor(0x31, 0x31, 0x31); }
-inline QColor titleHover() { return QColor(0x43, 0x81, 0xff); }
+// The watermark's text: white, nearly clear over the video.
+inline QColor watermarkOnWindow() { return QColor(0xff, 0xff, 0xff, 25); }
+// The watermark drawn into a cell, made faint by the painter's opacity instead.
+inline QColor watermarkInCell() { return QColor(0xff, 0xff, 0xff, 0xff); }
 
 } // namespace kx_app::views::commonpalette

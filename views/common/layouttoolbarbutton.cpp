@@ -9,6 +9,7 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 
+#include "helpers/generalutils.h"
 #include "views/common/incallpalette.h"
 
 CLayoutToolBarButton::CLayoutToolBarButton(QWidget *parent) : QWidget(parent)
@@ -106,7 +107,8 @@ void CLayoutToolBarButton::updateScale(double scale)
     m_text->setFixedHeight(int(18 * scale));
     m_bScaled = true;
     refresh();
-    m_text->setStyleSheet(QStringLiteral("font-size: %1px; color: #ffffff").arg(int(12 * scale)));
+    kx_app::helpers::CGeneralUtils::setScaledStyle(m_text, QStringLiteral(":/resources/qss/layout-toolbar-button-text.qss"),
+                                                   scale);
 }
 
 bool CLayoutToolBarButton::unreadDotShown() const

@@ -1,6 +1,7 @@
 #include "views/common/watermarkdlg.h"
 
 #include "views/common/celldrawing.h"
+#include "views/common/commonpalette.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -45,7 +46,7 @@ void CWatermarkDlg::paintEvent(QPaintEvent *event)
     const QFontMetrics fm(font);
     const int textWidth = fm.horizontalAdvance(text);
     const int textHeight = fm.height();
-    painter.setPen(QColor(255, 255, 255, 25));
+    painter.setPen(kx_app::views::commonpalette::watermarkOnWindow());
     painter.translate(width() / 2, height() / 2);
     painter.rotate(watermarkAngle(width(), height()));
     painter.drawText(QRect(-textWidth / 2, -textHeight / 2, textWidth, textHeight),
