@@ -233,7 +233,10 @@ private:
     // and what the loop touches with every message it hands out (the taken
     // entries, the next index) lie on cache lines of their own: sharing a
     // line would move it between the two processors for every message.
-    alignas(64) BlockStore m_blocks; // before the queues: outlives them
+    // Gaps of a cache line keep them apart (alignment would raise the
+    // object's own and make every EMThread an over-aligned allocation).
+    char m_gap0[64];
+    BlockStore m_blocks; // before the queues: outlives them
     // Oldest first. Swapped whole between the posters and the loop; their
     // blocks are reused pass after pass, so a message costs no allocation of
     // the queue's own.
@@ -242,18 +245,21 @@ private:
     // Set (under m_lock) while the loop waits for the wake event: only then
     // does a post need to set the event.
     bool m_waiting = false;
+    char m_gap1[64];
     // The messages a pass took from m_queue in one go: still queued as far as
     // dropFirstMsg and queueSize go until handled. The vector and its count
     // change only under m_lock; m_takenNext is the index of the next one to
     // hand out, claimed with one atomic step by the loop (to process it) or
     // by dropFirstMsg (to drop it), so a message never takes a lock.
-    alignas(64) Queue m_taken{BlockAllocator<Entry>(&m_blocks)};
+    Queue m_taken{BlockAllocator<Entry>(&m_blocks)};
     size_t m_takenCount = 0;
     std::atomic<size_t> m_takenNext{0};
+    char m_gap2[64];
     // Posts so far (written under m_lock): lets the loop see a new message
     // without the lock while it looks for one before sleeping.
-    alignas(64) std::atomic<uint64_t> m_posts{0};
-    alignas(64) std::atomic<int> m_period{0};
+    std::atomic<uint64_t> m_posts{0};
+    char m_gap3[64];
+    std::atomic<int> m_period{0};
     std::atomic<bool> m_armed{true};
     // Whether the loop's last look before sleeping found a new post (loop only).
     bool m_lookFound = false;
