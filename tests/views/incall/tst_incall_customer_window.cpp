@@ -148,8 +148,8 @@ void TstInCallCustomerWindow::cancelPinnedStaysInside_data()
 }
 
 // The status strip with "Cancel pinned video" stays inside the in-call window and
-// the screen when placed, after maximise and after restore. Each step goes into
-// a geometry table.
+// the screen when placed, after maximise and restore, after a move to a screen of
+// another scale and after unpin and pin. Each step goes into a geometry table.
 void TstInCallCustomerWindow::cancelPinnedStaysInside()
 {
     QFETCH(double, scale);
@@ -181,6 +181,20 @@ void TstInCallCustomerWindow::cancelPinnedStaysInside()
     window.slotOnWinRestore();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isWinMaximized() && inside("restored"), 20000);
     QVERIFY(saveScreen(window, QString("incall-cancel-pinned-x%1").arg(scale)));
+    // The window moves to a screen of another scale, and back.
+    window.setScaleForTest(scale == 1.0 ? 1.5 : 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(inside("other screen"), 20000);
+    window.setScaleForTest(scale);
+    QTRY_VERIFY_WITH_TIMEOUT(inside("screen back"), 20000);
+    // Unpinned, the strip loses the item; pinned again, it comes back inside.
+    manager->setHasPinnedVideo(false, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(!status->isVisible() || !status->isCancelPinnedAreaShown(), 20000);
+    manager->setHasPinnedVideo(true, qint64(manager->layoutIndication().sites[1].device_id));
+    QTRY_VERIFY_WITH_TIMEOUT(inside("pinned again"), 20000);
+    window.slotOnWinMax();
+    QTRY_VERIFY_WITH_TIMEOUT(inside("maximised again"), 20000);
+    window.slotOnWinRestore();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isWinMaximized() && inside("restored again"), 20000);
     manager->setHasPinnedVideo(false, -1);
     QVERIFY(endCall());
 }

@@ -452,12 +452,9 @@ void TstInCallE2E::shareDrawSnapshotStop()
                 self = share(shot, upperRight, [&](QRgb c) { return near(c, qRgb(131, 123, 121)); });
                 return sites > 0.5 && self > 0.05;
             },
-            10000);
+            30000);
         QVERIFY2(sites > 0.5, qPrintable(QString::number(sites)));
-        // Under openbox on a machine loaded past its cores the self view can
-        // still end under the video: checked on the bare server only.
-        if (qEnvironmentVariable("VYM_TEST_DESKTOP", "bare") == QLatin1String("bare"))
-            QVERIFY2(self > 0.05, qPrintable(QString::number(self)));
+        QVERIFY2(self > 0.05, qPrintable(QString::number(self)));
     }
     QVERIFY(signinroad::hangUpFromToolbar());
     QVERIFY(QTest::qWaitFor([] { return signinroad::visibleWindow("Vymora - Meeting").isEmpty(); }, 15000));

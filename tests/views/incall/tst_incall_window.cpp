@@ -515,7 +515,8 @@ void TstInCallWindow::floatingWindowInside_data()
 }
 
 // The floating self view lies inside the in-call window and the screen at every
-// scale: when placed, after maximise, full screen and restore.
+// scale: when placed, after maximise, full screen and restore, and after a move
+// to a screen of another scale.
 void TstInCallWindow::floatingWindowInside()
 {
     QFETCH(double, scale);
@@ -545,6 +546,11 @@ void TstInCallWindow::floatingWindowInside()
     QTRY_VERIFY_WITH_TIMEOUT(inside("full screen"), 20000);
     m_window->slotOnWinFullScreenExit();
     QTRY_VERIFY_WITH_TIMEOUT(inside("normal again"), 20000);
+    // The window moves to a screen of another scale, and back.
+    m_window->setScaleForTest(scale == 1.0 ? 1.5 : 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(inside("other screen"), 20000);
+    m_window->setScaleForTest(scale);
+    QTRY_VERIFY_WITH_TIMEOUT(inside("screen back"), 20000);
     setStatus(m_window, enums::Idle);
     m_window->setScaleForTest(1.0);
 }

@@ -29,6 +29,8 @@ private slots:
     void coverGoesWithItsCell();
     void videoWindowLeavesTheCoverVisible();
     void stripHeight();
+    void stripFitsItsRoom_data();
+    void stripFitsItsRoom();
     void stripPageControls_data();
     void stripPageControls();
     void stripMinimiseSticks();
@@ -252,6 +254,69 @@ void TstLayoutCells::stripHeight()
     QVERIFY(strip.containsCell(&local));
     strip.clearRemoteVideoCells();
     QCOMPARE(strip.height(), 28 + 144);
+    strip.clearLocalVideoCell();
+    for (auto *c : cells)
+        delete c;
+}
+
+void TstLayoutCells::stripFitsItsRoom_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("cellHeight"); // of the local cell and four sites
+    QTest::addColumn<int>("cellWidth");
+    QTest::addColumn<int>("width");
+    QTest::newRow("scale 1, no limit") << 1.0 << 0 << 144 << 256 << 260;
+    QTest::newRow("scale 1, 760 px window") << 1.0 << 760 << 144 << 256 << 260;
+    QTest::newRow("scale 1, room of exactly five rows") << 1.0 << 748 << 144 << 256 << 260;
+    QTest::newRow("scale 1, one pixel short") << 1.0 << 747 << 143 << 254 << 258;
+    QTest::newRow("scale 1.2, 912 px window") << 1.2 << 912 << 172 << 307 << 312;
+    QTest::newRow("scale 1.5, 1080 px screen") << 1.5 << 1080 << 207 << 368 << 374;
+    QTest::newRow("scale 1.5, 900 px screen") << 1.5 << 900 << 171 << 304 << 310;
+}
+
+// A strip that would be taller than its room (its owner window's part of the
+// screen) keeps every row whole: the cells shrink in their 16:9 shape, the
+// strip's width follows them, and they grow back with room or fewer rows.
+void TstLayoutCells::stripFitsItsRoom()
+{
+    QFETCH(double, scale);
+    QFETCH(int, room);
+    QFETCH(int, cellHeight);
+    QFETCH(int, cellWidth);
+    QFETCH(int, width);
+    CLayoutFloatingCellsDlg strip;
+    strip.show();
+    strip.applyScale(scale); // the screen's scale may differ: the test fixes it
+    strip.setRoomHeight(room);
+    CLayoutCellDlg local;
+    strip.setLocalVideoCell(&local);
+    std::vector<CLayoutCellDlg *> cells;
+    for (int i = 0; i < 4; ++i)
+        cells.push_back(new CLayoutCellDlg);
+    strip.setRemoteVideoCells(cells);
+    QCOMPARE(strip.cellHeight(), cellHeight);
+    QCOMPARE(strip.cellWidth(), cellWidth);
+    QCOMPARE(strip.width(), width);
+    QCOMPARE(strip.height(), strip.titleBarHeight() + 5 * cellHeight);
+    if (room > 0)
+        QVERIFY(strip.height() <= room);
+    for (CLayoutCellDlg *c : {&local, cells[0], cells[3]}) {
+        QCOMPARE(c->size(), QSize(cellWidth, cellHeight));
+        QVERIFY(QRect(strip.pos(), strip.size()).contains(QRect(c->pos(), c->size())));
+    }
+    // Without the sites the one row fits: the scale's size again.
+    strip.clearRemoteVideoCells();
+    QCOMPARE(strip.cellHeight(), int(144 * scale));
+    QCOMPARE(local.size(), QSize(int(256 * scale), int(144 * scale)));
+    QCOMPARE(strip.width(), int(260 * scale));
+    // The sites back and the limit lifted.
+    strip.setRemoteVideoCells(cells);
+    strip.setRoomHeight(0);
+    QCOMPARE(strip.cellHeight(), int(144 * scale));
+    QCOMPARE(strip.height(), strip.titleBarHeight() + 5 * int(144 * scale));
+    QCOMPARE(cells[3]->size(), QSize(int(256 * scale), int(144 * scale)));
+    strip.clearRemoteVideoCells();
     strip.clearLocalVideoCell();
     for (auto *c : cells)
         delete c;

@@ -21,6 +21,8 @@ private slots:
     void layouts_data();
     void layouts();
     void everyWindowPaintedNothingStale();
+    void newSpeakerStripInside_data();
+    void newSpeakerStripInside();
 
 private:
     void shoot(Host &host, const QString &name)
@@ -42,6 +44,11 @@ private:
 };
 
 namespace {
+
+// Leaves the meeting however the test ends: the next row joins again.
+struct LeaveAtEnd {
+    ~LeaveAtEnd() { endCall(); }
+};
 
 // A pixel of the engine's colour bars: every channel 0 or 192, not black.
 bool barPixel(QRgb c)
@@ -120,6 +127,7 @@ QList<QWidget *> paintedWindows(CLayoutPeopleSettingDlg *m)
 
 void TstLayoutScreens::initTestCase()
 {
+    QFile::remove(vymtest::screenshotDir() + "/floating-geometry-engine-drawn.txt");
     initStores("[Config]\nRenderMode=sdk\n");
     QVERIFY(startEngineSignedIn());
 }
@@ -209,6 +217,87 @@ void TstLayoutScreens::everyWindowPaintedNothingStale()
     faults << checkPainting(after, "layout_paint_5_content_ended").faults;
 
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    QVERIFY(endCall());
+}
+
+void TstLayoutScreens::newSpeakerStripInside_data()
+{
+    // The in-call window's size at each scale; at scale 1 where it stands
+    // centred on a 1600 x 900 screen (the strip, 50 px below the video's top,
+    // would end 70 px past the window), at scale 1.5 taller than the screen.
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QRect>("window");
+    QTest::newRow("1.0") << 1.0 << QRect(160, 70, 1280, 760);
+    QTest::newRow("1.2") << 1.2 << QRect(32, 84, 1536, 912);
+    QTest::newRow("1.5") << 1.5 << QRect(0, 0, 1920, 1140);
+}
+
+// The new-speaker strip (the local cell and four sites) lies inside the in-call
+// window and the screen with every row whole: placed below the window's top
+// it would reach past the window's bottom, and at scale 1.5 it is taller than
+// the screen itself. Each step goes into the engine-drawn geometry table.
+void TstLayoutScreens::newSpeakerStripInside()
+{
+    QFETCH(double, scale);
+    QFETCH(QRect, window);
+    Host host(window.topLeft(), scale, window.size() - QSize(4, 42));
+    const LeaveAtEnd leave;
+    QVERIFY(joinDemo("1000003")); // nine sites
+    CLayoutPeopleSettingDlg *m = host.manager;
+    QVERIFY(QTest::qWaitFor([&] { return m->layoutIndication().sites_size == 9; }, 20000));
+    CLayoutFloatingCellsDlg *f = m->floatingCells();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect bounds = host.window.geometry() & screen->availableGeometry();
+    QString why;
+    auto inside = [&](const char *step) {
+        QList<QWidget *> parts{f};
+        if (f->localCell())
+            parts << f->localCell();
+        for (CLayoutCellDlg *c : f->remoteCells())
+            parts << c;
+        why = QStringLiteral("%1: strip %2,%3 %4x%5 in %6,%7 %8x%9, %10 sites")
+                  .arg(step).arg(f->x()).arg(f->y()).arg(f->width()).arg(f->height())
+                  .arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())
+                  .arg(f->remoteCells().size());
+        if (!f->isVisible() || f->remoteCells().size() != 4 || !f->localCell())
+            return false;
+        for (QWidget *w : parts)
+            if (!bounds.contains(QRect(w->pos(), w->size())) || !w->isVisible())
+                return false;
+        // Every row whole in the strip, in the shape of a cell.
+        if (f->height() < f->titleBarHeight() + 5 * f->cellHeight() - 1
+            || qAbs(f->cellWidth() * 9 - f->cellHeight() * 16) > 16)
+            return false;
+        geometryRow("floating-geometry-engine-drawn.txt", "new-speaker strip", f->scale(), step,
+                    host.window.geometry(), f->geometry());
+        return true;
+    };
+    // The strip takes its screen's scale as it shows: the row's scale again.
+    auto showStrip = [&] {
+        m->slotOnChangeLayoutMode(modes::NEW_SPEAKER_MODE);
+        QVERIFY(QTest::qWaitFor([&] { return m->currentShownLayoutMode() == 2; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return f->isVisible() && f->remoteCells().size() == 4; }, 20000));
+        m->updateScale(scale);
+    };
+    showStrip();
+    QVERIFY2(QTest::qWaitFor([&] { return inside("placed"); }, 20000), qPrintable(why));
+    // Cells keep the scale's size wherever all rows fit.
+    if (f->titleBarHeight() + 5 * int(144 * f->scale()) <= bounds.height())
+        QCOMPARE(f->cellHeight(), int(144 * f->scale()));
+    QVERIFY(QGuiApplication::primaryScreen()
+                ->grabWindow(0)
+                .save(vymtest::screenshotDir() + QString("/layout_newspeaker_strip_x%1.png").arg(scale)));
+    // Fewer sites and back: the strip shrinks and grows again, still inside.
+    m->slotOnChangeLayoutMode(modes::GALLERY_MODE);
+    QVERIFY(QTest::qWaitFor([&] { return m->currentShownLayoutMode() == 0; }, 20000));
+    showStrip();
+    QVERIFY2(QTest::qWaitFor([&] { return inside("shown again"); }, 20000), qPrintable(why));
+    // The window moves to a screen of another scale and back.
+    const double other = scale == 1.0 ? 1.5 : 1.0;
+    m->updateScale(other);
+    QVERIFY2(QTest::qWaitFor([&] { return inside("rescaled"); }, 20000), qPrintable(why));
+    m->updateScale(scale);
+    QVERIFY2(QTest::qWaitFor([&] { return inside("scale back"); }, 20000), qPrintable(why));
     QVERIFY(endCall());
 }
 

@@ -519,6 +519,8 @@ void CLayoutPeopleSettingDlg::drawLayout4NewSpeakerMode(const kx::engine::KXLayo
         used.push_back(cell);
     }
     m_pFloatingCellsDlg->setRemoteVideoCells(floating);
+    // More rows make the strip taller: it may now reach past the window.
+    keepFloatingInside();
     hideUnusedCells(used);
 }
 
@@ -559,6 +561,8 @@ void CLayoutPeopleSettingDlg::drawFloatingPeopleLayout(int mode, const kx::engin
         }
     }
     m_pFloatingCellsDlg->setRemoteVideoCells(floating);
+    // More rows make the strip taller: it may now reach past the window.
+    keepFloatingInside();
     hideUnusedCells(used);
 }
 
@@ -645,6 +649,13 @@ void CLayoutPeopleSettingDlg::keepFloatingInside()
     QWidget *owner = window();
     if (!owner || owner == this)
         return;
+    // The strip's room is the owner's part of its screen: a strip taller than
+    // that would have its last rows cut off wherever it stands.
+    QRect room = owner->geometry();
+    if (QScreen *screen = QGuiApplication::screenAt(room.center()))
+        room &= screen->availableGeometry();
+    if (!room.isEmpty())
+        m_pFloatingCellsDlg->setRoomHeight(room.height());
     const QPoint p = keptInside(m_pFloatingCellsDlg->geometry(), owner->geometry());
     if (p != m_pFloatingCellsDlg->pos()) {
         qDebug() << "keep the floating window inside, from" << m_pFloatingCellsDlg->pos() << "to" << p;
@@ -832,6 +843,7 @@ void CLayoutPeopleSettingDlg::updateScale(double scale)
     m_pStatusDlg->applyScale(m_scale);
     m_pToolbarDlg->applyScale(m_scale);
     m_pFloatingCellsDlg->applyScale(m_scale);
+    keepFloatingInside();
     if (m_pContentWindows)
         m_pContentWindows->setScale(m_scale);
     if (m_pSideWindows)

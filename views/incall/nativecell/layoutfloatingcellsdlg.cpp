@@ -134,6 +134,10 @@ void CLayoutFloatingCellsDlg::setRemoteVideoCells(std::vector<CLayoutCellDlg *> 
 {
     qDebug() << "cells:" << cells.size();
     m_remoteCells = std::move(cells);
+    if (fitCells() && m_pLocalCell) {
+        adoptCell(m_pLocalCell);
+        placeCell(m_pLocalCell, 0);
+    }
     if (height() != expectedHeight())
         setFixedHeight(expectedHeight());
     // Showing a native window may run queued events that hand over new cells:
@@ -166,6 +170,10 @@ void CLayoutFloatingCellsDlg::clearRemoteVideoCells()
     for (CLayoutCellDlg *cell : m_remoteCells)
         disconnect(cell->cover(), &CBaseScaleDlg::sigDragPosChanged, this, &CLayoutFloatingCellsDlg::slotDragPosChanged);
     m_remoteCells.clear();
+    if (fitCells() && m_pLocalCell) {
+        adoptCell(m_pLocalCell);
+        placeCell(m_pLocalCell, 0);
+    }
     setFixedHeight(expectedHeight());
     setLayoutCoverSize();
 }
@@ -274,36 +282,71 @@ void CLayoutFloatingCellsDlg::applyScale(double s)
 {
     m_scale = s > 0 ? s : 1.0;
     setScaledStyle(QStringLiteral(":/resources/qss/layout/layout-floating-cells-dlg.qss"));
-    setFixedWidth(int(260 * m_scale));
     m_titleHeight = int(28 * m_scale);
     m_pWgtTopTitleBar->setFixedHeight(m_titleHeight);
     m_pBtnPreviousPage->setFixedSize(int(16 * m_scale), int(16 * m_scale));
     m_pBtnNextPage->setFixedSize(int(16 * m_scale), int(16 * m_scale));
     m_pBtMin->setFixedSize(int(28 * m_scale), int(28 * m_scale));
     m_pLblPageInfo->setFixedHeight(m_titleHeight);
-    m_cellWidth = int(256 * m_scale);
-    m_cellHeight = int(144 * m_scale);
+    fitCells();
     m_dragAreaHeight = m_titleHeight;
     m_pLayoutCoverDlg->updateScale(m_scale);
-    if (CCallController *cc = CCallController::getInstance(); cc && cc->getCallStatus() == models::enums::Connected) {
-        if (m_pLocalCell) {
-            adoptCell(m_pLocalCell);
-            placeCell(m_pLocalCell, 0);
-            if (isVisible())
-                m_pLocalCell->show();
-        }
-        int row = 1;
-        for (CLayoutCellDlg *cell : m_remoteCells) {
-            adoptCell(cell);
-            placeCell(cell, row++);
-            if (isVisible())
-                cell->show();
-        }
-        setLayoutCoverPos();
-        setLayoutCoverSize();
-        repaintVideo();
+    if (CCallController *cc = CCallController::getInstance(); cc && cc->getCallStatus() == models::enums::Connected)
+        replaceCells();
+    setFixedHeight(expectedHeight());
+}
+
+void CLayoutFloatingCellsDlg::setRoomHeight(int height)
+{
+    if (height == m_roomHeight)
+        return;
+    m_roomHeight = qMax(0, height);
+    if (fitCells()) {
+        qDebug() << "room height:" << m_roomHeight << "cell size:" << m_cellWidth << m_cellHeight;
+        replaceCells();
     }
     setFixedHeight(expectedHeight());
+}
+
+// The cell size of the scale, made smaller (in the same 16:9 shape) when the
+// title bar and every row would not fit into the room; the strip's width
+// follows the cells. True when the cell size changed.
+bool CLayoutFloatingCellsDlg::fitCells()
+{
+    int w = int(256 * m_scale);
+    int h = int(144 * m_scale);
+    const int rows = int(m_remoteCells.size()) + 1;
+    if (m_roomHeight > 0 && m_titleHeight + rows * h > m_roomHeight) {
+        h = qMax(1, (m_roomHeight - m_titleHeight) / rows);
+        w = h * 16 / 9;
+    }
+    setFixedWidth(w + int(260 * m_scale) - int(256 * m_scale));
+    if (w == m_cellWidth && h == m_cellHeight)
+        return false;
+    m_cellWidth = w;
+    m_cellHeight = h;
+    return true;
+}
+
+// Sizes and places every cell again after the cell size changed.
+void CLayoutFloatingCellsDlg::replaceCells()
+{
+    if (m_pLocalCell) {
+        adoptCell(m_pLocalCell);
+        placeCell(m_pLocalCell, 0);
+        if (isVisible())
+            m_pLocalCell->show();
+    }
+    int row = 1;
+    for (CLayoutCellDlg *cell : m_remoteCells) {
+        adoptCell(cell);
+        placeCell(cell, row++);
+        if (isVisible())
+            cell->show();
+    }
+    setLayoutCoverPos();
+    setLayoutCoverSize();
+    repaintVideo();
 }
 
 void CLayoutFloatingCellsDlg::onScreenChanged()

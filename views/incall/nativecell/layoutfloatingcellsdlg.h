@@ -47,6 +47,11 @@ public:
     QLabel *pageLabel() const { return m_pLblPageInfo; }
     // For tests and the manager: the scale the strip uses (normally its screen's).
     void applyScale(double scale);
+    // The most height the strip may take: its owner window's part of the
+    // screen (0: no limit). When all rows would not fit at the scale's cell
+    // size the cells shrink, keeping their shape, so that no row is cut off.
+    void setRoomHeight(int height);
+    int roomHeight() const { return m_roomHeight; }
 
 signals:
     void sigWinHide();
@@ -74,6 +79,8 @@ private:
     void updatePageCtrls();
     void repaintVideo();
     void adoptCell(CLayoutCellDlg *cell);
+    bool fitCells();
+    void replaceCells();
 
     QWidget *m_pWgtTopTitleBar = nullptr;
     QPushButton *m_pBtnPreviousPage = nullptr;
@@ -89,6 +96,7 @@ private:
     int m_titleHeight = 28;
     int m_cellWidth = 256;
     int m_cellHeight = 144;
+    int m_roomHeight = 0;
     static constexpr int kCellLeftOffset = 2;
 };
 
