@@ -1,8 +1,8 @@
 // Client-drawn video in a call as the program runs it: the simulated engine
 // delivers BGRA frames of every site and of the local camera; the frame relay
-// hands them to the GUI thread, the router copies each and passes it to the
-// main image renderer (one cell per site) or the floating strip's renderer (the
-// local picture), as the layout manager does. Run by hand under an X server:
+// hands them to the GUI thread, the router passes each to the main image
+// renderer (one cell per site) or the floating strip's renderer (the local
+// picture), which keep what their cells show of it, as the layout manager does. Run by hand under an X server:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" build/bin/bench_render_call \
 //       [--sites 3] [--fps 15] [--width 640] [--height 360] [--seconds 10] [--mode 0]
@@ -161,6 +161,7 @@ struct Sink : IFrameSink
     void onReceiveFrame(int key, KXFrame &frame) override { r->onReceiveFrame(key, frame); }
     void onReceiveImage(int key, const QImage &image) override { r->onReceiveImage(key, image); }
     bool showsKey(int key) const override { return r->hasCell(key); }
+    bool takeFramePicture(int key, const KXFrame &frame) override { return r->onReceiveFramePicture(key, frame); }
 };
 
 QMap<int, CVideoInfo> cellsFor(int mode, const KXLayoutIndication &ind, QSize size)
@@ -286,6 +287,8 @@ int main(int argc, char **argv)
     shown = 0;
     delivered = 0;
     const quint64 copied0 = router.copiedCount();
+    const quint64 taken0 = router.takenCount();
+    const quint64 full0 = main.fullCompositionCount() + strip.fullCompositionCount();
     const quint64 cells0 = main.cellsDrawnCount() + strip.cellsDrawnCount();
     const double cpu0 = processCpuSeconds();
     const double engine0 = threadsCpuSeconds(engine);
@@ -303,6 +306,8 @@ int main(int argc, char **argv)
     const double guiCpu = threadCpuSeconds(static_cast<int>(getpid())) - gui0;
     const double ours = cpu - engineCpu;
     const quint64 copied = router.copiedCount() - copied0;
+    const quint64 taken = router.takenCount() - taken0;
+    const quint64 full = main.fullCompositionCount() + strip.fullCompositionCount() - full0;
     const quint64 cellsDrawn = main.cellsDrawnCount() + strip.cellsDrawnCount() - cells0;
 
     double load[3] = {0, 0, 0};
@@ -310,8 +315,9 @@ int main(int argc, char **argv)
     const double perShownMs = shown ? ours * 1000 / double(shown) : 0.0;
     std::printf("call: %d sites + self, %dx%d BGRA at %d fps, mode %d, layout %dx%d, %.1f s, load %.1f\n", o.sites,
                 o.width, o.height, o.fps, o.mode, o.layoutWidth, o.layoutHeight, secs, load[0]);
-    std::printf("  delivered %.1f frames/s, copied %.1f/s, cells drawn %.1f/s, pictures shown %.1f/s\n",
-                delivered / secs, copied / secs, cellsDrawn / secs, shown / secs);
+    std::printf("  delivered %.1f frames/s, copied whole %.1f/s, taken at cell size %.1f/s, cells drawn %.1f/s, "
+                "whole-picture passes %.1f/s, pictures shown %.1f/s\n",
+                delivered / secs, copied / secs, taken / secs, cellsDrawn / secs, full / secs, shown / secs);
     std::printf("  CPU: process %.2f%% of a core, simulated engine %.2f%% (%d threads), the rest %.2f%% "
                 "(GUI thread %.2f%%)\n",
                 cpu / secs * 100, engineCpu / secs * 100, engine.size(), ours / secs * 100, guiCpu / secs * 100);

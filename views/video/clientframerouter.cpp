@@ -139,18 +139,31 @@ CClientFrameRouter::Decision CClientFrameRouter::route(KXFrame &frame)
         ++m_dropped;
         return Decision{d.key, None};
     }
-    // The coordinator gives the frame back to the engine as soon as this returns:
-    // the surfaces get the one copy made here, never the engine's buffer.
-    const QImage picture = framepicture::frameToImage(frame);
-    if (picture.isNull()) {
+    if (!framepicture::isShowable(frame)) {
         ++m_dropped;
         return Decision{d.key, None};
     }
-    ++m_copied;
+    // The coordinator gives the frame back to the engine as soon as this returns:
+    // a surface either takes what it shows of the frame now, or gets the one
+    // copy made here, never the engine's buffer.
+    QImage picture;
     for (int t : order) {
-        if (showing & t)
-            sinkOf(t)->onReceiveImage(d.key, picture);
+        if (!(showing & t) || sinkOf(t)->takeFramePicture(d.key, frame)) {
+            m_taken += (showing & t) ? 1 : 0;
+            continue;
+        }
+        if (picture.isNull()) {
+            picture = framepicture::frameToImage(frame);
+            if (picture.isNull()) {
+                showing &= ~t;
+                continue;
+            }
+            ++m_copied;
+        }
+        sinkOf(t)->onReceiveImage(d.key, picture);
     }
+    if (showing == None)
+        ++m_dropped;
     return Decision{d.key, showing};
 }
 

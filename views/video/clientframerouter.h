@@ -21,6 +21,15 @@ public:
         Q_UNUSED(key);
         return true;
     }
+    // Picture mode: the surface keeps what it shows of the frame straight from
+    // the engine's buffer (no whole copy). False when it wants the whole copy
+    // through onReceiveImage instead.
+    virtual bool takeFramePicture(int key, const kx::engine::KXFrame &frame)
+    {
+        Q_UNUSED(key);
+        Q_UNUSED(frame);
+        return false;
+    }
 };
 
 // Decides which surface shows each delivered frame of the client-drawn layout:
@@ -77,15 +86,18 @@ public:
     }
     void setSink(Target target, IFrameSink *sink);
 
-    // Hands the frame to its surfaces (GUI thread). In picture mode the frame is
-    // copied once, converted if needed, and every surface that shows its key
-    // gets that copy; a frame no surface shows, or an unreadable one, goes
-    // nowhere and is not copied. Never releases the frame.
+    // Hands the frame to its surfaces (GUI thread). In picture mode a surface
+    // that can takes its picture straight from the frame; for the others the
+    // frame is copied once, converted if needed, and each gets that copy. A
+    // frame no surface shows, or an unreadable one, goes nowhere and is not
+    // copied. Never releases the frame.
     Decision route(kx::engine::KXFrame &frame);
 
     quint64 droppedCount() const { return m_dropped; }
     // Pictures made from frames (picture mode).
     quint64 copiedCount() const { return m_copied; }
+    // Pictures surfaces took straight from frames (picture mode).
+    quint64 takenCount() const { return m_taken; }
 
 private:
     IFrameSink *sinkOf(int target) const;
@@ -95,6 +107,7 @@ private:
     IFrameSink *m_sinks[4] = {nullptr, nullptr, nullptr, nullptr};
     quint64 m_dropped = 0;
     quint64 m_copied = 0;
+    quint64 m_taken = 0;
 };
 
 } // namespace kx_app::views::clientlayout

@@ -30,9 +30,15 @@ QRect fitIntoCell(const QSize &pictureSize, const QRectF &cell)
     return QRect(QPoint(x, y), target);
 }
 
+bool isShowable(const KXFrame &frame)
+{
+    return (frame.pix_fmt == kx::engine::KX_PIX_FMT_BGRA32 || frame.pix_fmt == kx::engine::KX_PIX_FMT_YUV420P) &&
+           models::isFrameReadable(frame);
+}
+
 QImage frameToImage(const KXFrame &frame)
 {
-    if (!models::isFrameReadable(frame))
+    if (!isShowable(frame))
         return {};
     const int w = frame.size.width;
     const int h = frame.size.height;
@@ -66,6 +72,14 @@ void scaleIntoClipped(const QImage &src, QImage &dst, const QRect &target, const
     const QRect part = target.intersected(clip).intersected(dst.rect());
     if (part.isEmpty())
         return;
+    if (src.size() == target.size()) {
+        const QPoint off = part.topLeft() - target.topLeft();
+        libyuv::ARGBCopy(src.constBits() + static_cast<qsizetype>(off.y()) * src.bytesPerLine() + off.x() * 4,
+                         src.bytesPerLine(),
+                         dst.bits() + static_cast<qsizetype>(part.y()) * dst.bytesPerLine() + part.x() * 4,
+                         dst.bytesPerLine(), part.width(), part.height());
+        return;
+    }
     if (part == target) {
         scaleInto(src, dst, target);
         return;

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 
 #include <libyuv/planar_functions.h>
+#include <libyuv/scale_argb.h>
 
 #include <unistd.h>
 
@@ -119,17 +120,69 @@ void CLayoutQImageRenderDlg::onOverlayChanged()
 
 void CLayoutQImageRenderDlg::onReceiveImage(int index, QImage image)
 {
+    if (image.isNull())
+        return;
+    // The composition scales 32-bit pixels only.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
+        image.format() != QImage::Format_ARGB32_Premultiplied) {
+        if (!hasCell(index))
+            return;
+        image = image.convertToFormat(QImage::Format_RGB32);
+    }
+    const QSize source = image.size();
+    storePicture(index, std::move(image), source);
+}
+
+bool CLayoutQImageRenderDlg::onReceiveFramePicture(int index, const kx::engine::KXFrame &frame)
+{
+    if (frame.pix_fmt != kx::engine::KX_PIX_FMT_BGRA32 || !framepicture::isShowable(frame))
+        return false;
+    const QSize source(frame.size.width, frame.size.height);
+    QRectF cell;
+    QImage picture;
     {
         QMutexLocker lock(&m_renderMutex);
-        if (!m_mapIndexToVideoInfo.contains(index) || image.isNull())
-            return;
-        // The composition scales 32-bit pixels only.
-        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
-            image.format() != QImage::Format_ARGB32_Premultiplied)
-            image = image.convertToFormat(QImage::Format_RGB32);
+        auto it = m_mapIndexToVideoInfo.constFind(index);
+        if (it == m_mapIndexToVideoInfo.cend())
+            return true;  // no cell for it: dropped, as a whole picture would be
+        cell = it.value().rect;
+        picture = m_spareFramePictures.take(index);
+    }
+    // A cell larger than the frame would make the kept picture larger than the
+    // frame: the whole copy, scaled when drawn, costs less then.
+    const QSize target = framepicture::fitIntoCell(source, cell).size();
+    if (target.isEmpty() || qint64(target.width()) * target.height() > qint64(source.width()) * source.height())
+        return false;
+    // Written in place only when nothing else holds it (a drawing pass may
+    // still hold the picture it last drew).
+    if (picture.size() != target || picture.format() != QImage::Format_RGB32 || !picture.isDetached())
+        picture = QImage(target, QImage::Format_RGB32);
+    if (picture.isNull())
+        return true;
+    // As the drawing pass scales a whole copy: the same pixels.
+    libyuv::ARGBScale(frame.data, source.width() * 4, source.width(), source.height(), picture.bits(),
+                      picture.bytesPerLine(), target.width(), target.height(), libyuv::kFilterBilinear);
+    QImage replaced = storePicture(index, std::move(picture), source);
+    if (replaced.size() == target) {
+        QMutexLocker lock(&m_renderMutex);
+        m_spareFramePictures.insert(index, std::move(replaced));
+    }
+    return true;
+}
+
+QImage CLayoutQImageRenderDlg::storePicture(int index, QImage image, const QSize &sourceSize)
+{
+    QImage replaced;
+    {
+        QMutexLocker lock(&m_renderMutex);
+        auto cell = m_mapIndexToVideoInfo.constFind(index);
+        if (cell == m_mapIndexToVideoInfo.cend())
+            return replaced;
         Picture &p = m_mapPictures[index];
-        p.deviceId = m_mapIndexToVideoInfo.value(index).deviceId;
+        p.deviceId = cell.value().deviceId;
+        replaced = std::move(p.image);
         p.image = std::move(image);
+        p.sourceSize = sourceSize;
         p.receivedNs = steadyNs();
         p.serial = ++m_pictureSerial;
     }
@@ -140,6 +193,7 @@ void CLayoutQImageRenderDlg::onReceiveImage(int index, QImage image)
     m_wake.notify_one();
     if (!m_running.load())
         startLoop();
+    return replaced;
 }
 
 void CLayoutQImageRenderDlg::startLoop()
@@ -319,7 +373,7 @@ void CLayoutQImageRenderDlg::drawArea(QImage &canvas, const QRect &area, const Q
         auto cell = cells.constFind(it.key());
         if (cell == cells.cend() || it.value().image.isNull() || cell.value().deviceId != it.value().deviceId)
             continue;
-        const QRect target = framepicture::fitIntoCell(it.value().image.size(), cell.value().rect);
+        const QRect target = framepicture::fitIntoCell(it.value().sourceSize, cell.value().rect);
         if (!target.intersects(area))
             continue;
         shown.append({&it.value().image, target});
@@ -419,6 +473,7 @@ void CLayoutQImageRenderDlg::clearAllData()
     {
         QMutexLocker lock(&m_renderMutex);
         m_mapPictures.clear();
+        m_spareFramePictures.clear();
     }
     {
         std::lock_guard<std::mutex> lock(m_wakeMutex);

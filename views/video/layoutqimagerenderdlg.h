@@ -37,6 +37,9 @@ public:
 
     void clearAllData() override;
     void onReceiveImage(int index, QImage image) override;
+    // A BGRA frame whose cell shows it no larger than it is: scaled once, on the
+    // calling thread, straight into a kept picture of the size it is shown at.
+    bool onReceiveFramePicture(int index, const kx::engine::KXFrame &frame) override;
 
     // For owners and tests.
     bool isRunning() const { return m_running.load(); }
@@ -71,12 +74,16 @@ protected:
 private:
     struct Picture
     {
-        QImage image;
+        QImage image;          // the picture, or one already scaled to where it is shown
+        QSize sourceSize;      // of the picture as delivered: where it lands in its cell
         qint64 deviceId = -1;  // of the cell when the picture came
         qint64 receivedNs = 0;
         quint64 serial = 0;
     };
 
+    // Stores a picture as the newest of a cell (under the render mutex) and
+    // wakes the drawing thread. Returns the picture it replaces.
+    QImage storePicture(int index, QImage image, const QSize &sourceSize);
     void startLoop();
     void stopLoop();
     void drawingLoop();
@@ -92,6 +99,9 @@ private:
     void postRepaint(const QRegion &layoutArea = QRegion(), const QSize &layout = QSize());
 
     QMap<int, Picture> m_mapPictures;      // guarded by the base's render mutex
+    // Pictures scaled from frames that nothing shows any more, kept per cell to
+    // be written again by the next frame rather than allocated anew.
+    QMap<int, QImage> m_spareFramePictures; // guarded by the base's render mutex
     quint64 m_pictureSerial = 0;           // guarded by the base's render mutex
     mutable QMutex m_displayMutex;
     QImage m_composedPicture;              // guarded by m_displayMutex

@@ -59,6 +59,11 @@ bool CLayoutSelfRenderDlg::hasCell(int index) const
 
 void CLayoutSelfRenderDlg::onReceiveFrame(int, kx::engine::KXFrame &) {}
 
+bool CLayoutSelfRenderDlg::onReceiveFramePicture(int, const kx::engine::KXFrame &)
+{
+    return false;
+}
+
 void CLayoutSelfRenderDlg::showWin()
 {
     qInfo() << "CLayoutSelfRenderDlg::showWin";

@@ -65,6 +65,11 @@ public:
     virtual void clearAllData();
     virtual void onReceiveImage(int index, QImage image);
     virtual void onReceiveFrame(int index, kx::engine::KXFrame &frame);
+    // Picture mode: keeps the picture of a delivered frame straight from the
+    // engine's buffer, made only as large as its cell shows it, instead of a
+    // whole copy of the frame. False when this renderer wants the whole copy
+    // (onReceiveImage) instead; the frame is not kept after the call.
+    virtual bool onReceiveFramePicture(int index, const kx::engine::KXFrame &frame);
     virtual void showWin();
 
     void setIndexToVideoInfoMap(const QMap<int, CVideoInfo> &map);

@@ -50,6 +50,37 @@ struct RendererSink : clientlayout::IFrameSink
     void onReceiveImage(int key, const QImage &image) override { renderer->onReceiveImage(key, image); }
 };
 
+// As the layout manager's sink: the renderer may take its picture straight
+// from the frame.
+struct TakingSink : RendererSink
+{
+    bool takeFramePicture(int key, const kx::engine::KXFrame &frame) override
+    {
+        return renderer->onReceiveFramePicture(key, frame);
+    }
+};
+
+// A surface that only takes whole pictures and keeps what it got.
+struct ImageSink : clientlayout::IFrameSink
+{
+    QList<QImage> images;
+    void onReceiveFrame(int, kx::engine::KXFrame &) override {}
+    void onReceiveImage(int, const QImage &image) override { images.append(image); }
+};
+
+// A picture whose every pixel differs from its neighbours, so that any
+// difference in scaling shows.
+QImage patternPicture(QSize size, int seed)
+{
+    QImage p(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(p.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = qRgb((x * 7 + seed * 31) & 255, (y * 5 + x * 3 + seed) & 255, (x * y + seed * 13) & 255);
+    }
+    return p;
+}
+
 } // namespace
 
 class TestRenderWidgets : public QObject
@@ -77,6 +108,9 @@ private slots:
     void overlayLayers();
     void overlayChangeWhileComposing();
     void widgetWiderThanLayout();
+    void framePictureMatchesWholeCopy_data();
+    void framePictureMatchesWholeCopy();
+    void routerCopiesOnlyForSurfacesThatAskForIt();
     void cellOfAnotherSiteWaitsForItsPicture();
     void onlyChangedCellsAreRedrawn();
     void frameConversion();
@@ -552,6 +586,116 @@ void TestRenderWidgets::onlyChangedCellsAreRedrawn()
     QCOMPARE(r.composedPicture(), whole.composedPicture());
     r.clearAllData();
     whole.clearAllData();
+}
+
+void TestRenderWidgets::framePictureMatchesWholeCopy_data()
+{
+    QTest::addColumn<QSize>("frameSize");
+    QTest::addColumn<QRectF>("cellRect");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("one to one") << QSize(320, 180) << QRectF(0, 0, 320, 180) << true;
+    QTest::newRow("scaled down") << QSize(640, 360) << QRectF(320, 180, 320, 180) << true;
+    QTest::newRow("pillarboxed") << QSize(360, 360) << QRectF(0, 0, 320, 180) << true;
+    QTest::newRow("fractional cell") << QSize(640, 360) << QRectF(10.5, 20.25, 301.5, 170.7) << true;
+    QTest::newRow("partly outside the layout") << QSize(640, 360) << QRectF(500, 300, 320, 180) << true;
+    QTest::newRow("cell larger than the frame") << QSize(160, 90) << QRectF(0, 0, 320, 180) << false;
+}
+
+// A picture kept straight from the frame at the size its cell shows it gives
+// exactly the composed picture the whole copy gives, also when the kept
+// pictures are written again by later frames, and nothing of it depends on the
+// frame's buffer after the call.
+void TestRenderWidgets::framePictureMatchesWholeCopy()
+{
+    QFETCH(QSize, frameSize);
+    QFETCH(QRectF, cellRect);
+    QFETCH(bool, taken);
+    CUserConfigUtils::getInstance()->setAutoHidePartyName(false);
+    auto setUp = [&](CLayoutQImageRenderDlg &r) {
+        r.resize(640, 360);
+        r.initSiteNameStyle();
+        QMap<int, CVideoInfo> map;
+        map.insert(0, cell(0, 7001, cellRect, "Room Aurora"));
+        r.setIndexToVideoInfoMap(map);
+        r.setLayoutSize(640, 360);
+        r.setSpeakerIndex(0);
+    };
+    CLayoutQImageRenderDlg fromFrame;
+    CLayoutQImageRenderDlg fromCopy;
+    setUp(fromFrame);
+    setUp(fromCopy);
+    for (int n = 1; n <= 4; ++n) {
+        auto f = rendertest::bgraFrameOf(patternPicture(frameSize, n));
+        const QImage copy = framepicture::frameToImage(f.frame);
+        QCOMPARE(fromFrame.onReceiveFramePicture(0, f.frame), taken);
+        if (!taken)
+            fromFrame.onReceiveImage(0, copy);
+        std::fill(f.buffer.begin(), f.buffer.end(), 0);  // the engine has it back
+        fromCopy.onReceiveImage(0, copy);
+        QTRY_VERIFY_WITH_TIMEOUT(fromFrame.cellsDrawnCount() >= quint64(n) && fromCopy.cellsDrawnCount() >= quint64(n),
+                                 30000);
+        const QImage a = fromFrame.composedPicture();
+        const QImage b = fromCopy.composedPicture();
+        QCOMPARE(a.size(), QSize(640, 360));
+        QVERIFY2(a == b, qPrintable(QString("frame %1 differs").arg(n)));
+    }
+    // A frame for a key without a cell is taken and dropped; one in a format the
+    // renderer cannot scale as it lies goes the copy's way.
+    auto other = rendertest::bgraFrameOf(patternPicture(frameSize, 9));
+    QVERIFY(fromFrame.onReceiveFramePicture(5, other.frame));
+    auto yuv = rendertest::i420Frame(frameSize.width(), frameSize.height(), 100, 120, 140);
+    QVERIFY(!fromFrame.onReceiveFramePicture(0, yuv.frame));
+    fromFrame.clearAllData();
+    fromCopy.clearAllData();
+}
+
+// Surfaces that take their picture from the frame cost no whole copy; one copy
+// is made for the surfaces that want it, and an unreadable frame reaches none.
+void TestRenderWidgets::routerCopiesOnlyForSurfacesThatAskForIt()
+{
+    using clientlayout::CClientFrameRouter;
+    CLayoutQImageRenderDlg strip;
+    strip.resize(320, 180);
+    QMap<int, CVideoInfo> map;
+    map.insert(600, cell(600, -1, QRectF(0, 0, 320, 180)));
+    strip.setIndexToVideoInfoMap(map);
+    strip.setLayoutSize(320, 180);
+    TakingSink floating;
+    floating.renderer = &strip;
+    ImageSink preview;
+    CClientFrameRouter router;
+    router.setSink(CClientFrameRouter::Floating, &floating);
+    CClientFrameRouter::State state;
+    state.callStatus = 5;
+    router.setState(state);
+
+    const QImage picture = patternPicture(QSize(640, 360), 3);
+    auto f = rendertest::bgraFrameOf(picture, false);
+    QCOMPARE(router.route(f.frame).targets, int(CClientFrameRouter::Floating));
+    QCOMPARE(router.copiedCount(), quint64(0));
+    QCOMPARE(router.takenCount(), quint64(1));
+
+    // The settings preview wants the whole picture: one copy, for it alone.
+    router.setSink(CClientFrameRouter::SettingsPreview, &preview);
+    router.state().settingsPreview = true;
+    QCOMPARE(router.route(f.frame).targets, int(CClientFrameRouter::Floating | CClientFrameRouter::SettingsPreview));
+    QCOMPARE(router.copiedCount(), quint64(1));
+    QCOMPARE(router.takenCount(), quint64(2));
+    QCOMPARE(preview.images.size(), 1);
+    QCOMPARE(preview.images.first(), picture);
+
+    f.frame.data_size -= 1;
+    QCOMPARE(router.route(f.frame).targets, int(CClientFrameRouter::None));
+    QCOMPARE(router.copiedCount(), quint64(1));
+    QCOMPARE(router.takenCount(), quint64(2));
+    QCOMPARE(preview.images.size(), 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(strip.cellsDrawnCount() >= 1, 30000);
+    QImage expected(320, 180, QImage::Format_RGB32);
+    framepicture::scaleInto(picture, expected, expected.rect());
+    QCOMPARE(strip.composedPicture().pixel(160, 90), expected.pixel(160, 90));
+    QCOMPARE(strip.composedPicture().pixel(20, 20), expected.pixel(20, 20));
+    strip.clearAllData();
 }
 
 void TestRenderWidgets::cellOfAnotherSiteWaitsForItsPicture()

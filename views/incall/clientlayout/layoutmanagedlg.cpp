@@ -65,6 +65,7 @@ public:
     void onReceiveFrame(int key, KXFrame &frame) override { m_r->onReceiveFrame(key, frame); }
     void onReceiveImage(int key, const QImage &image) override { m_r->onReceiveImage(key, image); }
     bool showsKey(int key) const override { return m_r->hasCell(key); }
+    bool takeFramePicture(int key, const KXFrame &frame) override { return m_r->onReceiveFramePicture(key, frame); }
 
 private:
     CLayoutSelfRenderDlg *m_r;
@@ -79,6 +80,10 @@ public:
     bool showsKey(int key) const override
     {
         return m_f->getRenderWidget() && m_f->getRenderWidget()->hasCell(key);
+    }
+    bool takeFramePicture(int key, const KXFrame &frame) override
+    {
+        return m_f->getRenderWidget() && m_f->getRenderWidget()->onReceiveFramePicture(key, frame);
     }
 
 private:
