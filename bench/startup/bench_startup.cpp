@@ -77,6 +77,19 @@ struct DamageNotify
     uint16_t geomW, geomH;
 };
 
+// One Damage request whose fixed part is the whole request (libxcb fills in
+// the opcodes and the length); returns its sequence number.
+unsigned sendDamageRequest(xcb_connection_t *c, void *request, size_t size, uint8_t minor, bool isVoid)
+{
+    struct iovec parts[4];
+    parts[2].iov_base = request;
+    parts[2].iov_len = size;
+    parts[3].iov_base = nullptr;
+    parts[3].iov_len = 0;
+    const xcb_protocol_request_t proto = {2, &g_damageExtension, minor, isVoid ? uint8_t(1) : uint8_t(0)};
+    return xcb_send_request(c, isVoid ? 0 : XCB_REQUEST_CHECKED, parts + 2, &proto);
+}
+
 bool initDamage(xcb_connection_t *c)
 {
     const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &g_damageExtension);
@@ -86,13 +99,7 @@ bool initDamage(xcb_connection_t *c)
     DamageQueryVersion req{};
     req.clientMajor = 1;
     req.clientMinor = 1;
-    struct iovec parts[4];
-    parts[2].iov_base = &req;
-    parts[2].iov_len = sizeof req;
-    parts[3].iov_base = nullptr;
-    parts[3].iov_len = 0;
-    static const xcb_protocol_request_t proto = {2, &g_damageExtension, 0 /* QueryVersion */, 0};
-    const unsigned seq = xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &proto);
+    const unsigned seq = sendDamageRequest(c, &req, sizeof req, 0 /* QueryVersion */, false);
     xcb_generic_error_t *error = nullptr;
     void *reply = xcb_wait_for_reply(c, seq, &error);
     std::free(error);
@@ -107,13 +114,7 @@ void createDamage(xcb_connection_t *c, xcb_window_t window)
     req.damage = xcb_generate_id(c);
     req.drawable = window;
     req.level = 0; // raw rectangles: one event per drawing
-    struct iovec parts[4];
-    parts[2].iov_base = &req;
-    parts[2].iov_len = sizeof req;
-    parts[3].iov_base = nullptr;
-    parts[3].iov_len = 0;
-    static const xcb_protocol_request_t proto = {2, &g_damageExtension, 1 /* Create */, 1};
-    xcb_send_request(c, 0, parts + 2, &proto);
+    sendDamageRequest(c, &req, sizeof req, 1 /* Create */, true);
 }
 
 double nowMs()
