@@ -1,6 +1,7 @@
 #include "program/programroot.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -49,7 +50,22 @@ CLoginDlg *CProgramRoot::signInWindow()
 
 void CProgramRoot::showSignInWindow()
 {
-    signInWindow()->show();
+    CLoginDlg *login = signInWindow();
+    // The coordinator follows the window's first picture.
+    if (!m_pCoordinator)
+        login->installEventFilter(this);
+    login->show();
+}
+
+bool CProgramRoot::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pLoginDlg && event->type() == QEvent::Paint) {
+        m_pLoginDlg->removeEventFilter(this);
+        // Queued: runs once this paint has reached the screen.
+        QMetaObject::invokeMethod(
+            this, [this] { coordinator(); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 CMainDlgManager *CProgramRoot::coordinator()
@@ -75,13 +91,16 @@ CMainDlgManager *CProgramRoot::coordinator()
 
 void CProgramRoot::connectProcess(CSingleApplication *app, CSignalExit *signalExit)
 {
-    CMainDlgManager *coordinator = this->coordinator();
+    // Before the sign-in window is shown nothing waits for a first paint: the
+    // coordinator is made now.
+    if (!m_pLoginDlg || !m_pLoginDlg->isVisible())
+        coordinator();
     if (app) {
-        connect(app, &CSingleApplication::messageAvailable, coordinator,
-                &CMainDlgManager::slotOnReceiveDuplicatedAppMessage);
+        connect(app, &CSingleApplication::messageAvailable, this,
+                [this](const QString &message) { coordinator()->slotOnReceiveDuplicatedAppMessage(message); });
     }
     if (signalExit)
-        signalExit->setExitFunction([coordinator](int) { coordinator->exitApp(); });
+        signalExit->setExitFunction([this](int) { coordinator()->exitApp(); });
 }
 
 void CProgramRoot::runDeferredStartup()

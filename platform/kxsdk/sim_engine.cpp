@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <pthread.h>
 #include <random>
 #include <sstream>
 
@@ -83,7 +84,10 @@ SimEngine::SimEngine()
         v.mute = 0;
         v.volume = 0.8f * kMaxVolume;  // 80 % of the engine's range
     }
-    m_media = std::thread([this] { mediaLoop(); });
+    m_media = std::thread([this] {
+        pthread_setname_np(pthread_self(), "kxsim-media");
+        mediaLoop();
+    });
     m_mediaThreadId = m_media.get_id();
 }
 
@@ -1052,6 +1056,7 @@ int SimEngine::startCall(const std::string& number, const std::string& password,
 {
     m_call = Call{};
     m_call.active = true;
+    wakeMedia();
     m_call.p2p = p2p;
     m_call.number = number;
     m_call.gen = ++m_callGen;
@@ -1330,6 +1335,7 @@ int SimEngine::joinConferenceWithLocation(const char* location_server, unsigned 
                       pwd = str(password);
     m_call = Call{};
     m_call.active = true;
+    wakeMedia();
     m_call.number = number;
     m_call.gen = ++m_callGen;
     const uint64_t gen = m_call.gen;
@@ -1390,6 +1396,7 @@ int SimEngine::launchConference(const char* conference_name, int name_type, cons
     m_world.meetings[m.number] = m;
     m_call = Call{};
     m_call.active = true;
+    wakeMedia();
     m_call.number = m.number;
     m_call.gen = ++m_callGen;
     const uint64_t gen = m_call.gen;

@@ -312,6 +312,8 @@ private:
                        std::string description, std::string address, std::string version);
 
     // Media thread
+    // Tells a sleeping media thread to look again at what it has to deliver.
+    void wakeMedia();
     void mediaLoop();
     void deliverFrames();
     void stopMedia();
@@ -430,6 +432,9 @@ private:
     std::thread m_media;
     std::mutex m_mediaMutex;
     std::condition_variable m_mediaCond;
+    // Counts the changes that may give the media thread work (a call, the
+    // preview, the meter, a frame format); guarded by m_mediaMutex.
+    uint64_t m_mediaWake = 0;
     bool m_mediaStop = false;
     std::thread::id m_mediaThreadId;
     // Follows a shared desktop window (sim_share); these threads read the

@@ -157,7 +157,7 @@ int SimEngine::enableMicMeter(bool enable)
     m_micMeter = enable;
     if (!enable)
         m_micLevel = 0.0f;
-    m_mediaCond.notify_all();
+    wakeMedia();
     return KX_OK;
 }
 
@@ -265,7 +265,9 @@ bool SimEngine::cameraEnabled()
 int SimEngine::enablePreview(bool enable)
 {
     JournalEntry("enablePreview").arg("enable", enable).commit();
-    return storeSetting("enablePreview", m_preview, enable);
+    const int result = storeSetting("enablePreview", m_preview, enable);
+    wakeMedia();
+    return result;
 }
 
 int SimEngine::enableHighFPS(bool enable)
@@ -492,7 +494,7 @@ int SimEngine::setVideoFrameFormat(int stream, int remote, int value1, int value
         return KX_ERR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_frameFormat[{stream, remote}] = pix_fmt;
-    m_mediaCond.notify_all();
+    wakeMedia();
     return KX_OK;
 }
 
@@ -556,10 +558,19 @@ void SimEngine::mediaLoop()
     std::mt19937 rng(12345);
     std::uniform_real_distribution<float> jitter(-0.05f, 0.05f);
     for (;;) {
+        uint64_t wake;
+        {
+            std::lock_guard<std::mutex> lock(m_mediaMutex);
+            wake = m_mediaWake;
+        }
         int rate;
+        bool idle;
         {
             std::lock_guard<std::recursive_mutex> lock(m_mutex);
             rate = m_world.frameRate;
+            // Outside a call, without the preview and the meter, and with no
+            // shared picture left to withdraw, no pass has anything to do.
+            idle = !m_call.active && !m_preview && !m_micMeter && !m_shareContent.published && !m_shareContent.peer;
             // The meter swings like speech while it is on and the microphone is open.
             if (m_micMeter && m_micEnabled && !m_devices[KX_DEVICE_MIC].empty()) {
                 phase += 0.45;
@@ -575,9 +586,27 @@ void SimEngine::mediaLoop()
         if (next < now - std::chrono::milliseconds(200))
             next = now;  // fell far behind: do not burst to catch up
         std::unique_lock<std::mutex> lock(m_mediaMutex);
+        if (idle) {
+            // Sleep until something may have given work (or the engine stops)
+            // instead of waking at the frame rate for nothing.
+            m_mediaCond.wait(lock, [this, wake] { return m_mediaStop || m_mediaWake != wake; });
+            if (m_mediaStop)
+                return;
+            next = clock::now();
+            continue;
+        }
         if (m_mediaCond.wait_until(lock, next, [this] { return m_mediaStop; }))
             return;
     }
+}
+
+void SimEngine::wakeMedia()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mediaMutex);
+        ++m_mediaWake;
+    }
+    m_mediaCond.notify_all();
 }
 
 void SimEngine::deliverFrames()

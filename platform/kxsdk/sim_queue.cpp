@@ -1,10 +1,16 @@
 #include "sim_queue.h"
 
+#include <pthread.h>
+
 namespace kxsim {
 
 EventQueue::EventQueue()
 {
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+        // Named, so that the engine's own share of the program's CPU shows apart.
+        pthread_setname_np(pthread_self(), "kxsim-events");
+        run();
+    });
     m_threadId = m_thread.get_id();
 }
 

@@ -1,7 +1,10 @@
 // Devices, frames, content, statistics, network test and feedback of the
 // simulated engine.
 #include <atomic>
+#include <dirent.h>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "kxsim_recorder.h"
 
@@ -88,6 +91,54 @@ TEST_F(EngineTest, MicMeterMovesOnlyWhileEnabled)
     EXPECT_GE(levels.size(), 3u) << "the meter did not move";
     ASSERT_EQ(engine->enableMicMeter(false), 0);
     EXPECT_EQ(engine->getMicVolume(), 0.0f);
+}
+
+// How often the engine's media thread has gone to sleep and woken up so far
+// (its voluntary context switches); -1 when the thread is not found.
+long long mediaThreadWakeUps()
+{
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return -1;
+    long long result = -1;
+    while (dirent* entry = readdir(tasks)) {
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::string name;
+        std::getline(std::ifstream(task + "/comm"), name);
+        if (name != "kxsim-media")
+            continue;
+        std::ifstream status(task + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                result = std::stoll(line.substr(line.find(':') + 1));
+    }
+    closedir(tasks);
+    return result;
+}
+
+// Outside a call, without the preview and the meter, the media thread has
+// nothing to deliver and sleeps instead of waking at the frame rate; turning
+// the preview on wakes it, off lets it sleep again.
+TEST_F(EngineTest, MediaThreadSleepsWhileNothingIsWantedAndWakesForThePreview)
+{
+    ASSERT_EQ(engine->setVideoFrameFormat(KX_STREAM_VIDEO, 0, 1, 1, 1, KX_PIX_FMT_BGRA32), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long long before = mediaThreadWakeUps();
+    ASSERT_GE(before, 0) << "no thread named kxsim-media";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // At the frame rate a second holds about 30 wake-ups; asleep, none.
+    EXPECT_LE(mediaThreadWakeUps() - before, 3);
+
+    ASSERT_EQ(engine->enablePreview(true), 0);
+    ASSERT_TRUE(rec.waitFrames([](const std::vector<KXFrame>& f) {
+        return keysOf(f).count(KX_FRAME_KEY_PREVIEW) > 0 && f.size() >= 2;
+    })) << "no preview frames after the preview was turned on";
+    ASSERT_EQ(engine->enablePreview(false), 0);
+    releaseAll(engine, rec.takeFrames());
+    EXPECT_EQ(drainFrames(engine, rec), 0);
+    const long long after = mediaThreadWakeUps();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LE(mediaThreadWakeUps() - after, 3);
 }
 
 TEST_F(EngineTest, HardwareCodingAndFrameFormatChecks)

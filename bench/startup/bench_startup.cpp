@@ -1,0 +1,315 @@
+// Start to the first window on screen: the real program (fresh user folders,
+// embedded deployment defaults, simulated engine) against a minimal Qt widget
+// program (bench_startup_window), alternately, under one X server.
+//
+// Both are measured the same way from outside: the benchmark watches the root
+// window for new top-level windows (SubstructureNotify), puts an X Damage
+// object on each as it is created, and stops the clock at the first drawing
+// that covers at least a quarter of a mapped top-level window. Qt windows have
+// no background of their own (background None), so mapping alone draws
+// nothing: the first damage is the first picture the program puts there.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" build/bin/bench_startup [rounds, default 7]
+//
+// Prints every round and the medians, and the ratio program / minimal.
+
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <set>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+// The X Damage extension (protocol version 1.1), spoken through libxcb's
+// generic request interface: Create and QueryVersion are all this needs.
+xcb_extension_t g_damageExtension = {"DAMAGE", 0};
+uint8_t g_damageFirstEvent = 0;
+
+struct DamageQueryVersion
+{
+    uint8_t major;
+    uint8_t minor;
+    uint16_t length;
+    uint32_t clientMajor;
+    uint32_t clientMinor;
+};
+
+struct DamageCreate
+{
+    uint8_t major;
+    uint8_t minor;
+    uint16_t length;
+    uint32_t damage;
+    uint32_t drawable;
+    uint8_t level;
+    uint8_t pad[3];
+};
+
+struct DamageNotify
+{
+    uint8_t responseType;
+    uint8_t level;
+    uint16_t sequence;
+    uint32_t drawable;
+    uint32_t damage;
+    uint32_t timestamp;
+    int16_t areaX, areaY;
+    uint16_t areaW, areaH;
+    int16_t geomX, geomY;
+    uint16_t geomW, geomH;
+};
+
+// One Damage request whose fixed part is the whole request (libxcb fills in
+// the opcodes and the length); returns its sequence number.
+unsigned sendDamageRequest(xcb_connection_t *c, void *request, size_t size, uint8_t minor, bool isVoid)
+{
+    struct iovec parts[4];
+    parts[2].iov_base = request;
+    parts[2].iov_len = size;
+    parts[3].iov_base = nullptr;
+    parts[3].iov_len = 0;
+    const xcb_protocol_request_t proto = {2, &g_damageExtension, minor, isVoid ? uint8_t(1) : uint8_t(0)};
+    return xcb_send_request(c, isVoid ? 0 : XCB_REQUEST_CHECKED, parts + 2, &proto);
+}
+
+bool initDamage(xcb_connection_t *c)
+{
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &g_damageExtension);
+    if (!ext || !ext->present)
+        return false;
+    g_damageFirstEvent = ext->first_event;
+    DamageQueryVersion req{};
+    req.clientMajor = 1;
+    req.clientMinor = 1;
+    const unsigned seq = sendDamageRequest(c, &req, sizeof req, 0 /* QueryVersion */, false);
+    xcb_generic_error_t *error = nullptr;
+    void *reply = xcb_wait_for_reply(c, seq, &error);
+    std::free(error);
+    const bool ok = reply != nullptr;
+    std::free(reply);
+    return ok;
+}
+
+void createDamage(xcb_connection_t *c, xcb_window_t window)
+{
+    DamageCreate req{};
+    req.damage = xcb_generate_id(c);
+    req.drawable = window;
+    req.level = 0; // raw rectangles: one event per drawing
+    sendDamageRequest(c, &req, sizeof req, 1 /* Create */, true);
+}
+
+double nowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string makeTempDir()
+{
+    char templ[] = "/tmp/vym-bench-startup-XXXXXX";
+    const char *dir = mkdtemp(templ);
+    return dir ? dir : "";
+}
+
+void removeTree(const std::string &dir)
+{
+    if (dir.size() < 10 || dir.rfind("/tmp/vym-bench-startup-", 0) != 0)
+        return;
+    pid_t pid = 0;
+    const char *argv[] = {"rm", "-rf", dir.c_str(), nullptr};
+    if (posix_spawnp(&pid, "rm", nullptr, nullptr, const_cast<char **>(argv), environ) == 0)
+        waitpid(pid, nullptr, 0);
+}
+
+// The environment of a started program: every user folder in dir (a fresh
+// user), the simulated engine's journal there, the X server of this run.
+std::vector<std::string> environment(const std::string &dir)
+{
+    static const char *const own[] = {"appdata", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                      "XDG_STATE_HOME", "KXSIM_JOURNAL", "QT_QPA_PLATFORM"};
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        if (std::find(std::begin(own), std::end(own), name) == std::end(own))
+            env.push_back(entry);
+    }
+    env.push_back("appdata=" + dir + "/appdata");
+    env.push_back("XDG_CONFIG_HOME=" + dir + "/config");
+    env.push_back("XDG_DATA_HOME=" + dir + "/data");
+    env.push_back("XDG_CACHE_HOME=" + dir + "/cache");
+    env.push_back("XDG_STATE_HOME=" + dir + "/state");
+    env.push_back("KXSIM_JOURNAL=" + dir + "/journal.txt");
+    return env;
+}
+
+void stop(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        usleep(50 * 1000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// Milliseconds from the start of the program to its first picture on screen;
+// -1 when none came within a minute.
+double timedStart(xcb_connection_t *c, xcb_window_t root, const std::string &program)
+{
+    const std::string dir = makeTempDir();
+    if (dir.empty())
+        return -1;
+    const std::vector<std::string> env = environment(dir);
+    std::vector<char *> envp;
+    for (const std::string &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = dir + "/output.txt";
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // The program runs in its user folder, as the road tests start it.
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+
+    std::set<xcb_window_t> mapped;
+    std::set<xcb_window_t> watched;
+    const char *argv[] = {program.c_str(), nullptr};
+    pid_t pid = 0;
+    const double start = nowMs();
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char **>(argv), envp.data()) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        removeTree(dir);
+        return -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+
+    double shown = -1;
+    const int fd = xcb_get_file_descriptor(c);
+    while (shown < 0 && nowMs() - start < 60000) {
+        xcb_generic_event_t *event = xcb_poll_for_event(c);
+        if (!event) {
+            if (xcb_connection_has_error(c))
+                break;
+            pollfd p{fd, POLLIN, 0};
+            poll(&p, 1, 100);
+            continue;
+        }
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            auto *e = reinterpret_cast<xcb_create_notify_event_t *>(event);
+            if (e->parent == root && watched.insert(e->window).second) {
+                createDamage(c, e->window);
+                xcb_flush(c);
+            }
+        } else if (type == XCB_MAP_NOTIFY) {
+            auto *e = reinterpret_cast<xcb_map_notify_event_t *>(event);
+            mapped.insert(e->window);
+        } else if (type == XCB_UNMAP_NOTIFY) {
+            mapped.erase(reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window);
+        } else if (type == g_damageFirstEvent) {
+            auto *e = reinterpret_cast<DamageNotify *>(event);
+            const double area = double(e->areaW) * e->areaH;
+            const double whole = double(e->geomW) * e->geomH;
+            if (mapped.count(e->drawable) && whole > 0 && area >= whole / 4)
+                shown = nowMs() - start;
+        }
+        std::free(event);
+    }
+    stop(pid);
+    // Windows of the ended program are gone; drain what their end reported.
+    while (xcb_generic_event_t *event = xcb_poll_for_event(c))
+        std::free(event);
+    removeTree(dir);
+    return shown;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string binDir(const char *argv0)
+{
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string self = n > 0 ? std::string(buf, size_t(n)) : std::string(argv0);
+    return self.substr(0, self.rfind('/'));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const std::string bin = binDir(argv[0]);
+    const std::string program = bin + "/TalveskVym";
+    const std::string minimal = bin + "/bench_startup_window";
+
+    int screenNumber = 0;
+    xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "no X server (run under xvfb-run)\n");
+        return 1;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&it);
+    const xcb_window_t root = it.data->root;
+    if (!initDamage(c)) {
+        std::fprintf(stderr, "the X server has no Damage extension\n");
+        return 1;
+    }
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+
+    // One start of each first, not counted: file caches warm for both.
+    timedStart(c, root, minimal);
+    timedStart(c, root, program);
+
+    std::vector<double> ours, plain;
+    for (int i = 0; i < rounds; ++i) {
+        const double p = timedStart(c, root, minimal);
+        const double o = timedStart(c, root, program);
+        std::printf("round %d: program %.1f ms, minimal %.1f ms\n", i + 1, o, p);
+        std::fflush(stdout);
+        if (o < 0 || p < 0) {
+            std::fprintf(stderr, "a start showed no window\n");
+            return 1;
+        }
+        ours.push_back(o);
+        plain.push_back(p);
+    }
+    const double mo = median(ours), mp = median(plain);
+    std::printf("start to first window painted, median of %d: program %.1f ms, minimal Qt window %.1f ms, "
+                "ratio %.2f\n",
+                rounds, mo, mp, mo / mp);
+    xcb_disconnect(c);
+    return 0;
+}
