@@ -1,7 +1,6 @@
 #include "program/programroot.h"
 
 #include <QDebug>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -50,22 +49,7 @@ CLoginDlg *CProgramRoot::signInWindow()
 
 void CProgramRoot::showSignInWindow()
 {
-    CLoginDlg *login = signInWindow();
-    // The coordinator follows the window's first picture.
-    if (!m_pCoordinator)
-        login->installEventFilter(this);
-    login->show();
-}
-
-bool CProgramRoot::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_pLoginDlg && event->type() == QEvent::Paint) {
-        m_pLoginDlg->removeEventFilter(this);
-        // Queued: runs once this paint has reached the screen.
-        QMetaObject::invokeMethod(
-            this, [this] { coordinator(); }, Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
+    signInWindow()->show();
 }
 
 CMainDlgManager *CProgramRoot::coordinator()
@@ -91,16 +75,13 @@ CMainDlgManager *CProgramRoot::coordinator()
 
 void CProgramRoot::connectProcess(CSingleApplication *app, CSignalExit *signalExit)
 {
-    // Before the sign-in window is shown nothing waits for a first paint: the
-    // coordinator is made now.
-    if (!m_pLoginDlg || !m_pLoginDlg->isVisible())
-        coordinator();
+    CMainDlgManager *coordinator = this->coordinator();
     if (app) {
-        connect(app, &CSingleApplication::messageAvailable, this,
-                [this](const QString &message) { coordinator()->slotOnReceiveDuplicatedAppMessage(message); });
+        connect(app, &CSingleApplication::messageAvailable, coordinator,
+                &CMainDlgManager::slotOnReceiveDuplicatedAppMessage);
     }
     if (signalExit)
-        signalExit->setExitFunction([this](int) { coordinator()->exitApp(); });
+        signalExit->setExitFunction([coordinator](int) { coordinator->exitApp(); });
 }
 
 void CProgramRoot::runDeferredStartup()

@@ -36,23 +36,17 @@ public:
     // its start-up announcements connected to this root; not shown.
     views::CLoginDlg *signInWindow();
     // signInWindow, then shown: its deferred start-up follows from the event
-    // loop, after the first paint. So does the window coordinator, which the
-    // first picture does not need: it is made right after the window's first
-    // paint, or earlier when something asks for it.
+    // loop, after the first paint.
     void showSignInWindow();
     // The window coordinator (process-lifetime), created on first use and
     // connected to the sign-in window's two-factor slots and the update thread.
     views::CMainDlgManager *coordinator();
     // Messages of later instances and the exit signals reach the coordinator
-    // from now on (either may be null); one that comes before the coordinator
-    // exists makes it.
+    // from now on (either may be null).
     void connectProcess(CSingleApplication *app, CSignalExit *signalExit);
 
     // The meeting-password prompt, once the deferred start-up has made it.
     views::CMeetingPasswordPrompt *meetingPasswordPrompt() const { return m_pPasswordPrompt; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void runDeferredStartup();
