@@ -12,7 +12,8 @@
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" build/bin/bench_home_idle [seconds, default 25] [settle s, default 10]
 //
-// VYM_BENCH_PROFILE=file also records a perf profile of the measured stretch.
+// VYM_BENCH_PROFILE=file also records a perf profile of the measured stretch;
+// VYM_BENCH_PROGRAM=path measures another build of the program.
 
 #include <QApplication>
 #include <QDir>
@@ -174,7 +175,12 @@ int main(int argc, char **argv)
     program.setWorkingDirectory(dir.path());
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.setStandardOutputFile(dir.path() + "/output.txt");
-    program.start(QCoreApplication::applicationDirPath() + "/TalveskVym", QStringList());
+    // VYM_BENCH_PROGRAM: another build of the program (e.g. the one before a
+    // change), measured the same way in the same session.
+    QString programPath = qEnvironmentVariable("VYM_BENCH_PROGRAM");
+    if (programPath.isEmpty())
+        programPath = QCoreApplication::applicationDirPath() + "/TalveskVym";
+    program.start(programPath, QStringList());
     if (!program.waitForStarted(10000)) {
         fprintf(stderr, "the program did not start\n");
         return 1;

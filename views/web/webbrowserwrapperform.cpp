@@ -26,6 +26,7 @@
 #include "models/loginmanager.h"
 #include "views/web/webbrowserloadfailedform.h"
 #include "views/web/webbrowserloadingform.h"
+#include "views/web/webchannelquiet.h"
 #include "views/web/webpageenginecustomization.h"
 
 namespace kx_app::views {
@@ -273,6 +274,7 @@ void CWebBrowserWrapperForm::createNewPage()
     m_pWebChannel = new QWebChannel(m_pPage);
     m_pWebChannel->registerObject(QStringLiteral("qtWebObj"), m_pWebJsContext);
     m_pPage->setWebChannel(m_pWebChannel);
+    keepWebChannelQuietWhenIdle(m_pWebChannel);
     connectPage();
     qInfo() << "Cache path:" << profile()->cachePath();
 }

@@ -15,6 +15,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/loginmanager.h"
 #include "views/web/webbrowserwrapperform.h"
+#include "views/web/webchannelquiet.h"
 #include "views/web/webjscontextwechat.h"
 #include "views/web/webpageenginecustomization.h"
 #include "views/web/weburls.h"
@@ -71,6 +72,7 @@ CWebWechatWrapperForm::CWebWechatWrapperForm(QWidget *parent) : CBaseScaleDlg(pa
     m_pChannel = new QWebChannel(m_pPage);
     m_pChannel->registerObject(QStringLiteral("qtWebObj"), m_pJsContext);
     m_pPage->setWebChannel(m_pChannel);
+    keepWebChannelQuietWhenIdle(m_pChannel);
     connect(m_pJsContext, &CWebJsContextWechat::signal_authInfo, this, &CWebWechatWrapperForm::slot_authInfo);
     connect(m_pBtCancel, &QPushButton::clicked, this, &CWebWechatWrapperForm::on_pBtCancel_clicked);
     connect(m_pPage, &QWebEnginePage::loadFinished, this, &CWebWechatWrapperForm::slot_loadFinished);

@@ -12,6 +12,7 @@
 
 #include "helpers/generalutils.h"
 #include "models/callcontroller.h"
+#include "views/web/webchannelquiet.h"
 #include "views/web/webpageenginecustomization.h"
 #include "views/web/weburls.h"
 #include "views/whiteboard/web/webwhiteboardjscontext.h"
@@ -68,6 +69,7 @@ void WhiteBoardWebWidget::makePage()
     m_pWebChannel = new QWebChannel(m_pPage);
     m_pWebChannel->registerObject(QStringLiteral("qtWebObj"), m_pBridge);
     m_pPage->setWebChannel(m_pWebChannel);
+    keepWebChannelQuietWhenIdle(m_pWebChannel);
     m_pPage->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     connect(m_pPage, &QWebEnginePage::loadStarted, this, &WhiteBoardWebWidget::slotOnLoadStarted);
     connect(m_pPage, &QWebEnginePage::loadProgress, this, &WhiteBoardWebWidget::slotOnLoadProgress);
