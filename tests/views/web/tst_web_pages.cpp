@@ -3,6 +3,7 @@
 // bridge from a served page, other origins, the cache rule and the vote window.
 // Every case shares one application and one page process.
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWebChannel>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -214,6 +216,28 @@ private slots:
 
     // No answer in time: the failed layer with "Reload"; a late answer still
     // shows the page; "Reload" starts over.
+    // Once the served page is idle its web channel stops ticking (it woke the
+    // GUI thread 20 times a second at home), and the page still reaches the
+    // bridge afterwards.
+    void channelQuietOnceIdle()
+    {
+        CWebBrowserWrapperForm list(CWebBrowserWrapperForm::Conferences);
+        QVERIFY(showLoaded(list));
+        auto *channel = list.findChild<QWebChannel *>();
+        QVERIFY(channel);
+        QObject *publisher = nullptr;
+        for (QObject *child : channel->children())
+            if (qstrcmp(child->metaObject()->className(), "QMetaObjectPublisher") == 0)
+                publisher = child;
+        QVERIFY(publisher);
+        QTRY_VERIFY_WITH_TIMEOUT(QAbstractEventDispatcher::instance()->registeredTimers(publisher).isEmpty(), kLoadMs);
+
+        QSignalSpy join(&list, &CWebBrowserWrapperForm::sigJoinConf);
+        runJs(list.webPage(), "document.querySelector('#meeting-1000002 button:last-child').click()");
+        QTRY_COMPARE_WITH_TIMEOUT(join.count(), 1, kLoadMs);
+        QCOMPARE(join.first().at(0).toString(), QString("1000002"));
+    }
+
     void timeoutAndLateSuccess()
     {
         QCOMPARE(m_server.cmd("http mode /slow/webapp/ delay 2500"), QByteArray("ok"));
