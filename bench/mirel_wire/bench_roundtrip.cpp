@@ -42,10 +42,39 @@ public:
     Waiter() { start(); }
     ~Waiter() override { stop(); }
     long tid = 0;
+    // Rounds asked on this thread, each pub sent as soon as the ctrl of the
+    // one before is read: the way the protocol engine asks, on the thread
+    // that receives the replies, with no thread of the benchmark's own
+    // woken per round.
+    std::vector<double> askRounds(EMWebsocketClient &client, int rounds, int &next, const std::string &content)
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_client = &client;
+            m_left = rounds;
+            m_next = &next;
+            m_content = content;
+            m_us.clear();
+            m_us.reserve(size_t(rounds));
+            m_runDone = false;
+        }
+        postMsg(kAskRounds);
+        std::unique_lock<std::mutex> g(m_lock);
+        if (!m_cv.wait_for(g, std::chrono::seconds(120), [&] { return m_runDone; })) {
+            fprintf(stderr, "rounds asked on the receiver's thread: no ctrl for %s\n", m_pending.c_str());
+            exit(1);
+        }
+        m_client = nullptr;
+        return m_us;
+    }
     void process(EMThreadMsgPtr msg) override
     {
         if (!tid)
             tid = threadId();
+        if (msg->id == kAskRounds) {
+            askNext();
+            return;
+        }
         if (msg->id == EM_MSG_WS_CONNECTED) {
             std::lock_guard<std::mutex> g(m_lock);
             m_connected = true;
@@ -58,9 +87,21 @@ public:
         EMServerMessage m;
         if (!frame || EMRestApi::convert(frame->frameText(), m) != 0 || m.kind != EMServerMessage::kCtrl)
             return;
-        std::lock_guard<std::mutex> g(m_lock);
-        m_lastId = m.ctrl.getId();
-        m_cv.notify_all();
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            if (!m_client || m_runDone || m.ctrl.getId() != m_pending) {
+                m_lastId = m.ctrl.getId();
+                m_cv.notify_all();
+                return;
+            }
+            m_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - m_t0).count());
+            if (--m_left <= 0) {
+                m_runDone = true;
+                m_cv.notify_all();
+                return;
+            }
+        }
+        askNext();
     }
     bool waitConnected()
     {
@@ -74,10 +115,35 @@ public:
     }
 
 private:
+    static constexpr int kAskRounds = 0x7F000;
+    void askNext()
+    {
+        auto pub = std::make_shared<MsgClientPub>();
+        pub->topic = "grpBench";
+        EMWebsocketClient *client;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            pub->content = m_content;
+            pub->setId(std::to_string(++*m_next));
+            m_pending = pub->getId();
+            m_t0 = std::chrono::steady_clock::now();
+            client = m_client;
+        }
+        client->sendMsg(pub);
+    }
+
     std::mutex m_lock;
     std::condition_variable m_cv;
     bool m_connected = false;
     std::string m_lastId;
+    EMWebsocketClient *m_client = nullptr;
+    int m_left = 0;
+    int *m_next = nullptr;
+    std::string m_content;
+    std::string m_pending;
+    std::chrono::steady_clock::time_point m_t0;
+    std::vector<double> m_us;
+    bool m_runDone = false;
 };
 
 
@@ -465,6 +531,18 @@ int main(int argc, char **argv)
         return figures(us, cpuSecondsOf(ourThreads) - cpu0);
     };
 
+    // The same rounds asked on the receiver's thread: CPU of all our threads
+    // (the main thread only waits for the end of the run).
+    double engineReceiver = 0, engineAll = 0;
+    auto engine = [&]() {
+        const double recv0 = cpuSecondsOf({waiter.tid});
+        const double cpu0 = cpuSecondsOf(ourThreads);
+        std::vector<double> us = waiter.askRounds(client, rounds, next, content);
+        engineReceiver += cpuSecondsOf({waiter.tid}) - recv0;
+        engineAll += cpuSecondsOf(ourThreads) - cpu0;
+        return figures(us, cpuSecondsOf(ourThreads) - cpu0);
+    };
+
     RawClient raw;
     if (!raw.connect(server.port)) {
         fprintf(stderr, "raw client: no connection\n");
@@ -504,7 +582,10 @@ int main(int argc, char **argv)
     auto single = [&]() { return plainRounds(oneThreads, oneNext, oneRequest); };
 
     // Alternating halves, so a slow phase of the shared machine hits both.
-    Figures a1 = ours(), b1 = plain(), c1 = single(), a2 = ours(), b2 = plain(), c2 = single();
+    Figures a1 = ours(), e1 = engine(), b1 = plain(), c1 = single();
+    Figures a2 = ours(), e2 = engine(), b2 = plain(), c2 = single();
+    Figures e{(e1.medianUs + e2.medianUs) / 2, std::max(e1.p99Us, e2.p99Us), std::max(e1.maxUs, e2.maxUs),
+              (e1.cpuUs + e2.cpuUs) / 2};
     Figures c{(c1.medianUs + c2.medianUs) / 2, std::max(c1.p99Us, c2.p99Us), std::max(c1.maxUs, c2.maxUs),
               (c1.cpuUs + c2.cpuUs) / 2};
     Figures a{(a1.medianUs + a2.medianUs) / 2, std::max(a1.p99Us, a2.p99Us), std::max(a1.maxUs, a2.maxUs),
@@ -523,10 +604,19 @@ int main(int argc, char **argv)
     printf("our client's CPU per round trip by thread: asking %.1f us, transport %.1f us, receiver %.1f us\n",
            oursMain * 1e6 / (2.0 * rounds), (oursAll - oursMain - oursReceiver) * 1e6 / (2.0 * rounds),
            oursReceiver * 1e6 / (2.0 * rounds));
+    printf("asked on the receiver's thread (as the protocol engine asks): median %.3f ms, p99 %.3f ms, max %.3f ms, "
+           "client CPU %.1f us per round trip (transport %.1f us, receiver %.1f us)\n",
+           e.medianUs / 1000.0, e.p99Us / 1000.0, e.maxUs / 1000.0, e.cpuUs,
+           (engineAll - engineReceiver) * 1e6 / (2.0 * rounds), engineReceiver * 1e6 / (2.0 * rounds));
     printf("ratio round trip median: %.2f (against the one-thread client %.2f)\n", a.medianUs / b.medianUs,
            a.medianUs / c.medianUs);
     printf("ratio client CPU per round trip: %.2f (against the one-thread client %.2f)\n", a.cpuUs / b.cpuUs,
            a.cpuUs / c.cpuUs);
+    printf("ratio asked on the receiver's thread, round trip median: %.2f (against the one-thread client %.2f)\n",
+           e.medianUs / b.medianUs, e.medianUs / c.medianUs);
+    printf("ratio asked on the receiver's thread, client CPU per round trip: %.2f (against the one-thread client "
+           "%.2f)\n",
+           e.cpuUs / b.cpuUs, e.cpuUs / c.cpuUs);
     client.setReceiver(nullptr);
     client.clear();
     client.stop();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <thread>
 
@@ -23,6 +24,9 @@ const int64_t kIdleWaitMs = 24 * 3600 * 1000;
 const uint64_t kQueueReportMs = 60000;
 // Looks at the post count (each a yield of the processor) before sleeping.
 const int kLookBeforeSleep = 32;
+// Longest look before sleeping: a stream's next post comes within a few
+// microseconds of the last.
+const std::chrono::microseconds kLookFor(20);
 // How often a pass of a single message looks before sleeping although the
 // last look found nothing.
 const unsigned kProbeEvery = 16;
@@ -468,13 +472,26 @@ void EMThread::runloop()
         // of several messages, or when the last look found one.
         // Every kProbeEvery-th single message looks anyway, so a sender that
         // posts again as soon as it is answered is found out.
+        // The look is bounded in time as well: a yield on a shared core may
+        // hand the processor away for a whole time slice, long enough for a
+        // reply to come back from the network. Found that late it is not a
+        // stream, and counting it as one would keep every later pass looking.
         const bool probe = count == 1 && !m_lookFound && ++m_singlePasses % kProbeEvery == 0;
         const int looks = (count > 1 || (count > 0 && m_lookFound) || probe) ? kLookBeforeSleep : 0;
-        int looked = 0;
-        for (; looked < looks && wait >= 1 && m_posts.load(std::memory_order_acquire) == postsTaken; ++looked)
-            std::this_thread::yield();
-        if (looks > 0)
-            m_lookFound = looked < looks && m_posts.load(std::memory_order_acquire) != postsTaken;
+        if (looks > 0 && wait >= 1) {
+            const auto until = std::chrono::steady_clock::now() + kLookFor;
+            bool found = false;
+            for (int looked = 0; looked < looks; ++looked) {
+                if (std::chrono::steady_clock::now() >= until)
+                    break;
+                if (m_posts.load(std::memory_order_acquire) != postsTaken) {
+                    found = true;
+                    break;
+                }
+                std::this_thread::yield();
+            }
+            m_lookFound = found;
+        }
         emMutexLock(m_lock);
         if (m_queue.empty() && wait >= 1 && m_blocks.count > BlockStore::kKeptBlocks) {
             // Going idle after a burst: its blocks beyond those kept go back
