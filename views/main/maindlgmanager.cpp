@@ -106,7 +106,7 @@ CMainDlgManager *CMainDlgManager::getInstance()
 
 CLoginDlg *CMainDlgManager::getLoginDlg()
 {
-    static CLoginDlg *dlg = new CLoginDlg;
+    static CLoginDlg *dlg = new CLoginDlg(nullptr, models::CKXSdkManager::m_pInstance);
     return dlg;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/linguist.h"
 #include "custom_controls/clickedlabel.h"
+#include "incallchat.h"
 #include "testsupport.h"
 #include "views/chat/chatdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
@@ -21,6 +22,7 @@ class TstInCallBars : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { vymtest::handChatWindowToInCall(); }
     void buttonClicks_data();
     void buttonClicks();
     void buttonNonCheckableKeepsNormalPair();

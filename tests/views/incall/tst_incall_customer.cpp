@@ -32,6 +32,7 @@ void TstInCallCustomer::initTestCase()
     initStores("[Config]\nRenderMode=sdk\nSpecificToolbar4Qel=TRUE\n");
     lm()->initKXSdkManagerInstance();
     lm()->initialize();
+    vymtest::handChatWindowToInCall();
 }
 
 void TstInCallCustomer::fewerButtons()

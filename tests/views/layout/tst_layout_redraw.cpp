@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <map>
 
+#include "incallchat.h"
 #include "views/video/layoutgeometry.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcellcoverdlg.h"
@@ -71,6 +72,7 @@ private:
 
 void TstLayoutRedraw::initTestCase()
 {
+    vymtest::handChatWindowToInCall();
     m_window = new QWidget;
     m_window->setWindowFlags(Qt::FramelessWindowHint);
     const QRect g(0, 0, 1604, 942);

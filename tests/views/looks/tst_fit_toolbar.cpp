@@ -71,6 +71,7 @@ private slots:
         incalltest::initStores("[Config]\nRenderMode=sdk\nSpecificToolbar4Qel=TRUE\n");
         incalltest::lm()->initKXSdkManagerInstance();
         incalltest::lm()->initialize();
+        vymtest::handChatWindowToInCall();
     }
 
     void fits_data() { fittest::addCaseRows(cases()); }
