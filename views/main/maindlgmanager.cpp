@@ -118,7 +118,7 @@ CHomeDlg *CMainDlgManager::getHomeDlg()
 
 CLayoutBackgroundDlg *CMainDlgManager::getLayoutBackgroundDlg()
 {
-    static CLayoutBackgroundDlg *dlg = new CLayoutBackgroundDlg;
+    static CLayoutBackgroundDlg *dlg = new CLayoutBackgroundDlg(models::CCallController::getInstance());
     return dlg;
 }
 

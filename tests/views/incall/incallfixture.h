@@ -92,7 +92,10 @@ inline bool endCall()
 class ScaledWindow : public kx_app::views::CLayoutBackgroundDlg
 {
 public:
-    explicit ScaledWindow(double scale) : m_avail(0, 0, int(1600 * scale), int(900 * scale)) {}
+    // Handed the call model as the window coordinator hands it.
+    explicit ScaledWindow(double scale) : CLayoutBackgroundDlg(cc()), m_avail(0, 0, int(1600 * scale), int(900 * scale))
+    {
+    }
     // Another scale for the same window (the next screen check applies it).
     void setScaleForTest(double scale)
     {

@@ -134,7 +134,7 @@ void CLayoutPeopleSettingDlg::initWidgets()
     m_pHideToolbarTimer->setSingleShot(true);
 
     m_pLayoutCoverDlg->raise();
-    m_pToolbarDlg = new CLayoutToolbarDlg(nullptr);
+    m_pToolbarDlg = new CLayoutToolbarDlg(CCallController::getInstance(), nullptr);
     m_pToolbarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
     m_pTitlebarDlg = new CLayoutTitlebarDlg(nullptr);
     m_pTitlebarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
