@@ -182,7 +182,7 @@ void CLayoutBackgroundDlg::initWidgets()
     else if (m_renderMode == 1)
         CKXSdkManager::m_pInstance->enableBGRA32VideoRender();
 
-    m_pLayoutManager = createInCallLayoutManager(m_renderMode, this);
+    m_pLayoutManager = createInCallLayoutManager(m_renderMode, this, m_pCall);
     if (!m_pLayoutManager->isChildOfWindow())
         m_pLayoutManager->widget()->setParent(this, Qt::Tool | Qt::FramelessWindowHint);
     m_pLayoutManager->setParentRightMargin(0);
