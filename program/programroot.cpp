@@ -57,6 +57,8 @@ CMainDlgManager *CProgramRoot::coordinator()
     if (m_pCoordinator)
         return m_pCoordinator;
     m_pCoordinator = CMainDlgManager::getInstance();
+    // The in-call windows the coordinator makes find the chat window here.
+    views::CChatPageBridge::setChatWindowSource(&views::CChatDlg::getInstance);
     CLoginDlg *login = signInWindow();
     connect(m_pCoordinator, &CMainDlgManager::sigTwoFactorAuthentication, login,
             &CLoginDlg::slotOnTwoFactorAuthentication);
@@ -97,9 +99,7 @@ void CProgramRoot::runDeferredStartup()
     // in-call windows reach it through their chat page.
     if (!m_pChatBridge)
         m_pChatBridge = new models::CMirelChatBridge(models::CELoginManager::getInstance(), this);
-    views::CChatDlg *chat = views::CChatDlg::getInstance();
-    views::CChatPageBridge::setChatWindow(chat);
-    chat->initConnect(m_pChatBridge);
+    views::CChatDlg::getInstance()->initConnect(m_pChatBridge);
     // The call model asks for meeting passwords and closes dialogs by signals;
     // the panels' prompt answers.
     if (!m_pPasswordPrompt)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/layout/xcb_roundtrips.h"
+#include "models/callcontroller.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 
@@ -80,7 +81,7 @@ void run(double seconds)
     window.setWindowFlags(Qt::FramelessWindowHint);
     const QRect g(0, 0, 1604, 942);
     window.setGeometry(g);
-    auto *m = new CLayoutPeopleSettingDlg(&window);
+    auto *m = new CLayoutPeopleSettingDlg(&window, kx_app::models::CCallController::getInstance());
     m->setParentTitleBarHeight(40);
     m->onParentResized(g);
     m->move(2, 40);

@@ -10,6 +10,7 @@
 #include "fakeservices.h"
 #include "app/linguist.h"
 #include "helpers/userconfigutils.h"
+#include "incallchat.h"
 #include "testsupport.h"
 #include "views/home/homedlg.h"
 #include "views/incall/layoutbackgrounddlg.h"
@@ -50,6 +51,7 @@ private slots:
             QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
         // The sign-in window's start-up would bring up the real models.
         kx_app::views::CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
+        vymtest::handChatWindowToInCall();
     }
     void table_data();
     void table();

@@ -8,6 +8,7 @@
 #include "../engine/enginefixture.h"
 #include "fakeservices.h"
 #include "helpers/userconfigutils.h"
+#include "incallchat.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
 
@@ -42,6 +43,7 @@ private slots:
             QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
         // The sign-in window's start-up would bring up the real models.
         kx_app::views::CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
+        vymtest::handChatWindowToInCall();
     }
     void cleanup() { enginetest::stopEngine(); }
     void relay_data();

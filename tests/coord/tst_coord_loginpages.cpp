@@ -169,7 +169,7 @@ void TestLoginPages::twoFactorHintAndPictures()
 
 void TestLoginPages::profileDialogPlaceAndClose()
 {
-    CHomeDlg home;
+    CHomeDlg home(nullptr, kx_app::models::CKXSdkManager::m_pInstance);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
     auto *info = new CMyInfoDlg(&home);

@@ -10,6 +10,7 @@
 #include "fakeservices.h"
 #include "helpers/screensaver.h"
 #include "helpers/userconfigutils.h"
+#include "incallchat.h"
 #include "testsupport.h"
 #include "views/home/homedlg.h"
 #include "views/incall/layoutbackgrounddlg.h"
@@ -69,6 +70,7 @@ void TestVisibility::initTestCase()
     CUserConfigUtils::initInstance(QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
     // The sign-in window's start-up would bring up the real models.
     CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
+    vymtest::handChatWindowToInCall();
     // Camera and microphone start on for joins from launch URLs.
     CUserConfigUtils::getInstance()->setDisableCameraOnJoinConfInGeneral(false);
     CUserConfigUtils::getInstance()->setDisableMicOnJoinConfInGeneral(false);

@@ -184,7 +184,7 @@ void TestWebWrapper::pageRequestsReachTheProgram()
 
 void TestWebWrapper::homeKeepsItsPagesBeforeSettings()
 {
-    kx_app::views::CHomeDlg home;
+    kx_app::views::CHomeDlg home(nullptr, kx_app::models::CKXSdkManager::m_pInstance);
     QVERIFY(home.confListPage());
     QVERIFY(home.contactsPage());
     QCOMPARE(home.confListPage()->urlType(), 0);

@@ -46,7 +46,7 @@ public:
     enum MenuId { MenuMeetings = 0, MenuContacts = 1, MenuSettings = 2 };
 
     // engine: the adapter the settings page works with.
-    explicit CHomeDlg(QWidget *parent = nullptr, const settings::EngineRef &engine = settings::processEngine());
+    explicit CHomeDlg(QWidget *parent, const settings::EngineRef &engine);
     ~CHomeDlg() override;
 
     // The window's own maximise (it fills the screen without the window

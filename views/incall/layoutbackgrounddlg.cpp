@@ -55,7 +55,8 @@ QPushButton *makeWindowButton(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLayoutBackgroundDlg::CLayoutBackgroundDlg(QWidget *parent) : CBaseScaleDlg(parent)
+CLayoutBackgroundDlg::CLayoutBackgroundDlg(CCallController *call, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pCall(call)
 {
     buildUi();
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -181,7 +182,7 @@ void CLayoutBackgroundDlg::initWidgets()
     else if (m_renderMode == 1)
         CKXSdkManager::m_pInstance->enableBGRA32VideoRender();
 
-    m_pLayoutManager = createInCallLayoutManager(m_renderMode, this);
+    m_pLayoutManager = createInCallLayoutManager(m_renderMode, this, m_pCall);
     if (!m_pLayoutManager->isChildOfWindow())
         m_pLayoutManager->widget()->setParent(this, Qt::Tool | Qt::FramelessWindowHint);
     m_pLayoutManager->setParentRightMargin(0);
@@ -212,7 +213,7 @@ void CLayoutBackgroundDlg::initWidgets()
 void CLayoutBackgroundDlg::initConnections()
 {
     qInfo() << "initConnections";
-    CCallController *call = CCallController::getInstance();
+    CCallController *call = m_pCall;
     connect(call, &CCallController::sigCallStatusChanged, this, &CLayoutBackgroundDlg::slotOnCallStatusChanged);
     connect(call, &CCallController::sigJoinConferenceIndication, this,
             &CLayoutBackgroundDlg::slotOnJoinConferenceIndication);
@@ -276,7 +277,7 @@ QWidget *CLayoutBackgroundDlg::getScreenDrawingWidget() const
 
 bool CLayoutBackgroundDlg::isConnected() const
 {
-    return incallrules::isConnectedStatus(CCallController::getInstance()->getCallStatus());
+    return incallrules::isConnectedStatus(m_pCall->getCallStatus());
 }
 
 bool CLayoutBackgroundDlg::isDurationTimerActive() const
@@ -351,7 +352,7 @@ void CLayoutBackgroundDlg::resetTitlebar()
 void CLayoutBackgroundDlg::slotOnCallStatusChanged(enums::CallStatus status)
 {
     qInfo() << "callStatus:" << int(status);
-    CCallController *call = CCallController::getInstance();
+    CCallController *call = m_pCall;
     switch (status) {
     case enums::Idle:
     case enums::Ended:
@@ -503,21 +504,21 @@ void CLayoutBackgroundDlg::slotOnWaitQueue(int n)
     m_pCallWaitingWidget->onSetPeopleNumber(QString::number(n));
 }
 
-void CLayoutBackgroundDlg::slotOnCallInviteAnswer() { CCallController::getInstance()->acceptCommingCall(); }
+void CLayoutBackgroundDlg::slotOnCallInviteAnswer() { m_pCall->acceptCommingCall(); }
 
 void CLayoutBackgroundDlg::slotOncallInviteHangup()
 {
-    CCallController *call = CCallController::getInstance();
+    CCallController *call = m_pCall;
     call->declineIncommingCall(call->m_qstrConfNumber);
     m_pCallInviteWidget->hide();
     call->leaveConf();
 }
 
-void CLayoutBackgroundDlg::slotOnCallWaitingWidgetHangUp() { CCallController::getInstance()->leaveConf(); }
+void CLayoutBackgroundDlg::slotOnCallWaitingWidgetHangUp() { m_pCall->leaveConf(); }
 
 void CLayoutBackgroundDlg::slotPeerImageUrl(std::string url)
 {
-    CCallController::getInstance()->setP2pImage(QString::fromStdString(url));
+    m_pCall->setP2pImage(QString::fromStdString(url));
 }
 
 void CLayoutBackgroundDlg::slotOnNetworkQualityClicked()
@@ -626,7 +627,7 @@ void CLayoutBackgroundDlg::onScreenChanged()
 void CLayoutBackgroundDlg::closeEvent(QCloseEvent *event)
 {
     qInfo() << "closeEvent";
-    CCallController::getInstance()->leaveConf();
+    m_pCall->leaveConf();
     CBaseScaleDlg::closeEvent(event);
     emit sigClose();
 }

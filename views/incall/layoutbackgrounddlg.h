@@ -16,6 +16,10 @@ class QTimer;
 class QVBoxLayout;
 class CConferenceLabel;
 
+namespace kx_app::models {
+class CCallController;
+}
+
 namespace kx_app::views {
 
 class CallInviteWidget;
@@ -36,7 +40,8 @@ class CLayoutBackgroundDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CLayoutBackgroundDlg(QWidget *parent = nullptr);
+    // call: the call model the window follows, handed in by its maker.
+    explicit CLayoutBackgroundDlg(models::CCallController *call, QWidget *parent = nullptr);
     ~CLayoutBackgroundDlg() override;
 
     // The window's own maximise flag (emulated maximise, not full screen).
@@ -110,6 +115,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    models::CCallController *m_pCall = nullptr;
     void buildUi();
     void retranslateUi();
     void initWidgets();

@@ -84,7 +84,8 @@ QPushButton *titleBarButton(QWidget *parent, const char *name)
 
 } // namespace
 
-CLoginDlg::CLoginDlg(QWidget *parent) : CBaseScaleDlg(parent), m_pLogin(CLoginManager::getInstance())
+CLoginDlg::CLoginDlg(QWidget *parent, const models::CKXSdkManagerRef &engine)
+    : CBaseScaleDlg(parent), m_pLogin(CLoginManager::getInstance()), m_engine(engine)
 {
     m_pLoginTypeForm = new CLoginTypeForm;
     m_pLoginOptionsForm = new CLoginOptionsForm;
@@ -738,7 +739,7 @@ void CLoginDlg::showCurrentProgress()
 
 void CLoginDlg::openSettings()
 {
-    auto *settings = new CContainerSettingsFormWidget(this);
+    auto *settings = new CContainerSettingsFormWidget(this, m_engine);
     settings->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     settings->setAttribute(Qt::WA_DeleteOnClose);
     settings->setWindowModality(Qt::WindowModal);

@@ -13,6 +13,7 @@ class CClickedTitlebuttonLabel;
 
 namespace kx_app::models {
 class CLoginManager;
+class CKXSdkManagerRef;
 }
 
 namespace kx_app::views {
@@ -38,7 +39,8 @@ class CLoginDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CLoginDlg(QWidget *parent = nullptr);
+    // engine: the adapter the settings window opened from here works with.
+    CLoginDlg(QWidget *parent, const models::CKXSdkManagerRef &engine);
     ~CLoginDlg() override;
 
     bool isLoaded() const { return m_bLoaded; }
@@ -119,6 +121,7 @@ private:
     void fitHeaderTexts();
 
     models::CLoginManager *m_pLogin = nullptr;
+    const models::CKXSdkManagerRef &m_engine;
     QFrame *frame = nullptr;
     QWidget *m_pWgtTitlebar = nullptr;
     QPushButton *m_pBtnSetting = nullptr;

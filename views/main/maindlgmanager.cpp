@@ -106,7 +106,7 @@ CMainDlgManager *CMainDlgManager::getInstance()
 
 CLoginDlg *CMainDlgManager::getLoginDlg()
 {
-    static CLoginDlg *dlg = new CLoginDlg;
+    static CLoginDlg *dlg = new CLoginDlg(nullptr, models::CKXSdkManager::m_pInstance);
     return dlg;
 }
 
@@ -118,7 +118,7 @@ CHomeDlg *CMainDlgManager::getHomeDlg()
 
 CLayoutBackgroundDlg *CMainDlgManager::getLayoutBackgroundDlg()
 {
-    static CLayoutBackgroundDlg *dlg = new CLayoutBackgroundDlg;
+    static CLayoutBackgroundDlg *dlg = new CLayoutBackgroundDlg(models::CCallController::getInstance());
     return dlg;
 }
 

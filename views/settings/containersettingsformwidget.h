@@ -21,8 +21,8 @@ class CContainerSettingsFormWidget : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CContainerSettingsFormWidget(QWidget *parent = nullptr,
-                                          const settings::EngineRef &engine = settings::processEngine());
+    explicit CContainerSettingsFormWidget(QWidget *parent,
+                                          const settings::EngineRef &engine);
 
     CSettingsForm *settingsForm() const { return m_pForm; }
     void setCurrentPage(int index);

@@ -6,13 +6,7 @@ namespace kx_app::views::settings {
 
 // The settings window and its pages work with the engine adapter their host
 // hands in: a reference that follows the adapter as it is created and released
-// (calls while there is none reach the adapter's refusing stand-in). A form or
-// page built without one (a page tested alone) uses the process adapter.
+// (calls while there is none reach the adapter's refusing stand-in).
 using EngineRef = models::CKXSdkManagerRef;
-
-inline const EngineRef &processEngine()
-{
-    return models::CKXSdkManager::m_pInstance;
-}
 
 } // namespace kx_app::views::settings

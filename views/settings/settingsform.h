@@ -43,8 +43,8 @@ public:
         Proxy = 5, SiteName = 6, Background = 7, About = 8, PageCount = 9
     };
 
-    explicit CSettingsForm(QWidget *parent = nullptr,
-                           const settings::EngineRef &engine = settings::processEngine());
+    explicit CSettingsForm(QWidget *parent,
+                           const settings::EngineRef &engine);
     ~CSettingsForm() override;
 
     void setCurrentPage(int index);

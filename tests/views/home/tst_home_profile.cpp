@@ -319,7 +319,7 @@ private slots:
 
         // The home window's and the profile panel's avatars follow the upload.
         login()->m_bAvatarDownloadedOk = false;
-        CHomeDlg home;
+        CHomeDlg home(nullptr, kx_app::models::CKXSdkManager::m_pInstance);
         home.slotOnAvatarDownloadedOk();
         CMyInfoDlg info;
         info.slotOnAvatarDownloadedOk();

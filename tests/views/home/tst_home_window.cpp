@@ -40,7 +40,7 @@ public:
         onScreenChanged();
     }
     QStringList dialogs;
-    TestHome()
+    TestHome() : CHomeDlg(nullptr, kx_app::models::CKXSdkManager::m_pInstance)
     {
         m_runJoinDialog = [this](const QString &n, const QString &p) { dialogs << "join(" + n + "," + p + ")"; };
         m_runInitiateDialog = [this] { dialogs << "initiate"; };

@@ -17,6 +17,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "incallchat.h"
 #include "testsupport.h"
 #include "views/incall/layoutbackgrounddlg.h"
 
@@ -44,13 +45,15 @@ inline void initStores(const QString &appConfig)
 inline CLoginManager *lm() { return CLoginManager::getInstance(); }
 inline CCallController *cc() { return CCallController::getInstance(); }
 
-// The adapter and an initialised engine with the demo world, signed in as demo.
+// The adapter and an initialised engine with the demo world, the chat window
+// handed to the in-call side, signed in as demo.
 inline bool startEngineSignedIn()
 {
     CUserConfigUtils::getInstance()->setServiceType(1);
     CUserConfigUtils::getInstance()->setServerAddress(1, kServer);
     lm()->initKXSdkManagerInstance();
     lm()->initialize();
+    vymtest::handChatWindowToInCall();
     if (!lm()->login(kServer, "demo", "Demo@2024", false))
         return false;
     return QTest::qWaitFor([] { return lm()->m_loginStatus == enums::LoggedIn; }, 10000);
@@ -89,7 +92,10 @@ inline bool endCall()
 class ScaledWindow : public kx_app::views::CLayoutBackgroundDlg
 {
 public:
-    explicit ScaledWindow(double scale) : m_avail(0, 0, int(1600 * scale), int(900 * scale)) {}
+    // Handed the call model as the window coordinator hands it.
+    explicit ScaledWindow(double scale) : CLayoutBackgroundDlg(cc()), m_avail(0, 0, int(1600 * scale), int(900 * scale))
+    {
+    }
     // Another scale for the same window (the next screen check applies it).
     void setScaleForTest(double scale)
     {

@@ -6,6 +6,8 @@
 
 #include "app/linguist.h"
 #include "custom_controls/clickedlabel.h"
+#include "incallchat.h"
+#include "models/callcontroller.h"
 #include "testsupport.h"
 #include "views/chat/chatdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
@@ -21,6 +23,7 @@ class TstInCallBars : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { vymtest::handChatWindowToInCall(); }
     void buttonClicks_data();
     void buttonClicks();
     void buttonNonCheckableKeepsNormalPair();
@@ -319,7 +322,7 @@ void TstInCallBars::chineseTexts()
     CLayoutStatusDlg strip;
     strip.setRecordingVisible(true);
     strip.setSpeakerName("Ann");
-    CLayoutToolbarDlg bar;
+    CLayoutToolbarDlg bar(kx_app::models::CCallController::getInstance());
     emit kx_app::models::CLinguist::getInstance()->sigLanguageChanged();
     QCOMPARE(strip.findChild<QLabel *>("m_pLblRecordText")->text(), QStringLiteral("录制中"));
     QCOMPARE(strip.speakerLine(), QStringLiteral("Ann 正在发言"));

@@ -32,11 +32,12 @@ void TstInCallCustomer::initTestCase()
     initStores("[Config]\nRenderMode=sdk\nSpecificToolbar4Qel=TRUE\n");
     lm()->initKXSdkManagerInstance();
     lm()->initialize();
+    vymtest::handChatWindowToInCall();
 }
 
 void TstInCallCustomer::fewerButtons()
 {
-    CLayoutToolbarDlg bar;
+    CLayoutToolbarDlg bar(cc());
     bar.applyScale(1.0);
     bar.show();
     QVERIFY(!bar.moreButton()->isVisible());
@@ -72,7 +73,7 @@ void TstInCallCustomer::drawingFollowsReceivedContent()
 {
     QFETCH(int, status);
     QFETCH(bool, shown);
-    CLayoutToolbarDlg bar;
+    CLayoutToolbarDlg bar(cc());
     bar.applyScale(1.0);
     bar.show();
     kx_app::models::structs::CContentStreamInfo info(0, 1, "Ann", 7);
@@ -89,7 +90,7 @@ void TstInCallCustomer::drawingFollowsReceivedContent()
 
 void TstInCallCustomer::drawingBarAboveToolbarAndResetAtCallEnd()
 {
-    CLayoutToolbarDlg bar;
+    CLayoutToolbarDlg bar(cc());
     bar.applyScale(1.0);
     bar.resize(1233, 64);
     bar.move(200, 700);

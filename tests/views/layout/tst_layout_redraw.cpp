@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <map>
 
+#include "incallchat.h"
+#include "models/callcontroller.h"
 #include "views/video/layoutgeometry.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcellcoverdlg.h"
@@ -71,11 +73,12 @@ private:
 
 void TstLayoutRedraw::initTestCase()
 {
+    vymtest::handChatWindowToInCall();
     m_window = new QWidget;
     m_window->setWindowFlags(Qt::FramelessWindowHint);
     const QRect g(0, 0, 1604, 942);
     m_window->setGeometry(g);
-    m_manager = new CLayoutPeopleSettingDlg(m_window);
+    m_manager = new CLayoutPeopleSettingDlg(m_window, kx_app::models::CCallController::getInstance());
     m_manager->setParentTitleBarHeight(40);
     m_manager->onParentResized(g);
     m_manager->move(2, 40);

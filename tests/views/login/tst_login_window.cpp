@@ -126,7 +126,10 @@ private:
 class ScaledLoginDlg : public CLoginDlg
 {
 public:
-    explicit ScaledLoginDlg(double scale) : m_scale(scale) { setStartupDelayMs(-1); }
+    explicit ScaledLoginDlg(double scale) : CLoginDlg(nullptr, kx_app::models::CKXSdkManager::m_pInstance), m_scale(scale)
+    {
+        setStartupDelayMs(-1);
+    }
 
 protected:
     QRect availableScreenGeometry() const override

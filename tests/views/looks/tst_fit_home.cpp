@@ -26,6 +26,7 @@ namespace {
 class ScaledHome : public CHomeDlg
 {
 public:
+    ScaledHome() : CHomeDlg(nullptr, kx_app::models::CKXSdkManager::m_pInstance) {}
     void force(double s)
     {
         m_scale = s;

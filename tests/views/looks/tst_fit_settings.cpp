@@ -28,7 +28,11 @@ QString appFolder() { return vymtest::testRoot() + "/fit-settings-app"; }
 class ScaledContainer : public CContainerSettingsFormWidget
 {
 public:
-    explicit ScaledContainer(double scale) : m_avail(0, 0, int(1600 * scale), int(900 * scale)) {}
+    explicit ScaledContainer(double scale)
+        : CContainerSettingsFormWidget(nullptr, kx_app::models::CKXSdkManager::m_pInstance),
+          m_avail(0, 0, int(1600 * scale), int(900 * scale))
+    {
+    }
 
 protected:
     QRect availableScreenGeometry() const override { return m_avail; }

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "../home/recordingactions.h"
+#include "engine/kxsdkmanager.h"
 #include "fitharness.h"
 #include "helpers/userconfigutils.h"
 #include "models/loginmanager.h"
@@ -63,7 +64,10 @@ private:
 class ScaledLoginDlg : public CLoginDlg
 {
 public:
-    explicit ScaledLoginDlg(double scale) : m_avail(screenFor(scale)) { setStartupDelayMs(-1); }
+    explicit ScaledLoginDlg(double scale) : CLoginDlg(nullptr, kx_app::models::CKXSdkManager::m_pInstance), m_avail(screenFor(scale))
+    {
+        setStartupDelayMs(-1);
+    }
 
 protected:
     QRect availableScreenGeometry() const override { return m_avail; }

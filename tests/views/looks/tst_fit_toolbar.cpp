@@ -27,7 +27,7 @@ std::vector<WindowCase> cases()
 {
     std::vector<WindowCase> c;
     WindowCase bar{"toolbar_customer", [](double s) {
-                       auto *w = new CLayoutToolbarDlg;
+                       auto *w = new CLayoutToolbarDlg(incalltest::cc());
                        w->applyScale(s);
                        w->resize(int(1233 * s), w->height());
                        w->show();
@@ -41,7 +41,7 @@ std::vector<WindowCase> cases()
                    }}};
     c.push_back(bar);
     c.push_back({"drawing_bar", [](double s) {
-                     auto *b = new CLayoutToolbarDlg;
+                     auto *b = new CLayoutToolbarDlg(incalltest::cc());
                      b->applyScale(s);
                      b->resize(int(1233 * s), b->height());
                      b->show();
@@ -71,6 +71,7 @@ private slots:
         incalltest::initStores("[Config]\nRenderMode=sdk\nSpecificToolbar4Qel=TRUE\n");
         incalltest::lm()->initKXSdkManagerInstance();
         incalltest::lm()->initialize();
+        vymtest::handChatWindowToInCall();
     }
 
     void fits_data() { fittest::addCaseRows(cases()); }

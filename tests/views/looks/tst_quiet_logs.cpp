@@ -67,6 +67,9 @@ int countLines(QString *top)
 
 class ScaledContainer : public CContainerSettingsFormWidget
 {
+public:
+    ScaledContainer() : CContainerSettingsFormWidget(nullptr, kx_app::models::CKXSdkManager::m_pInstance) {}
+
 protected:
     QRect availableScreenGeometry() const override { return QRect(0, 0, 1600, 900); }
 };

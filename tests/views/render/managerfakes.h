@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <string>
 
+#include "engine/kxsdkmanager.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
 
@@ -58,6 +59,11 @@ struct FakeServices : CClientLayoutServices
     QString contentSenderName() const override { return "Room Aurora"; }
     bool audioModeFlag() const override { return audioFlag; }
     bool canShowReceivedWhiteboard() const override { return true; }
+    // The settings window opened from the layout works with the process's adapter.
+    const kx_app::models::CKXSdkManagerRef &settingsEngine() const override
+    {
+        return kx_app::models::CKXSdkManager::m_pInstance;
+    }
     QString displayName() const override { return "Ana Lindqvist"; }
     void setLayout(const kx::engine::KXLayoutRequest &r) override { layoutRequests << r; }
     void setPage(int page) override { pageRequests << page; }

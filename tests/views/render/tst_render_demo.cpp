@@ -43,6 +43,7 @@ struct ModeServices : clientlayout::CClientLayoutServices
     QString contentSenderName() const override { return d->contentSenderName(); }
     bool audioModeFlag() const override { return d->audioModeFlag(); }
     bool canShowReceivedWhiteboard() const override { return d->canShowReceivedWhiteboard(); }
+    const kx_app::models::CKXSdkManagerRef &settingsEngine() const override { return d->settingsEngine(); }
     QString displayName() const override { return d->displayName(); }
     void setLayout(const kx::engine::KXLayoutRequest &r) override { d->setLayout(r); }
     void setPage(int page) override { d->setPage(page); }

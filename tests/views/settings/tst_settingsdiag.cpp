@@ -273,7 +273,7 @@ void TestSettingsDiag::reportPage()
     QFETCH(QString, icon);
     QFETCH(bool, prompt);
     QFETCH(QString, advice);
-    CNetworkReportSettingsPage page;
+    CNetworkReportSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
     page.show();
     page.applyDiag(diag, "diag text");
     QCOMPARE(page.titleLabel()->text(), title);
@@ -289,7 +289,7 @@ void TestSettingsDiag::detailsWindowAndCopy()
 {
     QWidget host;
     host.resize(400, 300);
-    auto *page = new CNetworkReportSettingsPage(&host);
+    auto *page = new CNetworkReportSettingsPage(&host, CKXSdkManager::m_pInstance);
     host.show();
     page->applyDiag(inCall(), "login: https://conf.example status 1\n");
     page->on_pBt_details_clicked();
@@ -316,7 +316,7 @@ void TestSettingsDiag::detailsWindowAndCopy()
 
 void TestSettingsDiag::reportScale()
 {
-    CNetworkReportSettingsPage page;
+    CNetworkReportSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
     page.applyDiag(signedIn(1, 1), "");
     page.updateScale(1.5);
     QCOMPARE(page.reportTable()->columnWidth(1), 150);
@@ -358,7 +358,7 @@ void TestSettingsDiag::resultRowsAndTitles()
                             "{\"direction\":\"up\",\"net_quality\":5}]}";
     NetworkCheckDirection down, up;
     QVERIFY(parseNetworkCheckReport(json, &down, &up).parsed);
-    CNetworkDetectionSettingsPage page;
+    CNetworkDetectionSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
     QTableWidget *recv = page.receiveTable();
     CNetworkreportDataTableWidget::getInstance()->updateTable(recv, down);
     CNetworkreportDataTableWidget::getInstance()->updateTable(page.sendTable(), up);
@@ -395,7 +395,7 @@ void TestSettingsDiag::errorTexts()
 {
     QFETCH(QByteArray, report);
     QFETCH(QString, text);
-    CNetworkDetectionSettingsPage page;
+    CNetworkDetectionSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
     page.evaluateReport(report.toStdString());
     QCOMPARE(page.currentNetworkPage(), int(CNetworkDetectionSettingsPage::PageError));
     QCOMPARE(page.errorTipsLabel()->text(), text);
@@ -403,7 +403,7 @@ void TestSettingsDiag::errorTexts()
 
 void TestSettingsDiag::resultsResetEachEvaluation()
 {
-    CNetworkDetectionSettingsPage page;
+    CNetworkDetectionSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
     page.evaluateReport("{\"err_code\":0,\"report\":[{\"direction\":\"down_link\",\"net_quality\":2},"
                         "{\"direction\":\"up_link\",\"bits_per_second\":900,\"net_quality\":1}]}");
     QCOMPARE(page.upLinkResult().bits_per_second, 900);
@@ -416,7 +416,7 @@ void TestSettingsDiag::resultsResetEachEvaluation()
 
 void TestSettingsDiag::detectionTimingWithEngine()
 {
-    CNetworkDetectionSettingsPage page;
+    CNetworkDetectionSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
     page.setCheckDuration(1600); // 10 ms ticks, 160 steps as always
     QSignalSpy routes(&page, &CNetworkDetectionSettingsPage::sigRoutesUpdated);
     page.updateNetwork();
@@ -459,7 +459,7 @@ void TestSettingsDiag::detectionTimingWithEngine()
 
 void TestSettingsDiag::failedStartReleasesTool()
 {
-    CNetworkDetectionSettingsPage page;
+    CNetworkDetectionSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
     QSignalSpy routes(&page, &CNetworkDetectionSettingsPage::sigRoutesUpdated);
     page.updateNetwork();
     QVERIFY(routes.wait(5000));
@@ -484,7 +484,7 @@ void TestSettingsDiag::failedStartReleasesTool()
 void TestSettingsDiag::emptyRouteList()
 {
     CUserConfigUtils::getInstance()->setServerAddress(1, "");
-    CNetworkDetectionSettingsPage page;
+    CNetworkDetectionSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
     QSignalSpy routes(&page, &CNetworkDetectionSettingsPage::sigRoutesUpdated);
     page.updateNetwork();
     QVERIFY(routes.wait(5000));
@@ -552,7 +552,7 @@ void TestSettingsDiag::screenshots()
 {
     QFETCH(double, scale);
     const QString suffix = scale > 1 ? "_1.5" : "_1";
-    m_form = std::make_unique<CSettingsForm>();
+    m_form = std::make_unique<CSettingsForm>(nullptr, CKXSdkManager::m_pInstance);
     m_form->resize(int(942 * scale), int(677 * scale));
     m_form->setCurrentPage(CSettingsForm::NetworkReport);
     m_form->show();

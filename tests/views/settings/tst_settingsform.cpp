@@ -60,7 +60,10 @@ QString appFolder() { return vymtest::testRoot() + "/settings-app"; }
 class ScaledContainer : public CContainerSettingsFormWidget
 {
 public:
-    explicit ScaledContainer(double scale) : m_avail(0, 0, int(1600 * scale), int(900 * scale)) {}
+    explicit ScaledContainer(double scale)
+        : CContainerSettingsFormWidget(nullptr, CKXSdkManager::m_pInstance), m_avail(0, 0, int(1600 * scale), int(900 * scale))
+    {
+    }
 
 protected:
     QRect availableScreenGeometry() const override { return m_avail; }
@@ -68,6 +71,33 @@ protected:
 private:
     QRect m_avail;
 };
+
+// The video page shown with the engine's own preview stopped, so that only the
+// frames a case delivers reach the preview.
+bool showVideoPageQuiet(CContainerSettingsFormWidget &container)
+{
+    container.setCurrentPage(CSettingsForm::Video);
+    container.show();
+    if (!QTest::qWaitForWindowExposed(&container))
+        return false;
+    adapter()->enablePreview(false);
+    if (!enginetest::waitIdle())
+        return false;
+    QTest::qWait(100);
+    return true;
+}
+
+// A local BGRA32 frame of the given size over pixels the caller keeps.
+kx::engine::KXFrame bgraFrame(QByteArray &pixels, int width, int height)
+{
+    kx::engine::KXFrame frame;
+    frame.pix_fmt = kx::engine::KX_PIX_FMT_BGRA32;
+    frame.size.width = width;
+    frame.size.height = height;
+    frame.data = reinterpret_cast<unsigned char *>(pixels.data());
+    frame.data_size = pixels.size();
+    return frame;
+}
 
 // Read from the file itself each time: QSettings keeps parsed files in a
 // process-wide cache that a rewrite of the same size within the same
@@ -199,7 +229,7 @@ void TestSettingsForm::init()
 
 CSettingsForm *TestSettingsForm::showForm(int page)
 {
-    m_form = std::make_unique<CSettingsForm>();
+    m_form = std::make_unique<CSettingsForm>(nullptr, CKXSdkManager::m_pInstance);
     m_form->setCurrentPage(page);
     m_form->resize(942, 677);
     m_form->show();
@@ -289,20 +319,10 @@ void TestSettingsForm::frameFeed()
     // A host that connects the form too, as the home window does.
     connect(CMainDlgManager::getInstance(), &CMainDlgManager::sigDeliverFrame, form,
             &CSettingsForm::slotOnDeliverFrame);
-    container.setCurrentPage(CSettingsForm::Video);
-    container.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&container));
-    adapter()->enablePreview(false);
-    QVERIFY(enginetest::waitIdle());
-    QTest::qWait(100);
+    QVERIFY(showVideoPageQuiet(container));
 
     QByteArray pixels(64 * 36 * 4, char(0x40));
-    kx::engine::KXFrame frame;
-    frame.pix_fmt = kx::engine::KX_PIX_FMT_BGRA32;
-    frame.size.width = 64;
-    frame.size.height = 36;
-    frame.data = reinterpret_cast<unsigned char *>(pixels.data());
-    frame.data_size = pixels.size();
+    kx::engine::KXFrame frame = bgraFrame(pixels, 64, 36);
     auto *preview = form->preview();
     int accepted = preview->acceptedFrames();
     emit CMainDlgManager::getInstance()->sigDeliverFrame(frame);
@@ -348,20 +368,10 @@ void TestSettingsForm::frameStoreFeed()
     CSettingsForm *form = container.settingsForm();
     int released = 0;
     CVideoFrameStore store(false, [&released](kx::engine::KXFrame &) { ++released; });
-    container.setCurrentPage(CSettingsForm::Video);
-    container.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&container));
-    adapter()->enablePreview(false);
-    QVERIFY(enginetest::waitIdle());
-    QTest::qWait(100);
+    QVERIFY(showVideoPageQuiet(container));
 
     QByteArray pixels(48 * 27 * 4, char(0x60));
-    kx::engine::KXFrame frame;
-    frame.pix_fmt = kx::engine::KX_PIX_FMT_BGRA32;
-    frame.size.width = 48;
-    frame.size.height = 27;
-    frame.data = reinterpret_cast<unsigned char *>(pixels.data());
-    frame.data_size = pixels.size();
+    kx::engine::KXFrame frame = bgraFrame(pixels, 48, 27);
     auto *preview = form->preview();
     int accepted = preview->acceptedFrames();
     store.deliver(frame);

@@ -55,7 +55,7 @@ void TestSettingsPlain::cleanupTestCase() { enginetest::stopEngine(); }
 void TestSettingsPlain::beforeTheEngine()
 {
     QVERIFY(!static_cast<CKXSdkManager *>(CKXSdkManager::m_pInstance));
-    CSettingsForm form;
+    CSettingsForm form(nullptr, kx_app::models::CKXSdkManager::m_pInstance);
     form.setCurrentPage(CSettingsForm::Audio);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -78,7 +78,7 @@ void TestSettingsPlain::beforeTheEngine()
 
 void TestSettingsPlain::entries()
 {
-    CSettingsForm form;
+    CSettingsForm form(nullptr, kx_app::models::CKXSdkManager::m_pInstance);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (int i = 0; i < CSettingsForm::PageCount; ++i) {
@@ -99,7 +99,7 @@ void TestSettingsPlain::entries()
 void TestSettingsPlain::siteNameSizeSlider()
 {
     CUserConfigUtils::getInstance()->setSitenameFontSizeLevel(1);
-    CSettingsForm form;
+    CSettingsForm form(nullptr, kx_app::models::CKXSdkManager::m_pInstance);
     QSignalSpy changed(&form, &CSettingsForm::signal_sitenamefontsize_changed);
     form.resize(942, 677);
     form.show();

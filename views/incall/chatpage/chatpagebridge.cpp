@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QMetaMethod>
-#include <QPointer>
 #include <QWidget>
 
 #include "views/chat/chatdlg.h"
@@ -10,20 +9,16 @@
 namespace kx_app::views {
 
 namespace {
-QPointer<CChatDlg> &handedChat()
+CChatPageBridge::ChatWindowSource &handedSource()
 {
-    static QPointer<CChatDlg> chat;
-    return chat;
+    static CChatPageBridge::ChatWindowSource source = nullptr;
+    return source;
 }
 
-CChatDlg *chat()
-{
-    CChatDlg *handed = handedChat();
-    return handed ? handed : CChatDlg::getInstance();
-}
+CChatDlg *chat() { return handedSource()(); }
 } // namespace
 
-void CChatPageBridge::setChatWindow(CChatDlg *chat) { handedChat() = chat; }
+void CChatPageBridge::setChatWindowSource(ChatWindowSource source) { handedSource() = source; }
 
 QWidget *CChatPageBridge::chatWindow() { return chat(); }
 

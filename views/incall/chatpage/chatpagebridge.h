@@ -16,10 +16,12 @@ namespace kx_app::views {
 class CChatPageBridge
 {
 public:
-    // The chat window of the in-call window, handed in by the composition root
-    // at start-up. Windows built without it (window tests) fall back to the
-    // process-wide one.
-    static void setChatWindow(CChatDlg *chat);
+    // Where the in-call side finds the meeting chat window: handed in by the
+    // composition root when it makes the window coordinator, before any in-call
+    // window exists. The chat window itself is made the first time an in-call
+    // window asks for it.
+    using ChatWindowSource = CChatDlg *(*)();
+    static void setChatWindowSource(ChatWindowSource source);
     static QWidget *chatWindow();
     static bool chatWindowVisible();
 

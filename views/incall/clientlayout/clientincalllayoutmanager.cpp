@@ -26,7 +26,7 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, clientla
     m_pTitlebar->setParent(this, kOwnedFrameless);
     m_pStatus = new CLayoutStatusDlg(nullptr);
     m_pStatus->setParent(this, kOwnedFrameless);
-    m_pToolbar = new CLayoutToolbarDlg(nullptr);
+    m_pToolbar = new CLayoutToolbarDlg(models::CCallController::getInstance(), nullptr);
     m_pToolbar->setParent(this, kOwnedFrameless);
     m_pTitlebar->hide();
     m_pStatus->hide();

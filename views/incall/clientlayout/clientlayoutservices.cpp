@@ -44,6 +44,7 @@ public:
         return !call->getAcsJsonWebToken().isEmpty() || (call->getContentSupportedMode() & 2) != 0;
     }
 
+    const models::CKXSdkManagerRef &settingsEngine() const override { return CKXSdkManager::m_pInstance; }
     QString displayName() const override { return QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName()); }
     // A refused request leaves the layout as the engine last reported it; the
     // window follows the engine's indications, so a log line is all there is to add.

@@ -6,6 +6,10 @@
 
 class QObject;
 
+namespace kx_app::models {
+class CKXSdkManagerRef;
+}
+
 namespace kx_app::views {
 class CVideoFrameStore;
 }
@@ -35,6 +39,8 @@ public:
     virtual bool canShowReceivedWhiteboard() const = 0;  // an ACS token or whiteboard capability
 
     // Engine adapter.
+    // The adapter the settings window opened from the layout works with.
+    virtual const models::CKXSdkManagerRef &settingsEngine() const = 0;
     virtual QString displayName() const = 0;
     virtual void setLayout(const kx::engine::KXLayoutRequest &request) = 0;
     virtual void setPage(int page) = 0;

@@ -9,11 +9,11 @@
 
 namespace kx_app::views {
 
-CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window)
+CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window, models::CCallController *call)
 {
     qInfo() << "render mode:" << renderMode;
     if (renderMode == 0)
-        return new CLayoutPeopleSettingDlg(window);
+        return new CLayoutPeopleSettingDlg(window, call);
     return new CClientInCallLayoutManager(window);
 }
 

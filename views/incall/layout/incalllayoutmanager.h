@@ -5,6 +5,10 @@
 class QObject;
 class QWidget;
 
+namespace kx_app::models {
+class CCallController;
+}
+
 namespace kx_app::views {
 
 class CLayoutStatusDlg;
@@ -53,7 +57,8 @@ public:
 };
 
 // The manager for a render mode (0 engine-drawn, 1 and 2 client-drawn), built
-// for the in-call window `window`. Defined by the layout feature.
-CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window);
+// for the in-call window `window`, following the call model `call`. Defined by
+// the layout feature.
+CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window, models::CCallController *call);
 
 } // namespace kx_app::views

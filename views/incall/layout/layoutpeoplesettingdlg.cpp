@@ -48,7 +48,8 @@ constexpr int kPeopleCells = 25;
 const char *const kStyle = ":/resources/qss/layout/layout-people-setting-dlg.qss";
 } // namespace
 
-CLayoutPeopleSettingDlg::CLayoutPeopleSettingDlg(QWidget *window) : CBaseScaleDlg(window)
+CLayoutPeopleSettingDlg::CLayoutPeopleSettingDlg(QWidget *window, CCallController *call)
+    : CBaseScaleDlg(window), m_pCall(call)
 {
     initWidgets();
     initPageCtrls();
@@ -134,7 +135,7 @@ void CLayoutPeopleSettingDlg::initWidgets()
     m_pHideToolbarTimer->setSingleShot(true);
 
     m_pLayoutCoverDlg->raise();
-    m_pToolbarDlg = new CLayoutToolbarDlg(nullptr);
+    m_pToolbarDlg = new CLayoutToolbarDlg(m_pCall, nullptr);
     m_pToolbarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
     m_pTitlebarDlg = new CLayoutTitlebarDlg(nullptr);
     m_pTitlebarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
@@ -205,7 +206,7 @@ void CLayoutPeopleSettingDlg::initPageCtrls()
 
 void CLayoutPeopleSettingDlg::initConnections()
 {
-    CCallController *cc = CCallController::getInstance();
+    CCallController *cc = m_pCall;
     connect(cc, &CCallController::sigContentStreamStatusChanged, this,
             &CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged);
     connect(cc, &CCallController::sigCallPeerConnected, this, &CLayoutPeopleSettingDlg::slotCallPeerConnected);
@@ -286,7 +287,7 @@ void CLayoutPeopleSettingDlg::setRemoteVideoWindows()
     for (CLayoutCellDlg *cell : m_vPeopleCells)
         windows << cell->getVideoWinId();
     qInfo() << "Remote video window count:" << windows.size();
-    CCallController::getInstance()->setRemoteVideoWindow(windows);
+    m_pCall->setRemoteVideoWindow(windows);
     m_bRemoteWindowsGiven = true;
 }
 
@@ -406,7 +407,7 @@ void CLayoutPeopleSettingDlg::drawOnce(int mode, const kx::engine::KXLayoutIndic
         m_pToolbarDlg->raise();
     }
     if (mode != AUDIO_ONLY_MODE)
-        CCallController::getInstance()->repaintVideo();
+        m_pCall->repaintVideo();
     if (mode == PREFERRED_CONTENT_MODE || mode == PREFERRED_WHITEBOARD_MODE)
         m_pToolbarDlg->updateShowPicture(false);
     else
@@ -453,7 +454,7 @@ void CLayoutPeopleSettingDlg::placeLayoutCells(int mode, const kx::engine::KXLay
                                                std::vector<CLayoutCellDlg *> &used)
 {
     const bool balance = mode == GALLERY_MODE && m_bBalanceMode4PeoplePlusContent
-                         && CCallController::getInstance()->getContentStreamStatus() == 1;
+                         && m_pCall->getContentStreamStatus() == 1;
     const auto places = layoutgeometry::placeCells(mode, int(indication.sites_size), indication.type, m_area, balance);
     for (const layoutgeometry::CellPlace &p : places) {
         switch (p.kind) {
@@ -743,7 +744,7 @@ void CLayoutPeopleSettingDlg::onSizeChanged()
     qDebug() << "size:" << size();
     m_pLayoutCoverDlg->setFixedSize(size());
     m_pLayoutCoverDlg->move(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight + 2);
-    const CallStatus st = CCallController::getInstance()->getCallStatus();
+    const CallStatus st = m_pCall->getCallStatus();
     if (st == Connected || st == WaitingForPeer)
         redrawLayout(m_layoutMode, m_layoutIndication);
     if (m_pPromptWidget->isVisible())
@@ -903,7 +904,7 @@ void CLayoutPeopleSettingDlg::showEvent(QShowEvent *event)
         setPos4ToolbarAndTitlebar();
     }
     QDialog::showEvent(event);
-    const CallStatus st = CCallController::getInstance()->getCallStatus();
+    const CallStatus st = m_pCall->getCallStatus();
     if ((st == Connected || st == WaitingForPeer) && m_layoutMode != LOCAL_CONTENT_MODE &&
         m_layoutMode != LOCAL_WHITEBOARD_MODE)
         redrawLayout(m_layoutMode, m_layoutIndication);
@@ -956,9 +957,9 @@ bool CLayoutPeopleSettingDlg::eventFilter(QObject *watched, QEvent *event)
 
 bool CLayoutPeopleSettingDlg::isCallConnected() const
 {
-    return CCallController::getInstance()->getCallStatus() == Connected;
+    return m_pCall->getCallStatus() == Connected;
 }
 
-int CLayoutPeopleSettingDlg::callType() const { return CCallController::getInstance()->getCallType(); }
+int CLayoutPeopleSettingDlg::callType() const { return m_pCall->getCallType(); }
 
 } // namespace kx_app::views

@@ -18,6 +18,10 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+namespace kx_app::models {
+class CCallController;
+}
+
 namespace kx_app::views {
 
 class CLayoutCellDlg;
@@ -38,7 +42,8 @@ class CLayoutPeopleSettingDlg : public CBaseScaleDlg, public CInCallLayoutManage
 {
     Q_OBJECT
 public:
-    explicit CLayoutPeopleSettingDlg(QWidget *window);
+    // call: the call model the layout follows, handed in by its maker.
+    CLayoutPeopleSettingDlg(QWidget *window, models::CCallController *call);
     ~CLayoutPeopleSettingDlg() override;
 
     // CInCallLayoutManager
@@ -164,6 +169,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    models::CCallController *m_pCall = nullptr;
     void initWidgets();
     void initConnections();
     void initNotices();

@@ -48,7 +48,7 @@ void CLayoutPeopleSettingDlg::initContentWindows()
     connect(m_pContentWindows, &CContentWindows::sigMouseMove4LayoutWhiteboard, this, [this] {
         // The whiteboard in the layout hides the bars under it; moving over its
         // tools brings them back while the whiteboard is received.
-        if (CCallController::getInstance()->getContentStreamStatus() == 2)
+        if (m_pCall->getContentStreamStatus() == 2)
             showToolbar();
     });
 }
@@ -83,7 +83,7 @@ void CLayoutPeopleSettingDlg::giveRemoteContentWindow()
         CRemoteContentDlg *dlg = m_pContentWindows->ensureRemoteContentDlg();
         handle = reinterpret_cast<void *>(dlg->getContentWindowId());
     }
-    CCallController::getInstance()->setRemoteContentWindow(handle);
+    m_pCall->setRemoteContentWindow(handle);
 }
 
 QWidget *CLayoutPeopleSettingDlg::barsOwnerFor(int mode) const
@@ -114,7 +114,7 @@ void CLayoutPeopleSettingDlg::placeContentWindows()
 
 void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::CContentStreamInfo info)
 {
-    CCallController *cc = CCallController::getInstance();
+    CCallController *cc = m_pCall;
     const CallStatus cs = cc->getCallStatus();
     qDebug() << "callStatus:" << cs;
     bool redraw = false;

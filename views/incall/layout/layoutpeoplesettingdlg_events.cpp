@@ -77,7 +77,7 @@ void CLayoutPeopleSettingDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutS
         qDebug() << "do not updateUiLayoutMode for audio only mode";
         return;
     }
-    CCallController *cc = CCallController::getInstance();
+    CCallController *cc = m_pCall;
     layoutlogic::ModeInputs in;
     in.currentMode = m_layoutMode;
     in.contentStreamStatus = cc->getContentStreamStatus();
@@ -128,7 +128,7 @@ void CLayoutPeopleSettingDlg::slotOnLayoutIndication(kx::engine::KXLayoutIndicat
     }
     if (indication.speaker_index < -1 || indication.speaker_index >= int(kx::engine::KX_MAX_LAYOUT_SITES))
         indication.speaker_index = -1;
-    CCallController *cc = CCallController::getInstance();
+    CCallController *cc = m_pCall;
     const bool hotLine = cc->getCallType() == 2 && cc->getCallStatus() != Connected;
     const bool p2pOutgoing = cc->getCallStatus() == Calling;
     if (hotLine || p2pOutgoing) {
@@ -422,7 +422,7 @@ void CLayoutPeopleSettingDlg::slot_TransferAudioMode()
 
 void CLayoutPeopleSettingDlg::slotOnExitAudioMode()
 {
-    CCallController *cc = CCallController::getInstance();
+    CCallController *cc = m_pCall;
     cc->setAudioModeFlag(false);
     if (!CKXSdkManager::m_pInstance->setVideoActive(3)) {
         qWarning() << "Failed to change to video mode";
@@ -462,7 +462,7 @@ void CLayoutPeopleSettingDlg::closeSideWindows()
 void CLayoutPeopleSettingDlg::slotOnCallStatusChanged(CallStatus callStatus)
 {
     qDebug() << "callStatus:" << callStatus;
-    CCallController *cc = CCallController::getInstance();
+    CCallController *cc = m_pCall;
     const CallStatus previous = m_lastCallStatus;
     m_lastCallStatus = callStatus;
     if (callStatus >= Joining && callStatus <= IncomingConfCall) {
@@ -570,7 +570,7 @@ void CLayoutPeopleSettingDlg::showToolbar()
         qDebug() << "Can not show toolbar for isVisible:" << isVisible() << ", isMinimized:" << isMinimized();
         return;
     }
-    if (CCallController::getInstance()->getCallStatus() != Connected) {
+    if (m_pCall->getCallStatus() != Connected) {
         qDebug() << "Can not show toolbar for not Connected";
         return;
     }
@@ -674,7 +674,7 @@ bool CLayoutPeopleSettingDlg::setSubtitle()
     kx::engine::KXSubtitle subtitle;
     subtitle.subtitleFlag1 = true;
     subtitle.subtitleFlag2 = true;
-    subtitle.subtitleText1 = tr("In the video with %1").arg(CCallController::getInstance()->m_qstrDisplayName).toStdString();
+    subtitle.subtitleText1 = tr("In the video with %1").arg(m_pCall->m_qstrDisplayName).toStdString();
     for (const char *name : {"SourceHanSerif-SemiBold.ttc", "SourceHanSerifSC-SemiBold.otf"}) {
         const QString file = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
         subtitle.subtitleText2 = QFile::encodeName(file).toStdString();
@@ -691,7 +691,7 @@ void CLayoutPeopleSettingDlg::initNotices()
 {
     CInCallNotices::Hooks hooks;
     hooks.prompt = [this](const QString &text, int msec) { return createPromptWidget(text, msec); };
-    hooks.callStatus = [] { return int(CCallController::getInstance()->getCallStatus()); };
+    hooks.callStatus = [this] { return int(m_pCall->getCallStatus()); };
     hooks.micButtonChecked = [this] { return m_pToolbarDlg->isMicButtonChecked(); };
     hooks.muteFromFront = [this] {
         m_pToolbarDlg->muteAudio();

@@ -24,7 +24,7 @@ CLayoutPlainAreaDlg::CLayoutPlainAreaDlg(QWidget *window) : QWidget(window)
     m_pTitlebar->setParent(this, Qt::Widget);
     m_pStatus = new CLayoutStatusDlg(nullptr);
     m_pStatus->setParent(this, Qt::Widget);
-    m_pToolbar = new CLayoutToolbarDlg(nullptr);
+    m_pToolbar = new CLayoutToolbarDlg(CCallController::getInstance(), nullptr);
     m_pToolbar->setParent(this, Qt::Widget);
     m_pStatus->hide();
     m_pTitlebar->show();

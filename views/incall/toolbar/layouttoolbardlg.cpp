@@ -62,7 +62,7 @@ QPushButton *makeArrow(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLayoutToolbarDlg::CLayoutToolbarDlg(QWidget *parent) : CBaseScaleDlg(parent)
+CLayoutToolbarDlg::CLayoutToolbarDlg(CCallController *call, QWidget *parent) : CBaseScaleDlg(parent), m_pCall(call)
 {
     buildUi();
     setWindowFlags(Qt::FramelessWindowHint);
@@ -195,7 +195,7 @@ void CLayoutToolbarDlg::buildUi()
 
 void CLayoutToolbarDlg::makeConnections()
 {
-    CCallController *call = CCallController::getInstance();
+    CCallController *call = m_pCall;
     m_pLocalSharing = new CLocalScreenSharing(this);
     connect(this, &CLayoutToolbarDlg::sigSelectedScreen4LocalContent, m_pLocalSharing,
             &CLocalScreenSharing::setSelectedScreen);
@@ -267,7 +267,7 @@ void CLayoutToolbarDlg::slotOnLanguageChanged()
 
 bool CLayoutToolbarDlg::isPointToPointCall() const
 {
-    const int type = CCallController::getInstance()->getCallType();
+    const int type = m_pCall->getCallType();
     return type == 1 || type == 2;
 }
 
@@ -288,7 +288,7 @@ void CLayoutToolbarDlg::slotOnBtnEnableMicClicked()
 {
     const bool wanted = m_pBtnEnableMic->isChecked();
     qInfo() << "isChecked:" << wanted;
-    CCallController *call = CCallController::getInstance();
+    CCallController *call = m_pCall;
     call->enableMic(wanted);
     const bool state = call->isMicEnabled();
     if (state == wanted) {
@@ -305,7 +305,7 @@ void CLayoutToolbarDlg::slotOnBtnEnableCameraClicked()
 {
     const bool wanted = m_pBtnEnableCamera->isChecked();
     qInfo() << "isChecked:" << wanted;
-    CCallController *call = CCallController::getInstance();
+    CCallController *call = m_pCall;
     call->enableCamera(wanted);
     const bool state = call->isCameraEnabled();
     if (state == wanted) {
@@ -330,14 +330,14 @@ void CLayoutToolbarDlg::UnmuteAudio()
 
 void CLayoutToolbarDlg::checkMicStatus()
 {
-    const bool enabled = CCallController::getInstance()->isMicEnabled();
+    const bool enabled = m_pCall->isMicEnabled();
     qInfo() << "bEnabled:" << enabled;
     refreshEnableMicBtnStatus(enabled);
 }
 
 void CLayoutToolbarDlg::checkCameraStatus()
 {
-    const bool enabled = CCallController::getInstance()->isCameraEnabled();
+    const bool enabled = m_pCall->isCameraEnabled();
     qInfo() << "bEnabled:" << enabled;
     refreshEnableCameraBtnStatus(enabled);
 }
@@ -464,7 +464,7 @@ void CLayoutToolbarDlg::checkInviteStatus(bool isHoster)
     if (customerToolbar())
         return;
     if (isPointToPointCall()) {
-        qInfo() << "do not show invite tips for call type:" << CCallController::getInstance()->getCallType();
+        qInfo() << "do not show invite tips for call type:" << m_pCall->getCallType();
         return;
     }
     if (features().inviteInConference && isHoster) {
@@ -674,7 +674,7 @@ void CLayoutToolbarDlg::showEvent(QShowEvent *event)
     qInfo() << "isVisible:" << isVisible();
     m_widgetScale.init(width(), height(), this);
     if (isPointToPointCall())
-        qInfo() << "do not show invite tips for call type:" << CCallController::getInstance()->getCallType();
+        qInfo() << "do not show invite tips for call type:" << m_pCall->getCallType();
     else
         m_pInviteTipsWidget->showTips(false);
     CBaseScaleDlg::showEvent(event);

@@ -27,6 +27,10 @@ class QPushButton;
 class CLayoutToolBarButton;
 class CNumberButton;
 
+namespace kx_app::models {
+class CCallController;
+}
+
 namespace kx_app::views {
 
 class AlertDlg;
@@ -44,7 +48,8 @@ class CLayoutToolbarDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CLayoutToolbarDlg(QWidget *parent = nullptr);
+    // call: the call model the bar reads and drives, handed in by its maker.
+    explicit CLayoutToolbarDlg(models::CCallController *call, QWidget *parent = nullptr);
     ~CLayoutToolbarDlg() override;
 
     void onLayoutModeChanged(models::enums::LayoutModeType layoutMode);
@@ -190,6 +195,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    models::CCallController *m_pCall = nullptr;
     // Where the main buttons stand, for support staff and the end-to-end tests.
     void logMainButtonPlaces();
     void buildUi();

@@ -215,7 +215,7 @@ void CLayoutToolbarDlg::slotOnBtnMoreClicked()
     }
     m_pMoreMenu->setUnreadMessageCount(m_iUnreadMessageCount);
     m_pMoreMenu->setMenuItems(m_bShowPicture, m_bIsRemoteMuted, m_bShowAudioMode, m_bShowChatItem, m_bShowSubConf,
-                              m_bShowChangeDisplayName, !CCallController::getInstance()->m_qstrVoteId.isEmpty());
+                              m_bShowChangeDisplayName, !m_pCall->m_qstrVoteId.isEmpty());
     m_pMoreMenu->show();
     placeAbove(m_pMoreMenu, m_pBtnMore, false);
     setShowPromptFlag(false);
@@ -271,7 +271,7 @@ void CLayoutToolbarDlg::slotOnBtnChangeDisPlayName()
 
 void CLayoutToolbarDlg::slotOnShareClicked()
 {
-    if (CCallController::getInstance()->getContentStreamStatus() == 3) {
+    if (m_pCall->getContentStreamStatus() == 3) {
         qInfo() << "Can not share for SendingContentStarted";
         return;
     }
@@ -356,7 +356,7 @@ void CLayoutToolbarDlg::slotOnShowVoteWidget()
 
 void CLayoutToolbarDlg::closeWebWindow(CConfWebDlgBase *dlg)
 {
-    if (CCallController::getInstance()->getContentStreamStatus() != 3 && parentWidget() && parentWidget()->isVisible()) {
+    if (m_pCall->getContentStreamStatus() != 3 && parentWidget() && parentWidget()->isVisible()) {
         qInfo() << "show toolbar";
         show();
     }
@@ -376,7 +376,7 @@ void CLayoutToolbarDlg::slotOnConfGroupingDlgClosed() { closeWebWindow(m_pConfGr
 
 void CLayoutToolbarDlg::slotOnVoteWidgetClosed()
 {
-    if (CCallController::getInstance()->getContentStreamStatus() != 3) {
+    if (m_pCall->getContentStreamStatus() != 3) {
         qInfo() << "show toolbar";
         show();
     }
@@ -510,7 +510,7 @@ void CLayoutToolbarDlg::slotOnBtnHangupClicked()
         connect(m_pHangupAlertDlg, &AlertDlg::sigClickButton3, this, &CLayoutToolbarDlg::slotOnCancelHangupAlert);
         connect(m_pHangupAlertDlg, &AlertDlg::sigCloseWindow, this, &CLayoutToolbarDlg::slotOnCancelHangupAlert);
     }
-    CCallController *call = CCallController::getInstance();
+    CCallController *call = m_pCall;
     if (call->isConferenceHoster() && !isPointToPointCall()) {
         m_pHangupAlertDlg->setButton1Text(tr("Leave"));
         m_pHangupAlertDlg->setButton2Text(tr("Terminate"));
@@ -544,15 +544,15 @@ void CLayoutToolbarDlg::slotOnBtnHangupClicked()
 void CLayoutToolbarDlg::slotOnLeaveConf()
 {
     // Leaving goes on whatever the engine answers: the call's end stops the sending too.
-    if (CCallController::getInstance()->getContentStreamStatus() == 4 && !CKXSdkManager::m_pInstance->stopContent())
+    if (m_pCall->getContentStreamStatus() == 4 && !CKXSdkManager::m_pInstance->stopContent())
         qWarning() << "stopping the content before leaving was refused";
-    CCallController::getInstance()->leaveConf();
+    m_pCall->leaveConf();
     destroyHangupAlertDlg();
 }
 
 void CLayoutToolbarDlg::slotOnTerminateConf()
 {
-    CCallController *call = CCallController::getInstance();
+    CCallController *call = m_pCall;
     if (call->getContentStreamStatus() == 4 && !CKXSdkManager::m_pInstance->stopContent())
         qWarning() << "stopping the content before ending the meeting was refused";
     // Hosting can pass to someone else while the confirmation is open.

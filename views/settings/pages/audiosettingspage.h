@@ -22,8 +22,8 @@ class CAudioSettingsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CAudioSettingsPage(QWidget *parent = nullptr,
-                                const settings::EngineRef &engine = settings::processEngine());
+    explicit CAudioSettingsPage(QWidget *parent,
+                                const settings::EngineRef &engine);
 
     void load();
     void updateScale(double scale);

@@ -26,8 +26,8 @@ class CBackgroundSettingsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CBackgroundSettingsPage(QWidget *parent = nullptr,
-                                     const settings::EngineRef &engine = settings::processEngine());
+    explicit CBackgroundSettingsPage(QWidget *parent,
+                                     const settings::EngineRef &engine);
     ~CBackgroundSettingsPage() override;
 
     void updateVirtualBackgroundImages();

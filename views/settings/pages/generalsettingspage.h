@@ -20,8 +20,8 @@ class CGeneralSettingsPage : public QWidget
 {
     Q_OBJECT
 public:
-    CGeneralSettingsPage(bool siteNameCustomization, QWidget *parent = nullptr,
-                         const settings::EngineRef &engine = settings::processEngine());
+    CGeneralSettingsPage(bool siteNameCustomization, QWidget *parent,
+                         const settings::EngineRef &engine);
 
     // Selects every option from the stored values and the engine (at each show).
     void load();

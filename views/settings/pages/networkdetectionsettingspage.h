@@ -26,8 +26,8 @@ class CNetworkDetectionSettingsPage : public QWidget
 public:
     enum NetworkPage { PageStart = 0, PageChecking = 1, PageError = 2, PageData = 3 };
 
-    explicit CNetworkDetectionSettingsPage(QWidget *parent = nullptr,
-                                           const settings::EngineRef &engine = settings::processEngine());
+    explicit CNetworkDetectionSettingsPage(QWidget *parent,
+                                           const settings::EngineRef &engine);
     ~CNetworkDetectionSettingsPage() override;
 
     void setSettingNetworkPage(int index);

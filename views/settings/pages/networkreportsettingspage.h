@@ -25,8 +25,8 @@ class CNetworkReportSettingsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CNetworkReportSettingsPage(QWidget *parent = nullptr,
-                                        const settings::EngineRef &engine = settings::processEngine());
+    explicit CNetworkReportSettingsPage(QWidget *parent,
+                                        const settings::EngineRef &engine);
 
     void updateWebReport();
     // Renders a diagnosis as updateWebReport does with the engine's.

@@ -23,8 +23,8 @@ class CVideoSettingsPage : public QWidget
 public:
     // renderMode: 0 the engine draws into the preview's native window, else the
     // form draws the frames it receives.
-    CVideoSettingsPage(int renderMode, QWidget *parent = nullptr,
-                       const settings::EngineRef &engine = settings::processEngine());
+    CVideoSettingsPage(int renderMode, QWidget *parent,
+                       const settings::EngineRef &engine);
 
     void load();
     void updateScale(double scale);
