@@ -1,17 +1,11 @@
 #include "views/web/webbrowserloadingform.h"
 
-#include "helpers/generalutils.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
 #include <QVBoxLayout>
 
 namespace kx_app::views {
-
-namespace {
-const char kLookQss[] = ":/resources/qss/web/web-browser-loading-form.qss";
-} // namespace
 
 CWebBrowserLoadingForm::CWebBrowserLoadingForm(QWidget *parent) : QWidget(parent)
 {
@@ -37,7 +31,7 @@ CWebBrowserLoadingForm::CWebBrowserLoadingForm(QWidget *parent) : QWidget(parent
     m_pLblText->setObjectName(QStringLiteral("label_text"));
     m_pLblText->setFixedHeight(30);
     m_pLblText->setAlignment(Qt::AlignCenter);
-    helpers::CGeneralUtils::setScaledStyle(m_pLblText, QLatin1String(kLookQss), 1.0);
+    m_pLblText->setStyleSheet(QStringLiteral("font-size: 12px;"));
     layout->addWidget(m_pLblText);
     layout->addItem(new QSpacerItem(20, 96, QSizePolicy::Minimum, QSizePolicy::Expanding));
     m_pMovie = new QMovie();
@@ -60,7 +54,7 @@ void CWebBrowserLoadingForm::updateScale(double scale)
     m_pMovie->stop();
     m_pLblGif->clear();
     m_scaleHelper.rescaleChildren(scale, this, false);
-    helpers::CGeneralUtils::setScaledStyle(m_pLblText, QLatin1String(kLookQss), scale);
+    m_pLblText->setStyleSheet(QStringLiteral("font-size: %1px;").arg(int(scale * 12)));
     m_pMovie->setFileName(QStringLiteral(":/resources/images/loading.gif"));
     m_pLblGif->setMovie(m_pMovie);
     m_bScaled = true;
