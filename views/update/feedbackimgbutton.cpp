@@ -1,5 +1,7 @@
 #include "views/update/feedbackimgbutton.h"
 
+#include "helpers/generalutils.h"
+
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -29,8 +31,8 @@ void FeedBackImgButton::setScale(double scale)
     m_scale = scale > 0 ? scale : 1.0;
     const int side = qMax(1, int(14 * m_scale));
     m_deleteBtn->setFixedSize(side, side);
-    m_deleteBtn->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/resources/images/update/del_hover.svg);"
-                                              "background:transparent;border:none;outline:none;}"));
+    kx_app::helpers::CGeneralUtils::setScaledStyle(
+        m_deleteBtn, QStringLiteral(":/resources/qss/update/feedback-img-button.qss"), m_scale);
     resizeEvent(nullptr);
 }
 

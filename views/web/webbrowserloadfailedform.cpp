@@ -1,5 +1,5 @@
 #include "views/web/webbrowserloadfailedform.h"
-#include "views/web/webpalette.h"
+#include "helpers/generalutils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,13 +8,13 @@
 
 namespace kx_app::views {
 
+namespace {
+// One sheet for the label, the picture and the reload button, each picked by name.
+const char kLookQss[] = ":/resources/qss/web/web-browser-load-failed-form.qss";
+} // namespace
+
 CWebBrowserLoadFailedForm::CWebBrowserLoadFailedForm(QWidget *parent)
-    : QWidget(parent),
-      m_qstrReloadBtnStyle(QStringLiteral("color: %2;         font-size: %1px;         "
-                                          "background-color: %3;         border: none;         "
-                                          "border-radius: 5px;")
-                               .arg(QStringLiteral("%1"), webpalette::reloadText().name(),
-                                    webpalette::reloadFace().name()))
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("CWebBrowserLoadFailedForm"));
     resize(764, 671);
@@ -38,7 +38,7 @@ CWebBrowserLoadFailedForm::CWebBrowserLoadFailedForm(QWidget *parent)
     m_pLblText->setObjectName(QStringLiteral("label"));
     m_pLblText->setFixedHeight(30);
     m_pLblText->setAlignment(Qt::AlignCenter);
-    m_pLblText->setStyleSheet(QStringLiteral("font-size: 12px;"));
+    helpers::CGeneralUtils::setScaledStyle(m_pLblText, QLatin1String(kLookQss), 1.0);
     layout->addWidget(m_pLblText);
     layout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Fixed));
     auto *row2 = new QHBoxLayout;
@@ -48,7 +48,7 @@ CWebBrowserLoadFailedForm::CWebBrowserLoadFailedForm(QWidget *parent)
     m_pBtReload = new QPushButton(this);
     m_pBtReload->setObjectName(QStringLiteral("pBtReload"));
     m_pBtReload->setFixedSize(98, 28);
-    m_pBtReload->setStyleSheet(m_qstrReloadBtnStyle.arg(12));
+    helpers::CGeneralUtils::setScaledStyle(m_pBtReload, QLatin1String(kLookQss), 1.0);
     m_pBtReload->setCursor(Qt::PointingHandCursor);
     row2->addWidget(m_pBtReload);
     row2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -68,11 +68,9 @@ void CWebBrowserLoadFailedForm::updateScale(double scale)
 {
     m_scaleHelper.init(width(), height(), this);
     m_scaleHelper.rescaleChildren(scale, this, false);
-    const int f = int(scale * 12);
-    m_pLblText->setStyleSheet(QStringLiteral("font-size: %1px;").arg(f));
-    m_pBtReload->setStyleSheet(m_qstrReloadBtnStyle.arg(f));
-    m_pLblPicture->setStyleSheet(
-        QStringLiteral("border-image: url(:/resources/images/default_page_nonetwork.png);"));
+    for (QWidget *w : {static_cast<QWidget *>(m_pLblText), static_cast<QWidget *>(m_pBtReload),
+                       static_cast<QWidget *>(m_pLblPicture)})
+        helpers::CGeneralUtils::setScaledStyle(w, QLatin1String(kLookQss), scale);
 }
 
 } // namespace kx_app::views

@@ -30,7 +30,6 @@ private:
     QLabel *m_pLblPicture = nullptr;
     QLabel *m_pLblText = nullptr;
     QPushButton *m_pBtReload = nullptr;
-    QString m_qstrReloadBtnStyle;
     CWidgetScaleHelper m_scaleHelper;
 };
 

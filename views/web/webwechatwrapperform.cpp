@@ -12,6 +12,7 @@
 #include "app/logging.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
+#include "helpers/generalutils.h"
 #include "helpers/userconfigutils.h"
 #include "models/loginmanager.h"
 #include "views/web/webbrowserwrapperform.h"
@@ -130,11 +131,9 @@ void CWebWechatWrapperForm::onScreenChanged()
 {
     const double s = scale();
     qInfo() << "scale:" << s;
-    setStyleSheet(QStringLiteral("background-color: %1;").arg(webpalette::wechatWindow().name()));
-    m_pBtCancel->setStyleSheet(QStringLiteral("color: %2; font-size: %1px; background-color: %3; "
-                                              "border: 1px solid rgba(67, 67, 67, 0.3); border-radius: 4px;")
-                                   .arg(QString::number(int(s * 14)), webpalette::cancelText().name(),
-                                        webpalette::cancelFace().name()));
+    helpers::CGeneralUtils::setScaledStyle(this, QStringLiteral(":/resources/qss/web/web-wechat-wrapper-form.qss"), s);
+    helpers::CGeneralUtils::setScaledStyle(m_pBtCancel, QStringLiteral(":/resources/qss/web/web-wechat-cancel-button.qss"),
+                                           s);
     m_scaleHelper.rescale(s, this);
     m_dragAreaHeight = int(s * 40);
     m_pPage->setZoomFactor(s);

@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
+#include "helpers/generalutils.h"
 #include "views/common/incallpalette.h"
 #include "views/share/annotation/layoutdrawingcolorbutton.h"
 
@@ -52,7 +53,7 @@ CLayoutDrawingToolbarDlg::CLayoutDrawingToolbarDlg(QWidget *parent) : CBaseScale
     vl->setContentsMargins(0, 0, 0, 0);
     w = new QWidget(this);
     w->setObjectName(QStringLiteral("w"));
-    w->setStyleSheet(QStringLiteral("background-color: rgb(255, 85, 255, 0);"));
+    helpers::CGeneralUtils::setScaledStyle(w, QStringLiteral(":/resources/qss/incall/drawing-toolbar-canvas.qss"), 1.0);
     vl->addWidget(w);
 
     m_menuWidget = makePanel(w, "m_menuWidget", QRect(180, 140, 240, 64));
@@ -73,10 +74,11 @@ CLayoutDrawingToolbarDlg::CLayoutDrawingToolbarDlg(QWidget *parent) : CBaseScale
     m_fineLine = makeButton(m_lineWidget, "m_fineLine", 32);
     m_normalLine = makeButton(m_lineWidget, "m_normalLine", 32);
     m_thickLine = makeButton(m_lineWidget, "m_thickLine", 32);
-    const QString panelColour = incallpalette::drawingPanel().name();
-    for (QWidget *panel : {m_menuWidget, m_colorWidget, m_toolWidget, m_lineWidget})
-        panel->setStyleSheet(QStringLiteral("background-color: %1;").arg(panelColour));
-    m_colorWidget->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 6px;").arg(panelColour));
+    // Each panel's sheet reaches its buttons too, as the colour panel's rounded one does.
+    for (QWidget *panel : {m_menuWidget, m_toolWidget, m_lineWidget})
+        helpers::CGeneralUtils::setScaledStyle(panel, QStringLiteral(":/resources/qss/incall/drawing-toolbar-panel.qss"), 1.0);
+    helpers::CGeneralUtils::setScaledStyle(m_colorWidget,
+                                           QStringLiteral(":/resources/qss/incall/drawing-toolbar-colour-panel.qss"), 1.0);
 
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -157,21 +159,22 @@ QColor CLayoutDrawingToolbarDlg::penColor(int index)
 {
     switch (index) {
     case 1:
-        return QColor(255, 0, 0, 255);
+        return incallpalette::penRed();
     case 2:
-        return QColor(0, 0, 255, 255);
+        return incallpalette::penBlue();
     case 3:
         // The pen's yellow differs from the disc's on purpose.
-        return QColor(255, 252, 0, 255);
+        return incallpalette::penYellow();
     default:
-        return QColor(0, 0, 0, 255);
+        return incallpalette::penBlack();
     }
 }
 
 QString CLayoutDrawingToolbarDlg::discColor(int index)
 {
-    static const char *const discs[] = {"#000000", "#ff0000", "#0000ff", "#fffd00"};
-    return QLatin1String(discs[(index >= 0 && index < 4) ? index : 0]);
+    static const QColor discs[] = {incallpalette::discBlack(), incallpalette::discRed(), incallpalette::discBlue(),
+                                   incallpalette::discYellow()};
+    return discs[(index >= 0 && index < 4) ? index : 0].name();
 }
 
 double CLayoutDrawingToolbarDlg::penWidth(int index)

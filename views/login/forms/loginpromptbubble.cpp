@@ -1,4 +1,5 @@
 #include "views/login/forms/loginpromptbubble.h"
+#include "views/login/loginpalette.h"
 
 #include <algorithm>
 
@@ -17,9 +18,15 @@ CLoginPromptBubble::CLoginPromptBubble(QWidget *parent) : QLabel(parent)
 
 void CLoginPromptBubble::setFontPixelSize(int size)
 {
-    setStyleSheet(QStringLiteral("#CLoginPromptBubble{color:#ffffff;background-color:rgba(0,0,0,180);"
+    const QColor face = loginpalette::bubbleFace();
+    setStyleSheet(QStringLiteral("#CLoginPromptBubble{color:%2;background-color:rgba(%3,%4,%5,%6);"
                                  "border-radius:4px;padding:8px 12px;font-size:%1px;}")
-                      .arg(std::max(1, size)));
+                      .arg(std::max(1, size))
+                      .arg(loginpalette::bubbleText().name())
+                      .arg(face.red())
+                      .arg(face.green())
+                      .arg(face.blue())
+                      .arg(face.alpha()));
 }
 
 void CLoginPromptBubble::showPrompt(const QString &text, int msec)

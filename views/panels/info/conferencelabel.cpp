@@ -1,5 +1,5 @@
 #include "views/panels/info/conferencelabel.h"
-#include "views/panels/panelpalette.h"
+#include "helpers/generalutils.h"
 
 #include <QHBoxLayout>
 
@@ -51,9 +51,8 @@ void CConferenceLabel::updateScale(double scale)
 {
     if (scale <= 0)
         scale = 1.0;
-    m_labelTitle->setStyleSheet(
-        QStringLiteral("color: %1; font-size: %2;")
-            .arg(kx_app::views::panelpalette::titleText().name(), QString::number(int(16 * scale)) + QStringLiteral("px")));
+    kx_app::helpers::CGeneralUtils::setScaledStyle(
+        m_labelTitle, QStringLiteral(":/resources/qss/panels/conference-label-title.qss"), scale);
 }
 
 void CConferenceLabel::hideTitle()

@@ -1,6 +1,7 @@
 #include "views/panels/overlay/numberbutton.h"
 
 #include "app/linguist.h"
+#include "helpers/generalutils.h"
 #include "views/panels/panelpalette.h"
 
 #include <QEvent>
@@ -14,6 +15,9 @@ using namespace kx_app::views;
 
 namespace {
 
+// One sheet for the badge layer, the name and the icon, each picked by name.
+const char kLookQss[] = ":/resources/qss/panels/number-button.qss";
+
 // Draws the on-hold badge above the icon and the label, which paint after
 // their parent.
 class BadgeLayer : public QWidget
@@ -26,7 +30,8 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_TranslucentBackground);
         setAutoFillBackground(false);
-        setStyleSheet(QStringLiteral("background: transparent;"));
+        setObjectName(QStringLiteral("numberBadge"));
+        kx_app::helpers::CGeneralUtils::setScaledStyle(this, QLatin1String(kLookQss), 1.0);
     }
     QString count;
 
@@ -116,8 +121,8 @@ void CNumberButton::updateScale(double scale)
     m_scale = scale > 0 ? scale : 1.0;
     m_image->setFixedSize(int(32 * m_scale), int(32 * m_scale));
     m_name->setFixedHeight(int(18 * m_scale));
-    m_name->setStyleSheet(QStringLiteral("font-size: %1px; color: %2").arg(int(12 * m_scale)).arg(panelpalette::buttonName().name()));
-    m_image->setStyleSheet(QStringLiteral("image: url(:/resources/images/layout-operationbar/icon_detail.svg)"));
+    for (QWidget *w : {static_cast<QWidget *>(m_name), m_image})
+        kx_app::helpers::CGeneralUtils::setScaledStyle(w, QLatin1String(kLookQss), m_scale);
 }
 
 void CNumberButton::mousePressEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "views/common/basescalewgt.h"
 #include "views/common/widgetscalehelper.h"
+#include "views/panels/panelpalette.h"
 
 #include <QColor>
 
@@ -48,8 +49,8 @@ private:
 
     QLabel *m_text = nullptr;
     int m_fontSize = 14;
-    QColor m_textColor = QColor(255, 255, 255);
-    QColor m_backgroundColor = QColor(0, 0, 0);
+    QColor m_textColor = kx_app::views::panelpalette::promptText();
+    QColor m_backgroundColor = kx_app::views::panelpalette::promptBubble();
     int m_verticalPosition = 80;
     int m_backgroundAlpha = 178;
     bool m_bActive = false;

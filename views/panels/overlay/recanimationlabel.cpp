@@ -1,4 +1,5 @@
 #include "views/panels/overlay/recanimationlabel.h"
+#include "views/panels/panelpalette.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -51,7 +52,7 @@ void RecAnimationLabel::paintEvent(QPaintEvent *event)
         painter.setPen(Qt::NoPen);
         QSvgRenderer icon(QStringLiteral(":/resources/images/title-bar/icon_rec.svg"));
         icon.render(&painter, QRectF(rect()));
-        painter.fillRect(rect(), QColor(0, 0, 0, shadeAlpha(m_phase)));
+        painter.fillRect(rect(), kx_app::views::panelpalette::recordingShade(shadeAlpha(m_phase)));
     }
     QLabel::paintEvent(event);
 }

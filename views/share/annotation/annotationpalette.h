@@ -28,6 +28,16 @@ inline QColor markerColor(PaletteButton b)
 inline int penWidth(int step) { return step >= 1 && step <= 4 ? 3 * step : 0; }
 inline int markerWidth(int step) { return step >= 1 && step <= 4 ? 4 * step : 0; }
 
+// The swatches of the background and shape pickers (a clear one shows its picture).
+inline QColor swatchBlack() { return QColor(0, 0, 0, 255); }
+inline QColor swatchWhite() { return QColor(255, 255, 255, 255); }
+inline QColor swatchClear() { return QColor(255, 255, 255, 0); }
+// The pen a drawing surface starts with, and its eraser's colour.
+inline QColor startPen() { return QColor(0, 0, 0, 255); }
+inline QColor eraser() { return QColor(0, 0, 0, 255); }
+// The nearly transparent white line laid over an erased stroke.
+inline QColor eraserCatch() { return QColor(255, 255, 255, 1); }
+
 constexpr int kMarkerAlpha = 80;
 constexpr int kEraserWidth = 9;
 

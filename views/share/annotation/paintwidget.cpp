@@ -30,7 +30,7 @@ void PaintItem::paint(QPainter &painter) const
             return;
         // The first segment clears at the item's width, the rest at the width of the
         // nearly transparent white line laid over them, which keeps the mouse caught.
-        const QPen white(QBrush(QColor(255, 255, 255, 1)), 12);
+        const QPen white(QBrush(annotation::eraserCatch()), 12);
         painter.setPen(pen);
         painter.setCompositionMode(QPainter::CompositionMode_Clear);
         painter.drawLine(points.at(0), points.at(1));
@@ -62,7 +62,7 @@ void PaintItem::paint(QPainter &painter) const
 
 PaintWidget::PaintWidget(QWidget *parent) : QWidget(parent)
 {
-    m_pen = QPen(QColor(0, 0, 0, 255));
+    m_pen = QPen(annotation::startPen());
     m_pen.setWidth(3);
     static const int registered = [] {
         qRegisterMetaType<PW::ModelType>("PW::ModelType");

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "views/share/annotation/annotationpalette.h"
 #include "views/share/annotation/drawingtypes.h"
 
 
@@ -83,7 +84,7 @@ private:
     QPoint m_pressPoint;
     QList<QPoint> m_currentPoints;
     QPen m_pen;
-    QColor m_eraserColor = QColor(0, 0, 0, 255);
+    QColor m_eraserColor = annotation::eraser();
     PW::ModelType m_modelType = PW::Pen;
     PW::PLOYGONTYPE m_ploygonType = PW::Rectangle;
     bool m_paintEnabled = false;

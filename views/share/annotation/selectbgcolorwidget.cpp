@@ -1,5 +1,6 @@
 #include "views/share/annotation/selectbgcolorwidget.h"
 
+#include "views/share/annotation/annotationpalette.h"
 #include "views/share/annotation/colorbutton.h"
 #include "views/share/annotation/pickerform.h"
 
@@ -12,9 +13,9 @@ namespace views {
 SelectBgColorWidget::SelectBgColorWidget(QWidget *parent) : CBaseScaleWgt(parent)
 {
     QHBoxLayout *row = PickerForm::build(this, QStringLiteral("SelectBgColorWidget"), false);
-    m_blackBg = PickerForm::swatch(row, QStringLiteral("blackBg"), QColor(0, 0, 0, 255));
-    m_whiteBg = PickerForm::swatch(row, QStringLiteral("whiteBg"), QColor(255, 255, 255, 255));
-    m_clearBg = PickerForm::swatch(row, QStringLiteral("clearBg"), QColor(255, 255, 255, 0));
+    m_blackBg = PickerForm::swatch(row, QStringLiteral("blackBg"), annotation::swatchBlack());
+    m_whiteBg = PickerForm::swatch(row, QStringLiteral("whiteBg"), annotation::swatchWhite());
+    m_clearBg = PickerForm::swatch(row, QStringLiteral("clearBg"), annotation::swatchClear());
     m_clearBg->setTransparentImage();
     m_clearBg->setSelected(true);
     connect(m_blackBg, &QPushButton::clicked, this, &SelectBgColorWidget::selectBlackBg);

@@ -1,5 +1,6 @@
 #include "views/share/annotation/selectploygonwidget.h"
 
+#include "views/share/annotation/annotationpalette.h"
 #include "views/share/annotation/colorbutton.h"
 #include "views/share/annotation/pickerform.h"
 
@@ -12,8 +13,8 @@ namespace views {
 SelectPloygonWidget::SelectPloygonWidget(QWidget *parent) : CBaseScaleWgt(parent)
 {
     QHBoxLayout *row = PickerForm::build(this, QStringLiteral("SelectPloygonWidget"), false);
-    m_circle = PickerForm::swatch(row, QStringLiteral("circlePloygon"), QColor(255, 255, 255, 0));
-    m_rect = PickerForm::swatch(row, QStringLiteral("rectPloygon"), QColor(255, 255, 255, 0));
+    m_circle = PickerForm::swatch(row, QStringLiteral("circlePloygon"), annotation::swatchClear());
+    m_rect = PickerForm::swatch(row, QStringLiteral("rectPloygon"), annotation::swatchClear());
     m_circle->setCircleImage();
     m_rect->setRectImage();
     connect(m_circle, &QPushButton::clicked, this, &SelectPloygonWidget::selectCirclePic);

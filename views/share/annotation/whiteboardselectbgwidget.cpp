@@ -1,5 +1,6 @@
 #include "views/share/annotation/whiteboardselectbgwidget.h"
 
+#include "views/share/annotation/annotationpalette.h"
 #include "views/share/annotation/colorbutton.h"
 #include "views/share/annotation/pickerform.h"
 
@@ -13,9 +14,9 @@ WhiteBoardSelectBgWidget::WhiteBoardSelectBgWidget(QWidget *parent) : CBaseScale
 {
     QHBoxLayout *row = PickerForm::build(this, QStringLiteral("WhiteBoardSelectBgWidget"), true);
     row->setObjectName(QStringLiteral("horizontalLayout_2"));
-    m_blackBg = PickerForm::swatch(row, QStringLiteral("m_blackBg"), QColor(0, 0, 0, 255));
-    m_whiteBg = PickerForm::swatch(row, QStringLiteral("m_whiteBg"), QColor(255, 255, 255, 255));
-    m_selectImg = PickerForm::swatch(row, QStringLiteral("m_selectImg"), QColor(255, 255, 255, 0));
+    m_blackBg = PickerForm::swatch(row, QStringLiteral("m_blackBg"), annotation::swatchBlack());
+    m_whiteBg = PickerForm::swatch(row, QStringLiteral("m_whiteBg"), annotation::swatchWhite());
+    m_selectImg = PickerForm::swatch(row, QStringLiteral("m_selectImg"), annotation::swatchClear());
     m_selectImg->setUploadImage();
     m_whiteBg->setSelected(true);
     connect(m_blackBg, &QPushButton::clicked, this, &WhiteBoardSelectBgWidget::slotClickedBlackBtn);

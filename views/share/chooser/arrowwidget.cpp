@@ -1,4 +1,5 @@
 #include "views/share/chooser/arrowwidget.h"
+#include "views/share/sharepalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +39,7 @@ void CArrowWidget::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setPen(QColor(225, 225, 225));
+    p.setPen(kx_app::views::sharepalette::cardBorder());
     p.setBrush(Qt::white);
     QPainterPath path;
     path.addRoundedRect(QRectF(0, 0, width(), height() - m_arrowHeight), m_radius, m_radius);

@@ -3,6 +3,7 @@
 #include "engine/kxsdkmanager.h"
 #include "helpers/generalutils.h"
 #include "views/share/chooser/preview.h"
+#include "views/share/sharepalette.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -216,12 +217,12 @@ void CWidgetContentSub::paintEvent(QPaintEvent *)
     const QRectF card(6, 6, width() - 18, height() - 18);
     QPainterPath path;
     path.addRoundedRect(card, 2, 2);
-    p.fillPath(path, m_selected ? QColor(67, 129, 255) : QColor(Qt::white));
+    p.fillPath(path, m_selected ? kx_app::views::sharepalette::cardSelected() : kx_app::views::sharepalette::cardFace());
     // The name's colour for each state is in select-share-content.qss.
     const QVariant nameLook(m_selected);
     if (m_name->property("tileSelected") != nameLook)
         kx_app::helpers::CGeneralUtils::setLookState(m_name, "tileSelected", nameLook);
-    p.setPen(m_hovered ? QColor(67, 129, 255) : QColor(225, 225, 225));
+    p.setPen(m_hovered ? kx_app::views::sharepalette::cardSelected() : kx_app::views::sharepalette::cardBorder());
     p.drawPath(path);
     if (m_hasIcon) {
         const int side = int(24 * m_scale);

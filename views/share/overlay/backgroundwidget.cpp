@@ -19,6 +19,7 @@
 #include "views/panels/overlay/numberbutton.h"
 #include "views/panels/popups/controlvolumewidget.h"
 #include "views/share/overlay/sharebarform.h"
+#include "views/share/sharepalette.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -353,7 +354,7 @@ void CbackgroundWidget::paintEvent(QPaintEvent *)
         p.drawPixmap(rect(), m_frozenScreen);
     if (m_pRegionBoard)
         return;
-    p.setPen(QPen(QColor(67, 129, 255), 5));
+    p.setPen(QPen(kx_app::views::sharepalette::drawingFrame(), 5));
     const int wd = width(), h = height();
     p.drawLine(0, 0, wd - 1, 0);
     p.drawLine(0, 0, 0, h - 1);

@@ -1,4 +1,5 @@
 #include "views/share/overlay/regionboard.h"
+#include "views/share/sharepalette.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -90,7 +91,8 @@ void CRegionBoard::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(m_paused ? QColor(255, 174, 0) : QColor(0, 214, 65), int(m_scale * 20)));
+    p.setPen(QPen(m_paused ? kx_app::views::sharepalette::regionPaused() : kx_app::views::sharepalette::regionSharing(),
+                  int(m_scale * 20)));
     const int w = m_frameWidth, h = m_frameHeight, len = 80;
     p.drawLine(0, 0, len, 0);
     p.drawLine(0, 0, 0, len);

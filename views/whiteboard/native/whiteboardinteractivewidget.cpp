@@ -1,4 +1,5 @@
 #include "views/whiteboard/native/whiteboardinteractivewidget.h"
+#include "views/whiteboard/whiteboardpalette.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -471,8 +472,8 @@ void WhiteBoardInteractiveWidget::drawLoadingBox(QPainter &painter)
     const int w = int(s * 16 + tr.width());
     const int h = int(s * 12 + tr.height());
     const QRect box((width() - w) / 2, (height() - h) / 2, w, h);
-    painter.fillRect(box, QColor(0, 0, 0, 204));
-    painter.setPen(QColor(255, 255, 255, 255));
+    painter.fillRect(box, whiteboardpalette::loadingBox());
+    painter.setPen(whiteboardpalette::loadingText());
     painter.drawText(box, Qt::AlignCenter, text);
 }
 

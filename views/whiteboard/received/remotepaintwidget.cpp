@@ -16,7 +16,7 @@ std::function<qint64()> g_clock;
 
 RemotePaintWidget::RemotePaintWidget(QWidget *parent) : QWidget(parent)
 {
-    m_pen = QPen(QColor(0, 0, 0, 255));
+    m_pen = QPen(annotation::startPen());
     m_pen.setWidth(3);
     m_pRefreshTimer = new QTimer;
     m_pRefreshTimer->setInterval(20);

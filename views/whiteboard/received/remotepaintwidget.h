@@ -79,7 +79,7 @@ private:
     bool m_bPressed = false;
     int m_itemKey = 0;
     QPoint m_pressPoint;
-    QColor m_eraserColor = QColor(0, 0, 0, 255);
+    QColor m_eraserColor = annotation::eraser();
     QMap<quint32, PaintItem> m_items;
     QMap<quint32, Stamp> m_stamps;
     int m_modelType = PW::Pen;
