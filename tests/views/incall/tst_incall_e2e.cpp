@@ -428,8 +428,6 @@ void TstInCallE2E::shareDrawSnapshotStop()
     // Back from sharing, the sites and the self view show over the window: a
     // window manager stacks the window it maps last on top of the others.
     {
-        const QRect g = signinroad::windowGeometry(signinroad::visibleWindow("Vymora - Meeting"));
-        QVERIFY(g.width() > 0);
         auto share = [](const QImage &image, const QRect &r, const std::function<bool(QRgb)> &hit) {
             int n = 0, hits = 0;
             for (int y = r.top(); y <= r.bottom(); y += 4)
@@ -440,11 +438,17 @@ void TstInCallE2E::shareDrawSnapshotStop()
         auto near = [](QRgb a, QRgb b) {
             return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) < 24;
         };
-        const QRect centre(g.center() - QPoint(200, 100), QSize(400, 200));
-        const QRect upperRight(g.center().x(), g.y(), g.width() / 2, g.height() / 2);
+        // The window may still be moving back from sharing: its place is read
+        // afresh on every look, not once before them.
+        QRect g;
         double sites = 0, self = 0;
         QTest::qWaitFor(
             [&] {
+                g = signinroad::windowGeometry(signinroad::visibleWindow("Vymora - Meeting"));
+                if (g.width() <= 0)
+                    return false;
+                const QRect centre(g.center() - QPoint(200, 100), QSize(400, 200));
+                const QRect upperRight(g.center().x(), g.y(), g.width() / 2, g.height() / 2);
                 const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
                 const QRgb background = shot.pixel(g.x() + 20, g.center().y());
                 sites = share(shot, centre, [&](QRgb c) { return !near(c, background); });
@@ -453,8 +457,11 @@ void TstInCallE2E::shareDrawSnapshotStop()
                 return sites > 0.5 && self > 0.05;
             },
             30000);
-        QVERIFY2(sites > 0.5, qPrintable(QString::number(sites)));
-        QVERIFY2(self > 0.05, qPrintable(QString::number(self)));
+        if (self <= 0.05)
+            screenshot("incall_e2e_8b_self_missing");
+        const QString where = QStringLiteral(" (window at %1,%2 %3x%4)").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+        QVERIFY2(sites > 0.5, qPrintable(QString::number(sites) + where));
+        QVERIFY2(self > 0.05, qPrintable(QString::number(self) + where));
     }
     QVERIFY(signinroad::hangUpFromToolbar());
     QVERIFY(QTest::qWaitFor([] { return signinroad::visibleWindow("Vymora - Meeting").isEmpty(); }, 15000));
