@@ -74,6 +74,10 @@ public slots:
     void slotBtnNextPage();
     void slotOnPageInfo(kx::engine::KXPageInfo info);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setupUi();
     void updatePageControls();
@@ -100,6 +104,8 @@ private:
     bool m_bLocalMuted = false;
     int m_iBottomMargin = 4;
     bool m_hideFlag = false;
+    // Raise once the window manager has mapped the window (see showEvent).
+    bool m_bRaiseWhenMapped = false;
 };
 
 } // namespace kx_app::views
