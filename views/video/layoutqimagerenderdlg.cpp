@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <QPaintEvent>
+#include <QThread>
 
 #include <libyuv/planar_functions.h>
 #include <libyuv/scale_argb.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <optional>
 
 #include "views/common/celldrawing.h"
@@ -94,6 +96,17 @@ QRect shownRect(const QSize &composed, const QSize &widget)
 CLayoutQImageRenderDlg::CLayoutQImageRenderDlg(QWidget *parent) : CLayoutSelfRenderDlg(parent)
 {
     m_style = styleSnapshot();
+    m_repaintTimer.setSingleShot(true);
+    m_repaintTimer.setInterval(kRepaintPaceMs);
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
+        ++m_repaintRequests;
+        if (m_pendingWhole)
+            update();
+        else
+            update(m_pendingRepaint);
+        m_pendingWhole = false;
+        m_pendingRepaint = QRegion();
+    });
 }
 
 CLayoutQImageRenderDlg::~CLayoutQImageRenderDlg()
@@ -113,7 +126,14 @@ void CLayoutQImageRenderDlg::onOverlayChanged()
         std::lock_guard<std::mutex> lock(m_wakeMutex);
         m_style = style;
         ++m_styleGeneration;
+        m_latestGeneration.store(m_styleGeneration);
         m_bDirty = true;
+    }
+    {
+        // After the new generation is known: a pass that ends now either saw
+        // it and keeps frames out of the composed picture, or is overruled here.
+        QMutexLocker lock(&m_displayMutex);
+        m_inPlaceReady = false;
     }
     m_wake.notify_one();
 }
@@ -146,13 +166,16 @@ bool CLayoutQImageRenderDlg::onReceiveFramePicture(int index, const kx::engine::
         if (it == m_mapIndexToVideoInfo.cend())
             return true;  // no cell for it: dropped, as a whole picture would be
         cell = it.value().rect;
+        // A cell larger than the frame would make the kept picture larger than
+        // the frame: the whole copy, scaled when drawn, costs less then.
+        const QSize target = framepicture::fitIntoCell(source, cell).size();
+        if (target.isEmpty() || qint64(target.width()) * target.height() > qint64(source.width()) * source.height())
+            return false;
+        if (drawInPlace(index, it.value(), frame, source))
+            return true;
         picture = m_spareFramePictures.take(index);
     }
-    // A cell larger than the frame would make the kept picture larger than the
-    // frame: the whole copy, scaled when drawn, costs less then.
     const QSize target = framepicture::fitIntoCell(source, cell).size();
-    if (target.isEmpty() || qint64(target.width()) * target.height() > qint64(source.width()) * source.height())
-        return false;
     // Written in place only when nothing else holds it (a drawing pass may
     // still hold the picture it last drew).
     if (picture.size() != target || picture.format() != QImage::Format_RGB32 || !picture.isDetached())
@@ -170,6 +193,102 @@ bool CLayoutQImageRenderDlg::onReceiveFramePicture(int index, const kx::engine::
     return true;
 }
 
+bool CLayoutQImageRenderDlg::drawInPlace(int index, const CVideoInfo &cell, const kx::engine::KXFrame &frame,
+                                         const QSize &source)
+{
+    QMutexLocker lock(&m_displayMutex);
+    if (!m_inPlaceReady || m_composedPicture.isNull() || m_composedPicture.format() != QImage::Format_RGB32 ||
+        !sameCells(m_mapIndexToVideoInfo, m_shownCells))
+        return false;
+    // What a pass redraws for this cell: all of it must lie in the picture.
+    const QRect area = cell.rect.toAlignedRect();
+    const QRect target = framepicture::fitIntoCell(source, cell.rect);
+    const QRect bounds = m_composedPicture.rect();
+    if (!bounds.contains(area) || !bounds.contains(target))
+        return false;
+    // No other picture may show there: a pass draws them in key order.
+    for (auto it = m_mapPictures.cbegin(); it != m_mapPictures.cend(); ++it) {
+        if (it.key() == index || (it.value().image.isNull() && !it.value().inPlace))
+            continue;
+        auto other = m_mapIndexToVideoInfo.constFind(it.key());
+        if (other == m_mapIndexToVideoInfo.cend() || other.value().deviceId != it.value().deviceId)
+            continue;
+        if (framepicture::fitIntoCell(it.value().sourceSize, other.value().rect).intersects(area))
+            return false;
+    }
+
+    // As a pass draws the area: the background where the picture does not
+    // land, the picture, then what lies over it.
+    const quint32 fill = renderpalette::background().rgb();
+    for (const QRect &r : QRegion(area) - target)
+        libyuv::ARGBRect(m_composedPicture.bits(), m_composedPicture.bytesPerLine(), r.x(), r.y(), r.width(),
+                         r.height(), fill);
+    const int stride = m_composedPicture.bytesPerLine();
+    uint8_t *at = m_composedPicture.bits() + qsizetype(target.y()) * stride + qsizetype(target.x()) * 4;
+    libyuv::ARGBScale(frame.data, source.width() * 4, source.width(), source.height(), at, stride, target.width(),
+                      target.height(), libyuv::kFilterBilinear);
+    // What will be drawn over the picture hides its own pixels there: kept
+    // aside (small: labels, a border), so that a later pass can draw the
+    // picture elsewhere without what lay over it.
+    QRegion covered;
+    for (const QRect &part : qAsConst(m_overlayParts))
+        covered += part & area;
+    auto speaker = m_shownCells.constFind(m_shownSpeaker);
+    if (speaker != m_shownCells.cend()) {
+        const QRect outer = speaker.value().rect.toAlignedRect();
+        const int band = m_shownBorderWidth + 2;
+        if (outer.intersects(area))
+            covered += QRegion(outer) - outer.adjusted(band, band, -band, -band);
+    }
+    covered &= target;
+    QVector<std::pair<QRect, QImage>> under;
+    for (const QRect &r : covered)
+        under.append({r, m_composedPicture.copy(r)});
+    drawOver(m_composedPicture, area, m_shownCells, m_shownSpeaker, m_shownBorderWidth);
+
+    const qint64 now = steadyNs();
+    const quint64 serial = ++m_pictureSerial;
+    InPlace &placed = m_inPlace[index];
+    placed.target = target;
+    placed.sourceSize = source;
+    placed.deviceId = cell.deviceId;
+    placed.receivedNs = now;
+    placed.serial = serial;
+    placed.under = std::move(under);
+    Picture &p = m_mapPictures[index];
+    if (p.image.size() == target.size())
+        m_spareFramePictures.insert(index, std::move(p.image));
+    p.image = QImage();
+    p.inPlace = true;
+    p.deviceId = cell.deviceId;
+    p.sourceSize = source;
+    p.receivedNs = now;
+    p.serial = serial;
+    ++m_composedSerial;
+    m_composedReceivedNs.append(now);
+    m_inPlaceDraws.fetch_add(1);
+    m_cellsDrawn.fetch_add(1);
+    m_compositions.fetch_add(1);
+    const QRect shown = shownRect(bounds.size(), size());
+    lock.unlock();
+    scheduleRepaint(shown.size() == bounds.size() ? QRegion(area.translated(shown.topLeft())) : QRegion());
+    return true;
+}
+
+void CLayoutQImageRenderDlg::scheduleRepaint(const QRegion &area)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, area] { scheduleRepaint(area); }, Qt::QueuedConnection);
+        return;
+    }
+    if (area.isEmpty())
+        m_pendingWhole = true;
+    else
+        m_pendingRepaint += area;
+    if (!m_repaintTimer.isActive())
+        m_repaintTimer.start();
+}
+
 QImage CLayoutQImageRenderDlg::storePicture(int index, QImage image, const QSize &sourceSize)
 {
     QImage replaced;
@@ -182,6 +301,7 @@ QImage CLayoutQImageRenderDlg::storePicture(int index, QImage image, const QSize
         p.deviceId = cell.value().deviceId;
         replaced = std::move(p.image);
         p.image = std::move(image);
+        p.inPlace = false;
         p.sourceSize = sourceSize;
         p.receivedNs = steadyNs();
         p.serial = ++m_pictureSerial;
@@ -207,6 +327,7 @@ void CLayoutQImageRenderDlg::startLoop()
         std::lock_guard<std::mutex> lock(m_wakeMutex);
         m_style = styleSnapshot();
         ++m_styleGeneration;
+        m_latestGeneration.store(m_styleGeneration);
         m_bDirty = true;
     }
     m_thread = std::thread([this] { drawingLoop(); });
@@ -264,11 +385,14 @@ void CLayoutQImageRenderDlg::drawingLoop()
         m_composedPicture = blank;
         ++m_composedSerial;
         m_composedReceivedNs.clear();
+        m_inPlace.clear();
+        m_inPlaceReady = false;
+        m_shownCells.clear();
+        m_overlayPicture = QImage();
+        m_overlayParts.clear();
     }
     m_drawnSerials.clear();
     m_composedCells.clear();
-    m_overlayPicture = QImage();
-    m_overlayParts.clear();
     postRepaint();
 }
 
@@ -281,9 +405,9 @@ void CLayoutQImageRenderDlg::postRepaint(const QRegion &layoutArea, const QSize 
             // picture is painted whole.
             const QRect shown = shownRect(layout, size());
             if (layoutArea.isEmpty() || shown.size() != layout)
-                update();
+                scheduleRepaint(QRegion());
             else
-                update(layoutArea.translated(shown.topLeft()));
+                scheduleRepaint(layoutArea.translated(shown.topLeft()));
         },
         Qt::QueuedConnection);
 }
@@ -306,8 +430,11 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
     const bool invalidated = claimOverlayRebuild();
     const bool newOverlay =
         invalidated || styleGeneration != m_overlayGeneration || m_overlayPicture.size() != layout;
+    QImage overlay;
+    QVector<QRect> overlayParts;
     if (newOverlay) {
-        rebuildOverlay(cells, style);
+        overlay = buildOverlay(cells, style);
+        overlayParts = drawnParts(overlay);
         m_overlayGeneration = styleGeneration;
     }
 
@@ -317,7 +444,7 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
     int changedCells = 0;
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
         auto cell = cells.constFind(it.key());
-        if (cell == cells.cend() || it.value().image.isNull())
+        if (cell == cells.cend() || it.value().image.isNull() || it.value().inPlace)
             continue;
         // A cell that now shows another site stays empty until that site's first
         // picture, rather than showing the previous site's.
@@ -332,10 +459,20 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
     }
 
     QRegion dirty;
+    QMap<int, Picture> takenOut;
     {
         QMutexLocker lock(&m_displayMutex);
         const bool whole = newOverlay || m_composedPicture.size() != layout ||
                            m_composedPicture.format() != QImage::Format_RGB32 || !sameCells(cells, m_composedCells);
+        takenOut = takeInPlace(pictures, changed, whole);
+        if (newOverlay) {
+            m_overlayPicture = std::move(overlay);
+            m_overlayParts = std::move(overlayParts);
+        }
+        m_shownCells = cells;
+        m_shownSpeaker = style.speakerIndex;
+        m_shownBorderWidth = style.borderWidth;
+        m_inPlaceReady = styleGeneration == m_latestGeneration.load();
         if (whole) {
             // Not shared with the paint handler, so written in place from here on.
             if (m_composedPicture.size() != layout || m_composedPicture.format() != QImage::Format_RGB32)
@@ -353,11 +490,24 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
                 drawArea(m_composedPicture, area, pictures, cells, style);
             m_cellsDrawn.fetch_add(static_cast<quint64>(changedCells));
         }
-        if (dirty.isEmpty())
-            return;
-        ++m_composedSerial;
-        m_composedReceivedNs += fresh;
+        if (!dirty.isEmpty()) {
+            ++m_composedSerial;
+            m_composedReceivedNs += fresh;
+        }
     }
+    if (!takenOut.isEmpty()) {
+        // Kept from now on as any other picture, unless a newer one came meanwhile.
+        QMutexLocker lock(&m_renderMutex);
+        for (auto it = takenOut.cbegin(); it != takenOut.cend(); ++it) {
+            auto p = m_mapPictures.find(it.key());
+            if (p != m_mapPictures.end() && p.value().inPlace && p.value().serial == it.value().serial) {
+                p.value().image = it.value().image;
+                p.value().inPlace = false;
+            }
+        }
+    }
+    if (dirty.isEmpty())
+        return;
     m_composedCells = cells;
     m_compositions.fetch_add(1);
     postRepaint(dirty, layout);
@@ -384,7 +534,47 @@ void CLayoutQImageRenderDlg::drawArea(QImage &canvas, const QRect &area, const Q
         libyuv::ARGBRect(canvas.bits(), canvas.bytesPerLine(), r.x(), r.y(), r.width(), r.height(), fill);
     for (const auto &picture : shown)
         framepicture::scaleIntoClipped(*picture.first, canvas, picture.second, area);
+    drawOver(canvas, area, cells, style.speakerIndex, style.borderWidth);
+}
 
+QMap<int, CLayoutQImageRenderDlg::Picture> CLayoutQImageRenderDlg::takeInPlace(QMap<int, Picture> &pictures,
+                                                                                const QRegion &area, bool whole)
+{
+    QMap<int, Picture> taken;
+    for (auto it = m_inPlace.begin(); it != m_inPlace.end();) {
+        auto p = pictures.find(it.key());
+        if (p != pictures.end() && p.value().serial > it.value().serial) {
+            it = m_inPlace.erase(it);  // a kept picture came after it
+            continue;
+        }
+        if (!whole && !area.intersects(it.value().target)) {
+            ++it;
+            continue;
+        }
+        Picture out;
+        const QRect target = it.value().target;
+        out.image = m_composedPicture.copy(target);
+        for (const auto &piece : it.value().under) {
+            const QRect r = piece.first.translated(-target.topLeft());
+            for (int y = 0; y < r.height(); ++y)
+                memcpy(out.image.scanLine(r.y() + y) + r.x() * 4, piece.second.constScanLine(y),
+                       static_cast<size_t>(r.width()) * 4);
+        }
+        out.sourceSize = it.value().sourceSize;
+        out.deviceId = it.value().deviceId;
+        out.receivedNs = it.value().receivedNs;
+        out.serial = it.value().serial;
+        pictures[it.key()] = out;
+        taken.insert(it.key(), out);
+        m_drawnSerials[it.key()] = out.serial;
+        it = m_inPlace.erase(it);
+    }
+    return taken;
+}
+
+void CLayoutQImageRenderDlg::drawOver(QImage &canvas, const QRect &area, const QMap<int, CVideoInfo> &cells,
+                                      int speakerIndex, int borderWidth)
+{
     std::optional<QPainter> painter;
     auto open = [&]() -> QPainter & {
         if (!painter) {
@@ -393,9 +583,9 @@ void CLayoutQImageRenderDlg::drawArea(QImage &canvas, const QRect &area, const Q
         }
         return *painter;
     };
-    auto speaker = cells.constFind(style.speakerIndex);
+    auto speaker = cells.constFind(speakerIndex);
     if (speaker != cells.cend() && speaker.value().rect.toAlignedRect().intersects(area))
-        drawCellBorder(&open(), speaker.value().rect, renderpalette::speakerBorder(), style.borderWidth);
+        drawCellBorder(&open(), speaker.value().rect, renderpalette::speakerBorder(), borderWidth);
     if (!m_overlayPicture.isNull()) {
         for (const QRect &part : qAsConst(m_overlayParts)) {
             const QRect over = part.intersected(area);
@@ -405,7 +595,7 @@ void CLayoutQImageRenderDlg::drawArea(QImage &canvas, const QRect &area, const Q
     }
 }
 
-void CLayoutQImageRenderDlg::rebuildOverlay(const QMap<int, CVideoInfo> &cells, const CRenderStyle &style)
+QImage CLayoutQImageRenderDlg::buildOverlay(const QMap<int, CVideoInfo> &cells, const CRenderStyle &style)
 {
     QImage overlay(style.layoutSize, QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
@@ -421,8 +611,7 @@ void CLayoutQImageRenderDlg::rebuildOverlay(const QMap<int, CVideoInfo> &cells, 
         drawWatermark(&painter, style.watermarkText, style.widgetSize.width(), style.widgetSize.height(),
                       style.scale);
     painter.end();
-    m_overlayPicture = overlay;
-    m_overlayParts = drawnParts(m_overlayPicture);
+    return overlay;
 }
 
 QImage CLayoutQImageRenderDlg::composedPicture() const

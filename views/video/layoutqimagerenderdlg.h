@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QRegion>
+#include <QTimer>
 #include <QVector>
 
 #include <atomic>
@@ -51,6 +52,10 @@ public:
     int drawingThreadId() const { return m_drawingTid.load(); }
     QImage composedPicture() const;
     quint64 compositionCount() const { return m_compositions.load(); }
+    // Frames scaled straight into the composed picture by the receiving thread.
+    quint64 inPlaceCount() const { return m_inPlaceDraws.load(); }
+    // Repaints asked of the widget (several pictures within one pace share one).
+    quint64 repaintRequestCount() const { return m_repaintRequests; }
     // Blocks until the drawing thread has ended (after clearAllData).
     void waitForLoopEnd();
 
@@ -66,6 +71,8 @@ public:
     void setComposeHook(std::function<void()> hook) { m_composeHook = std::move(hook); }
 
     static constexpr int kFramePauseMs = 33;
+    // Pictures that arrive within one display refresh share one repaint.
+    static constexpr int kRepaintPaceMs = 16;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -79,6 +86,20 @@ private:
         qint64 deviceId = -1;  // of the cell when the picture came
         qint64 receivedNs = 0;
         quint64 serial = 0;
+        bool inPlace = false;  // image is null: the pixels lie in the composed picture
+    };
+
+    // A frame scaled straight into the composed picture: where its pixels lie
+    // there, so that a pass that draws over them can take them out first.
+    struct InPlace
+    {
+        QRect target;
+        QSize sourceSize;
+        qint64 deviceId = -1;
+        qint64 receivedNs = 0;
+        quint64 serial = 0;
+        // The picture's own pixels where something was drawn over it.
+        QVector<std::pair<QRect, QImage>> under;
     };
 
     // Stores a picture as the newest of a cell (under the render mutex) and
@@ -88,7 +109,20 @@ private:
     void stopLoop();
     void drawingLoop();
     void composeOnce(const CRenderStyle &style, quint64 styleGeneration);
-    void rebuildOverlay(const QMap<int, CVideoInfo> &cells, const CRenderStyle &style);
+    static QImage buildOverlay(const QMap<int, CVideoInfo> &cells, const CRenderStyle &style);
+    // Scales a frame straight into its cell of the composed picture when that
+    // gives the pixels a pass would draw there (the caller holds the render
+    // mutex). False when the cell must go through a kept picture.
+    bool drawInPlace(int index, const CVideoInfo &cell, const kx::engine::KXFrame &frame, const QSize &source);
+    // What lies over a picture in area: the speaker border and the overlay.
+    void drawOver(QImage &canvas, const QRect &area, const QMap<int, CVideoInfo> &cells, int speakerIndex,
+                  int borderWidth);
+    // Pictures drawn in place that a pass over area (all when whole) draws
+    // over are copied out of the composed picture into pictures first (under
+    // the display mutex); returns those taken out.
+    QMap<int, Picture> takeInPlace(QMap<int, Picture> &pictures, const QRegion &area, bool whole);
+    // GUI thread: adds area (widget coordinates; all when empty) to the next paced repaint.
+    void scheduleRepaint(const QRegion &area);
     // Redraws area of the composed picture (under the display mutex): the
     // background, every shown picture there in key order, the speaker border
     // and the overlay, each clipped to area.
@@ -106,8 +140,16 @@ private:
     mutable QMutex m_displayMutex;
     QImage m_composedPicture;              // guarded by m_displayMutex
     QVector<qint64> m_composedReceivedNs;  // guarded by m_displayMutex
-    QImage m_overlayPicture;               // drawing thread only
-    QVector<QRect> m_overlayParts;         // drawing thread only: tiles of the overlay that are not empty
+    QImage m_overlayPicture;               // written under m_displayMutex by the drawing thread
+    QVector<QRect> m_overlayParts;         // as m_overlayPicture: tiles of the overlay that are not empty
+    QMap<int, InPlace> m_inPlace;          // guarded by m_displayMutex
+    // What the last pass drew with (guarded by m_displayMutex): a frame is drawn
+    // in place only while these still stand.
+    bool m_inPlaceReady = false;
+    QMap<int, CVideoInfo> m_shownCells;
+    int m_shownSpeaker = -1;
+    int m_shownBorderWidth = 0;
+    std::atomic<quint64> m_latestGeneration{1};
     QMap<int, CVideoInfo> m_composedCells; // drawing thread only: the cells the composed picture shows
     quint64 m_composedSerial = 0;          // guarded by m_displayMutex: changes with every pass
     quint64 m_scaledSerial = 0;            // GUI thread only: the pass m_scaledForPaint shows
@@ -119,6 +161,11 @@ private:
     std::atomic<quint64> m_compositions{0};
     std::atomic<quint64> m_fullCompositions{0};
     std::atomic<quint64> m_cellsDrawn{0};
+    std::atomic<quint64> m_inPlaceDraws{0};
+    QTimer m_repaintTimer;                 // GUI thread only
+    QRegion m_pendingRepaint;              // GUI thread only
+    bool m_pendingWhole = false;           // GUI thread only
+    quint64 m_repaintRequests = 0;         // GUI thread only
     std::atomic<int> m_drawingTid{0};
     std::thread m_thread;
     std::mutex m_wakeMutex;

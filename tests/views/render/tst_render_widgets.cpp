@@ -113,6 +113,9 @@ private slots:
     void routerCopiesOnlyForSurfacesThatAskForIt();
     void cellOfAnotherSiteWaitsForItsPicture();
     void onlyChangedCellsAreRedrawn();
+    void framesDrawnInPlaceMatchWholeRecomposition_data();
+    void framesDrawnInPlaceMatchWholeRecomposition();
+    void repaintsArePaced();
     void frameConversion();
 
     void floatingSizes_data();
@@ -586,6 +589,135 @@ void TestRenderWidgets::onlyChangedCellsAreRedrawn()
     QCOMPARE(r.composedPicture(), whole.composedPicture());
     r.clearAllData();
     whole.clearAllData();
+}
+
+void TestRenderWidgets::framesDrawnInPlaceMatchWholeRecomposition_data()
+{
+    QTest::addColumn<QList<QRectF>>("rects");
+    QTest::addColumn<int>("speaker");
+    QTest::addColumn<bool>("watermark");
+    // Whether some cell lies clear of every other, before and after the cells move.
+    QTest::addColumn<bool>("clearCell");
+    const QList<QRectF> gallery{QRectF(0, 0, 320, 180), QRectF(320, 0, 320, 180), QRectF(0, 180, 320, 180),
+                                QRectF(320, 180, 320, 180)};
+    QTest::newRow("gallery") << gallery << -1 << false << true;
+    QTest::newRow("speaker border, names and watermark over cells") << gallery << 1 << true << true;
+    QTest::newRow("a cell partly outside")
+        << QList<QRectF>{QRectF(0, 0, 320, 180), QRectF(320, 0, 320, 180), QRectF(480, 270, 320, 180)} << 0 << false << true;
+    QTest::newRow("a cell over two others")
+        << QList<QRectF>{QRectF(0, 0, 320, 180), QRectF(320, 0, 320, 180), QRectF(200, 120, 320, 180)} << 2 << true << false;
+    QTest::newRow("fractional cells")
+        << QList<QRectF>{QRectF(0.5, 0.5, 319, 179), QRectF(320.5, 0.5, 319, 179), QRectF(0.5, 180.5, 319, 179)}
+        << 1 << false << true;
+}
+
+// Frames scaled straight into the composed picture give exactly what drawing
+// the whole picture again from whole copies gives: with names, borders and a
+// watermark over the cells, cells partly outside or under others, and after
+// the cells change places (what was drawn in place is then drawn again).
+void TestRenderWidgets::framesDrawnInPlaceMatchWholeRecomposition()
+{
+    QFETCH(QList<QRectF>, rects);
+    QFETCH(int, speaker);
+    QFETCH(bool, watermark);
+    QFETCH(bool, clearCell);
+    CUserConfigUtils::getInstance()->setAutoHidePartyName(false);
+    auto place = [&](CLayoutQImageRenderDlg &r, int shift) {
+        QMap<int, CVideoInfo> map;
+        for (int i = 0; i < rects.size(); ++i)
+            map.insert(i, cell(i, 7001 + i, rects[(i + shift) % rects.size()], QString("Room %1").arg(i), i == 1));
+        r.setIndexToVideoInfoMap(map);
+        r.setSpeakerIndex(speaker);
+    };
+    auto setUp = [&](CLayoutQImageRenderDlg &r) {
+        r.resize(640, 360);
+        r.initSiteNameStyle();
+        place(r, 0);
+        r.setLayoutSize(640, 360);
+        r.setWaterMarkEnabled(watermark);
+        r.setWaterMarkText("WATERMARK");
+    };
+    CLayoutQImageRenderDlg inPlace;
+    CLayoutQImageRenderDlg whole;
+    setUp(inPlace);
+    setUp(whole);
+    auto deliver = [&](int round) {
+        for (int i = 0; i < rects.size(); ++i) {
+            auto f = rendertest::bgraFrameOf(patternPicture(QSize(640, 360), round * 10 + i), true, 7001 + i);
+            whole.onReceiveImage(i, framepicture::frameToImage(f.frame));
+            QVERIFY(inPlace.onReceiveFramePicture(i, f.frame));
+            std::fill(f.buffer.begin(), f.buffer.end(), 0);  // the engine has it back
+        }
+    };
+    auto same = [&] { return inPlace.composedPicture() == whole.composedPicture(); };
+    for (int round = 1; round <= 3; ++round) {
+        deliver(round);
+        QTRY_VERIFY_WITH_TIMEOUT(inPlace.cellsDrawnCount() >= quint64(round * rects.size()) &&
+                                     whole.cellsDrawnCount() >= quint64(round * rects.size()),
+                                 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(same(), qPrintable(QString("round %1 differs").arg(round)), 30000);
+    }
+    if (clearCell)
+        QVERIFY(inPlace.inPlaceCount() > 0);
+
+    // The cells change places: what lies in the composed picture moves with them.
+    const quint64 fullBefore = inPlace.fullCompositionCount();
+    place(inPlace, 1);
+    place(whole, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(inPlace.fullCompositionCount() > fullBefore, 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(same(), "after the cells moved", 30000);
+    const quint64 placedBefore = inPlace.inPlaceCount();
+    deliver(4);
+    QTRY_VERIFY2_WITH_TIMEOUT(same(), "first frames after the cells moved", 30000);
+    deliver(5);
+    QTRY_VERIFY2_WITH_TIMEOUT(same(), "later frames after the cells moved", 30000);
+    if (clearCell)
+        QVERIFY(inPlace.inPlaceCount() > placedBefore);
+    inPlace.clearAllData();
+    whole.clearAllData();
+}
+
+// Pictures that arrive together are painted with one repaint of the cells
+// they changed, not one each.
+void TestRenderWidgets::repaintsArePaced()
+{
+    CLayoutQImageRenderDlg r;
+    r.resize(640, 360);
+    QMap<int, CVideoInfo> map;
+    for (int i = 0; i < 4; ++i)
+        map.insert(i, cell(i, 7001 + i, QRectF((i % 2) * 320, (i / 2) * 180, 320, 180)));
+    r.setIndexToVideoInfoMap(map);
+    r.setLayoutSize(640, 360);
+    r.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    for (int i = 0; i < 4; ++i)
+        r.onReceiveImage(i, patternPicture(QSize(640, 360), i));
+    QTRY_VERIFY_WITH_TIMEOUT(r.cellsDrawnCount() >= 4, 30000);
+    // Frames go straight into the composed picture once a pass has drawn it.
+    auto probe = rendertest::bgraFrameOf(patternPicture(QSize(640, 360), 9), true, 7001);
+    QTRY_VERIFY_WITH_TIMEOUT(r.onReceiveFramePicture(0, probe.frame) && r.inPlaceCount() > 0, 30000);
+    // Settled: nothing more to paint.
+    quint64 before = r.repaintRequestCount();
+    for (int settled = 0; settled < 50; ++settled) {
+        QTest::qWait(2 * CLayoutQImageRenderDlg::kRepaintPaceMs + 20);
+        if (r.repaintRequestCount() == before)
+            break;
+        before = r.repaintRequestCount();
+    }
+    const quint64 drawn = r.cellsDrawnCount();
+    const quint64 placed = r.inPlaceCount();
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 4; ++i) {
+            auto f = rendertest::bgraFrameOf(patternPicture(QSize(640, 360), 20 + round * 4 + i), true, 7001 + i);
+            QVERIFY(r.onReceiveFramePicture(i, f.frame));
+        }
+    }
+    QCOMPARE(r.cellsDrawnCount(), drawn + 12);
+    QTRY_VERIFY_WITH_TIMEOUT(r.repaintRequestCount() > before, 30000);
+    QTest::qWait(4 * CLayoutQImageRenderDlg::kRepaintPaceMs);
+    QCOMPARE(r.repaintRequestCount(), before + 1);
+    QCOMPARE(r.inPlaceCount(), placed + 12);
+    r.clearAllData();
 }
 
 void TestRenderWidgets::framePictureMatchesWholeCopy_data()
