@@ -290,6 +290,8 @@ int main(int argc, char **argv)
     const quint64 taken0 = router.takenCount();
     const quint64 full0 = main.fullCompositionCount() + strip.fullCompositionCount();
     const quint64 cells0 = main.cellsDrawnCount() + strip.cellsDrawnCount();
+    const quint64 inPlace0 = main.inPlaceCount() + strip.inPlaceCount();
+    const quint64 repaints0 = main.repaintRequestCount() + strip.repaintRequestCount();
     const double cpu0 = processCpuSeconds();
     const double engine0 = threadsCpuSeconds(engine);
     const double gui0 = threadCpuSeconds(static_cast<int>(getpid()));
@@ -309,6 +311,8 @@ int main(int argc, char **argv)
     const quint64 taken = router.takenCount() - taken0;
     const quint64 full = main.fullCompositionCount() + strip.fullCompositionCount() - full0;
     const quint64 cellsDrawn = main.cellsDrawnCount() + strip.cellsDrawnCount() - cells0;
+    const quint64 inPlace = main.inPlaceCount() + strip.inPlaceCount() - inPlace0;
+    const quint64 repaints = main.repaintRequestCount() + strip.repaintRequestCount() - repaints0;
 
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
@@ -318,6 +322,8 @@ int main(int argc, char **argv)
     std::printf("  delivered %.1f frames/s, copied whole %.1f/s, taken at cell size %.1f/s, cells drawn %.1f/s, "
                 "whole-picture passes %.1f/s, pictures shown %.1f/s\n",
                 delivered / secs, copied / secs, taken / secs, cellsDrawn / secs, full / secs, shown / secs);
+    std::printf("  drawn straight into the composed picture %.1f/s, repaints %.1f/s\n", inPlace / secs,
+                repaints / secs);
     std::printf("  CPU: process %.2f%% of a core, simulated engine %.2f%% (%d threads), the rest %.2f%% "
                 "(GUI thread %.2f%%)\n",
                 cpu / secs * 100, engineCpu / secs * 100, engine.size(), ours / secs * 100, guiCpu / secs * 100);
