@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
@@ -286,42 +285,6 @@ void CLayoutFloatingDisplayDlg::setTopWindow()
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::Tool);
     if (visible)
         show();
-}
-
-void CLayoutFloatingDisplayDlg::showEvent(QShowEvent *event)
-{
-    CBaseScaleDlg::showEvent(event);
-    // A window manager that keeps new windows from stealing focus (openbox)
-    // stacks a window that takes no focus under the focused one when it maps
-    // it. Owned by the meeting window, this one is mapped as the meeting window
-    // comes back and takes focus, and its owner (the toolbar) is often hidden
-    // then, so nothing keeps it above: it would stay hidden under the meeting
-    // window. A raise asked before the manager has mapped it is lost, so it is
-    // asked once the window is really on screen. On top it needs none.
-    m_bRaiseWhenMapped = false;
-    if (windowFlags() & Qt::WindowStaysOnTopHint)
-        return;
-    if (QWindow *handle = windowHandle()) {
-        m_bRaiseWhenMapped = true;
-        handle->installEventFilter(this);
-    }
-}
-
-bool CLayoutFloatingDisplayDlg::eventFilter(QObject *watched, QEvent *event)
-{
-    QWindow *handle = windowHandle();
-    if (m_bRaiseWhenMapped && handle && watched == handle && event->type() == QEvent::Expose &&
-        handle->isExposed()) {
-        m_bRaiseWhenMapped = false;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isVisible() && !(windowFlags() & Qt::WindowStaysOnTopHint))
-                    raise();
-            },
-            Qt::QueuedConnection);
-    }
-    return CBaseScaleDlg::eventFilter(watched, event);
 }
 
 void CLayoutFloatingDisplayDlg::setNonTopWindow()

@@ -74,10 +74,6 @@ public slots:
     void slotBtnNextPage();
     void slotOnPageInfo(kx::engine::KXPageInfo info);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void setupUi();
     void updatePageControls();
@@ -104,8 +100,6 @@ private:
     bool m_bLocalMuted = false;
     int m_iBottomMargin = 4;
     bool m_hideFlag = false;
-    // Raise once the window manager has mapped the window (see showEvent).
-    bool m_bRaiseWhenMapped = false;
 };
 
 } // namespace kx_app::views
