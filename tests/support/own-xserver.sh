@@ -21,10 +21,12 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
+# Start-up waits allow 30 s: on a loaded two-core machine openbox alone has
+# taken more than 10 s to announce itself.
 numfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
 xpid=$!
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   [ -s "$numfile" ] && break
   kill -0 "$xpid" 2>/dev/null || break
   sleep 0.05
@@ -51,7 +53,7 @@ if [ "$wm" = 1 ]; then
   openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >/dev/null 2>&1 &
   helpers+=($!)
   # The window manager is up once it has announced itself on the root window.
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done

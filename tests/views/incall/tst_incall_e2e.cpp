@@ -378,7 +378,22 @@ void TstInCallE2E::shareDrawSnapshotStop()
     // screen: "Drawing" opens the annotation tools. The floating picture shows
     // while sharing, so the bar offers no "Show PIP".
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // The bar's button row shows while the pointer is over the bar's title and
+    // hides a few seconds after it leaves. On a loaded machine the overlay can
+    // take seconds to come up, so the pointer rests on the title until the row
+    // is drawn before a button of it is clicked.
+    auto revealShareBar = [&](const QPoint &button) {
+        xdotool({"mousemove", "--sync", QString::number(screen.center().x() + 5), "12"});
+        return QTest::qWaitFor(
+            [&] {
+                const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+                const QRgb a = shot.pixel(button), b = shot.pixel(screen.center().x(), 400);
+                return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) >= 24;
+            },
+            20000);
+    };
     const QPoint drawing(screen.center().x() + 160, 66);
+    QVERIFY2(revealShareBar(drawing), qPrintable(run.output().right(3000)));
     click(drawing);
     QTest::qWait(800);
     screenshot("incall_e2e_4_drawing");
@@ -414,9 +429,9 @@ void TstInCallE2E::shareDrawSnapshotStop()
     // "Exit" leaves drawing; the pointer at the top brings the floating
     // toolbar back, whose "Stop" asks first.
     click(QPoint(screen.center().x() + 291, 224));
-    xdotool({"mousemove", "--sync", QString::number(screen.center().x() + 5), "12"});
-    QTest::qWait(800);
-    click(QPoint(screen.center().x() + 312, 66));
+    const QPoint stop(screen.center().x() + 312, 66);
+    QVERIFY2(revealShareBar(stop), qPrintable(run.output().right(3000)));
+    click(stop);
     QTest::qWait(800);
     screenshot("incall_e2e_7_confirm_stop");
     key("Return");

@@ -824,6 +824,13 @@ void CLayoutManageDlg::setFloatingParent(QWidget *parent)
     }
     if (m_pFloatingDlg->parentWidget() != parent) {
         const bool visible = m_pFloatingDlg->isVisible();
+        // Hidden through the whole change and shown once at the end: the flag
+        // change and the new owner would each unmap and map the window again
+        // within milliseconds, and a window manager still managing one map
+        // when the next unmap arrives can leave the window unmapped for good
+        // while the program believes it shown (openbox, coming back from
+        // sharing: the self view was gone).
+        m_pFloatingDlg->hide();
         if (!parent) {
             qInfo() << "set m_pFloatingCellsDlg Top Window";
             m_pFloatingDlg->setParent(nullptr, Qt::Tool | Qt::FramelessWindowHint);
