@@ -112,6 +112,7 @@ private slots:
     void settingsWindow_data();
     void settingsWindow();
     void rescale();
+    void floatingOwnerChangeShowsOnce();
     void screenshots();
 
 private:
@@ -563,6 +564,39 @@ void TestRenderManagerWindows::settingsWindow()
     QVERIFY(!m_dlg->settingForm());
     QVERIFY(!m_dlg->settingsPreviewOpen());
     QVERIFY(m_companions->promptFlag);
+}
+
+// Sharing takes the floating strip from its owner to the top and back. Each
+// move shows it once: shown, hidden and shown again within milliseconds, a
+// window manager still managing the first show can leave the window unmapped
+// while the program believes it shown.
+void TestRenderManagerWindows::floatingOwnerChangeShowsOnce()
+{
+    CLayoutFloatingDisplayDlg *floating = m_dlg->floatingDlg();
+    QWidget *owner = floating->parentWidget();
+    QVERIFY(owner);
+    floating->show();
+    struct ShowCounter : QObject {
+        int shows = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            shows += e->type() == QEvent::Show ? 1 : 0;
+            return false;
+        }
+    } counter;
+    floating->installEventFilter(&counter);
+    struct Step {
+        QWidget *parent;
+        bool onTop;
+    };
+    for (const Step &step : {Step{nullptr, true}, Step{owner, false}}) {
+        counter.shows = 0;
+        m_dlg->setFloatingParent(step.parent);
+        QCOMPARE(floating->parentWidget(), step.parent);
+        QVERIFY(floating->isVisible());
+        QCOMPARE(bool(floating->windowFlags() & Qt::WindowStaysOnTopHint), step.onTop);
+        QCOMPARE(counter.shows, 1);
+    }
 }
 
 void TestRenderManagerWindows::rescale()
