@@ -194,16 +194,33 @@ QPoint reportedButton(const Program &run, const QString &name, const QString &ki
 // Shares the whiteboard as a user does: the toolbar's share button, the
 // chooser's "WhiteBoard" tile, its Share button; the native board opens and is
 // ready once the meeting's whiteboard history has arrived.
-void shareWhiteboard(Program &run, const QString &shotPrefix)
+// Whether the meeting's toolbar is shown now: the later of its show and hide
+// lines in the log.
+bool toolbarShown(const Program &run)
 {
-    // The toolbar of client-drawn video hides while the pointer rests: a
-    // movement over the video (steps close together) shows it again.
+    const QString out = run.output();
+    return out.lastIndexOf("CLayoutToolbarDlg::showEvent") > out.lastIndexOf("CLayoutToolbarDlg::hideEvent");
+}
+
+// The toolbar of client-drawn video hides while the pointer rests: a movement
+// over the video (steps close together) shows it again. On a loaded machine
+// that can take a while; whoever clicks on it waits for it.
+bool bringToolbar(const Program &run)
+{
     const QRect g = signinroad::windowGeometry(run.ownWindow("Vymora - Meeting"));
     for (int dx : {0, 20, 40, 60}) {
         xdotool({"mousemove", "--sync", QString::number(g.center().x() + dx), QString::number(g.center().y())});
         QTest::qWait(80);
     }
+    if (!QTest::qWaitFor([&] { return toolbarShown(run); }, 20000))
+        return false;
     QTest::qWait(400);
+    return true;
+}
+
+void shareWhiteboard(Program &run, const QString &shotPrefix)
+{
+    QVERIFY2(bringToolbar(run), qPrintable(run.output().right(3000)));
     click(reportedButton(run, "share"));
     QVERIFY2(run.waitOutput("WhiteBoard tile at"), qPrintable(run.output().right(3000)));
     QTest::qWait(800);
@@ -357,6 +374,7 @@ void TstInCallE2E::shareDrawSnapshotStop()
     screenshot("incall_e2e_1_joined");
 
     // The share button opens the chooser with the engine's sources.
+    QVERIFY2(bringToolbar(run), qPrintable(run.output().right(3000)));
     click(reportedButton(run, "share"));
     QVERIFY2(run.waitOutput("getContentSourceList"), qPrintable(run.output().right(3000)));
     QTest::qWait(800);
