@@ -375,7 +375,7 @@ QStringList fitProblems(QWidget *window, const FitOptions &options)
         }
         if (!problem.isEmpty())
             problems << problem;
-        if (looksElided(shown) && w->toolTip().isEmpty())
+        if (looksElided(shown) && w->toolTip().isEmpty() && !options.dotsAsWritten.contains(w->objectName()))
             problems << QStringLiteral("%1: \"%2\" is cut short without a tool tip").arg(path, shown.left(60));
         if (isBareKey(shown))
             problems << QStringLiteral("%1: shows the bare key \"%2\"").arg(path, shown);

@@ -26,6 +26,10 @@ struct FitOptions
     // Object names of widgets that stand outside their parent on purpose
     // (shadows, badges over a corner).
     QSet<QString> mayOverhang;
+    // Object names of labels whose text ends in dots as written (a "loading..."
+    // line), so the dots do not mean the text was cut; their width is still
+    // checked.
+    QSet<QString> dotsAsWritten;
     // Object names of parts that take their scale from the screen they stand
     // on, not from their window (a test forces the window's scale; on a real
     // screen both agree): their fonts are not compared between scales.

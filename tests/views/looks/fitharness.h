@@ -87,8 +87,13 @@ inline QStringList checkWindow(const WindowCase &c)
                 const State &state = c.states[i];
                 if (state.enter)
                     state.enter(w);
-                // Layouts and deferred sizing run from the event loop.
+                // Layouts and deferred sizing run from the event loop. A layout
+                // request made while another is handled waits for the next pass,
+                // and on a loaded machine one pass can take the whole wait: run a
+                // few more passes so nested layouts have settled whatever the time.
                 QTest::qWait(30);
+                for (int pass = 0; pass < 10; ++pass)
+                    QCoreApplication::processEvents();
                 const QString where = QStringLiteral("[%1 %2 %3] ").arg(language.tag).arg(scale).arg(state.name);
                 vymtest::FitOptions options = c.options;
                 options.scale = scale;

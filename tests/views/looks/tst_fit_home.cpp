@@ -58,6 +58,9 @@ WindowCase homeCase()
                      return static_cast<QWidget *>(home);
                  }};
     c.states = {page("meetings", 0), page("contacts", 1), page("settings", 2)};
+    // A page still loading (a slow machine) shows "Trying to load..." with its
+    // dots as translated.
+    c.options.dotsAsWritten = {QStringLiteral("label_text")};
     return c;
 }
 
