@@ -100,6 +100,18 @@ public:
         lws_cancel_service(m_context);
     }
     int connections() const { return m_connections.load(); }
+    // The server counts a connection on its own thread, which a loaded machine
+    // can run after the client has already reported the connection.
+    bool waitForConnections(int count, int ms) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (m_connections.load() < count) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
     // The server stops reading for `ms` once `bytes` of a message have come.
     void pauseReading(size_t bytes, int ms)
     {
@@ -340,6 +352,7 @@ TEST(TransportDeflate, HostileFramesLeaveTheProcessAliveAndTheConnectionUsable)
 
     server.dropAll();
     ASSERT_TRUE(receiver.waitFor(EM_MSG_WS_CONNECTED, 2, 30000));
+    EXPECT_TRUE(server.waitForConnections(2, 30000));
     EXPECT_EQ(server.connections(), 2);
     client.setReceiver(nullptr);
     client.clear();

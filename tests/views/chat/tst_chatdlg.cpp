@@ -607,13 +607,23 @@ void TstChatDlg::serverRestartMidCall()
     auto *tips = chat()->findChild<QFrame *>("frame_tips");
     QVERIFY(tips);
     QTRY_VERIFY_WITH_TIMEOUT(!tips->isVisibleTo(chat()), 10000);
+    auto *bridge = qApp->findChild<kx_app::models::CMirelChatBridge *>();
+    QVERIFY(bridge);
+    int caughtUp = 0;
+    const QMetaObject::Connection counting = connect(bridge, &kx_app::models::CMirelChatBridge::signaleventAllMessagesReceived,
+                                                     this, [&caughtUp](em::engine::EMMessagesReceived &) { ++caughtUp; });
     const int port = m_server.port;
     m_server.kill();
     QTRY_VERIFY_WITH_TIMEOUT(tips->isVisibleTo(chat()), 30000);
+    caughtUp = 0;
     QVERIFY(m_server.start({"--ws-port", QString::number(port)}));
     QCOMPARE(m_server.port, port);
     QTRY_VERIFY_WITH_TIMEOUT(!tips->isVisibleTo(chat()), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(elm()->m_eConnectFlag, 30000);
+    // The new message goes out once the reconnection's catch-up is over (on a
+    // loaded machine it can still be storing when the connection is back).
+    QTRY_VERIFY_WITH_TIMEOUT(caughtUp > 0, 30000);
+    disconnect(counting);
 
     CDisplayWidget *list = chat()->displayWidget();
     const int before = list->messageCount();
