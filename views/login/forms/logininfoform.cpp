@@ -476,7 +476,7 @@ void CLoginInfoForm::slotOnBtnWechatClicked(Qt::MouseButton mouseButton)
     if (CKXSdkManager::m_pInstance)
         CKXSdkManager::m_pInstance->isThirdPartySupported(server.constData(), "wechat");
     // The authorisation page hands its result to the sign-in model itself.
-    CWebWechatWrapperForm dialog(this);
+    CWebWechatWrapperForm dialog(m_pLogin, this);
     dialog.exec();
 }
 
