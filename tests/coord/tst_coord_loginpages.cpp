@@ -19,6 +19,7 @@
 #include "custom_controls/clickedlabel.h"
 #include "custom_controls/waitingbutton.h"
 #include "models/loginmanager.h"
+#include "signinmodel.h"
 #include "views/login/forms/logininfoform.h"
 #include "views/login/forms/loginjoinconfform.h"
 #include "views/login/forms/loginoptionsform.h"
@@ -72,7 +73,7 @@ void TestLoginPages::loginButtonFollowsShownForm()
     QFETCH(QString, phone);
     QFETCH(QString, code);
     QFETCH(bool, enabled);
-    CLoginInfoForm form;
+    CLoginInfoForm form(vymtest::signInModel());
     if (codeForm)
         form.switchLoginMode();
     QCOMPARE(form.getCurrentPageIndex(), codeForm ? 1 : 0);
@@ -88,7 +89,7 @@ void TestLoginPages::loginButtonFollowsShownForm()
 
 void TestLoginPages::codeFieldAndButtonShareFocusColour()
 {
-    CLoginInfoForm form;
+    CLoginInfoForm form(vymtest::signInModel());
     form.switchLoginMode();
     form.show();
     form.activateWindow();
@@ -132,11 +133,11 @@ void TestLoginPages::serverLine()
     QFETCH(QString, link);
     kx_app::models::CLoginManager::getInstance()->setServiceType(kx_app::models::enums::Enterprise);
     CUserConfigUtils::getInstance()->setServerAddress(1, server);
-    CLoginInfoForm info;
+    CLoginInfoForm info(vymtest::signInModel());
     info.refreshServerAddress();
     QCOMPARE(info.serverValueLabel()->text(), value);
     QCOMPARE(info.serverSetLabel()->text(), link);
-    CLoginJoinConfForm join;
+    CLoginJoinConfForm join(vymtest::signInModel());
     join.refreshServerAddress();
     QCOMPARE(join.serverValueLabel()->text(), value);
     QCOMPARE(join.serverSetLabel()->text(), link);
@@ -169,10 +170,10 @@ void TestLoginPages::twoFactorHintAndPictures()
 
 void TestLoginPages::profileDialogPlaceAndClose()
 {
-    CHomeDlg home(nullptr, kx_app::models::CKXSdkManager::m_pInstance);
+    CHomeDlg home(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
-    auto *info = new CMyInfoDlg(&home);
+    auto *info = new CMyInfoDlg(vymtest::signInModel(), &home);
     info->m_pHomeDlg = &home;
     info->setAttribute(Qt::WA_DeleteOnClose);
     QSignalSpy closed(info, &CMyInfoDlg::signal_close);

@@ -11,6 +11,7 @@
 #include "views/home/homedlg.h"
 #include "views/settings/settingsform.h"
 #include "views/web/webbrowserwrapperform.h"
+#include "signinmodel.h"
 
 using kx_app::views::CWebBrowserWrapperForm;
 using kx_app::views::CWebUrlValues;
@@ -184,7 +185,7 @@ void TestWebWrapper::pageRequestsReachTheProgram()
 
 void TestWebWrapper::homeKeepsItsPagesBeforeSettings()
 {
-    kx_app::views::CHomeDlg home(nullptr, kx_app::models::CKXSdkManager::m_pInstance);
+    kx_app::views::CHomeDlg home(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance);
     QVERIFY(home.confListPage());
     QVERIFY(home.contactsPage());
     QCOMPARE(home.confListPage()->urlType(), 0);

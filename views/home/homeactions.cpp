@@ -94,9 +94,9 @@ void CHomeActions::openUrl(const QString &url)
     QDesktopServices::openUrl(QUrl(url));
 }
 
-void CHomeActions::runPasswordChange(QWidget *parent)
+void CHomeActions::runPasswordChange(QWidget *parent, models::CLoginManager *login)
 {
-    runPasswordChangeWindow(parent);
+    runPasswordChangeWindow(parent, login);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 // What the home window and its dialogs ask of the call controller, the
@@ -34,8 +36,8 @@ public:
     virtual bool uploadUserImage(const QString &path);
     virtual bool getUserInfo(kx::engine::KXUserInfo &info);
     virtual void openUrl(const QString &url);
-    // Runs the password change window modally over the parent.
-    virtual void runPasswordChange(QWidget *parent);
+    // Runs the password change window of the sign-in model modally over the parent.
+    virtual void runPasswordChange(QWidget *parent, models::CLoginManager *login);
 };
 
 // The actions in force (the process-wide ones unless a test set its own).

@@ -66,7 +66,8 @@ QRect globalRectOf(const QWidget *w)
 }
 } // namespace
 
-CHomeDlg::CHomeDlg(QWidget *parent, const settings::EngineRef &engine) : CBaseScaleDlg(parent), m_engine(engine)
+CHomeDlg::CHomeDlg(QWidget *parent, CLoginManager *login, const settings::EngineRef &engine)
+    : CBaseScaleDlg(parent), m_engine(engine), m_pLogin(login)
 {
     // The form takes its preview frames from the program's frame store itself.
     m_pSettingsForm = new CSettingsForm(nullptr, m_engine);
@@ -78,7 +79,6 @@ CHomeDlg::CHomeDlg(QWidget *parent, const settings::EngineRef &engine) : CBaseSc
         qInfo() << "menu item clicked: " << index.row() << ", content count: " << m_pStackedWgtContent->count();
         m_pStackedWgtContent->setCurrentIndex(index.row());
     });
-    CLoginManager *login = CLoginManager::getInstance();
     connect(login, &CLoginManager::loginStatusChanged, this, &CHomeDlg::slotOnLoginStatusChanged);
     connect(login, &CLoginManager::sigAvatarDownloadedOk, this, &CHomeDlg::slotOnAvatarDownloadedOk);
     connect(login, &CLoginManager::sigDisplayNameChanged, this, &CHomeDlg::slotOnDisplayNameChanged);
@@ -104,12 +104,12 @@ CHomeDlg::CHomeDlg(QWidget *parent, const settings::EngineRef &engine) : CBaseSc
             &CHomeDlg::close);
 
     m_runJoinDialog = [this](const QString &number, const QString &password) {
-        auto *dlg = new CJoinConfDlg(number, password, this);
+        auto *dlg = new CJoinConfDlg(m_pLogin, number, password, this);
         dlg->exec();
         delete dlg;
     };
     m_runInitiateDialog = [this] {
-        auto *dlg = new CInitiateConfDlg(this);
+        auto *dlg = new CInitiateConfDlg(m_pLogin, this);
         dlg->exec();
         delete dlg;
     };
@@ -312,7 +312,7 @@ void CHomeDlg::selectPage(int row)
 void CHomeDlg::drawAvatar()
 {
     const int s = m_scale > 0 ? static_cast<int>(48 * m_scale) : 48;
-    CGeneralUtils::drawRoundImageOnLabel(m_pLblAvatar, CLoginManager::getInstance()->getLoggedInUserAvatarPath(), s, s);
+    CGeneralUtils::drawRoundImageOnLabel(m_pLblAvatar, m_pLogin->getLoggedInUserAvatarPath(), s, s);
 }
 
 // --------------------------------------------------------------------------
@@ -341,7 +341,7 @@ void CHomeDlg::reconcileContacts()
 {
     if (m_bPictureMode || !m_pContactsPage)
         return;
-    const bool wanted = CLoginManager::getInstance()->m_userInfo.featureSupport.contactWebPage;
+    const bool wanted = m_pLogin->m_userInfo.featureSupport.contactWebPage;
     const bool present = m_pLvMenus->findItem(MenuContacts) != nullptr;
     if (!wanted && present) {
         m_pLvMenus->removeItem(MenuContacts);
@@ -369,7 +369,7 @@ void CHomeDlg::slotOnTimerDelayHandle4WinShow()
     if (m_bDelayedShowHandled)
         return;
     m_bDelayedShowHandled = true;
-    m_pLblAvatar->setRegisterState(CLoginManager::getInstance()->m_bIsRegistered);
+    m_pLblAvatar->setRegisterState(m_pLogin->m_bIsRegistered);
     const bool oldWindows = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows
                             && QOperatingSystemVersion::current() <= QOperatingSystemVersion::Windows7;
     if (oldWindows) {
@@ -444,14 +444,14 @@ void CHomeDlg::slotOnLoginStatusChanged(models::enums::LoginStatus loginStatus)
 {
     if (loginStatus == models::enums::LoggedIn) {
         drawAvatar();
-        const int days = CLoginManager::getInstance()->m_userInfo.daysBeforePasswordExpiration;
+        const int days = m_pLogin->m_userInfo.daysBeforePasswordExpiration;
         if (days > 0) {
             const auto answer = AlertDlg::showAlertWithButtonTexts(
                 this, tr("Prompt"),
                 tr("Your password has %1 days to expire. Please consider changing it as soon as possible.").arg(days),
                 tr("Change"), tr("OK"), QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok);
             if (answer == QDialogButtonBox::Ok)
-                homeActions()->runPasswordChange(this);
+                homeActions()->runPasswordChange(this, m_pLogin);
         }
     } else {
         // A forced sign-out leaves no account for the panel to show.
@@ -476,7 +476,7 @@ void CHomeDlg::slotOnIsRegisteredChanged(bool isRegistered)
 {
     qInfo() << "isRegistered:" << isRegistered;
     m_pLblAvatar->setRegisterState(isRegistered);
-    if (isRegistered && !CLoginManager::getInstance()->m_bPreviousIsRegistered && m_pConfListPage)
+    if (isRegistered && !m_pLogin->m_bPreviousIsRegistered && m_pConfListPage)
         m_pConfListPage->refreshWebData();
 }
 
@@ -500,7 +500,7 @@ void CHomeDlg::joinOrAsk(const QString &number, const QString &password)
     }
     CHomeActions *actions = homeActions();
     actions->setMicCameraFromConfig();
-    actions->joinConf(number, CLoginManager::getInstance()->m_qstrDisplayName, password, 0, 1);
+    actions->joinConf(number, m_pLogin->m_qstrDisplayName, password, 0, 1);
 }
 
 void CHomeDlg::slotJoinConf(QString number, QString password)
@@ -530,7 +530,7 @@ void CHomeDlg::slotLaunchConf(QString joinInfo)
     if (CAppConfigUtils::getInstance()->getSkipJoinConfDialog()) {
         CHomeActions *actions = homeActions();
         actions->setMicCameraFromConfig();
-        actions->launchConf(QString(), CLoginManager::getInstance()->m_qstrDisplayName, 0, 1);
+        actions->launchConf(QString(), m_pLogin->m_qstrDisplayName, 0, 1);
     } else if (m_runInitiateDialog) {
         m_runInitiateDialog();
     }
@@ -566,7 +566,7 @@ void CHomeDlg::slotOnAvatarClicked(Qt::MouseButton)
 {
     qInfo() << "kx_app::views::CHomeDlg::slotOnAvatarClicked";
     if (!m_pMyInfoDlg) {
-        m_pMyInfoDlg = new CMyInfoDlg(this);
+        m_pMyInfoDlg = new CMyInfoDlg(m_pLogin, this);
         m_pMyInfoDlg->setHomeDlg(this);
         m_pMyInfoDlg->installEventFilter(this);
         connect(m_pMyInfoDlg, &CMyInfoDlg::signal_close, this, &CHomeDlg::slotMyInfoDlgClose);

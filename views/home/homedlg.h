@@ -26,6 +26,8 @@ class CHomeMenuItem;
 class CHomeMenuListView;
 } // namespace kx_app::custom_controls
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 class CMyInfoDlg;
@@ -45,8 +47,9 @@ class CHomeDlg : public CBaseScaleDlg
 public:
     enum MenuId { MenuMeetings = 0, MenuContacts = 1, MenuSettings = 2 };
 
+    // login: the sign-in model the window and its dialogs follow and drive;
     // engine: the adapter the settings page works with.
-    explicit CHomeDlg(QWidget *parent, const settings::EngineRef &engine);
+    CHomeDlg(QWidget *parent, models::CLoginManager *login, const settings::EngineRef &engine);
     ~CHomeDlg() override;
 
     // The window's own maximise (it fills the screen without the window
@@ -157,6 +160,8 @@ private:
     custom_controls::CHomeMenuItem *m_pMenuMeetings = nullptr;
     custom_controls::CHomeMenuItem *m_pMenuContacts = nullptr;
     custom_controls::CHomeMenuItem *m_pMenuSettings = nullptr;
+    // The sign-in model, handed in by whoever makes the window.
+    models::CLoginManager *m_pLogin = nullptr;
 };
 
 } // namespace kx_app::views

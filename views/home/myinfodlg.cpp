@@ -53,7 +53,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, Qt::Alignment align)
 }
 } // namespace
 
-CMyInfoDlg::CMyInfoDlg(QWidget *parent) : CBaseScaleDlg(parent)
+CMyInfoDlg::CMyInfoDlg(CLoginManager *login, QWidget *parent) : CBaseScaleDlg(parent), m_pLogin(login)
 {
     setObjectName(QStringLiteral("CMyInfoDlg"));
     resize(294, 441);
@@ -190,10 +190,10 @@ CMyInfoDlg::CMyInfoDlg(QWidget *parent) : CBaseScaleDlg(parent)
     m_pWgtSelfService->setText(tr("My Self-Service"));
     m_dragAreaHeight = m_pWgtTitlePanel->height();
     const bool portal = CAppConfigUtils::getInstance()->getEnableMySelfService()
-                        && CLoginManager::getInstance()->m_userInfo.featureSupport.visitSelfServicePortal;
+                        && m_pLogin->m_userInfo.featureSupport.visitSelfServicePortal;
     m_pWgtSelfService->setVisible(portal);
     // 4
-    connect(CLoginManager::getInstance(), &CLoginManager::sigAvatarDownloadedOk, this,
+    connect(m_pLogin, &CLoginManager::sigAvatarDownloadedOk, this,
             &CMyInfoDlg::slotOnAvatarDownloadedOk);
     connect(m_pWgtChangePassword, &CClickedMenuLabel::signal_clicked, this,
             &CMyInfoDlg::on_m_pBtnChangePassword_clicked);
@@ -218,7 +218,7 @@ void CMyInfoDlg::initData()
     kx::engine::KXUserInfo info;
     if (!homeActions()->getUserInfo(info)) {
         qInfo() << "Failed to get user info";
-        info = CLoginManager::getInstance()->m_userInfo;
+        info = m_pLogin->m_userInfo;
     }
     m_pLblDisplayName->setText(QString::fromStdString(info.displayName));
     m_pLblAccountContent->setText(QString::fromStdString(info.username));
@@ -287,7 +287,7 @@ void CMyInfoDlg::slotOnAvatarDownloadedOk()
 {
     qInfo() << "kx_app::views::CMyInfoDlg::slotOnAvatarDownloadedOk";
     const int s = static_cast<int>(48 * m_scale);
-    CGeneralUtils::drawRoundImageOnLabel(m_pLblAvatar, CLoginManager::getInstance()->getLoggedInUserAvatarPath(), s, s);
+    CGeneralUtils::drawRoundImageOnLabel(m_pLblAvatar, m_pLogin->getLoggedInUserAvatarPath(), s, s);
 }
 
 bool CMyInfoDlg::eventFilter(QObject *watched, QEvent *event)
@@ -300,7 +300,7 @@ bool CMyInfoDlg::eventFilter(QObject *watched, QEvent *event)
                 m_pAvatarOverlay->setObjectName(QStringLiteral("m_pLblAvatarOverlay"));
             }
             CGeneralUtils::drawRectroundImageOnLabel(m_pLblAvatar,
-                                                     CLoginManager::getInstance()->getLoggedInUserAvatarPath(), s, s,
+                                                     m_pLogin->getLoggedInUserAvatarPath(), s, s,
                                                      s / 2, s / 2, true);
             const int o = static_cast<int>(24 * m_scale);
             m_pAvatarOverlay->setFixedSize(o, o);
@@ -391,7 +391,7 @@ void CMyInfoDlg::on_m_pBtnChangePassword_clicked()
 {
     qInfo() << "kx_app::views::CMyInfoDlg::on_m_pBtnChangePassword_clicked";
     m_bChildModalDlgShown = true;
-    homeActions()->runPasswordChange(this);
+    homeActions()->runPasswordChange(this, m_pLogin);
     activateWindow();
     m_bChildModalDlgShown = false;
 }
@@ -403,7 +403,7 @@ void CMyInfoDlg::slot_m_pLblAvatar_clicked()
         return;
     m_bChildModalDlgShown = true;
     {
-        CMyHeadpicDlg dlg(this);
+        CMyHeadpicDlg dlg(m_pLogin, this);
         dlg.exec();
     }
     activateWindow();
@@ -412,7 +412,7 @@ void CMyInfoDlg::slot_m_pLblAvatar_clicked()
 
 void CMyInfoDlg::slotOnBtnMyselfServiceClicked()
 {
-    const CLoginManager *login = CLoginManager::getInstance();
+    const CLoginManager *login = m_pLogin;
     const QString version = QString::fromStdString(login->m_userInfo.sarvelVersion);
     bool wellFormed = false;
     homelogic::isAbove1620(version, &wellFormed);

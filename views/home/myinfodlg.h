@@ -17,6 +17,8 @@ namespace kx_app::custom_controls {
 class CClickedMenuLabel;
 }
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 class CHomeDlg;
@@ -28,7 +30,8 @@ class CMyInfoDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CMyInfoDlg(QWidget *parent = nullptr);
+    // login: the sign-in model whose user the window shows.
+    explicit CMyInfoDlg(models::CLoginManager *login, QWidget *parent = nullptr);
     ~CMyInfoDlg() override;
 
     void initData();
@@ -91,6 +94,8 @@ private:
     // The whole value of each content label, which may show it elided.
     QMap<QLabel *, QString> m_contentTexts;
     QList<QLabel *> m_gridTitles;
+    // The sign-in model, handed in by whoever makes the window.
+    models::CLoginManager *m_pLogin = nullptr;
 };
 
 } // namespace kx_app::views

@@ -19,13 +19,13 @@ void setPasswordChangeRunner(PasswordChangeRunner runner)
     runnerSlot() = std::move(runner);
 }
 
-void runPasswordChangeWindow(QWidget *parent)
+void runPasswordChangeWindow(QWidget *parent, models::CLoginManager *login)
 {
     if (runnerSlot()) {
         runnerSlot()(parent);
         return;
     }
-    CChangePassWordDlg dialog(parent);
+    CChangePassWordDlg dialog(login, parent);
     dialog.exec();
 }
 

@@ -4,12 +4,14 @@
 
 class QWidget;
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 // Runs the password change window modally over a parent. Tests register a
 // runner of their own in its place.
 using PasswordChangeRunner = std::function<void(QWidget *parent)>;
 void setPasswordChangeRunner(PasswordChangeRunner runner);
-void runPasswordChangeWindow(QWidget *parent);
+void runPasswordChangeWindow(QWidget *parent, models::CLoginManager *login);
 
 } // namespace kx_app::views

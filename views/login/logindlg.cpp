@@ -84,17 +84,17 @@ QPushButton *titleBarButton(QWidget *parent, const char *name)
 
 } // namespace
 
-CLoginDlg::CLoginDlg(QWidget *parent, const models::CKXSdkManagerRef &engine)
-    : CBaseScaleDlg(parent), m_pLogin(CLoginManager::getInstance()), m_engine(engine)
+CLoginDlg::CLoginDlg(QWidget *parent, CLoginManager *login, const models::CKXSdkManagerRef &engine)
+    : CBaseScaleDlg(parent), m_pLogin(login), m_engine(engine)
 {
-    m_pLoginTypeForm = new CLoginTypeForm;
-    m_pLoginOptionsForm = new CLoginOptionsForm;
-    m_pLoginInfoForm = new CLoginInfoForm;
-    m_pLoginJoinConfForm = new CLoginJoinConfForm;
-    m_pLoginAdvancedSettingForm = new CLoginAdvancedSettingForm;
-    m_pLoginSSOForm = new CLoginSSOForm;
-    m_pLoginWechatBindForm = new CLoginWechatBindForm;
-    m_pLoginChangePassWordForm = new CLoginChangePassWordForm;
+    m_pLoginTypeForm = new CLoginTypeForm(m_pLogin);
+    m_pLoginOptionsForm = new CLoginOptionsForm(m_pLogin);
+    m_pLoginInfoForm = new CLoginInfoForm(m_pLogin);
+    m_pLoginJoinConfForm = new CLoginJoinConfForm(m_pLogin);
+    m_pLoginAdvancedSettingForm = new CLoginAdvancedSettingForm(m_pLogin);
+    m_pLoginSSOForm = new CLoginSSOForm(m_pLogin);
+    m_pLoginWechatBindForm = new CLoginWechatBindForm(m_pLogin);
+    m_pLoginChangePassWordForm = new CLoginChangePassWordForm(m_pLogin);
     m_pLoginTwoFactorAuthenticationForm = new CLoginTwoFactorAuthenticationForm;
     m_pLoginTwoFactorGraphicAuthenticationForm = new CLoginTwoFactorGraphicAuthenticationForm;
     setupUi();

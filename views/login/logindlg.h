@@ -39,8 +39,9 @@ class CLoginDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
+    // login: the sign-in model the window and its pages follow and drive;
     // engine: the adapter the settings window opened from here works with.
-    CLoginDlg(QWidget *parent, const models::CKXSdkManagerRef &engine);
+    CLoginDlg(QWidget *parent, models::CLoginManager *login, const models::CKXSdkManagerRef &engine);
     ~CLoginDlg() override;
 
     bool isLoaded() const { return m_bLoaded; }

@@ -106,13 +106,15 @@ CMainDlgManager *CMainDlgManager::getInstance()
 
 CLoginDlg *CMainDlgManager::getLoginDlg()
 {
-    static CLoginDlg *dlg = new CLoginDlg(nullptr, models::CKXSdkManager::m_pInstance);
+    static CLoginDlg *dlg =
+        new CLoginDlg(nullptr, models::CLoginManager::getInstance(), models::CKXSdkManager::m_pInstance);
     return dlg;
 }
 
 CHomeDlg *CMainDlgManager::getHomeDlg()
 {
-    static CHomeDlg *dlg = new CHomeDlg(nullptr, models::CKXSdkManager::m_pInstance);
+    static CHomeDlg *dlg =
+        new CHomeDlg(nullptr, models::CLoginManager::getInstance(), models::CKXSdkManager::m_pInstance);
     return dlg;
 }
 

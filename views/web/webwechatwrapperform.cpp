@@ -24,7 +24,8 @@
 
 namespace kx_app::views {
 
-CWebWechatWrapperForm::CWebWechatWrapperForm(QWidget *parent) : CBaseScaleDlg(parent)
+CWebWechatWrapperForm::CWebWechatWrapperForm(models::CLoginManager *login, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pLogin(login)
 {
     setObjectName(QStringLiteral("CWebWechatWrapperForm"));
     resize(440, 610);
@@ -79,7 +80,7 @@ CWebWechatWrapperForm::CWebWechatWrapperForm(QWidget *parent) : CBaseScaleDlg(pa
     connect(m_pPage, &QWebEnginePage::loadFinished, this, &CWebWechatWrapperForm::slot_loadFinished);
 
     profile->clearHttpCache();
-    m_qstrAuthUrl = getWechatAuthUrl();
+    m_qstrAuthUrl = getWechatAuthUrl(m_pLogin->getServiceType());
     const QUrl url(m_qstrAuthUrl);
     const QString origin = weburls::originOf(url);
     m_pPage->setAllowedOrigins(origin.isEmpty() ? QStringList() : QStringList{origin});
@@ -100,9 +101,8 @@ CWebWechatWrapperForm::~CWebWechatWrapperForm()
     qInfo() << "done";
 }
 
-QString CWebWechatWrapperForm::getWechatAuthUrl()
+QString CWebWechatWrapperForm::getWechatAuthUrl(int serviceType)
 {
-    const int serviceType = models::CLoginManager::getInstance()->getServiceType();
     const helpers::CUserConfigUtils *config = helpers::CUserConfigUtils::getInstance();
     const QByteArray server = config->getServerAddress(serviceType).toUtf8();
     const int port = config->getServerPort(serviceType);
@@ -123,7 +123,7 @@ void CWebWechatWrapperForm::slot_loadFinished() {}
 
 void CWebWechatWrapperForm::slot_authInfo(QString qstr)
 {
-    models::CLoginManager::getInstance()->setWechatAuthInfo(qstr);
+    m_pLogin->setWechatAuthInfo(qstr);
     close();
 }
 

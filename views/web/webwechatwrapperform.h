@@ -8,6 +8,8 @@ class QWebChannel;
 class QWebEngineView;
 class CWebPageEngineCustomization;
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 class CWebJsContextWechat;
@@ -19,11 +21,12 @@ class CWebWechatWrapperForm : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CWebWechatWrapperForm(QWidget *parent = nullptr);
+    // login: the sign-in model whose server is asked and that gets the result.
+    explicit CWebWechatWrapperForm(models::CLoginManager *login, QWidget *parent = nullptr);
     ~CWebWechatWrapperForm() override;
 
-    // The engine's authorisation address for the current deployment's server.
-    static QString getWechatAuthUrl();
+    // The engine's authorisation address for the server of a deployment type.
+    static QString getWechatAuthUrl(int serviceType);
 
     QWebEngineView *webView() const { return m_pWebView; }
     CWebPageEngineCustomization *webPage() const { return m_pPage; }
@@ -49,6 +52,8 @@ private:
     QPushButton *m_pBtCancel = nullptr;
     QString m_qstrAuthUrl;
     CWidgetScaleHelper m_scaleHelper;
+    // The sign-in model, handed in by whoever makes the dialog.
+    models::CLoginManager *m_pLogin = nullptr;
 };
 
 } // namespace kx_app::views

@@ -66,7 +66,7 @@ public:
         return true;
     }
     void openUrl(const QString &url) override { calls << "openUrl(" + url + ")"; }
-    void runPasswordChange(QWidget *) override { calls << "runPasswordChange"; }
+    void runPasswordChange(QWidget *, kx_app::models::CLoginManager *) override { calls << "runPasswordChange"; }
 
     QStringList calls;
     bool renameAccepted = true;

@@ -21,6 +21,7 @@
 #include "views/home/dialogs/joinconfdlg.h"
 #include "views/home/dialogs/joinconflistitemwidget.h"
 #include "views/login/joinconfdisplaynamedlg.h"
+#include "signinmodel.h"
 
 using namespace kx_app::views;
 using kx_app::helpers::CUserConfigUtils;
@@ -131,7 +132,7 @@ private slots:
         QFETCH(bool, cameraAllowed);
         login()->m_userInfo.featureSupport.cameraEnabled = cameraAllowed;
         RecordingActions actions;
-        CInitiateConfDlg dlg;
+        CInitiateConfDlg dlg(vymtest::signInModel());
         dlg.show();
         QCOMPARE(dlg.m_pEditConfNumber->text(), QString("Random number"));
         QVERIFY(!dlg.m_pEditConfNumber->isEnabled());
@@ -150,7 +151,7 @@ private slots:
         RecordingActions actions;
         login()->m_loginStatus = enums::NotLogin;
         login()->m_qstrServerAddress.clear();
-        CInitiateConfDlg dlg;
+        CInitiateConfDlg dlg(vymtest::signInModel());
         dlg.show();
         dlg.m_pBtnInitiateConf->click();
         QVERIFY(actions.calls.isEmpty());
@@ -166,7 +167,7 @@ private slots:
     {
         config()->setDisableCameraOnJoinConfInGeneral(true);
         {
-            CInitiateConfDlg dlg;
+            CInitiateConfDlg dlg(vymtest::signInModel());
             QCOMPARE(dlg.designHeight(), 366);
             dlg.show();
             QVERIFY(dlg.ui->m_pChkBoxDisableCamera->isChecked());
@@ -176,7 +177,7 @@ private slots:
             QCOMPARE(dlg.ui->m_pEditDisplayName->text(), QString("abcd"));
         }
         login()->m_userInfo.featureSupport.sitenameIsChangeable = false;
-        CInitiateConfDlg dlg;
+        CInitiateConfDlg dlg(vymtest::signInModel());
         QCOMPARE(dlg.designHeight(), 318);
     }
 
@@ -205,7 +206,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, alert);
         RecordingActions actions;
-        CJoinConfDlg dlg{QString(), QString()};
+        CJoinConfDlg dlg{vymtest::signInModel(), QString(), QString()};
         dlg.show();
         dlg.m_pCmbBoxConfNumber->setEditText(typed);
         AlertCloser closer;
@@ -239,7 +240,7 @@ private slots:
         login()->m_qstrDisplayName = account;
         login()->m_userInfo.featureSupport.sitenameIsChangeable = changeable;
         RecordingActions actions;
-        CJoinConfDlg dlg{QString(), QString()};
+        CJoinConfDlg dlg{vymtest::signInModel(), QString(), QString()};
         dlg.show();
         QTEST(dlg.ui->m_pEditDisplayName->text(), "field");
         dlg.m_pCmbBoxConfNumber->setEditText("1000001");
@@ -252,7 +253,7 @@ private slots:
     {
         RecordingActions actions;
         login()->m_userInfo.featureSupport.cameraEnabled = false;
-        CJoinConfDlg dlg(QString(), "pw1");
+        CJoinConfDlg dlg(vymtest::signInModel(), QString(), "pw1");
         dlg.show();
         dlg.m_pCmbBoxConfNumber->setEditText("1000003");
         dlg.ui->m_pEditDisplayName->clear();
@@ -265,7 +266,7 @@ private slots:
 
     void joinButtonsFollowText()
     {
-        CJoinConfDlg dlg{QString(), QString()};
+        CJoinConfDlg dlg{vymtest::signInModel(), QString(), QString()};
         QVERIFY(dlg.ui->m_pBtnJoinConf_Video->isEnabled());
         dlg.m_pCmbBoxConfNumber->setEditText("  ");
         QVERIFY(!dlg.ui->m_pBtnJoinConf_Video->isEnabled());
@@ -277,7 +278,7 @@ private slots:
     void joinHistory()
     {
         config()->setConfIds({"1000003", "1000002", "1000001", "1000002"});
-        CJoinConfDlg dlg{QString(), QString()};
+        CJoinConfDlg dlg{vymtest::signInModel(), QString(), QString()};
         dlg.show();
         QCOMPARE(dlg.m_pCmbBoxConfNumber->count(), 4);
         QCOMPARE(dlg.m_pCmbBoxConfNumber->currentText(), QString("1000003"));
@@ -301,7 +302,7 @@ private slots:
     {
         config()->setConfIds({"1000003"});
         RecordingActions actions;
-        CJoinConfDlg dlg("1000002", "2468");
+        CJoinConfDlg dlg(vymtest::signInModel(), "1000002", "2468");
         dlg.show();
         QVERIFY(!dlg.m_pCmbBoxConfNumber->isEnabled());
         QCOMPARE(dlg.m_pCmbBoxConfNumber->count(), 0);
@@ -327,7 +328,7 @@ private slots:
         login()->m_userInfo.featureSupport.sitenameIsChangeable = name;
         login()->m_userInfo.featureSupport.switchingToAudioConference = audio;
         RecordingActions actions;
-        CJoinConfDlg dlg{QString(), QString()};
+        CJoinConfDlg dlg{vymtest::signInModel(), QString(), QString()};
         QTEST(dlg.designHeight(), "height");
         dlg.show();
         QCOMPARE(dlg.ui->username_widget->isVisible(), name);
@@ -403,7 +404,7 @@ private slots:
         for (double s : {1.0, 1.5}) {
             const QString tag = QString::number(s, 'f', 1);
             {
-                Scaled<CJoinConfDlg> dlg{QString(), QString()};
+                Scaled<CJoinConfDlg> dlg{vymtest::signInModel(), QString(), QString()};
                 dlg.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&dlg));
                 dlg.setScaleForTest(s);
@@ -417,7 +418,7 @@ private slots:
                 dlg.m_pCmbBoxConfNumber->hidePopup();
             }
             {
-                Scaled<CInitiateConfDlg> dlg;
+                Scaled<CInitiateConfDlg> dlg(vymtest::signInModel());
                 dlg.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&dlg));
                 dlg.setScaleForTest(s);

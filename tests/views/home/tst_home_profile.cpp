@@ -23,6 +23,7 @@
 #include "views/home/profile/avatarfile.h"
 #include "views/home/profile/myheadpicdlg.h"
 #include "views/home/profile/pictureeditwidget.h"
+#include "signinmodel.h"
 
 using namespace kx_app::views;
 using kx_app::helpers::CUserConfigUtils;
@@ -103,7 +104,7 @@ private slots:
         actions.userInfo = sampleUser();
         actions.userInfo.displayName = "From Engine";
         {
-            CMyInfoDlg dlg;
+            CMyInfoDlg dlg(vymtest::signInModel());
             QCOMPARE(dlg.m_pLblDisplayName->text(), QString("From Engine"));
             QCOMPARE(dlg.m_pLblAccountContent->text(), QString("eve"));
             QCOMPARE(dlg.m_pLblTitleContent->text(), QString("Engineer"));
@@ -112,7 +113,7 @@ private slots:
             QCOMPARE(dlg.m_pLblTelephoneContent->text(), QString("010-1234"));
         }
         actions.haveUserInfo = false;
-        CMyInfoDlg dlg;
+        CMyInfoDlg dlg(vymtest::signInModel());
         QCOMPARE(dlg.m_pLblDisplayName->text(), QString("Eve Example"));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -140,7 +141,7 @@ private slots:
         f.sitenameIsChangeable = rename;
         f.visitSelfServicePortal = portal;
         RecordingActions actions;
-        CMyInfoDlg dlg;
+        CMyInfoDlg dlg(vymtest::signInModel());
         QCOMPARE(!dlg.m_pWgtChangePassword->isHidden(), password);
         QCOMPARE(!dlg.m_pBtnChange->isHidden(), rename);
         QCOMPARE(!dlg.m_pWgtSelfService->isHidden(), portal);
@@ -169,7 +170,7 @@ private slots:
         QFETCH(bool, alert);
         RecordingActions actions;
         actions.renameAccepted = accepted;
-        CMyInfoDlg dlg;
+        CMyInfoDlg dlg(vymtest::signInModel());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.m_pBtnChange->click();
@@ -202,7 +203,7 @@ private slots:
     void renameEndsOnceOnClickOutside()
     {
         RecordingActions actions;
-        CMyInfoDlg dlg;
+        CMyInfoDlg dlg(vymtest::signInModel());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.m_pBtnChange->click();
@@ -216,7 +217,7 @@ private slots:
     void portalAndPasswordAndLogout()
     {
         RecordingActions actions;
-        auto *dlg = new CMyInfoDlg;
+        auto *dlg = new CMyInfoDlg(vymtest::signInModel());
         QPointer<CMyInfoDlg> guard(dlg);
         QSignalSpy closed(dlg, &CMyInfoDlg::signal_close);
         emit dlg->m_pWgtSelfService->signal_clicked();
@@ -301,7 +302,7 @@ private slots:
         const QString avatar = CUserConfigUtils::getInstance()->getHeadPicPath();
         QFile::remove(avatar);
         RecordingActions actions;
-        CMyHeadpicDlg dlg;
+        CMyHeadpicDlg dlg(vymtest::signInModel());
         const QString picture = writePicture("pick.png", 300, 300, Qt::darkGreen);
         dlg.m_chooseFile = [&](QWidget *) { return picture; };
         dlg.show();
@@ -319,9 +320,9 @@ private slots:
 
         // The home window's and the profile panel's avatars follow the upload.
         login()->m_bAvatarDownloadedOk = false;
-        CHomeDlg home(nullptr, kx_app::models::CKXSdkManager::m_pInstance);
+        CHomeDlg home(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance);
         home.slotOnAvatarDownloadedOk();
-        CMyInfoDlg info;
+        CMyInfoDlg info(vymtest::signInModel());
         info.slotOnAvatarDownloadedOk();
         const QImage homeBefore = home.avatarLabel()->pixmap(Qt::ReturnByValue).toImage();
         const QImage infoBefore = info.m_pLblAvatar->pixmap(Qt::ReturnByValue).toImage();
@@ -365,7 +366,7 @@ private slots:
 
         RecordingActions actions;
         actions.uploadAccepted = road != "refused";
-        CMyHeadpicDlg dlg;
+        CMyHeadpicDlg dlg(vymtest::signInModel());
         const QString picture = writePicture("pick2.png", 300, 300, Qt::cyan);
         dlg.m_chooseFile = [&](QWidget *) { return picture; };
         dlg.show();
@@ -423,7 +424,7 @@ private slots:
     void cancelOpenDisablesUpload()
     {
         RecordingActions actions;
-        CMyHeadpicDlg dlg;
+        CMyHeadpicDlg dlg(vymtest::signInModel());
         const QString picture = writePicture("pick3.png", 300, 300, Qt::magenta);
         QString next = picture;
         dlg.m_chooseFile = [&](QWidget *) { return next; };
@@ -443,7 +444,7 @@ private slots:
         for (double s : {1.0, 1.5}) {
             const QString tag = QString::number(s, 'f', 1);
             {
-                Scaled<CMyInfoDlg> dlg;
+                Scaled<CMyInfoDlg> dlg(vymtest::signInModel());
                 dlg.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&dlg));
                 dlg.setScaleForTest(s);
@@ -454,7 +455,7 @@ private slots:
                 QVERIFY(!vymtest::saveScreenshot(&dlg, "home_profile_dialog_rename_" + tag).isEmpty());
             }
             {
-                Scaled<CMyHeadpicDlg> dlg;
+                Scaled<CMyHeadpicDlg> dlg(vymtest::signInModel());
                 dlg.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&dlg));
                 dlg.setScaleForTest(s);

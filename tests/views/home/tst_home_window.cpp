@@ -22,6 +22,7 @@
 #include "views/settings/settingsform.h"
 #include "views/web/webbrowserwrapperform.h"
 #include "views/web/webpageenginecustomization.h"
+#include "signinmodel.h"
 
 using namespace kx_app::views;
 using kx_app::helpers::CUserConfigUtils;
@@ -40,7 +41,7 @@ public:
         onScreenChanged();
     }
     QStringList dialogs;
-    TestHome() : CHomeDlg(nullptr, kx_app::models::CKXSdkManager::m_pInstance)
+    TestHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance)
     {
         m_runJoinDialog = [this](const QString &n, const QString &p) { dialogs << "join(" + n + "," + p + ")"; };
         m_runInitiateDialog = [this] { dialogs << "initiate"; };

@@ -23,6 +23,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "signinmodel.h"
 #include "testsupport.h"
 #include "views/common/alertdlg.h"
 #include "views/common/clickedtitlebuttonlabel.h"
@@ -126,7 +127,8 @@ private:
 class ScaledLoginDlg : public CLoginDlg
 {
 public:
-    explicit ScaledLoginDlg(double scale) : CLoginDlg(nullptr, kx_app::models::CKXSdkManager::m_pInstance), m_scale(scale)
+    explicit ScaledLoginDlg(double scale)
+        : CLoginDlg(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance), m_scale(scale)
     {
         setStartupDelayMs(-1);
     }
@@ -541,7 +543,7 @@ void TestLoginWindow::voluntaryPasswordChange()
     info->passwordEdit()->setText("Demo@2024");
     info->loginButton()->click();
     QTRY_COMPARE(model()->getLoginStatus(), enums::LoggedIn);
-    CChangePassWordDlg dlg(nullptr);
+    CChangePassWordDlg dlg(vymtest::signInModel(), nullptr);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     auto *form = dlg.form();

@@ -13,6 +13,7 @@
 #include "models/loginmanager.h"
 #include "views/home/homedlg.h"
 #include "views/web/webbrowserwrapperform.h"
+#include "signinmodel.h"
 
 using namespace kx_app::views;
 using fittest::State;
@@ -26,7 +27,7 @@ namespace {
 class ScaledHome : public CHomeDlg
 {
 public:
-    ScaledHome() : CHomeDlg(nullptr, kx_app::models::CKXSdkManager::m_pInstance) {}
+    ScaledHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance) {}
     void force(double s)
     {
         m_scale = s;

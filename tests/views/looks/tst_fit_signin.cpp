@@ -12,6 +12,7 @@
 #include "fitharness.h"
 #include "helpers/userconfigutils.h"
 #include "models/loginmanager.h"
+#include "signinmodel.h"
 #include "views/common/alertdlg.h"
 #include "views/home/dialogs/initiateconfdlg.h"
 #include "views/home/dialogs/joinconfdlg.h"
@@ -64,7 +65,9 @@ private:
 class ScaledLoginDlg : public CLoginDlg
 {
 public:
-    explicit ScaledLoginDlg(double scale) : CLoginDlg(nullptr, kx_app::models::CKXSdkManager::m_pInstance), m_avail(screenFor(scale))
+    explicit ScaledLoginDlg(double scale)
+        : CLoginDlg(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance),
+          m_avail(screenFor(scale))
     {
         setStartupDelayMs(-1);
     }
@@ -140,27 +143,27 @@ std::vector<WindowCase> cases()
     };
     c.push_back(signIn);
     c.push_back({"profile", [](double s) {
-                     auto *w = new AtScale<CMyInfoDlg>(s);
+                     auto *w = new AtScale<CMyInfoDlg>(s, vymtest::signInModel());
                      w->show();
                      return static_cast<QWidget *>(w);
                  }});
     c.push_back({"avatar", [](double s) {
-                     auto *w = new AtScale<CMyHeadpicDlg>(s);
+                     auto *w = new AtScale<CMyHeadpicDlg>(s, vymtest::signInModel());
                      w->show();
                      return static_cast<QWidget *>(w);
                  }});
     c.push_back({"start_meeting", [](double s) {
-                     auto *w = new AtScale<CInitiateConfDlg>(s);
+                     auto *w = new AtScale<CInitiateConfDlg>(s, vymtest::signInModel());
                      w->show();
                      return static_cast<QWidget *>(w);
                  }});
     c.push_back({"join_meeting", [](double s) {
-                     auto *w = new AtScale<CJoinConfDlg>(s, QString(), QString());
+                     auto *w = new AtScale<CJoinConfDlg>(s, vymtest::signInModel(), QString(), QString());
                      w->show();
                      return static_cast<QWidget *>(w);
                  }});
     c.push_back({"update_password", [](double s) {
-                     auto *w = new AtScale<CChangePassWordDlg>(s);
+                     auto *w = new AtScale<CChangePassWordDlg>(s, vymtest::signInModel());
                      w->show();
                      return static_cast<QWidget *>(w);
                  }});

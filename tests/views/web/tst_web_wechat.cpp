@@ -14,6 +14,7 @@
 #include "engine/kxsdkmanager.h"
 #include "helpers/userconfigutils.h"
 #include "models/loginmanager.h"
+#include "signinmodel.h"
 #include "testsupport.h"
 #include "views/web/webpageenginecustomization.h"
 #include "views/web/webwechatwrapperform.h"
@@ -76,14 +77,15 @@ private slots:
 
     void addressFromTheEngine()
     {
-        QCOMPARE(CWebWechatWrapperForm::getWechatAuthUrl(), m_server.base() + "/oauth/wechat/authorize?appid=kxsim");
+        QCOMPARE(CWebWechatWrapperForm::getWechatAuthUrl(vymtest::signInModel()->getServiceType()),
+                 m_server.base() + "/oauth/wechat/authorize?appid=kxsim");
     }
 
     // Cancel closes the dialog and signs nobody in.
     void cancel()
     {
         QCOMPARE(m_server.cmd("http web wechat-delay -1"), QByteArray("ok"));
-        CWebWechatWrapperForm dialog;
+        CWebWechatWrapperForm dialog(vymtest::signInModel());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(!dialog.webView()->isEnabled());
@@ -101,7 +103,7 @@ private slots:
         QCOMPARE(m_server.cmd("http web wechat-delay -1"), QByteArray("ok"));
         CLoginManager *login = CLoginManager::getInstance();
         login->m_qstrWechatAppId.clear();
-        CWebWechatWrapperForm dialog;
+        CWebWechatWrapperForm dialog(vymtest::signInModel());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.slot_authInfo("not json");
@@ -114,7 +116,7 @@ private slots:
     void authorisationSignsIn()
     {
         QCOMPARE(m_server.cmd("http web wechat-delay 200"), QByteArray("ok"));
-        CWebWechatWrapperForm dialog;
+        CWebWechatWrapperForm dialog(vymtest::signInModel());
         QCOMPARE(dialog.authUrl(), m_server.base() + "/oauth/wechat/authorize?appid=kxsim");
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 30000);

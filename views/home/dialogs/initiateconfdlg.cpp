@@ -19,7 +19,8 @@ using custom_controls::CClearLine;
 using helpers::CUserConfigUtils;
 using models::CLoginManager;
 
-CInitiateConfDlg::CInitiateConfDlg(QWidget *parent) : CBaseScaleDlg(parent), ui(new CJoinForm)
+CInitiateConfDlg::CInitiateConfDlg(CLoginManager *login, QWidget *parent)
+    : CBaseScaleDlg(parent), ui(new CJoinForm), m_pLogin(login)
 {
     setObjectName(QStringLiteral("CInitiateConfDlg"));
     ui->setupUi(this, QStringLiteral("m_pBtnInitiateConf"));
@@ -42,7 +43,7 @@ CInitiateConfDlg::CInitiateConfDlg(QWidget *parent) : CBaseScaleDlg(parent), ui(
     setTabOrder(m_pBtnInitiateConf, ui->m_pBtnJoinConf_Audio);
     setTabOrder(ui->m_pBtnJoinConf_Audio, ui->m_pChkBoxDisableMic);
     setTabOrder(ui->m_pChkBoxDisableMic, ui->m_pChkBoxDisableCamera);
-    if (!CLoginManager::getInstance()->m_userInfo.featureSupport.sitenameIsChangeable) {
+    if (!m_pLogin->m_userInfo.featureSupport.sitenameIsChangeable) {
         ui->username_widget->hide();
         m_nDesignHeight -= 48;
     }
@@ -95,7 +96,7 @@ void CInitiateConfDlg::slotOnInitiateConfOkClicked()
     if (m_bJoinStarted)
         return;
     qInfo();
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     const int status = login->m_loginStatus;
     if (status != models::enums::LoggedIn && login->m_qstrServerAddress.isEmpty()) {
         qInfo() << "Empty server address";

@@ -4,6 +4,8 @@
 #include "views/common/widgetscalehelper.h"
 #include "views/home/dialogs/joinform.h"
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 // "Initiate a Meeting": an instant meeting whose number the server assigns,
@@ -12,7 +14,8 @@ class CInitiateConfDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CInitiateConfDlg(QWidget *parent = nullptr);
+    // login: the sign-in model whose user starts the meeting.
+    explicit CInitiateConfDlg(models::CLoginManager *login, QWidget *parent = nullptr);
     ~CInitiateConfDlg() override;
 
     CJoinForm *ui = nullptr;
@@ -36,6 +39,8 @@ private:
     bool m_bJoinStarted = false;
     int m_nDesignWidth = 379;
     int m_nDesignHeight = 422;
+    // The sign-in model, handed in by whoever makes the window.
+    models::CLoginManager *m_pLogin = nullptr;
 };
 
 } // namespace kx_app::views

@@ -23,11 +23,12 @@ using helpers::CAppConfigUtils;
 using helpers::CUserConfigUtils;
 using models::CLoginManager;
 
-CJoinConfDlg::CJoinConfDlg(const QString &confNumber, const QString &password, QWidget *parent)
+CJoinConfDlg::CJoinConfDlg(CLoginManager *login, const QString &confNumber, const QString &password, QWidget *parent)
     : CBaseScaleDlg(parent)
     , ui(new CJoinForm)
     , m_qstrPassword(password)
     , m_qstrConfNumber(confNumber)
+    , m_pLogin(login)
 {
     setObjectName(QStringLiteral("CJoinConfDlg"));
     ui->setupUi(this, QStringLiteral("m_pBtnJoinConf_Video"));
@@ -55,7 +56,6 @@ CJoinConfDlg::CJoinConfDlg(const QString &confNumber, const QString &password, Q
     // typed for this join; the stored name is what was last typed anywhere
     // (a guest join on this machine, a rename in an earlier call) and is
     // offered only when the account gives no name.
-    CLoginManager *login = CLoginManager::getInstance();
     const QString accountName = login->m_loginStatus == models::enums::LoggedIn ? login->getDisplayName() : QString();
     ui->m_pEditDisplayName->setText(!accountName.isEmpty() ? accountName
                                                            : CUserConfigUtils::getInstance()->getDisplayNameUtf8());
@@ -74,7 +74,7 @@ CJoinConfDlg::CJoinConfDlg(const QString &confNumber, const QString &password, Q
     // 7
     m_pCmbBoxConfNumber->setPlaceholderText(tr("Input meeting ID(plus *password)"));
     // 8
-    const kx::engine::KXFeatureSupport &features = CLoginManager::getInstance()->m_userInfo.featureSupport;
+    const kx::engine::KXFeatureSupport &features = m_pLogin->m_userInfo.featureSupport;
     if (!CAppConfigUtils::getInstance()->getShowDialingNumber()) {
         ui->widget_ConfNumber->hide();
         m_nDesignHeight -= 48;
@@ -138,7 +138,7 @@ void CJoinConfDlg::slotOnBtnJoinConfClicked()
 {
     if (m_bJoinStarted)
         return;
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     qInfo() << "loginStatus:" << login->m_loginStatus;
     const QString number = m_pCmbBoxConfNumber->currentText().trimmed();
     qInfo().noquote() << "qstrConfNumber:" << homelogic::meetingIdOf(number);

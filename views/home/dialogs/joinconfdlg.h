@@ -6,6 +6,8 @@
 
 class CJoinConfCombo;
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 // "Join a Meeting": a meeting number (optionally "*password") typed or picked
@@ -15,7 +17,9 @@ class CJoinConfDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    CJoinConfDlg(const QString &confNumber, const QString &password, QWidget *parent = nullptr);
+    // login: the sign-in model whose user joins.
+    CJoinConfDlg(models::CLoginManager *login, const QString &confNumber, const QString &password,
+                 QWidget *parent = nullptr);
     ~CJoinConfDlg() override;
 
     CJoinForm *ui = nullptr;
@@ -41,6 +45,8 @@ private:
     QString m_qstrConfNumber;
     int m_nDesignWidth = 379;
     int m_nDesignHeight = 422;
+    // The sign-in model, handed in by whoever makes the window.
+    models::CLoginManager *m_pLogin = nullptr;
 };
 
 } // namespace kx_app::views

@@ -25,7 +25,8 @@ namespace kx_app::views {
 using custom_controls::CWaitingButton;
 using helpers::CUserConfigUtils;
 
-CMyHeadpicDlg::CMyHeadpicDlg(QWidget *parent) : CBaseScaleDlg(parent)
+CMyHeadpicDlg::CMyHeadpicDlg(models::CLoginManager *login, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pLogin(login)
 {
     setObjectName(QStringLiteral("CMyHeadpicDlg"));
     resize(560, 512);
@@ -245,7 +246,7 @@ void CMyHeadpicDlg::slot_UploadUserImageComplete(std::string szPath)
         qWarning() << "Failed to copy avatar file";
         return;
     }
-    models::CLoginManager::getInstance()->setAvatarDownloadedOk(true);
+    m_pLogin->setAvatarDownloadedOk(true);
     AlertDlg::showAlert(this, tr("Prompt"), tr("Upload picture succeeded."));
     accept();
 }

@@ -15,6 +15,8 @@ namespace kx_app::custom_controls {
 class CWaitingButton;
 }
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 // "Photo": choose a JPEG or PNG picture, place and zoom it in the square and
@@ -23,7 +25,8 @@ class CMyHeadpicDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CMyHeadpicDlg(QWidget *parent = nullptr);
+    // login: the sign-in model told when the new picture is in place.
+    explicit CMyHeadpicDlg(models::CLoginManager *login, QWidget *parent = nullptr);
     ~CMyHeadpicDlg() override;
 
     void hideWaitingDlg();
@@ -56,6 +59,8 @@ protected:
 private:
     CWidgetScaleHelper m_scaleHelper;
     bool m_bUploading = false;
+    // The sign-in model, handed in by whoever makes the window.
+    models::CLoginManager *m_pLogin = nullptr;
 };
 
 } // namespace kx_app::views

@@ -13,7 +13,7 @@
 
 namespace kx_app::views {
 
-CChangePassWordDlg::CChangePassWordDlg(QWidget *parent) : CBaseScaleDlg(parent)
+CChangePassWordDlg::CChangePassWordDlg(models::CLoginManager *login, QWidget *parent) : CBaseScaleDlg(parent)
 {
     setObjectName(QStringLiteral("CChangePassWordDlg"));
     resize(400, 550);
@@ -70,7 +70,7 @@ CChangePassWordDlg::CChangePassWordDlg(QWidget *parent) : CBaseScaleDlg(parent)
     setWindowModality(Qt::WindowModal);
     retranslateUi();
 
-    m_pChangePassWordForm = new CLoginChangePassWordForm(m_pWgtContent);
+    m_pChangePassWordForm = new CLoginChangePassWordForm(login, m_pWgtContent);
     contentLayout->addWidget(m_pChangePassWordForm);
     m_pChangePassWordForm->initPasswordTips();
 

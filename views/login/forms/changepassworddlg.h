@@ -7,6 +7,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 class CLoginChangePassWordForm;
@@ -16,7 +18,8 @@ class CChangePassWordDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CChangePassWordDlg(QWidget *parent = nullptr);
+    // login: the sign-in model the password form reads and drives.
+    CChangePassWordDlg(models::CLoginManager *login, QWidget *parent = nullptr);
 
     CLoginChangePassWordForm *form() const { return m_pChangePassWordForm; }
     void onScreenChanged() override;

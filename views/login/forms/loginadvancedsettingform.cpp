@@ -33,7 +33,8 @@ CClearLine *field(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLoginAdvancedSettingForm::CLoginAdvancedSettingForm(QWidget *parent) : CBaseScaleWgt(parent)
+CLoginAdvancedSettingForm::CLoginAdvancedSettingForm(CLoginManager *login, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pLogin(login)
 {
     setObjectName(QStringLiteral("CLoginAdvancedSettingForm"));
     resize(374, 502);
@@ -114,7 +115,7 @@ void CLoginAdvancedSettingForm::onScreenChanged()
 void CLoginAdvancedSettingForm::showEvent(QShowEvent *event)
 {
     qInfo() << "CLoginAdvancedSettingForm::showEvent";
-    const int serviceType = CLoginManager::getInstance()->getServiceType();
+    const int serviceType = m_pLogin->getServiceType();
     const CUserConfigUtils *config = CUserConfigUtils::getInstance();
     m_pEditServer->setText(config->getServerAddress(serviceType));
     m_pChkBoxUseHttps->setChecked(config->getUseHttps(serviceType));
@@ -131,7 +132,7 @@ void CLoginAdvancedSettingForm::slotOnBtnOkClicked()
         AlertDlg::showAlert(this, tr("Prompt"), tr("The value of port can only be number from 1 to 65535."));
         return;
     }
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     const int serviceType = login->getServiceType();
     CUserConfigUtils *config = CUserConfigUtils::getInstance();
     config->setServerPort(serviceType, port);

@@ -9,6 +9,8 @@ class CClearLine;
 class CHoverCheckBox;
 } // namespace kx_app::custom_controls
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 // Address, port and HTTPS of the conferencing server of the current service type.
@@ -16,7 +18,8 @@ class CLoginAdvancedSettingForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CLoginAdvancedSettingForm(QWidget *parent = nullptr);
+    // login: the sign-in model the page reads and drives.
+    CLoginAdvancedSettingForm(models::CLoginManager *login, QWidget *parent = nullptr);
     ~CLoginAdvancedSettingForm() override;
 
     void setScale(double scale);
@@ -39,6 +42,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    models::CLoginManager *m_pLogin = nullptr;
     void retranslateUi();
 
     custom_controls::CClearLine *m_pEditServer = nullptr;

@@ -38,7 +38,8 @@ CClearLine *passwordField(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLoginChangePassWordForm::CLoginChangePassWordForm(QWidget *parent) : CBaseScaleWgt(parent)
+CLoginChangePassWordForm::CLoginChangePassWordForm(CLoginManager *login, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pLogin(login)
 {
     setObjectName(QStringLiteral("CLoginChangePassWordForm"));
     resize(374, 502);
@@ -114,7 +115,7 @@ void CLoginChangePassWordForm::retranslateUi()
 
 bool CLoginChangePassWordForm::strengthCheckEnabled() const
 {
-    return CLoginManager::getInstance()->getUserInfo().passwordStrengthCheckEnabled;
+    return m_pLogin->getUserInfo().passwordStrengthCheckEnabled;
 }
 
 void CLoginChangePassWordForm::resetInput(const QString &oldPassword)
@@ -226,7 +227,7 @@ void CLoginChangePassWordForm::slotOnBtnSaveClicked()
     const QString oldPassword = m_pEditOldPasswd->text().trimmed();
     const QString newPassword = m_pEditNewPasswd->text().trimmed();
     const QString confirm = m_pEditConfirmPasswd->text().trimmed();
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     if (login->getPasswd() != oldPassword) {
         showPromptMessage(tr("Original password is wrong!"));
         return;

@@ -9,6 +9,8 @@ class CClearLine;
 class CWaitingButton;
 } // namespace kx_app::custom_controls
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 class CLoginPromptBubble;
@@ -20,7 +22,8 @@ class CLoginChangePassWordForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CLoginChangePassWordForm(QWidget *parent = nullptr);
+    // login: the sign-in model the page reads and drives.
+    CLoginChangePassWordForm(models::CLoginManager *login, QWidget *parent = nullptr);
     ~CLoginChangePassWordForm() override;
 
     void resetInput(const QString &oldPassword);
@@ -57,6 +60,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    models::CLoginManager *m_pLogin = nullptr;
     void retranslateUi();
     void updateSaveButton();
     void showPromptMessage(const QString &text);

@@ -88,7 +88,8 @@ void addFixedGap(QBoxLayout *layout, int height)
 
 } // namespace
 
-CLoginInfoForm::CLoginInfoForm(QWidget *parent) : CBaseScaleWgt(parent)
+CLoginInfoForm::CLoginInfoForm(CLoginManager *login, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pLogin(login)
 {
     setObjectName(QStringLiteral("CLoginInfoForm"));
     resize(374, 502);
@@ -244,7 +245,7 @@ CLoginInfoForm::CLoginInfoForm(QWidget *parent) : CBaseScaleWgt(parent)
     connect(&m_resendTimer, &QTimer::timeout, this, &CLoginInfoForm::slotOnTimerOut);
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CLoginInfoForm::slotOnLanguageChanged);
-    connect(CLoginManager::getInstance(), &CLoginManager::loginStatusChanged, this,
+    connect(m_pLogin, &CLoginManager::loginStatusChanged, this,
             &CLoginInfoForm::slotOnLoginStatusChanged);
     connect(stackedWidget_login, &QStackedWidget::currentChanged, this,
             [this](int) { updateLoginButtonState(); });
@@ -280,7 +281,7 @@ void CLoginInfoForm::retranslateUi()
 
 void CLoginInfoForm::refreshData()
 {
-    const int progress = CLoginManager::getInstance()->getLoginProgress();
+    const int progress = m_pLogin->getLoginProgress();
     int serviceType = 0;
     if (progress == enums::EnterpriseLogin)
         serviceType = enums::Enterprise;
@@ -289,7 +290,7 @@ void CLoginInfoForm::refreshData()
     if (serviceType != 0) {
         CUserConfigUtils *config = CUserConfigUtils::getInstance();
         m_pEditAccount->setText(config->getUser(serviceType));
-        setStoredPassword(CLoginManager::getInstance()->getPasswd(serviceType));
+        setStoredPassword(m_pLogin->getPasswd(serviceType));
         m_pEditCellphone->setText(config->getPhoneNumber(serviceType));
     }
     m_pEditVerification->clear();
@@ -298,11 +299,11 @@ void CLoginInfoForm::refreshData()
 
 void CLoginInfoForm::refreshPassword()
 {
-    const int progress = CLoginManager::getInstance()->getLoginProgress();
+    const int progress = m_pLogin->getLoginProgress();
     if (progress == enums::EnterpriseLogin)
-        setStoredPassword(CLoginManager::getInstance()->getPasswd(enums::Enterprise));
+        setStoredPassword(m_pLogin->getPasswd(enums::Enterprise));
     else if (progress == enums::CloudLogin)
-        setStoredPassword(CLoginManager::getInstance()->getPasswd(enums::Cloud));
+        setStoredPassword(m_pLogin->getPasswd(enums::Cloud));
 }
 
 void CLoginInfoForm::setStoredPassword(const QString &password)
@@ -318,7 +319,7 @@ void CLoginInfoForm::setStoredPassword(const QString &password)
 void CLoginInfoForm::refreshServerAddress()
 {
     const QString address =
-        CUserConfigUtils::getInstance()->getServerAddress(CLoginManager::getInstance()->getServiceType());
+        CUserConfigUtils::getInstance()->getServerAddress(m_pLogin->getServiceType());
     if (address.isEmpty()) {
         label_ServerValue->setText(tr("No Server Set up?"));
         label_ServerSet->setText(tr("Go to set"));
@@ -451,14 +452,14 @@ void CLoginInfoForm::showEvent(QShowEvent *event)
 void CLoginInfoForm::slotOnBtnServerSetClicked(Qt::MouseButton mouseButton)
 {
     if (mouseButton == Qt::LeftButton)
-        CLoginManager::getInstance()->setLoginProgress(enums::AdvancedSettings);
+        m_pLogin->setLoginProgress(enums::AdvancedSettings);
 }
 
 void CLoginInfoForm::slotOnBtnOtherClicked(Qt::MouseButton mouseButton)
 {
     if (mouseButton != Qt::LeftButton)
         return;
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     if (login->getServiceType() == enums::Enterprise)
         login->setLoginProgress(enums::EnterpriseSsoLogin);
     else if (login->getServiceType() == enums::Cloud)
@@ -469,13 +470,13 @@ void CLoginInfoForm::slotOnBtnWechatClicked(Qt::MouseButton mouseButton)
 {
     if (mouseButton != Qt::LeftButton)
         return;
-    const int serviceType = CLoginManager::getInstance()->getServiceType();
+    const int serviceType = m_pLogin->getServiceType();
     const QByteArray server = CUserConfigUtils::getInstance()->getServerAddress(serviceType).toUtf8();
     qInfo().noquote() << "server:" << server;
     if (CKXSdkManager::m_pInstance)
         CKXSdkManager::m_pInstance->isThirdPartySupported(server.constData(), "wechat");
     // The authorisation page hands its result to the sign-in model itself.
-    CWebWechatWrapperForm dialog(this);
+    CWebWechatWrapperForm dialog(m_pLogin, this);
     dialog.exec();
 }
 
@@ -486,7 +487,7 @@ void CLoginInfoForm::slotOnBtnLinkdoodClicked(Qt::MouseButton mouseButton)
 
 void CLoginInfoForm::slotOnBtnLoginClicked()
 {
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     if (stackedWidget_login->currentIndex() == 0) {
         const QString server = CUserConfigUtils::getInstance()->getServerAddress(login->getServiceType());
         qInfo().noquote() << "server:" << server;
@@ -502,7 +503,7 @@ void CLoginInfoForm::slotOnBtnLoginClicked()
 
 void CLoginInfoForm::tellNoServer()
 {
-    const bool privateCloud = CLoginManager::getInstance()->getServiceType() == enums::Enterprise;
+    const bool privateCloud = m_pLogin->getServiceType() == enums::Enterprise;
     qWarning() << "No server address, privateCloud:" << privateCloud;
     AlertDlg::showAlert(window(), tr("Prompt"), loginflow::noServerText(privateCloud));
 }
@@ -512,12 +513,12 @@ void CLoginInfoForm::slotOnBtnGetVerificationClicked()
     const QString number = m_pEditCellphone->text().trimmed();
     if (number.isEmpty())
         return;
-    if (CUserConfigUtils::getInstance()->getServerAddress(CLoginManager::getInstance()->getServiceType()).isEmpty()) {
+    if (CUserConfigUtils::getInstance()->getServerAddress(m_pLogin->getServiceType()).isEmpty()) {
         tellNoServer();
         return;
     }
     m_countdown = 30;
-    CLoginManager::getInstance()->loginGetVerificationCode(number);
+    m_pLogin->loginGetVerificationCode(number);
     m_resendTimer.start();
     pBt_GetVerification->setEnabled(false);
     updateSendButtonText();
@@ -570,7 +571,7 @@ void CLoginInfoForm::slotReceiveLinkdoodTokenSuccess(int code, QString message, 
         qInfo() << "parse json error:" << error.error;
         return;
     }
-    CLoginManager::getInstance()->loginLinkdood(doc.object().value(QStringLiteral("token")).toString(),
+    m_pLogin->loginLinkdood(doc.object().value(QStringLiteral("token")).toString(),
                                                 strAppId);
 }
 

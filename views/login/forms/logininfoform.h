@@ -17,6 +17,8 @@ class CClickedLabel;
 class CWaitingButton;
 } // namespace kx_app::custom_controls
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 // Account and password (mode 0) or mobile number and SMS code (mode 1), the
@@ -25,7 +27,8 @@ class CLoginInfoForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CLoginInfoForm(QWidget *parent = nullptr);
+    // login: the sign-in model the page reads and drives.
+    CLoginInfoForm(models::CLoginManager *login, QWidget *parent = nullptr);
     ~CLoginInfoForm() override;
 
     void refreshData();
@@ -88,6 +91,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    models::CLoginManager *m_pLogin = nullptr;
     void retranslateUi();
     void updateSendButtonText();
     void updateVerificationStyles();

@@ -63,7 +63,8 @@ CHoverCheckBox *checkBox(QWidget *parent, const char *name)
 
 } // namespace
 
-CLoginJoinConfForm::CLoginJoinConfForm(QWidget *parent) : CBaseScaleWgt(parent)
+CLoginJoinConfForm::CLoginJoinConfForm(CLoginManager *login, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pLogin(login)
 {
     setObjectName(QStringLiteral("CLoginJoinConfForm"));
     resize(374, 502);
@@ -219,7 +220,7 @@ void CLoginJoinConfForm::setServerSettingVisible(bool visible)
 void CLoginJoinConfForm::refreshServerAddress()
 {
     const QString address =
-        CUserConfigUtils::getInstance()->getServerAddress(CLoginManager::getInstance()->getServiceType());
+        CUserConfigUtils::getInstance()->getServerAddress(m_pLogin->getServiceType());
     if (address.isEmpty()) {
         label_ServerValue->setText(tr("No Server Set up?"));
         label_ServerSet->setText(tr("Go to set"));
@@ -253,7 +254,7 @@ void CLoginJoinConfForm::updateJoinButtonState()
 
 void CLoginJoinConfForm::showEvent(QShowEvent *event)
 {
-    const CLoginManager *login = CLoginManager::getInstance();
+    const CLoginManager *login = m_pLogin;
     if (login->getLoginStatus() != enums::LoggedIn && login->m_previousLoginProgress == enums::AdvancedSettings) {
         qInfo() << "don't update the value of join conf dialog after set advanced setting";
     } else {
@@ -280,7 +281,7 @@ void CLoginJoinConfForm::showEvent(QShowEvent *event)
 void CLoginJoinConfForm::slotOnBtnServerSetClicked(Qt::MouseButton mouseButton)
 {
     if (mouseButton == Qt::LeftButton)
-        CLoginManager::getInstance()->setLoginProgress(enums::AdvancedSettings);
+        m_pLogin->setLoginProgress(enums::AdvancedSettings);
 }
 
 void CLoginJoinConfForm::slotOnBtnJoinConfClicked()
@@ -295,7 +296,7 @@ void CLoginJoinConfForm::slotOnBtnJoinConfAudioClicked()
 
 void CLoginJoinConfForm::joinConference(bool audioOnly)
 {
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     CUserConfigUtils *config = CUserConfigUtils::getInstance();
     const enums::LoginStatus status = login->getLoginStatus();
     const int serviceType = login->getServiceType();

@@ -12,6 +12,8 @@ class CClickedLabel;
 class CHoverCheckBox;
 } // namespace kx_app::custom_controls
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 // Joining a meeting by its number without signing in.
@@ -19,7 +21,8 @@ class CLoginJoinConfForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CLoginJoinConfForm(QWidget *parent = nullptr);
+    // login: the sign-in model the page reads and drives.
+    CLoginJoinConfForm(models::CLoginManager *login, QWidget *parent = nullptr);
     ~CLoginJoinConfForm() override;
 
     void setServerSettingVisible(bool visible);
@@ -47,6 +50,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    models::CLoginManager *m_pLogin = nullptr;
     void retranslateUi();
     void updateJoinButtonState();
     // One join, by video or audio only.

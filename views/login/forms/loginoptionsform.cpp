@@ -23,7 +23,8 @@ const char *const CLoginOptionsForm::kPrivatePicture =
 const char *const CLoginOptionsForm::kPublicPicture =
     "image: url(:/resources/images/login/image_public.svg);";
 
-CLoginOptionsForm::CLoginOptionsForm(QWidget *parent) : CBaseScaleWgt(parent)
+CLoginOptionsForm::CLoginOptionsForm(CLoginManager *login, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pLogin(login)
 {
     setObjectName(QStringLiteral("CLoginOptionsForm"));
     resize(374, 502);
@@ -93,7 +94,7 @@ void CLoginOptionsForm::updateScale(double scale)
 void CLoginOptionsForm::setTitle(QString title)
 {
     m_pLblTitle->setText(title);
-    updateShowPic(CLoginManager::getInstance()->getLoginProgress());
+    updateShowPic(m_pLogin->getLoginProgress());
 }
 
 void CLoginOptionsForm::updateShowPic(int loginProgress)
@@ -113,7 +114,7 @@ void CLoginOptionsForm::onScreenChanged()
 
 void CLoginOptionsForm::slotOnBtnJoinConfClicked()
 {
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     if (login->getLoginProgress() == enums::EnterpriseOptions)
         login->setLoginProgress(enums::EnterpriseJoinConf);
     else if (login->getLoginProgress() == enums::CloudOptions)
@@ -122,7 +123,7 @@ void CLoginOptionsForm::slotOnBtnJoinConfClicked()
 
 void CLoginOptionsForm::slotOnBtnLoginClicked()
 {
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     if (login->getLoginProgress() == enums::EnterpriseOptions)
         login->setLoginProgress(enums::EnterpriseLogin);
     else if (login->getLoginProgress() == enums::CloudOptions)

@@ -5,6 +5,8 @@
 class QLabel;
 class QPushButton;
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 // Join a meeting or sign in, under the picture of the chosen deployment.
@@ -12,7 +14,8 @@ class CLoginOptionsForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CLoginOptionsForm(QWidget *parent = nullptr);
+    // login: the sign-in model the page reads and drives.
+    CLoginOptionsForm(models::CLoginManager *login, QWidget *parent = nullptr);
 
     void updateScale(double scale);
     void setTitle(QString title);
@@ -29,6 +32,7 @@ private slots:
     void slotOnLanguageChanged();
 
 private:
+    models::CLoginManager *m_pLogin = nullptr;
     void retranslateUi();
 
     QLabel *m_pLblTitle = nullptr;

@@ -20,7 +20,8 @@ namespace {
 const char *const kStyle = ":/resources/qss/login/login-sso-form.qss";
 }
 
-CLoginSSOForm::CLoginSSOForm(QWidget *parent) : CBaseScaleWgt(parent)
+CLoginSSOForm::CLoginSSOForm(CLoginManager *login, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pLogin(login)
 {
     setObjectName(QStringLiteral("CLoginSSOForm"));
     resize(374, 502);
@@ -65,7 +66,7 @@ void CLoginSSOForm::retranslateUi()
 
 void CLoginSSOForm::refreshDomain()
 {
-    const int progress = CLoginManager::getInstance()->getLoginProgress();
+    const int progress = m_pLogin->getLoginProgress();
     if (progress == enums::EnterpriseSsoLogin)
         m_pEditDomain->setText(CUserConfigUtils::getInstance()->getSSO(enums::Enterprise));
     else if (progress == enums::CloudSsoLogin)
@@ -87,7 +88,7 @@ void CLoginSSOForm::onScreenChanged()
 void CLoginSSOForm::slotOnBtnSaveClicked()
 {
     const QString domain = m_pEditDomain->text().trimmed();
-    CUserConfigUtils::getInstance()->setSSO(CLoginManager::getInstance()->getServiceType(), domain);
+    CUserConfigUtils::getInstance()->setSSO(m_pLogin->getServiceType(), domain);
     emit signalOnBtnBackClicked();
 }
 

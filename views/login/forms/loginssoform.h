@@ -6,6 +6,8 @@ class QPushButton;
 
 namespace kx_app::custom_controls { class CClearLine; }
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 // The single-sign-on domain of the private or public cloud.
@@ -13,7 +15,8 @@ class CLoginSSOForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CLoginSSOForm(QWidget *parent = nullptr);
+    // login: the sign-in model the page reads and drives.
+    CLoginSSOForm(models::CLoginManager *login, QWidget *parent = nullptr);
 
     void refreshDomain();
     void updateScale(double scale);
@@ -30,6 +33,7 @@ private slots:
     void slotOnLanguageChanged();
 
 private:
+    models::CLoginManager *m_pLogin = nullptr;
     void retranslateUi();
 
     custom_controls::CClearLine *m_pEditDomain = nullptr;

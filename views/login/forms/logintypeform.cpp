@@ -19,7 +19,8 @@ const char *const kStyle = ":/resources/qss/login/login-type-form.qss";
 using models::CLoginManager;
 namespace enums = models::enums;
 
-CLoginTypeForm::CLoginTypeForm(QWidget *parent) : CBaseScaleWgt(parent)
+CLoginTypeForm::CLoginTypeForm(CLoginManager *login, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pLogin(login)
 {
     setObjectName(QStringLiteral("CLoginTypeForm"));
     resize(374, 502);
@@ -116,14 +117,14 @@ void CLoginTypeForm::onScreenChanged()
 void CLoginTypeForm::slotOnBtnPrivateCloudClicked()
 {
     const bool options = helpers::CAppConfigUtils::getInstance()->getShowDialingNumber();
-    CLoginManager::getInstance()->setLoginProgress(options ? enums::EnterpriseOptions
+    m_pLogin->setLoginProgress(options ? enums::EnterpriseOptions
                                                            : enums::EnterpriseLogin);
 }
 
 void CLoginTypeForm::slotOnBtnPublicCloudClicked()
 {
     const bool options = helpers::CAppConfigUtils::getInstance()->getShowDialingNumber();
-    CLoginManager::getInstance()->setLoginProgress(options ? enums::CloudOptions : enums::CloudLogin);
+    m_pLogin->setLoginProgress(options ? enums::CloudOptions : enums::CloudLogin);
 }
 
 void CLoginTypeForm::slotOnLanguageChanged()

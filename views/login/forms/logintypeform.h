@@ -5,6 +5,8 @@
 class QLabel;
 class QToolButton;
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 // The first page: a private-cloud or a public-cloud user.
@@ -12,7 +14,8 @@ class CLoginTypeForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CLoginTypeForm(QWidget *parent = nullptr);
+    // login: the sign-in model the page reads and drives.
+    CLoginTypeForm(models::CLoginManager *login, QWidget *parent = nullptr);
 
     void updateScale(double scale);
     void onScreenChanged() override;
@@ -23,6 +26,7 @@ private slots:
     void slotOnLanguageChanged();
 
 private:
+    models::CLoginManager *m_pLogin = nullptr;
     void retranslateUi();
     void updateCaptions();
 

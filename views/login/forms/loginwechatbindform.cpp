@@ -32,7 +32,8 @@ CClearLine *field(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLoginWechatBindForm::CLoginWechatBindForm(QWidget *parent) : CBaseScaleWgt(parent)
+CLoginWechatBindForm::CLoginWechatBindForm(CLoginManager *login, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pLogin(login)
 {
     setObjectName(QStringLiteral("CLoginWechatBindForm"));
     resize(374, 502);
@@ -111,9 +112,9 @@ void CLoginWechatBindForm::onScreenChanged()
 void CLoginWechatBindForm::showEvent(QShowEvent *event)
 {
     qInfo() << "CLoginWechatBindForm::showEvent";
-    const int serviceType = CLoginManager::getInstance()->getServiceType();
+    const int serviceType = m_pLogin->getServiceType();
     m_pEditAccount->setText(CUserConfigUtils::getInstance()->getUser(serviceType));
-    const QString stored = CLoginManager::getInstance()->getPasswd(serviceType);
+    const QString stored = m_pLogin->getPasswd(serviceType);
     // A stored password stays hidden: it can be shown only once the user has
     // emptied the field and typed one.
     m_pEditPasswd->visibleButton()->setChecked(false);
@@ -129,7 +130,7 @@ void CLoginWechatBindForm::slotOnBtnBindClicked()
     // Only the account is trimmed: blanks can be part of a password.
     const QString account = m_pEditAccount->text().trimmed();
     const QString password = m_pEditPasswd->text();
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     const QString server = CUserConfigUtils::getInstance()->getServerAddress(login->getServiceType());
     qInfo().noquote() << "qstrServerAddress:" << server;
     login->login(server, account, password, false);

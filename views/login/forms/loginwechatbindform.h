@@ -6,6 +6,8 @@ class QPushButton;
 
 namespace kx_app::custom_controls { class CClearLine; }
 
+namespace kx_app::models { class CLoginManager; }
+
 namespace kx_app::views {
 
 // Binds a WeChat authorisation to an account: one ordinary account sign-in,
@@ -14,7 +16,8 @@ class CLoginWechatBindForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CLoginWechatBindForm(QWidget *parent = nullptr);
+    // login: the sign-in model the page reads and drives.
+    CLoginWechatBindForm(models::CLoginManager *login, QWidget *parent = nullptr);
     ~CLoginWechatBindForm() override;
 
     void updateBindButton();
@@ -34,6 +37,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    models::CLoginManager *m_pLogin = nullptr;
     void retranslateUi();
 
     custom_controls::CClearLine *m_pEditAccount = nullptr;
