@@ -87,6 +87,9 @@ QPushButton *titleBarButton(QWidget *parent, const char *name)
 CLoginDlg::CLoginDlg(QWidget *parent, const models::CKXSdkManagerRef &engine)
     : CBaseScaleDlg(parent), m_pLogin(CLoginManager::getInstance()), m_engine(engine)
 {
+    // Its pass restyles ten pages; the first show's pass is the only one needed
+    // until the window lands on a screen of another size.
+    m_bRescaleOnNewAreaOnly = true;
     m_pLoginTypeForm = new CLoginTypeForm;
     m_pLoginOptionsForm = new CLoginOptionsForm;
     m_pLoginInfoForm = new CLoginInfoForm;
