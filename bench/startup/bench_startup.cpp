@@ -10,6 +10,7 @@
 // nothing: the first damage is the first picture the program puts there.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" build/bin/bench_startup [rounds, default 7]
+//   VYM_BENCH_PROGRAM=/path/to/TalveskVym  times that build of the program instead
 //
 // Prints every round and the medians, and the ratio program / minimal.
 
@@ -268,7 +269,10 @@ int main(int argc, char **argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const std::string bin = binDir(argv[0]);
-    const std::string program = bin + "/TalveskVym";
+    // VYM_BENCH_PROGRAM names another build of the program (one kept from before
+    // a change), timed against the same minimal window in the same run.
+    const char *other = std::getenv("VYM_BENCH_PROGRAM");
+    const std::string program = other && *other ? std::string(other) : bin + "/TalveskVym";
     const std::string minimal = bin + "/bench_startup_window";
 
     int screenNumber = 0;

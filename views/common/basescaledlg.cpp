@@ -80,6 +80,7 @@ void CBaseScaleDlg::setScreenChanged()
         m_lastAvailableHeight = avail.height();
     }
     m_scale = computeScale(m_lastAvailableWidth, m_lastAvailableHeight, m_scaleFactor);
+    m_scaledArea = QSize(m_lastAvailableWidth, m_lastAvailableHeight);
     onScreenChanged();
 
     if (m_bFirstShow) {
@@ -202,9 +203,17 @@ void CBaseScaleDlg::moveEvent(QMoveEvent *event)
         m_bScreenChanged = true;
         // Re-scaling resizes the window; doing it inside the move would fight the
         // window system, so it runs once the move has been processed.
-        QMetaObject::invokeMethod(this, "setScreenChanged", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "onMovedToNewArea", Qt::QueuedConnection);
     }
     QDialog::moveEvent(event);
+}
+
+void CBaseScaleDlg::onMovedToNewArea()
+{
+    if (m_bRescaleOnNewAreaOnly && !m_bFirstShow
+        && m_scaledArea == QSize(m_lastAvailableWidth, m_lastAvailableHeight))
+        return;
+    setScreenChanged();
 }
 
 void CBaseScaleDlg::showEvent(QShowEvent *event)

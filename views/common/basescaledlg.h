@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QScreen;
 
@@ -69,9 +70,21 @@ protected:
     bool m_bScreenChanged = false;
     int m_lastAvailableWidth = 0;
     int m_lastAvailableHeight = 0;
+    // A window whose re-scaling is costly (style sheets of many children) sets
+    // this: a re-scale queued by a move is then dropped when the window is
+    // already scaled for the available area it now stands on. The first move
+    // event, sent just before the first show, would otherwise repeat the
+    // first show's whole pass once the event loop runs.
+    bool m_bRescaleOnNewAreaOnly = false;
+
+private slots:
+    void onMovedToNewArea();
 
 private:
     void dragTo(const QPoint &globalPos);
+
+    // The available area the last re-scale was made for; empty before the first.
+    QSize m_scaledArea;
 };
 
 // The available area of the screen holding the widget's window (its centre decides),

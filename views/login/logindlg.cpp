@@ -87,6 +87,9 @@ QPushButton *titleBarButton(QWidget *parent, const char *name)
 CLoginDlg::CLoginDlg(QWidget *parent, CLoginManager *login, const models::CKXSdkManagerRef &engine)
     : CBaseScaleDlg(parent), m_pLogin(login), m_engine(engine)
 {
+    // Its pass restyles ten pages; the first show's pass is the only one needed
+    // until the window lands on a screen of another size.
+    m_bRescaleOnNewAreaOnly = true;
     m_pLoginTypeForm = new CLoginTypeForm(m_pLogin);
     m_pLoginOptionsForm = new CLoginOptionsForm(m_pLogin);
     m_pLoginInfoForm = new CLoginInfoForm(m_pLogin);

@@ -143,6 +143,27 @@ private:
     double m_scale;
 };
 
+// Counts the window's re-scaling passes; its available area can be changed to
+// stand for a move onto a screen of another size.
+class CountingLoginDlg : public CLoginDlg
+{
+public:
+    CountingLoginDlg() : CLoginDlg(nullptr, kx_app::models::CKXSdkManager::m_pInstance)
+    {
+        setStartupDelayMs(-1);
+    }
+    void onScreenChanged() override
+    {
+        ++passes;
+        CLoginDlg::onScreenChanged();
+    }
+    int passes = 0;
+    QRect area{0, 0, 1600, 900};
+
+protected:
+    QRect availableScreenGeometry() const override { return area; }
+};
+
 void signOut()
 {
     if (model()->getLoginStatus() == enums::LoggedIn || model()->getLoginStatus() == enums::LoggingIn)
@@ -178,6 +199,7 @@ private slots:
     void linkdoodFailurePrompt();
     void screenshots_data();
     void screenshots();
+    void restyledOnlyForNewArea();
 };
 
 void TestLoginWindow::initTestCase()
@@ -813,6 +835,31 @@ void TestLoginWindow::screenshots()
     QVERIFY(notice);
     dlg.close();
     window()->show();
+}
+
+void TestLoginWindow::restyledOnlyForNewArea()
+{
+    window()->hide();
+    CountingLoginDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    // The move event that comes with the first show queues a re-scale; it
+    // must not restyle the ten pages a second time for the same area.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(dlg.passes, 1);
+    QCOMPARE(dlg.scale(), 1.0);
+    const QSize firstSize = dlg.size();
+    dlg.move(dlg.pos() + QPoint(5, 5));
+    QCoreApplication::processEvents();
+    QCOMPARE(dlg.passes, 1);
+    // Onto a screen of another size: scaled again, to that screen.
+    dlg.area = QRect(0, 0, 2400, 1350);
+    dlg.move(dlg.pos() + QPoint(5, 5));
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.passes, 2, 30000);
+    QCOMPARE(dlg.scale(), 1.5);
+    QCOMPARE(dlg.width(), int(379 * 1.5));
+    QVERIFY(dlg.size() != firstSize);
 }
 
 QTEST_MAIN(TestLoginWindow)
