@@ -148,7 +148,7 @@ private:
 class CountingLoginDlg : public CLoginDlg
 {
 public:
-    CountingLoginDlg() : CLoginDlg(nullptr, kx_app::models::CKXSdkManager::m_pInstance)
+    CountingLoginDlg() : CLoginDlg(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance)
     {
         setStartupDelayMs(-1);
     }
