@@ -59,7 +59,9 @@ void TestWbWeb::senderStartsOnce()
     w.resize(800, 500);
     w.setIsSendWhiteBoard(true);
     w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(w.isBoardConnected(), 30000);
+    // The program's first page also starts the web engine's processes: on a
+    // loaded machine that alone has taken more than 30 s.
+    QTRY_VERIFY_WITH_TIMEOUT(w.isBoardConnected(), 60000);
     QCOMPARE(w.webView()->page()->url().path(), QString("/acs/index.html"));
     QCOMPARE(webtest::runJs(w.webView()->page(), "new URLSearchParams(location.search).get('jwt')").toString(),
              QString("acs-token&x=1"));
@@ -83,7 +85,7 @@ void TestWbWeb::receiverNeverStarts()
     w.resize(600, 400);
     w.setIsSendWhiteBoard(false);
     w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(w.isBoardConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isBoardConnected(), 60000);
     w.didUsePencil();
     QTRY_COMPARE_WITH_TIMEOUT(calls(w), QStringList{"pencil(\"pencil\")"}, 10000);
 }
@@ -117,7 +119,7 @@ void TestWbWeb::backgroundUpload()
     dlg.show();
     auto *web = qobject_cast<WhiteBoardWebWidget *>(dlg.board());
     QVERIFY(web);
-    QTRY_VERIFY_WITH_TIMEOUT(web->isBoardConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(web->isBoardConnected(), 60000);
     QSignalSpy done(&dlg, &WhiteBoardDlg::sigBackgroundUploadDone);
     const int before = m_server.count("/acs/upload");
     dlg.slotClickedSelect();
@@ -151,7 +153,7 @@ void TestWbWeb::screenshots()
     w.resize(int(800 * scale), int(500 * scale));
     w.setIsSendWhiteBoard(true);
     w.show();
-    QTRY_VERIFY_WITH_TIMEOUT(w.isBoardConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isBoardConnected(), 60000);
     w.didChangeNitePenColor(0, 0, 255);
     w.didChangePencilLineWight(2);
     webtest::runJs(w.webView()->page(),
