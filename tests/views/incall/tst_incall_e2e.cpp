@@ -194,6 +194,12 @@ QPoint reportedButton(const Program &run, const QString &name, const QString &ki
 // Shares the whiteboard as a user does: the toolbar's share button, the
 // chooser's "WhiteBoard" tile, its Share button; the native board opens and is
 // ready once the meeting's whiteboard history has arrived.
+// Whether two screen colours are alike (sum of the channels' differences).
+bool nearColour(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) < 24;
+}
+
 // Whether the meeting's toolbar is shown now: the later of its show and hide
 // lines in the log.
 bool toolbarShown(const Program &run)
@@ -405,8 +411,7 @@ void TstInCallE2E::shareDrawSnapshotStop()
         return QTest::qWaitFor(
             [&] {
                 const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-                const QRgb a = shot.pixel(button), b = shot.pixel(screen.center().x(), 400);
-                return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) >= 24;
+                return !nearColour(shot.pixel(button), shot.pixel(screen.center().x(), 400));
             },
             20000);
     };
@@ -468,14 +473,12 @@ void TstInCallE2E::shareDrawSnapshotStop()
                     hits += hit(image.pixel(x, y)) ? 1 : 0;
             return n ? double(hits) / n : 0.0;
         };
-        auto near = [](QRgb a, QRgb b) {
-            return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) < 24;
-        };
         // The window may still be moving back from sharing: its place is read
         // afresh on every look, not once before them.
         QRect g;
         double sites = 0, self = 0;
-        QTest::qWaitFor(
+        // The verdict is the checks below, with what the last look saw.
+        (void)QTest::qWaitFor(
             [&] {
                 g = signinroad::windowGeometry(signinroad::visibleWindow("Vymora - Meeting"));
                 if (g.width() <= 0)
@@ -484,9 +487,9 @@ void TstInCallE2E::shareDrawSnapshotStop()
                 const QRect upperRight(g.center().x(), g.y(), g.width() / 2, g.height() / 2);
                 const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
                 const QRgb background = shot.pixel(g.x() + 20, g.center().y());
-                sites = share(shot, centre, [&](QRgb c) { return !near(c, background); });
+                sites = share(shot, centre, [&](QRgb c) { return !nearColour(c, background); });
                 // The simulated engine paints the local camera in this grey.
-                self = share(shot, upperRight, [&](QRgb c) { return near(c, qRgb(131, 123, 121)); });
+                self = share(shot, upperRight, [&](QRgb c) { return nearColour(c, qRgb(131, 123, 121)); });
                 return sites > 0.5 && self > 0.05;
             },
             30000);
