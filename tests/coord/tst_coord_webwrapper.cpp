@@ -7,6 +7,7 @@
 
 #include <QStackedWidget>
 
+#include "../views/web/webfixture.h"
 #include "helpers/userconfigutils.h"
 #include "views/home/homedlg.h"
 #include "views/settings/settingsform.h"
@@ -201,5 +202,12 @@ void TestWebWrapper::homeKeepsItsPagesBeforeSettings()
     QVERIFY(!home.confListPage()->hasPage());
 }
 
-QTEST_MAIN(TestWebWrapper)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestWebWrapper test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return webtest::runTests(app, &test, argc, argv);
+}
 #include "tst_coord_webwrapper.moc"

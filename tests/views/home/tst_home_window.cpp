@@ -341,7 +341,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TestHomeWindow test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return webtest::runTests(app, &test, argc, argv);
 }
 
 #include "tst_home_window.moc"

@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TstFitHome test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return webtest::runTests(app, &test, argc, argv);
 }
 
 #include "tst_fit_home.moc"

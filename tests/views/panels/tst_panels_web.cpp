@@ -184,7 +184,7 @@ int main(int argc, char *argv[])
     webtest::prepareWebEngine();
     QApplication app(argc, argv);
     TstPanelsWeb t;
-    return QTest::qExec(&t, argc, argv);
+    return webtest::runTests(app, &t, argc, argv);
 }
 
 #include "tst_panels_web.moc"

@@ -12,6 +12,7 @@
 #include "views/web/webjscontext.h"
 #include "views/web/webjscontextwechat.h"
 #include "views/web/weburls.h"
+#include "webfixture.h"
 
 using kx_app::views::CWebBrowserWrapperForm;
 using kx_app::views::CWebJsContext;
@@ -290,5 +291,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWebAddresses)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestWebAddresses test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return webtest::runTests(app, &test, argc, argv);
+}
 #include "tst_web_addresses.moc"

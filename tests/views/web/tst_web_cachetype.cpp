@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TestWebCacheType test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return webtest::runTests(app, &test, argc, argv);
 }
 
 #include "tst_web_cachetype.moc"

@@ -182,6 +182,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TestWebChannelIdle test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return webtest::runTests(app, &test, argc, argv);
 }
 #include "tst_web_channelidle.moc"

@@ -3,6 +3,7 @@
 // What the web page tests share: the development server with its web pages,
 // the web engine's start flags, and waiting for a page's script.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
+#include <QtTest>
 
 #include <unistd.h>
 
@@ -26,6 +28,19 @@ inline void prepareWebEngine()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// Runs the test object, then lets the application's event loop run and end
+// as the program's does. The web engine takes itself down when that loop
+// ends; a program that never ran it leaves the engine to the application
+// object's destructor while the engine's threads may still be at work (a cache
+// clearing, say), and the exit then aborts on a corrupted heap or spins.
+inline int runTests(QApplication &app, QObject *test, int argc, char **argv)
+{
+    const int rc = QTest::qExec(test, argc, argv);
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    app.exec();
+    return rc;
 }
 
 // The development server with its HTTP service, driven through its control channel.

@@ -174,6 +174,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     TestWbWeb t;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&t, argc, argv);
+    return webtest::runTests(app, &t, argc, argv);
 }
 #include "tst_wb_web.moc"
