@@ -143,27 +143,36 @@ CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &ke
         qWarning() << "Recovered a single-instance segment left by ended process" << stalePid
                    << "(removed)";
     }
-    if (attached && owner != SegmentOwner::Alive && !runningInstanceAnswers()) {
-        // A segment nobody serves was left by a process that crashed or was killed
-        // (on Linux the segment outlives its owner). Dropping our attachment removes
-        // it, so this process can become the first instance.
+    // Our instance is the one that answers on our channel, whose name is ours
+    // alone. The segment's key is not: on Linux it is ftok() of a key file,
+    // which keeps only the low 16 bits of the file's inode, so another user's
+    // or program's segment can stand at our key.
+    bool foreignSegment = false;
+    if (attached && !runningInstanceAnswers()) {
         m_sharedMemory.detach();
         attached = false;
-        initLogging(false);
-        qWarning() << "Recovered a single-instance segment left by an ended process";
+        if (owner == SegmentOwner::Alive) {
+            foreignSegment = true;
+            initLogging(false);
+            qWarning() << "The single-instance segment at this key belongs to another process;"
+                          " the local server alone guards this instance";
+        } else {
+            // A segment nobody serves was left by a process that crashed or was
+            // killed (on Linux the segment outlives its owner). Dropping our
+            // attachment removes it, so this process can become the first instance.
+            initLogging(false);
+            qWarning() << "Recovered a single-instance segment left by an ended process";
+        }
     } else if (!attached && !staleRemoved) {
         initLogging(false);
     }
 
     if (attached) {
-        m_bRunning = true;
-        initLogging(true);
-        qInfo() << "===================== Conflicted App is starting, version:" << kVersion
-                << "=====================";
+        enterConflict();
     } else {
         qInfo() << "===================== App is starting, version:" << kVersion
                 << "=====================";
-        if (!becomeFirstInstance())
+        if (!(foreignSegment ? becomeFirstByServerOnly() : becomeFirstInstance()))
             return;
     }
 
@@ -173,20 +182,32 @@ CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &ke
                           << logging::clipForLog(logging::redactUrlSecrets(QString::fromLocal8Bit(argv[i])), 256);
 }
 
+void CSingleApplication::enterConflict()
+{
+    m_bRunning = true;
+    initLogging(true);
+    qInfo() << "===================== Conflicted App is starting, version:" << kVersion
+            << "=====================";
+}
+
 bool CSingleApplication::becomeFirstInstance()
 {
     m_bRunning = false;
     if (m_sharedMemory.create(1, QSharedMemory::ReadWrite)) {
-        startServer();
+        // An instance that found another process's segment at our key runs
+        // guarded by its local server alone: it is the first one.
+        if (runningInstanceAnswers(1)) {
+            m_sharedMemory.detach();
+            enterConflict();
+            return true;
+        }
+        startServer(true);
         return true;
     }
     // Another process created the segment after our check: it is the first one.
     if (m_sharedMemory.error() == QSharedMemory::AlreadyExists
         && m_sharedMemory.attach(QSharedMemory::ReadWrite)) {
-        m_bRunning = true;
-        initLogging(true);
-        qInfo() << "===================== Conflicted App is starting, version:" << kVersion
-                << "=====================";
+        enterConflict();
         return true;
     }
     // Nothing more is set up: the process runs on as a first instance that no
@@ -195,28 +216,55 @@ bool CSingleApplication::becomeFirstInstance()
     return false;
 }
 
-void CSingleApplication::startServer()
+bool CSingleApplication::becomeFirstByServerOnly()
 {
-    m_pLocalServer = new QLocalServer(this);
-    // Only processes of the same user may hand over a launch argument.
-    m_pLocalServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_pLocalServer, &QLocalServer::newConnection, this, &CSingleApplication::receiveMessage);
-    // We own the segment, so a socket file of that name is left from an ended run.
-    QLocalServer::removeServer(m_channel);
-    if (!m_pLocalServer->listen(m_channel))
-        qWarning() << "listen failed:" << m_pLocalServer->errorString();
+    m_bRunning = false;
+    // Without a segment of our own the server name is the lock: listening
+    // fails while the name is taken, and a taken name nobody answers on was
+    // left by an ended run.
+    if (startServer(false))
+        return true;
+    if (runningInstanceAnswers()) {
+        delete m_pLocalServer;
+        m_pLocalServer = nullptr;
+        enterConflict();
+        return true;
+    }
+    startServer(true);
+    return true;
 }
 
-bool CSingleApplication::runningInstanceAnswers() const
+bool CSingleApplication::startServer(bool replaceLeftover)
+{
+    if (!m_pLocalServer) {
+        m_pLocalServer = new QLocalServer(this);
+        // Only processes of the same user may hand over a launch argument.
+        m_pLocalServer->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(m_pLocalServer, &QLocalServer::newConnection, this, &CSingleApplication::receiveMessage);
+    }
+    // A socket file of our name that nobody answers on is left from an ended run.
+    if (replaceLeftover)
+        QLocalServer::removeServer(m_channel);
+    if (m_pLocalServer->listen(m_channel))
+        return true;
+    if (replaceLeftover)
+        qWarning() << "listen failed:" << m_pLocalServer->errorString();
+    return false;
+}
+
+bool CSingleApplication::runningInstanceAnswers(int attempts) const
 {
     // The owner may have created its segment a moment ago and not listen yet.
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         QLocalSocket probe;
         probe.connectToServer(m_channel, QIODevice::WriteOnly);
         if (probe.waitForConnected(kWaitMs)) {
             probe.disconnectFromServer();
             return true;
         }
+        // A single look finds nobody at every ordinary start: not worth a line.
+        if (attempts == 1)
+            break;
         qInfo() << "single-instance probe:" << probe.errorString();
         QThread::msleep(50);
     }

@@ -54,10 +54,14 @@ public slots:
 private:
     void initLogging(bool conflict);
     void loadLogProperties(const QString &path, QMap<QString, QString> *properties, bool conflict);
-    bool runningInstanceAnswers() const;
+    bool runningInstanceAnswers(int attempts = 5) const;
+    void enterConflict();
     // False when the segment could be neither created nor attached.
     bool becomeFirstInstance();
-    void startServer();
+    // When another process's segment stands at our key.
+    bool becomeFirstByServerOnly();
+    // False when the name is taken (and not replaced) or listening failed.
+    bool startServer(bool replaceLeftover);
 
     bool m_bRunning = false;
     bool m_channelReleased = false;

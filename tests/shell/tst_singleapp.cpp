@@ -122,6 +122,7 @@ private slots:
     void connectionWithoutWholeMessageEmitsNothing_data();
     void connectionWithoutWholeMessageEmitsNothing();
     void channelIsScopedToUserFolder();
+    void foreignSegmentAtOurKeyIsNotOurInstance();
     void segmentThatCannotBeCreatedLeavesFirstInstances();
     void unsetStateFolderFallsBackToUserFolder();
 
@@ -380,6 +381,46 @@ void SingleAppTest::channelIsScopedToUserFolder()
     QString message;
     QVERIFY(mine.waitFor("MESSAGE:", &message));
     QCOMPARE(message, QString("Activate"));
+}
+
+// Another process's live segment can stand at our key (on Linux the key keeps
+// only part of the key file's inode): it is not taken for our running instance.
+// The first start runs guarded by its local server, later starts reach it, and
+// once the other segment is gone a start still reaches it instead of taking its
+// name over.
+void SingleAppTest::foreignSegmentAtOurKeyIsNotOurInstance()
+{
+    QString channel;
+    {
+        Host probe(key(), m_home, {});
+        QVERIFY(probe.waitFor("FIRST:", &channel));
+    }
+    auto foreign = std::make_unique<QSharedMemory>();
+    foreign->setKey(channel);
+    QVERIFY2(foreign->create(1), qPrintable(foreign->errorString()));
+
+    Host first(key(), m_home, {}, 2);
+    QVERIFY2(first.waitFor("FIRST:"), qPrintable(first.lines.join('\n')));
+    {
+        Host second(key(), m_home, {});
+        QVERIFY(second.waitFor("SENT:1"));
+        QVERIFY(second.finish());
+    }
+    QString message;
+    QVERIFY(first.waitFor("MESSAGE:", &message));
+    QCOMPARE(message, QString("Activate"));
+
+    foreign.reset();
+    {
+        Host third(key(), m_home, {});
+        QVERIFY(third.waitFor("SENT:1"));
+        QVERIFY(third.finish());
+    }
+    QVERIFY(first.waitFor("MESSAGE:", &message));
+    QCOMPARE(message, QString("Activate"));
+    QVERIFY(first.finish());
+    const QString appLog = readAll(logFolder() + "/app.log");
+    QVERIFY2(appLog.contains("belongs to another process"), qPrintable(appLog));
 }
 
 // Without a usable segment every start runs as a first instance, without a
