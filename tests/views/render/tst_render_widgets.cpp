@@ -667,9 +667,19 @@ void TestRenderWidgets::framesDrawnInPlaceMatchWholeRecomposition()
     QTRY_VERIFY_WITH_TIMEOUT(inPlace.fullCompositionCount() > fullBefore, 30000);
     QTRY_VERIFY2_WITH_TIMEOUT(same(), "after the cells moved", 30000);
     const quint64 placedBefore = inPlace.inPlaceCount();
-    deliver(4);
+    // Compared once both have drawn every new frame: until then the two can
+    // agree for a moment on the previous pictures and part ways again.
+    auto deliverAndDraw = [&](int round) {
+        const quint64 inPlaceBefore = inPlace.cellsDrawnCount();
+        const quint64 wholeBefore = whole.cellsDrawnCount();
+        deliver(round);
+        QTRY_VERIFY_WITH_TIMEOUT(inPlace.cellsDrawnCount() >= inPlaceBefore + rects.size() &&
+                                     whole.cellsDrawnCount() >= wholeBefore + rects.size(),
+                                 30000);
+    };
+    deliverAndDraw(4);
     QTRY_VERIFY2_WITH_TIMEOUT(same(), "first frames after the cells moved", 30000);
-    deliver(5);
+    deliverAndDraw(5);
     QTRY_VERIFY2_WITH_TIMEOUT(same(), "later frames after the cells moved", 30000);
     if (clearCell)
         QVERIFY(inPlace.inPlaceCount() > placedBefore);
