@@ -16,6 +16,8 @@ enum class SegmentOwner { NoSegment, Alive, Gone, Unknown };
 // The program's QApplication, guarding that only one instance runs. The first
 // process owns a shared-memory segment and a local socket server named by the
 // key; a later process finds the segment and hands one text to the first one.
+// The instance that answers on the local server is the running one: where
+// another process's segment stands at the key, the server alone guards it.
 // Construction also sets up the log files (app.log, or app-conflict.log for a
 // later process).
 class CSingleApplication : public QApplication

@@ -202,12 +202,5 @@ void TestWebWrapper::homeKeepsItsPagesBeforeSettings()
     QVERIFY(!home.confListPage()->hasPage());
 }
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestWebWrapper test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return webtest::runTests(app, &test, argc, argv);
-}
+VYM_WEB_TEST_MAIN(TestWebWrapper)
 #include "tst_coord_webwrapper.moc"

@@ -291,12 +291,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestWebAddresses test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return webtest::runTests(app, &test, argc, argv);
-}
+VYM_WEB_TEST_MAIN(TestWebAddresses)
 #include "tst_web_addresses.moc"

@@ -43,6 +43,18 @@ inline int runTests(QApplication &app, QObject *test, int argc, char **argv)
     return rc;
 }
 
+// QTEST_MAIN for a test program whose windows reach the web engine without
+// the engine's start flags of prepareWebEngine: ends as runTests does.
+#define VYM_WEB_TEST_MAIN(TestClass)                                                                              \
+    int main(int argc, char *argv[])                                                                               \
+    {                                                                                                              \
+        QApplication app(argc, argv);                                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                   \
+        TestClass test;                                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
+        return webtest::runTests(app, &test, argc, argv);                                                          \
+    }
+
 // The development server with its HTTP service, driven through its control channel.
 class DevServer
 {
