@@ -123,9 +123,17 @@ void SimNativePainter::run()
             XSetForeground(dpy, gc, rgb(255, 255, 255));
             XFillRectangle(dpy, w, gc, bx < span ? bx : 2 * span - bx, int(height * 2 / 3) - side / 2,
                            unsigned(side), unsigned(side));
-            XSetForeground(dpy, gc, rgb(255, 174, 0));
-            const int textY = int(height * 2 / 3) + int(height / 6) + (font ? font->ascent / 2 : 4);
-            XDrawString(dpy, w, gc, 12, textY, t.label.c_str(), int(t.label.size()));
+            // The name sits in the middle of the band. The program lays its own
+            // name label over the bottom of the cell, so in a small window (a
+            // self view, a thumbnail strip) the two would cover each other: the
+            // picture's name is drawn only where the band's lower half leaves
+            // room for a label of the same height below it.
+            const int textHeight = font ? font->ascent + font->descent : 13;
+            if (int(height / 6) >= 2 * textHeight) {
+                XSetForeground(dpy, gc, rgb(255, 174, 0));
+                const int textY = int(height * 2 / 3) + int(height / 6) + (font ? font->ascent / 2 : 4);
+                XDrawString(dpy, w, gc, 12, textY, t.label.c_str(), int(t.label.size()));
+            }
             XSetClipMask(dpy, gc, None);
         }
         for (const Window old : painted)
