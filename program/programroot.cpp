@@ -8,6 +8,7 @@
 #include "app/signalexit.h"
 #include "app/singleapplication.h"
 #include "app/urljoinconfargsparser.h"
+#include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/resourceusagemonitor.h"
 #include "models/callcontroller.h"
@@ -99,7 +100,7 @@ void CProgramRoot::runDeferredStartup()
     // in-call windows reach it through their chat page.
     if (!m_pChatBridge)
         m_pChatBridge = new models::CMirelChatBridge(models::CELoginManager::getInstance(), this);
-    views::CChatDlg::getInstance()->initConnect(m_pChatBridge);
+    views::CChatDlg::getInstance()->initConnect(m_pChatBridge, models::CKXSdkManager::m_pInstance);
     // The call model asks for meeting passwords and closes dialogs by signals;
     // the panels' prompt answers.
     if (!m_pPasswordPrompt)

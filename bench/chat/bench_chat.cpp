@@ -102,7 +102,7 @@ int main(int argc, char **argv)
     QVector<double> perMessage;
     QObject::connect(elm, &CELoginManager::signaleventMessageReciveData, [&] { slot.start(); });
     CChatDlg *chat = CChatDlg::getInstance();
-    chat->initConnect(new kx_app::models::CMirelChatBridge(elm, qApp));
+    chat->initConnect(new kx_app::models::CMirelChatBridge(elm, qApp), kx_app::models::CKXSdkManager::m_pInstance);
     QObject::connect(elm, &CELoginManager::signaleventMessageReciveData,
                      [&] { perMessage << slot.nsecsElapsed() / 1e6; });
 

@@ -296,13 +296,14 @@ void CChatDlg::initUI()
             &CChatDlg::slotOnLanguageChanged);
 }
 
-void CChatDlg::initConnect(CMirelChatBridge *bridge)
+void CChatDlg::initConnect(CMirelChatBridge *bridge, const models::CKXSdkManagerRef &engine)
 {
     qInfo() << "connected:" << m_bConnected;
     if (m_bConnected || !bridge)
         return;
     m_bConnected = true;
     m_pBridge = bridge;
+    m_pEngine = &engine;
     CMirelChatBridge *e = bridge;
     connect(e, &CMirelChatBridge::signaleventEMError, this, &CChatDlg::sloteventEMError);
     connect(e, &CMirelChatBridge::signaleventLoginSucceed, this, &CChatDlg::sloteventLoginSucceed);
@@ -318,7 +319,7 @@ void CChatDlg::initConnect(CMirelChatBridge *bridge)
     connect(e, &CMirelChatBridge::signaleventNotifyChatInfo, this, &CChatDlg::sloteventNotifyChatInfo);
     connect(e, &CMirelChatBridge::signaleventGroupMemberNameUpdated, this,
             &CChatDlg::sloteventGroupMemberNameUpdated);
-    if (CKXSdkManager *kx = CKXSdkManager::m_pInstance)
+    if (CKXSdkManager *kx = engine)
         connect(kx, &CKXSdkManager::eventInConfChatOptions, this, &CChatDlg::sloteventInConfChatOptions);
 }
 
@@ -1038,7 +1039,7 @@ int CChatDlg::normaliseChatRange(int range)
 void CChatDlg::on_pBt_control_clicked()
 {
     if (!m_permissionsMenu) {
-        const int range = normaliseChatRange(CKXSdkManager::m_pInstance->getInConfChatOptions().range);
+        const int range = normaliseChatRange(kxEngine()->getInConfChatOptions().range);
         auto *menu = new CMenuSendPermissionsWidget(range, m_scale, this);
         preparePopup(menu);
         connect(menu, &CMenuSendPermissionsWidget::signal_clicked_alldisabled, this,
@@ -1063,20 +1064,20 @@ void CChatDlg::on_pBt_control_clicked()
 
 void CChatDlg::slot_clicked_allallowed()
 {
-    CKXSdkManager::m_pInstance->getInConfChatOptions();
-    CKXSdkManager::m_pInstance->setInConfChatOptions(1);
+    kxEngine()->getInConfChatOptions();
+    kxEngine()->setInConfChatOptions(1);
 }
 
 void CChatDlg::slot_clicked_onlypublic()
 {
-    CKXSdkManager::m_pInstance->getInConfChatOptions();
-    CKXSdkManager::m_pInstance->setInConfChatOptions(2);
+    kxEngine()->getInConfChatOptions();
+    kxEngine()->setInConfChatOptions(2);
 }
 
 void CChatDlg::slot_clicked_alldisabled()
 {
-    CKXSdkManager::m_pInstance->getInConfChatOptions();
-    CKXSdkManager::m_pInstance->setInConfChatOptions(0);
+    kxEngine()->getInConfChatOptions();
+    kxEngine()->setInConfChatOptions(0);
 }
 
 void CChatDlg::sloteventInConfChatOptions(kx::engine::KXConfChatOptions options)
@@ -1169,11 +1170,11 @@ void CChatDlg::sloteventJoinConversationSucceed(EMConversationInfo &)
     if (m)
         m->setPageLength(30);
     const bool host = models::CCallController::getInstance()->isConferenceHoster();
-    kx::engine::KXConfChatOptions options = CKXSdkManager::m_pInstance->getInConfChatOptions();
+    kx::engine::KXConfChatOptions options = kxEngine()->getInConfChatOptions();
     options.range = normaliseChatRange(options.range);
     m_pBtControl->setVisible(host);
     if (host)
-        CKXSdkManager::m_pInstance->setInConfChatOptions(options.range);
+        kxEngine()->setInConfChatOptions(options.range);
     else
         applyChatOptions(options);
     if (isVisible())

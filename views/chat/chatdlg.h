@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/kxmetatypes.h"
+#include "engine/kxsdkmanager.h"
 #include "models/mirelmetatypes.h"
 #include "views/chat/chatmessageinfo.h"
 #include "views/common/basescaledlg.h"
@@ -46,10 +47,13 @@ public:
     static const QMap<int, QString> &emojiTable();
 
     // Connects the window to its messaging bridge (sending, reading and the
-    // chat events all go through it) and to the video engine adapter; later
-    // calls, and a call without a bridge, do nothing. Until then the window
-    // counts as not joined.
-    void initConnect(models::CMirelChatBridge *bridge);
+    // chat events all go through it) and to the video engine adapter its maker
+    // holds (the reference follows the adapter as it is created and released,
+    // so the maker's reference must outlive the window); later calls, and a
+    // call without a bridge, do nothing. Until then the window counts as not
+    // joined, and what it asks of the engine reaches the adapter's refusing
+    // stand-in.
+    void initConnect(models::CMirelChatBridge *bridge, const models::CKXSdkManagerRef &engine);
     bool isConnected() const { return m_bConnected; }
 
     void setInlayoutButtonEnabled(bool enabled);
@@ -218,6 +222,10 @@ private:
     QString m_mergeStyle;
     bool m_bConnected = false;
     QPointer<models::CMirelChatBridge> m_pBridge;
+    // Never set: what the window asks of the engine before it is connected.
+    const models::CKXSdkManagerRef m_noEngine;
+    const models::CKXSdkManagerRef *m_pEngine = &m_noEngine;
+    const models::CKXSdkManagerRef &kxEngine() const { return *m_pEngine; }
     // Messages received while visible are shown on the next turn of the event
     // loop, a page at a time, so that a burst never holds a frame back.
     QTimer *m_receivedTimer = nullptr;

@@ -113,7 +113,8 @@ int main(int argc, char **argv)
     lm->m_userInfo.featureSupport.tarnelGeneration = 2;
     CELoginManager::initialize();
     CChatDlg *chat = CChatDlg::getInstance();
-    chat->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), &app));
+    chat->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), &app),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     CELoginManager *elm = CELoginManager::getInstance();
     QObject::connect(elm, &CELoginManager::signaleventJoinConversationSucceed, &app, [elm, chat] {
         chat->show();

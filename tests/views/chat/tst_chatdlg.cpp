@@ -114,7 +114,7 @@ void TstChatDlg::initTestCase()
     modelstest::writeWorld("[server]\nlatency_ms = 10\n");
     chattest::signInForChat();
     CELoginManager::initialize();
-    chat()->initConnect(new kx_app::models::CMirelChatBridge(elm(), qApp));
+    chat()->initConnect(new kx_app::models::CMirelChatBridge(elm(), qApp), kx_app::models::CKXSdkManager::m_pInstance);
     QSignalSpy button(chat(), &CChatDlg::signal_setChatButtonVisible);
     elm()->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), kGroup));
     QTRY_VERIFY_WITH_TIMEOUT(elm()->m_eConnectFlag, 10000);

@@ -80,7 +80,8 @@ private slots:
         modelstest::writeWorld("[server]\nlatency_ms = 10\n");
         chattest::signInForChat();
         CELoginManager::initialize();
-        chat()->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), qApp));
+        chat()->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), qApp),
+                            kx_app::models::CKXSdkManager::m_pInstance);
         CELoginManager::getInstance()->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), kGroup));
         QTRY_VERIFY_WITH_TIMEOUT(CELoginManager::getInstance()->m_eConnectFlag, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(CMirelManager::m_pInstance->getConversationMessageCount(kGroup), 12, 20000);
