@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "../engine/logcapture.h"
+#include "engine/kxsdkmanager.h"
 #include "testsupport.h"
 #include "views/common/alertdlg.h"
 #include "views/common/modualdlgsmanager.h"
@@ -138,7 +139,7 @@ void TstModualDlgs::joinDialogKeptByAlertsOnly()
 void TstModualDlgs::shareChooserClosedOnlyWithAll()
 {
     // The chooser is a modal tool window that deletes itself when closed.
-    QPointer<CSelectShareContent> chooser = new CSelectShareContent;
+    QPointer<CSelectShareContent> chooser = new CSelectShareContent(kx_app::models::CKXSdkManager::m_pInstance);
     chooser->setWindowModality(Qt::ApplicationModal);
     chooser->show();
     QTRY_VERIFY(QApplication::activeModalWidget() == chooser);

@@ -30,7 +30,6 @@ namespace kx_app {
 namespace views {
 
 using models::CCallController;
-using models::CKXSdkManager;
 
 namespace {
 
@@ -56,7 +55,8 @@ QPushButton *handButton(QWidget *parent, const char *name)
 
 } // namespace
 
-CSelectShareContent::CSelectShareContent(QWidget *parent) : CBaseScaleWgt(parent)
+CSelectShareContent::CSelectShareContent(const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleWgt(parent), m_engine(engine)
 {
     // The base does not hand the parent on; the opener's window owns the chooser.
     if (parent)
@@ -160,7 +160,7 @@ void CSelectShareContent::setupForm()
     body->addItem(fixedV(10));
     auto *r2 = row0();
     r2->addItem(fixedH(20));
-    desktopwidget = new CWidgetContents(scrollAreaWidgetContents);
+    desktopwidget = new CWidgetContents(m_engine, scrollAreaWidgetContents);
     desktopwidget->setObjectName(QStringLiteral("desktopwidget"));
     desktopwidget->setFixedHeight(124);
     desktopwidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -181,7 +181,7 @@ void CSelectShareContent::setupForm()
     r4->addItem(fixedH(20));
     auto *pages = new QVBoxLayout;
     pages->setSpacing(0);
-    m_stackedWidget = new CStackedWidgetContents(scrollAreaWidgetContents);
+    m_stackedWidget = new CStackedWidgetContents(m_engine, scrollAreaWidgetContents);
     m_stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
     pages->addWidget(m_stackedWidget);
     auto *nav = row0();
@@ -303,16 +303,16 @@ void CSelectShareContent::on_pBtShare_clicked()
         qInfo() << "no content selected";
         return;
     }
-    CKXSdkManager::m_pInstance->enableContentAudio(cBshareSound->isChecked());
-    CKXSdkManager::m_pInstance->enableContentHighFPS(m_pChkBoxContentHighFPS->isChecked());
+    m_engine->enableContentAudio(cBshareSound->isChecked());
+    m_engine->enableContentHighFPS(m_pChkBoxContentHighFPS->isChecked());
     emit sigSelectedScreen4LocalContent(0);
     CCallController *call = CCallController::getInstance();
     if (desktopTile && desktopTile->isWhiteboard()) {
         const bool nativeBoard = call->getContentSupportedMode() & 2;
         if (!call->getAcsJsonWebToken().isEmpty() || nativeBoard) {
             stopCurrentContent();
-            const bool sent = nativeBoard ? CKXSdkManager::m_pInstance->sendWhiteBoard(2)
-                                          : CKXSdkManager::m_pInstance->sendWhiteBoard();
+            const bool sent = nativeBoard ? m_engine->sendWhiteBoard(2)
+                                          : m_engine->sendWhiteBoard();
             if (!sent) {
                 tellShareRefused();
                 return;
@@ -337,17 +337,17 @@ void CSelectShareContent::on_pBtShare_clicked()
             }
         }
         stopCurrentContent();
-        CKXSdkManager::m_pInstance->setLocalContentSource(record);
+        m_engine->setLocalContentSource(record);
     } else {
         record = windowTile->sourceInfo();
         emit sigSelectedScreen4LocalContent(QApplication::desktop()->screenNumber(this));
         stopCurrentContent();
         kx::engine::KXContentSourceInfo copy = record;
         copy.keepRatio = true;
-        CKXSdkManager::m_pInstance->setLocalContentSource(copy);
+        m_engine->setLocalContentSource(copy);
     }
     qInfo() << "share content window id:" << record.windowId;
-    if (!CKXSdkManager::m_pInstance->sendContent()) {
+    if (!m_engine->sendContent()) {
         tellShareRefused();
         return;
     }
@@ -370,10 +370,10 @@ void CSelectShareContent::stopCurrentContent()
     const int status = call->getContentStreamStatus();
     qInfo() << "getContentStreamStatus:" << status;
     if (status == 3 || status == 4) {
-        CKXSdkManager::m_pInstance->stopContent();
+        m_engine->stopContent();
         call->setContentStreamStatus(0, std::string(), 0);
     }
-    CKXSdkManager::m_pInstance->setLocalContentWindow(nullptr, 0);
+    m_engine->setLocalContentWindow(nullptr, 0);
 }
 
 void CSelectShareContent::slot_prePage(bool bflag)

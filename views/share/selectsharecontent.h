@@ -12,6 +12,9 @@ class QLabel;
 class QPushButton;
 
 namespace kx_app {
+namespace models {
+class CKXSdkManagerRef;
+}
 namespace views {
 
 class CArrowWidget;
@@ -23,7 +26,8 @@ class CSelectShareContent : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CSelectShareContent(QWidget *parent = nullptr);
+    // Shares through the engine adapter its opener hands in.
+    explicit CSelectShareContent(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CSelectShareContent() override;
 
     void setContentSourceList(const kx::engine::KXContentSourceList &list);
@@ -76,6 +80,7 @@ private:
     void updatePageTips();
     void placeBubble(CArrowWidget *bubble, QWidget *icon);
 
+    const models::CKXSdkManagerRef &m_engine;
     QFrame *Titlebar = nullptr;
     QLabel *titleName = nullptr;
     QWidget *widget_Whitelist = nullptr;

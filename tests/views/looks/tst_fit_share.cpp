@@ -28,7 +28,10 @@ const char kWorld[] = "[server]\nreachable = *\nlatency_ms = 1\nring_ms = 5\n"
 class ScaledChooser : public CSelectShareContent
 {
 public:
-    explicit ScaledChooser(double scale) : m_avail(0, 0, int(1600 * scale), int(900 * scale)) {}
+    explicit ScaledChooser(double scale)
+        : CSelectShareContent(CKXSdkManager::m_pInstance), m_avail(0, 0, int(1600 * scale), int(900 * scale))
+    {
+    }
 
 protected:
     QRect availableScreenGeometry() const override { return m_avail; }

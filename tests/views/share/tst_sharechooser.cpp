@@ -43,7 +43,10 @@ QString world(int windows)
 class ScaledChooser : public CSelectShareContent
 {
 public:
-    explicit ScaledChooser(double scale) : m_avail(0, 0, int(1600 * scale), int(900 * scale)) {}
+    explicit ScaledChooser(double scale)
+        : CSelectShareContent(CKXSdkManager::m_pInstance), m_avail(0, 0, int(1600 * scale), int(900 * scale))
+    {
+    }
 
 protected:
     QRect availableScreenGeometry() const override { return m_avail; }
@@ -435,7 +438,7 @@ void TestShareChooser::tileGridEdges()
     records[5].windowTitle = "Window 1";
     records[5].windowId = reinterpret_cast<void *>(0x51002);  // the world's third source
     list.push_back(&records[5]);
-    CWidgetContents grid;
+    CWidgetContents grid(CKXSdkManager::m_pInstance);
     grid.setScale(1.5);
     grid.setContent(list, 0, nullptr);
     QCOMPARE(grid.tiles().size(), 5);
@@ -445,7 +448,7 @@ void TestShareChooser::tileGridEdges()
     QCOMPARE(grid.tiles().at(4)->name(), QStringLiteral("Screen 5"));
 
     // A window tile without a container gets its icon and never a thumbnail.
-    CWidgetContents windows;
+    CWidgetContents windows(CKXSdkManager::m_pInstance);
     windows.setContent(list, 1, nullptr);
     QCOMPARE(windows.tiles().size(), 1);
     windows.show();
@@ -458,7 +461,7 @@ void TestShareChooser::tileGridEdges()
     QVERIFY(!windows.tiles().first()->isUpdatePending());
 
     // Zero windows: no pages, both page signals false.
-    CStackedWidgetContents stack;
+    CStackedWidgetContents stack(CKXSdkManager::m_pInstance);
     QSignalSpy pre(&stack, &CStackedWidgetContents::signal_prePage);
     QSignalSpy next(&stack, &CStackedWidgetContents::signal_nextPage);
     kx::engine::KXContentSourceList screensOnly(list.begin(), list.begin() + 5);

@@ -40,7 +40,11 @@ namespace {
 class Overlay : public CbackgroundWidget
 {
 public:
-    explicit Overlay(double scale) : m_avail(0, 0, int(1600 * scale), int(900 * scale)) {}
+    explicit Overlay(double scale)
+        : CbackgroundWidget(kx_app::models::CKXSdkManager::m_pInstance),
+          m_avail(0, 0, int(1600 * scale), int(900 * scale))
+    {
+    }
 
 protected:
     QRect availableScreenGeometry() const override { return m_avail; }

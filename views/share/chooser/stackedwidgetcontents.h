@@ -4,6 +4,10 @@
 
 #include <QStackedWidget>
 
+namespace kx_app::models {
+class CKXSdkManagerRef;
+}
+
 class CWidgetContents;
 class CWidgetContentSub;
 
@@ -12,7 +16,8 @@ class CStackedWidgetContents : public QStackedWidget
 {
     Q_OBJECT
 public:
-    explicit CStackedWidgetContents(QWidget *parent = nullptr);
+    // The engine adapter is handed on to each page's tiles.
+    explicit CStackedWidgetContents(const kx_app::models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CStackedWidgetContents() override;
 
     void setContent(const kx::engine::KXContentSourceList &list, int sourceType, QWidget *thumbnailContainer);
@@ -41,6 +46,7 @@ public slots:
 private:
     void emitPageButtons();
 
+    const kx_app::models::CKXSdkManagerRef &m_engine;
     int m_pageCount = 0;
     int m_sourceCount = 0;
     double m_scale = 1.0;

@@ -4,7 +4,10 @@
 
 #include <QDebug>
 
-CWidgetContents::CWidgetContents(QWidget *parent) : QWidget(parent) {}
+CWidgetContents::CWidgetContents(const kx_app::models::CKXSdkManagerRef &engine, QWidget *parent)
+    : QWidget(parent), m_engine(engine)
+{
+}
 
 CWidgetContents::~CWidgetContents()
 {
@@ -14,7 +17,7 @@ CWidgetContents::~CWidgetContents()
 
 CWidgetContentSub *CWidgetContents::newTile(bool whiteboard, QWidget *container)
 {
-    auto *tile = new CWidgetContentSub(this, whiteboard, container);
+    auto *tile = new CWidgetContentSub(m_engine, this, whiteboard, container);
     connect(tile, &CWidgetContentSub::signal_selected, this, &CWidgetContents::slot_subSelected);
     connect(tile, &CWidgetContentSub::signal_doubliClicked, this, &CWidgetContents::slot_doubliClicked);
     return tile;

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QWidget>
 
+namespace kx_app::models {
+class CKXSdkManagerRef;
+}
+
 class CWidgetContentSub;
 
 // A grid of share-source tiles, four to a row, holding at most one selected tile.
@@ -12,7 +16,8 @@ class CWidgetContents : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CWidgetContents(QWidget *parent = nullptr);
+    // The engine adapter is handed on to each tile.
+    explicit CWidgetContents(const kx_app::models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CWidgetContents() override;
 
     void setContent(const kx::engine::KXContentSourceList &list, int sourceType, QWidget *thumbnailContainer);
@@ -43,6 +48,7 @@ private:
     CWidgetContentSub *newTile(bool whiteboard, QWidget *container);
     void markSelection();
 
+    const kx_app::models::CKXSdkManagerRef &m_engine;
     double m_scale = 1.0;
     QList<CWidgetContentSub *> m_tiles;
     CWidgetContentSub *m_selected = nullptr;

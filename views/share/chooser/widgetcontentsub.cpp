@@ -16,10 +16,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-using kx_app::models::CKXSdkManager;
-
-CWidgetContentSub::CWidgetContentSub(QWidget *parent, bool whiteboard, QWidget *thumbnailContainer)
-    : QFrame(parent), m_whiteboard(whiteboard), m_container(thumbnailContainer)
+CWidgetContentSub::CWidgetContentSub(const kx_app::models::CKXSdkManagerRef &engine, QWidget *parent, bool whiteboard,
+                                     QWidget *thumbnailContainer)
+    : QFrame(parent), m_engine(engine), m_whiteboard(whiteboard), m_container(thumbnailContainer)
 {
     setAttribute(Qt::WA_MouseTracking);
     m_topSpacer = new QSpacerItem(20, 8, QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -105,7 +104,7 @@ void CWidgetContentSub::loadSourceIcon()
         return;
     }
     kx::engine::KXBitmap bitmap;
-    if (!CKXSdkManager::m_pInstance->getContentSourceBitmap(m_source, 1, 24, 24, bitmap))
+    if (!m_engine->getContentSourceBitmap(m_source, 1, 24, 24, bitmap))
         return;
     if (bitmap.data && bitmap.width > 0 && bitmap.height > 0 && bitmap.width <= 24 && bitmap.height <= 24) {
         const QImage view(static_cast<const uchar *>(bitmap.data), bitmap.width, bitmap.height,
@@ -114,7 +113,7 @@ void CWidgetContentSub::loadSourceIcon()
         m_hasIcon = true;
     }
     if (bitmap.data)
-        CKXSdkManager::m_pInstance->releaseContentSourceBitmap(bitmap);
+        m_engine->releaseContentSourceBitmap(bitmap);
 }
 
 void CWidgetContentSub::setScale(double scale)
@@ -149,7 +148,7 @@ void CWidgetContentSub::registeThumbnail()
     const QPoint previewTopLeft = m_preview->mapToGlobal(QPoint(0, 0));
     const QPoint containerTopLeft = m_container->mapToGlobal(QPoint(0, 0));
     const QPoint offset = previewTopLeft - containerTopLeft;
-    m_registered = CKXSdkManager::m_pInstance->registerContentSourceThumbnailContainer(
+    m_registered = m_engine->registerContentSourceThumbnailContainer(
         m_source, reinterpret_cast<void *>(m_container->winId()), offset.x(), offset.y(), int(112 * m_scale),
         int(72 * m_scale), m_thumbnail);
 }
@@ -160,7 +159,7 @@ void CWidgetContentSub::unregisteThumbnail()
     if (m_container && m_registered) {
         qInfo() << "thumbnailIndex:" << m_source.content_int2;
         m_registered = false;
-        CKXSdkManager::m_pInstance->unregisterContentSourceThumbnailContainer(m_thumbnail);
+        m_engine->unregisterContentSourceThumbnailContainer(m_thumbnail);
     }
 }
 

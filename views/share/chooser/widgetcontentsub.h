@@ -5,6 +5,10 @@
 #include <QFrame>
 #include <QImage>
 
+namespace kx_app::models {
+class CKXSdkManagerRef;
+}
+
 class CPreview;
 class QHBoxLayout;
 class QLabel;
@@ -16,7 +20,9 @@ class CWidgetContentSub : public QFrame
 {
     Q_OBJECT
 public:
-    CWidgetContentSub(QWidget *parent, bool whiteboard, QWidget *thumbnailContainer);
+    // The tile asks the engine adapter its maker hands in for the source's icon and thumbnail.
+    CWidgetContentSub(const kx_app::models::CKXSdkManagerRef &engine, QWidget *parent, bool whiteboard,
+                      QWidget *thumbnailContainer);
     ~CWidgetContentSub() override;
 
     const kx::engine::KXContentSourceInfo &sourceInfo() const { return m_source; }
@@ -64,6 +70,7 @@ protected:
 private:
     // Shows the title in the label, cut with an ellipsis to the label's width.
     void fitName();
+    const kx_app::models::CKXSdkManagerRef &m_engine;
     bool m_hovered = false;
     bool m_selected = false;
     int m_row = 0;

@@ -72,7 +72,8 @@ bool isWindows7Sp1()
 
 } // namespace
 
-CbackgroundWidget::CbackgroundWidget(QWidget *parent) : CBaseScaleWgt(parent), m_popups(this)
+CbackgroundWidget::CbackgroundWidget(const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleWgt(parent), m_engine(engine), m_popups(this)
 {
     setupForm();
     initWidget();
@@ -253,7 +254,7 @@ void CbackgroundWidget::initWidget()
     connect(m_pBtnVolume, &CLayoutToolBarButton::clicked, this, &CbackgroundWidget::slotOnBtnVolumClicked);
     connect(m_pBtnShowPic, &QToolButton::clicked, this, &CbackgroundWidget::slotOnBtnShowPicture);
 
-    CKXSdkManager *sdk = CKXSdkManager::m_pInstance.operator->();
+    CKXSdkManager *sdk = m_engine.operator->();
     connect(sdk, &CKXSdkManager::eventParticipant, this, &CbackgroundWidget::slotOnParticipant);
     connect(sdk, &CKXSdkManager::eventParticipantHold, this, &CbackgroundWidget::slotOnParticipantHold);
     connect(sdk, &CKXSdkManager::eventVolume, this, &CbackgroundWidget::slotVolume);
@@ -622,7 +623,7 @@ void CbackgroundWidget::onBtnExitClicked()
     setCanvasActive(false);
     emit stopDraw();
     if (isWindows7Sp1())
-        CKXSdkManager::m_pInstance->setLocalContentSource(CCallController::getInstance()->getContentSourceInfo());
+        m_engine->setLocalContentSource(CCallController::getInstance()->getContentSourceInfo());
 }
 
 QString CbackgroundWidget::snapshotFileName(const QString &folder, const QDateTime &when)
@@ -699,7 +700,7 @@ void CbackgroundWidget::slotOnContent(kx::engine::KXContentInfo contentInfo)
     qInfo() << "slotOnContent enabled:" << contentInfo.enabled;
     if (!isWindows7Sp1() || contentInfo.enabled)
         return;
-    CKXSdkManager::m_pInstance->setLocalContentSource(CCallController::getInstance()->getContentSourceInfo());
+    m_engine->setLocalContentSource(CCallController::getInstance()->getContentSourceInfo());
     qInfo() << "QSysInfo().productType():" << QSysInfo::productType() << "QSysInfo().productVersion()"
             << QSysInfo::productVersion();
 }
@@ -784,14 +785,14 @@ void CbackgroundWidget::slotSwitchCamera()
 void CbackgroundWidget::slotSwitchVoice()
 {
     qInfo() << "ischecked:" << Button_Voice->isChecked();
-    CKXSdkManager::m_pInstance->enableContentAudio(Button_Voice->isChecked());
+    m_engine->enableContentAudio(Button_Voice->isChecked());
     refreshShareVoiceStatus();
 }
 
 void CbackgroundWidget::slotShareControl()
 {
     const bool checked = m_pBtnShareControl->isChecked();
-    const bool ok = checked ? CKXSdkManager::m_pInstance->pauseContent() : CKXSdkManager::m_pInstance->resumeContent();
+    const bool ok = checked ? m_engine->pauseContent() : m_engine->resumeContent();
     refreshShareControlBtnStatus(ok ? checked : !checked);
 }
 
@@ -809,7 +810,7 @@ void CbackgroundWidget::refreshEnableCameraBtnStatus()
 
 void CbackgroundWidget::refreshShareVoiceStatus()
 {
-    const bool enabled = CKXSdkManager::m_pInstance->contentAudioEnabled();
+    const bool enabled = m_engine->contentAudioEnabled();
     qInfo() << "refreshShareVoiceStatus" << "enabled:" << enabled;
     Button_Voice->setChecked(enabled);
 }
@@ -818,7 +819,7 @@ void CbackgroundWidget::refreshShareControlBtnStatus(bool paused)
 {
     qInfo() << "refreshShareControlBtnStatus" << "enabled:" << paused;
     m_pBtnShareControl->setChecked(paused);
-    const QString name = QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName());
+    const QString name = QString::fromStdString(m_engine->getDisplayName());
     shareBtnView->setShareStatus(!paused, paused ? name + tr(" has paused screenshare") : name + tr(" is sharing screen"));
     if (m_pRegionBoard)
         m_pRegionBoard->setPaused(paused);
@@ -847,7 +848,7 @@ void CbackgroundWidget::unmuteAudio()
 void CbackgroundWidget::slotOnBtnVolumClicked()
 {
     qInfo() << "slotOnBtnVolumClicked";
-    const kx::engine::KXVolume vol = CKXSdkManager::m_pInstance->getVolume(kx::engine::KX_DEVICE_SPEAKER);
+    const kx::engine::KXVolume vol = m_engine->getVolume(kx::engine::KX_DEVICE_SPEAKER);
     m_pBtnVolume->setChecked(vol.mute != 0);
     m_popups.openVolume(m_scale, m_pBtnVolume, vol);
 }

@@ -19,6 +19,9 @@ class QTimer;
 class QToolButton;
 
 namespace kx_app {
+namespace models {
+class CKXSdkManagerRef;
+}
 namespace views {
 
 class ColorWidget;
@@ -34,7 +37,8 @@ class CbackgroundWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CbackgroundWidget(QWidget *parent = nullptr);
+    // Sends, pauses and reads the call's state through the engine adapter its maker hands in.
+    explicit CbackgroundWidget(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CbackgroundWidget() override;
 
     QString drawBg() const { return m_drawBg; }
@@ -185,6 +189,7 @@ private:
     PaintListWidget *m_pPaintList = nullptr;
     ColorWidget *m_pColorWidget = nullptr;
     SelectBgColorWidget *m_pSelectBg = nullptr;
+    const models::CKXSdkManagerRef &m_engine;
     // The camera menu, the microphone/speaker menu and the volume popup while open.
     CShareBarPopups m_popups;
     bool m_pointerOverToolbar = false;
