@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/layout/xcb_roundtrips.h"
+#include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
@@ -81,7 +82,8 @@ void run(double seconds)
     window.setWindowFlags(Qt::FramelessWindowHint);
     const QRect g(0, 0, 1604, 942);
     window.setGeometry(g);
-    auto *m = new CLayoutPeopleSettingDlg(&window, kx_app::models::CCallController::getInstance());
+    auto *m = new CLayoutPeopleSettingDlg(&window, kx_app::models::CCallController::getInstance(),
+                                          kx_app::models::CKXSdkManager::m_pInstance);
     m->setParentTitleBarHeight(40);
     m->onParentResized(g);
     m->move(2, 40);

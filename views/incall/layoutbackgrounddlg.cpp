@@ -55,8 +55,9 @@ QPushButton *makeWindowButton(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLayoutBackgroundDlg::CLayoutBackgroundDlg(CCallController *call, QWidget *parent)
-    : CBaseScaleDlg(parent), m_pCall(call)
+CLayoutBackgroundDlg::CLayoutBackgroundDlg(CCallController *call, const models::CKXSdkManagerRef &engine,
+                                           QWidget *parent)
+    : CBaseScaleDlg(parent), m_pCall(call), m_engine(engine)
 {
     buildUi();
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -178,11 +179,11 @@ void CLayoutBackgroundDlg::initWidgets()
     m_renderMode = helpers::CAppConfigUtils::getInstance()->getRenderMode();
     qInfo() << "render mode:" << m_renderMode;
     if (m_renderMode == 2)
-        CKXSdkManager::m_pInstance->enableYUV420PVideoRender();
+        m_engine->enableYUV420PVideoRender();
     else if (m_renderMode == 1)
-        CKXSdkManager::m_pInstance->enableBGRA32VideoRender();
+        m_engine->enableBGRA32VideoRender();
 
-    m_pLayoutManager = createInCallLayoutManager(m_renderMode, this, m_pCall);
+    m_pLayoutManager = createInCallLayoutManager(m_renderMode, this, m_pCall, m_engine);
     if (!m_pLayoutManager->isChildOfWindow())
         m_pLayoutManager->widget()->setParent(this, Qt::Tool | Qt::FramelessWindowHint);
     m_pLayoutManager->setParentRightMargin(0);
@@ -218,7 +219,7 @@ void CLayoutBackgroundDlg::initConnections()
     connect(call, &CCallController::sigJoinConferenceIndication, this,
             &CLayoutBackgroundDlg::slotOnJoinConferenceIndication);
     connect(call, &CCallController::sigWaitQueue, this, &CLayoutBackgroundDlg::slotOnWaitQueue);
-    if (CKXSdkManager *sdk = CKXSdkManager::m_pInstance) {
+    if (CKXSdkManager *sdk = m_engine) {
         connect(sdk, &CKXSdkManager::eventConferenceInfo, this, &CLayoutBackgroundDlg::slotConferenceInfo);
         connect(sdk, &CKXSdkManager::eventPeerImageUrl, this, &CLayoutBackgroundDlg::slotPeerImageUrl);
     }
@@ -410,7 +411,7 @@ void CLayoutBackgroundDlg::slotOnCallStatusChanged(enums::CallStatus status)
         if (previous != enums::Connected && previous != enums::Transferring && previous != enums::WaitingForPeer)
             startCallDurationTimer();
         auto stats = std::make_unique<kx::engine::KXStats>();
-        if (CKXSdkManager::m_pInstance->getStats(*stats)) {
+        if (m_engine->getStats(*stats)) {
             if (CLayoutTitlebarDlg *bar = activeTitlebar())
                 bar->setEncryptionVisible(stats->count > 0 && stats->streams[0].encrypted);
         }
@@ -550,7 +551,7 @@ void CLayoutBackgroundDlg::slotConferenceInfoClicked(QPoint point)
 {
     qInfo() << "slotConferenceInfoClicked";
     m_confInfo.clear();
-    CKXSdkManager::m_pInstance->getConferenceInfo(m_confInfo);
+    m_engine->getConferenceInfo(m_confInfo);
     incallrules::CardLabels labels;
     labels.name = tr("Name:");
     labels.time = tr("Time:");

@@ -18,6 +18,7 @@ class CConferenceLabel;
 
 namespace kx_app::models {
 class CCallController;
+class CKXSdkManagerRef;
 }
 
 namespace kx_app::views {
@@ -40,8 +41,10 @@ class CLayoutBackgroundDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // call: the call model the window follows, handed in by its maker.
-    explicit CLayoutBackgroundDlg(models::CCallController *call, QWidget *parent = nullptr);
+    // call: the call model the window follows; engine: the engine adapter it and
+    // its layout manager talk to. Both handed in by its maker.
+    CLayoutBackgroundDlg(models::CCallController *call, const models::CKXSdkManagerRef &engine,
+                         QWidget *parent = nullptr);
     ~CLayoutBackgroundDlg() override;
 
     // The window's own maximise flag (emulated maximise, not full screen).
@@ -116,6 +119,7 @@ protected:
 
 private:
     models::CCallController *m_pCall = nullptr;
+    const models::CKXSdkManagerRef &m_engine;
     void buildUi();
     void retranslateUi();
     void initWidgets();

@@ -120,7 +120,8 @@ CHomeDlg *CMainDlgManager::getHomeDlg()
 
 CLayoutBackgroundDlg *CMainDlgManager::getLayoutBackgroundDlg()
 {
-    static CLayoutBackgroundDlg *dlg = new CLayoutBackgroundDlg(models::CCallController::getInstance());
+    static CLayoutBackgroundDlg *dlg =
+        new CLayoutBackgroundDlg(models::CCallController::getInstance(), models::CKXSdkManager::m_pInstance);
     return dlg;
 }
 

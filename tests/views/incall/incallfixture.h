@@ -92,8 +92,10 @@ inline bool endCall()
 class ScaledWindow : public kx_app::views::CLayoutBackgroundDlg
 {
 public:
-    // Handed the call model as the window coordinator hands it.
-    explicit ScaledWindow(double scale) : CLayoutBackgroundDlg(cc()), m_avail(0, 0, int(1600 * scale), int(900 * scale))
+    // Handed the call model and the engine adapter as the window coordinator hands them.
+    explicit ScaledWindow(double scale)
+        : CLayoutBackgroundDlg(cc(), kx_app::models::CKXSdkManager::m_pInstance),
+          m_avail(0, 0, int(1600 * scale), int(900 * scale))
     {
     }
     // Another scale for the same window (the next screen check applies it).

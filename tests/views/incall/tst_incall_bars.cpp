@@ -6,6 +6,7 @@
 
 #include "app/linguist.h"
 #include "custom_controls/clickedlabel.h"
+#include "engine/kxsdkmanager.h"
 #include "incallchat.h"
 #include "models/callcontroller.h"
 #include "testsupport.h"
@@ -165,7 +166,7 @@ void TstInCallBars::qualityLevels()
 {
     QFETCH(double, rating);
     QFETCH(int, level);
-    CLayoutTitlebarDlg bar;
+    CLayoutTitlebarDlg bar(kx_app::models::CKXSdkManager::m_pInstance);
     bar.slotOnNetworkQuality(float(rating));
     QCOMPARE(bar.qualityLevel(), level);
     QVERIFY(bar.networkQualityButton()->styleSheet().contains(
@@ -174,7 +175,7 @@ void TstInCallBars::qualityLevels()
 
 void TstInCallBars::qualitySameRatingOnce()
 {
-    CLayoutTitlebarDlg bar;
+    CLayoutTitlebarDlg bar(kx_app::models::CKXSdkManager::m_pInstance);
     bar.setNetworkQuality(3);
     bar.networkQualityButton()->setStyleSheet("marker");
     bar.setNetworkQuality(3);
@@ -188,7 +189,7 @@ void TstInCallBars::qualitySameRatingOnce()
 
 void TstInCallBars::conferenceButtonFollowsInfo()
 {
-    CLayoutTitlebarDlg bar;
+    CLayoutTitlebarDlg bar(kx_app::models::CKXSdkManager::m_pInstance);
     QVERIFY(!bar.isConferenceButtonVisible());
     kx::engine::KXConferenceInfo info;
     info.confName = "Demo";
@@ -207,7 +208,7 @@ void TstInCallBars::conferenceButtonFollowsInfo()
 
 void TstInCallBars::fullScreenButtonsSwap()
 {
-    CLayoutTitlebarDlg bar;
+    CLayoutTitlebarDlg bar(kx_app::models::CKXSdkManager::m_pInstance);
     QVERIFY(bar.isFullScreenButtonShown());
     QVERIFY(!bar.isFullScreenExitButtonShown());
     QSignalSpy in(&bar, &CLayoutTitlebarDlg::signal_WinFullScreen);
@@ -229,7 +230,7 @@ void TstInCallBars::fullScreenButtonsSwap()
 
 void TstInCallBars::conferenceSignalCarriesGlobalPos()
 {
-    CLayoutTitlebarDlg bar;
+    CLayoutTitlebarDlg bar(kx_app::models::CKXSdkManager::m_pInstance);
     bar.applyScale(1.0);
     bar.conferenceButton()->show();
     bar.show();
@@ -241,7 +242,7 @@ void TstInCallBars::conferenceSignalCarriesGlobalPos()
 
 void TstInCallBars::screenChangeHidesTitlebar()
 {
-    CLayoutTitlebarDlg bar;
+    CLayoutTitlebarDlg bar(kx_app::models::CKXSdkManager::m_pInstance);
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     bar.onScreenChanged();
@@ -322,7 +323,7 @@ void TstInCallBars::chineseTexts()
     CLayoutStatusDlg strip;
     strip.setRecordingVisible(true);
     strip.setSpeakerName("Ann");
-    CLayoutToolbarDlg bar(kx_app::models::CCallController::getInstance());
+    CLayoutToolbarDlg bar(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     emit kx_app::models::CLinguist::getInstance()->sigLanguageChanged();
     QCOMPARE(strip.findChild<QLabel *>("m_pLblRecordText")->text(), QStringLiteral("录制中"));
     QCOMPARE(strip.speakerLine(), QStringLiteral("Ann 正在发言"));

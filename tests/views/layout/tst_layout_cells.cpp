@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "engine/kxsdkmanager.h"
 #include "helpers/userconfigutils.h"
 #include "testsupport.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
@@ -230,7 +231,7 @@ void TstLayoutCells::videoWindowLeavesTheCoverVisible()
 
 void TstLayoutCells::stripHeight()
 {
-    CLayoutFloatingCellsDlg strip;
+    CLayoutFloatingCellsDlg strip(kx_app::models::CKXSdkManager::m_pInstance);
     strip.applyScale(1.0);
     strip.setFixedHeight(300);
     strip.show();
@@ -285,7 +286,7 @@ void TstLayoutCells::stripFitsItsRoom()
     QFETCH(int, cellHeight);
     QFETCH(int, cellWidth);
     QFETCH(int, width);
-    CLayoutFloatingCellsDlg strip;
+    CLayoutFloatingCellsDlg strip(kx_app::models::CKXSdkManager::m_pInstance);
     strip.show();
     strip.applyScale(scale); // the screen's scale may differ: the test fixes it
     strip.setRoomHeight(room);
@@ -343,7 +344,7 @@ void TstLayoutCells::stripPageControls()
     QFETCH(bool, label);
     QFETCH(bool, previous);
     QFETCH(bool, next);
-    CLayoutFloatingCellsDlg strip;
+    CLayoutFloatingCellsDlg strip(kx_app::models::CKXSdkManager::m_pInstance);
     if (mode >= 0)
         strip.setLayoutMode(mode);
     kx::engine::KXPageInfo info;
@@ -358,7 +359,7 @@ void TstLayoutCells::stripPageControls()
 
 void TstLayoutCells::stripMinimiseSticks()
 {
-    CLayoutFloatingCellsDlg strip;
+    CLayoutFloatingCellsDlg strip(kx_app::models::CKXSdkManager::m_pInstance);
     QSignalSpy hidden(&strip, &CLayoutFloatingCellsDlg::sigWinHide);
     strip.show();
     strip.slotOnHideWin();

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <map>
 
+#include "engine/kxsdkmanager.h"
 #include "incallchat.h"
 #include "models/callcontroller.h"
 #include "views/video/layoutgeometry.h"
@@ -78,7 +79,8 @@ void TstLayoutRedraw::initTestCase()
     m_window->setWindowFlags(Qt::FramelessWindowHint);
     const QRect g(0, 0, 1604, 942);
     m_window->setGeometry(g);
-    m_manager = new CLayoutPeopleSettingDlg(m_window, kx_app::models::CCallController::getInstance());
+    m_manager = new CLayoutPeopleSettingDlg(m_window, kx_app::models::CCallController::getInstance(),
+                                            kx_app::models::CKXSdkManager::m_pInstance);
     m_manager->setParentTitleBarHeight(40);
     m_manager->onParentResized(g);
     m_manager->move(2, 40);

@@ -19,14 +19,15 @@ namespace {
 constexpr Qt::WindowFlags kOwnedFrameless = Qt::SplashScreen | Qt::FramelessWindowHint;
 }
 
-CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, clientlayout::CClientLayoutServices *services)
+CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, const models::CKXSdkManagerRef &engine,
+                                                       clientlayout::CClientLayoutServices *services)
     : CLayoutManageDlg(window, services)
 {
-    m_pTitlebar = new CLayoutTitlebarDlg(nullptr);
+    m_pTitlebar = new CLayoutTitlebarDlg(engine, nullptr);
     m_pTitlebar->setParent(this, kOwnedFrameless);
     m_pStatus = new CLayoutStatusDlg(nullptr);
     m_pStatus->setParent(this, kOwnedFrameless);
-    m_pToolbar = new CLayoutToolbarDlg(models::CCallController::getInstance(), nullptr);
+    m_pToolbar = new CLayoutToolbarDlg(models::CCallController::getInstance(), engine, nullptr);
     m_pToolbar->setParent(this, kOwnedFrameless);
     m_pTitlebar->hide();
     m_pStatus->hide();
@@ -36,7 +37,7 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, clientla
     m_pToolbar->applyScale(1.0);
     setCompanions(this);
     // The sharing overlay, whiteboard windows and separate content window.
-    m_pContent = new CContentWindows(CContentWindows::ClientDrawn, this, m_pToolbar);
+    m_pContent = new CContentWindows(CContentWindows::ClientDrawn, this, m_pToolbar, engine);
     setContentWindows(m_pContent);
 
     connect(m_pToolbar, &CLayoutToolbarDlg::sigChangeLayoutMode, this,
@@ -54,7 +55,7 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, clientla
             &CLayoutManageDlg::slotOnCancelPinnedVideoClicked);
     connect(models::CCallController::getInstance(), &models::CCallController::sigCallStatusChanged, this,
             [this](models::enums::CallStatus status) { onCallStatus(status); });
-    if (models::CKXSdkManager *sdk = models::CKXSdkManager::m_pInstance) {
+    if (models::CKXSdkManager *sdk = engine) {
         connect(sdk, &models::CKXSdkManager::eventRecordingIndication, this, [this](kx::engine::KXRecordingInfo info) {
             qInfo() << "state:" << info.state << ", live:" << info.live;
             // A live stream shows its own item instead of the recording one.

@@ -20,7 +20,9 @@ class CClientInCallLayoutManager : public CLayoutManageDlg,
 {
     Q_OBJECT
 public:
-    explicit CClientInCallLayoutManager(QWidget *window, clientlayout::CClientLayoutServices *services = nullptr);
+    // engine: the engine adapter the bars and content windows talk to, handed in by the maker.
+    CClientInCallLayoutManager(QWidget *window, const models::CKXSdkManagerRef &engine,
+                               clientlayout::CClientLayoutServices *services = nullptr);
     ~CClientInCallLayoutManager() override;
 
     QWidget *widget() override { return this; }

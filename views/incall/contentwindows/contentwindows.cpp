@@ -29,7 +29,6 @@
 namespace kx_app::views {
 
 using models::CCallController;
-using models::CKXSdkManager;
 
 namespace {
 
@@ -61,10 +60,11 @@ private:
 
 } // namespace
 
-CContentWindows::CContentWindows(Flavour flavour, QWidget *manager, CLayoutToolbarDlg *toolbar)
-    : QObject(manager), m_flavour(flavour), m_pManager(manager), m_pToolbar(toolbar)
+CContentWindows::CContentWindows(Flavour flavour, QWidget *manager, CLayoutToolbarDlg *toolbar,
+                                 const models::CKXSdkManagerRef &engine)
+    : QObject(manager), m_flavour(flavour), m_pManager(manager), m_engine(engine), m_pToolbar(toolbar)
 {
-    m_pSharing = new CLocalScreenSharing(this);
+    m_pSharing = new CLocalScreenSharing(m_engine, this);
     if (toolbar) {
         // The toolbar ran the sharing overlay and the rename prompt while no
         // manager did; from now on they come from here.
@@ -366,9 +366,9 @@ void CContentWindows::hideWhiteBoardDlg()
 void CContentWindows::onHiddenWhiteBoard()
 {
     qInfo() << "slotOnHiddenWhiteBoard";
-    CKXSdkManager::m_pInstance->setLocalContentWindow(nullptr, 0);
+    m_engine->setLocalContentWindow(nullptr, 0);
     // The board closes whatever the engine answers; the stream status follows below.
-    if (!CKXSdkManager::m_pInstance->stopContent())
+    if (!m_engine->stopContent())
         qWarning() << "stopping the whiteboard's sending was refused";
     if (m_whiteBoardDlg)
         hideWhiteBoardDlg();

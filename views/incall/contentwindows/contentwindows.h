@@ -13,6 +13,7 @@
 #include "views/whiteboard/window/whiteboarddlg.h"
 
 namespace kx_app::models {
+class CKXSdkManagerRef;
 class ScreenThread;
 }
 
@@ -42,7 +43,8 @@ class CContentWindows : public QObject
 public:
     enum Flavour { EngineDrawn, ClientDrawn };
 
-    CContentWindows(Flavour flavour, QWidget *manager, CLayoutToolbarDlg *toolbar);
+    CContentWindows(Flavour flavour, QWidget *manager, CLayoutToolbarDlg *toolbar,
+                    const models::CKXSdkManagerRef &engine);
     // Stops the capture thread (waiting for it) and deletes every window.
     ~CContentWindows() override;
 
@@ -141,6 +143,7 @@ private:
 
     Flavour m_flavour;
     QWidget *m_pManager;
+    const models::CKXSdkManagerRef &m_engine;
     QPointer<CLayoutToolbarDlg> m_pToolbar;
     QObject *m_pEventFilter = nullptr;
     bool m_bBalance = false;

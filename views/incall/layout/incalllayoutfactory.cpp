@@ -9,12 +9,13 @@
 
 namespace kx_app::views {
 
-CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window, models::CCallController *call)
+CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window, models::CCallController *call,
+                                                const models::CKXSdkManagerRef &engine)
 {
     qInfo() << "render mode:" << renderMode;
     if (renderMode == 0)
-        return new CLayoutPeopleSettingDlg(window, call);
-    return new CClientInCallLayoutManager(window);
+        return new CLayoutPeopleSettingDlg(window, call, engine);
+    return new CClientInCallLayoutManager(window, engine);
 }
 
 } // namespace kx_app::views

@@ -7,6 +7,7 @@ class QWidget;
 
 namespace kx_app::models {
 class CCallController;
+class CKXSdkManagerRef;
 }
 
 namespace kx_app::views {
@@ -57,8 +58,9 @@ public:
 };
 
 // The manager for a render mode (0 engine-drawn, 1 and 2 client-drawn), built
-// for the in-call window `window`, following the call model `call`. Defined by
-// the layout feature.
-CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window, models::CCallController *call);
+// for the in-call window `window`, following the call model `call` and talking
+// to the engine adapter `engine`. Defined by the layout feature.
+CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window, models::CCallController *call,
+                                                const models::CKXSdkManagerRef &engine);
 
 } // namespace kx_app::views

@@ -48,8 +48,9 @@ constexpr int kPeopleCells = 25;
 const char *const kStyle = ":/resources/qss/layout/layout-people-setting-dlg.qss";
 } // namespace
 
-CLayoutPeopleSettingDlg::CLayoutPeopleSettingDlg(QWidget *window, CCallController *call)
-    : CBaseScaleDlg(window), m_pCall(call)
+CLayoutPeopleSettingDlg::CLayoutPeopleSettingDlg(QWidget *window, CCallController *call,
+                                                 const models::CKXSdkManagerRef &engine)
+    : CBaseScaleDlg(window), m_pCall(call), m_engine(engine)
 {
     initWidgets();
     initPageCtrls();
@@ -135,14 +136,14 @@ void CLayoutPeopleSettingDlg::initWidgets()
     m_pHideToolbarTimer->setSingleShot(true);
 
     m_pLayoutCoverDlg->raise();
-    m_pToolbarDlg = new CLayoutToolbarDlg(m_pCall, nullptr);
+    m_pToolbarDlg = new CLayoutToolbarDlg(m_pCall, m_engine, nullptr);
     m_pToolbarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
-    m_pTitlebarDlg = new CLayoutTitlebarDlg(nullptr);
+    m_pTitlebarDlg = new CLayoutTitlebarDlg(m_engine, nullptr);
     m_pTitlebarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
     m_pTitlebarDlg->installEventFilter(this);
     m_pToolbarDlg->hide();
     m_pTitlebarDlg->hide();
-    m_pFloatingCellsDlg = new CLayoutFloatingCellsDlg(nullptr);
+    m_pFloatingCellsDlg = new CLayoutFloatingCellsDlg(m_engine, nullptr);
     m_pFloatingCellsDlg->setParent(m_pToolbarDlg, Qt::Tool | Qt::FramelessWindowHint);
     m_pFloatingCellsDlg->hide();
     m_pStatusDlg = new CLayoutStatusDlg(nullptr);
@@ -212,7 +213,7 @@ void CLayoutPeopleSettingDlg::initConnections()
     connect(cc, &CCallController::sigCallPeerConnected, this, &CLayoutPeopleSettingDlg::slotCallPeerConnected);
     connect(cc, &CCallController::sigCallStatusChanged, this, &CLayoutPeopleSettingDlg::slotOnCallStatusChanged);
     connect(cc, &CCallController::sig_TransferAudioMode, this, &CLayoutPeopleSettingDlg::slot_TransferAudioMode);
-    if (CKXSdkManager *sdk = CKXSdkManager::m_pInstance) {
+    if (CKXSdkManager *sdk = m_engine) {
         connect(sdk, &CKXSdkManager::eventLayoutIndication, this, &CLayoutPeopleSettingDlg::slotOnLayoutIndication);
         connect(sdk, &CKXSdkManager::eventLayoutSpeakerIndication, this,
                 &CLayoutPeopleSettingDlg::slotOnLayoutSpeakerIndication);

@@ -20,6 +20,7 @@ class QTimer;
 
 namespace kx_app::models {
 class CCallController;
+class CKXSdkManagerRef;
 }
 
 namespace kx_app::views {
@@ -42,8 +43,9 @@ class CLayoutPeopleSettingDlg : public CBaseScaleDlg, public CInCallLayoutManage
 {
     Q_OBJECT
 public:
-    // call: the call model the layout follows, handed in by its maker.
-    CLayoutPeopleSettingDlg(QWidget *window, models::CCallController *call);
+    // call: the call model the layout follows; engine: the engine adapter that
+    // paints the cells and takes the layout requests. Both handed in by its maker.
+    CLayoutPeopleSettingDlg(QWidget *window, models::CCallController *call, const models::CKXSdkManagerRef &engine);
     ~CLayoutPeopleSettingDlg() override;
 
     // CInCallLayoutManager
@@ -170,6 +172,7 @@ protected:
 
 private:
     models::CCallController *m_pCall = nullptr;
+    const models::CKXSdkManagerRef &m_engine;
     void initWidgets();
     void initConnections();
     void initNotices();

@@ -114,7 +114,7 @@ void CLayoutPeopleSettingDlg::setLayout(int page, int kxLayoutMode, int maxLayou
     request.mode = kxLayoutMode;
     request.max_type = maxLayoutType;
     request.page = page;
-    if (!CKXSdkManager::m_pInstance->setLayout(request))
+    if (!m_engine->setLayout(request))
         qWarning() << "layout request refused, mode:" << kxLayoutMode << ", page:" << page;
 }
 
@@ -195,7 +195,7 @@ void CLayoutPeopleSettingDlg::slotOnLayoutSiteIndication(kx::engine::KXSite site
         if (site.remote_muted != m_bIsLocalRemoteMuted)
             setIsLocalRemoteMuted(site.remote_muted);
         m_pLocalCell->setSiteName(site.name.c_str());
-        const QString display = QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName());
+        const QString display = QString::fromStdString(m_engine->getDisplayName());
         if (m_pLayoutCoverDlg->isWaterMarkEnabled())
             m_pLayoutCoverDlg->setWaterMark(true, display);
         auto *audio = m_pAudioWidget;
@@ -242,7 +242,7 @@ void CLayoutPeopleSettingDlg::onDisableLayoutChanged(bool disabled)
     }
     if (m_pToolbarDlg->isVisible()) {
         kx::engine::KXPageInfo info;
-        if (CKXSdkManager::m_pInstance->getPageInfo(info))
+        if (m_engine->getPageInfo(info))
             m_pageInfo = info;
         updatePageCtrls();
     }
@@ -315,7 +315,7 @@ void CLayoutPeopleSettingDlg::setHasPinnedVideo(bool pinned, const kx::engine::K
     const bool was = m_bHasPinnedVideo;
     if (!pinned && !was && !site)
         return; // nothing pinned: redraws release nothing and send nothing
-    if (!CKXSdkManager::m_pInstance->setPageSetting(setting))
+    if (!m_engine->setPageSetting(setting))
         qWarning() << "page setting refused, pinned:" << pinned;
     m_bHasPinnedVideo = pinned;
     m_pStatusDlg->setCancelPinnedVideoVisible(pinned);
@@ -347,7 +347,7 @@ void CLayoutPeopleSettingDlg::slotOnPreviousPage()
 {
     if (m_pageInfo.current_page > 1) {
         activateWindow();
-        if (!CKXSdkManager::m_pInstance->setPage(m_pageInfo.current_page - 1))
+        if (!m_engine->setPage(m_pageInfo.current_page - 1))
             qWarning() << "page request refused, page:" << m_pageInfo.current_page - 1;
         return;
     }
@@ -359,7 +359,7 @@ void CLayoutPeopleSettingDlg::slotOnNextPage()
 {
     if (m_pageInfo.current_page < m_pageInfo.pages_number) {
         activateWindow();
-        if (!CKXSdkManager::m_pInstance->setPage(m_pageInfo.current_page + 1))
+        if (!m_engine->setPage(m_pageInfo.current_page + 1))
             qWarning() << "page request refused, page:" << m_pageInfo.current_page + 1;
         return;
     }
@@ -374,7 +374,7 @@ void CLayoutPeopleSettingDlg::slotOnNextPage()
 void CLayoutPeopleSettingDlg::setAudioMode(bool bShowToolbar)
 {
     qDebug() << "bShowToolbar:" << bShowToolbar;
-    CKXSdkManager::m_pInstance->setVideoActive(0);
+    m_engine->setVideoActive(0);
     setPresetLayoutMode(m_layoutMode);
     showAudioModeWidgets();
     if (bShowToolbar) {
@@ -416,7 +416,7 @@ void CLayoutPeopleSettingDlg::slotOnChangeAudioMode()
 
 void CLayoutPeopleSettingDlg::slot_TransferAudioMode()
 {
-    layoutlogic::transferAudioMode(CKXSdkManager::m_pInstance->videoActive(), m_layoutMode,
+    layoutlogic::transferAudioMode(m_engine->videoActive(), m_layoutMode,
                                    {{}, [this](bool bars) { setAudioMode(bars); }, [this] { showAudioModeWidgets(); }});
 }
 
@@ -424,7 +424,7 @@ void CLayoutPeopleSettingDlg::slotOnExitAudioMode()
 {
     CCallController *cc = m_pCall;
     cc->setAudioModeFlag(false);
-    if (!CKXSdkManager::m_pInstance->setVideoActive(3)) {
+    if (!m_engine->setVideoActive(3)) {
         qWarning() << "Failed to change to video mode";
         return;
     }
@@ -499,7 +499,7 @@ void CLayoutPeopleSettingDlg::slotOnCallStatusChanged(CallStatus callStatus)
             cell->setAutoHideTitlebar(autoHide);
         m_pLocalCell->setAutoHideTitlebar(autoHide);
         setSubtitle();
-        m_pLocalCell->setSiteName(CKXSdkManager::m_pInstance->getDisplayName().c_str());
+        m_pLocalCell->setSiteName(m_engine->getDisplayName().c_str());
         m_pToolbarDlg->updateMoreModeVisibility();
         if (CAppConfigUtils::getInstance()->getSpecificToolbar4Qel()) {
             qDebug() << "show toolbar";
@@ -678,7 +678,7 @@ bool CLayoutPeopleSettingDlg::setSubtitle()
     for (const char *name : {"SourceHanSerif-SemiBold.ttc", "SourceHanSerifSC-SemiBold.otf"}) {
         const QString file = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
         subtitle.subtitleText2 = QFile::encodeName(file).toStdString();
-        if (QFile::exists(file) && CKXSdkManager::m_pInstance->setSubtitle(subtitle)) {
+        if (QFile::exists(file) && m_engine->setSubtitle(subtitle)) {
             qInfo() << "Succeeded to set font file:" << file;
             return true;
         }
@@ -701,7 +701,7 @@ void CLayoutPeopleSettingDlg::initNotices()
     hooks.alertOwner = [this] { return static_cast<QWidget *>(m_pLayoutCoverDlg); };
     hooks.unmuteOwner = [this] { return static_cast<QWidget *>(m_pToolbarDlg); };
     hooks.checkInOwner = hooks.unmuteOwner;
-    hooks.attendanceCheckIn = [](const std::string &id) { CKXSdkManager::m_pInstance->attendanceCheckIn(id); };
+    hooks.attendanceCheckIn = [this](const std::string &id) { m_engine->attendanceCheckIn(id); };
     m_pNotices = new CInCallNotices(std::move(hooks), this);
 }
 
@@ -738,7 +738,7 @@ void CLayoutPeopleSettingDlg::slotOnPeopleWatermarkOptions(kx::engine::KXWaterma
 {
     if (!options.enable)
         return;
-    const QString text = QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName());
+    const QString text = QString::fromStdString(m_engine->getDisplayName());
     m_pLayoutCoverDlg->setWaterMark(true, text);
     m_pAudioWidget->setWaterMark(true, text);
     m_pContentWindows->setSeparateWindowWatermark(true, text);

@@ -56,7 +56,7 @@ void CLayoutPeopleSettingDlg::initSideWindows()
     auto *chat = qobject_cast<CChatDlg *>(CChatPageBridge::chatWindow());
     m_pSideWindows = new CInCallSideWindows(std::move(hooks), chat, m_pToolbarDlg, this);
     connect(m_pSideWindows->ringingScreen(), &CallP2pWidget::sigHangUp, this, &CLayoutPeopleSettingDlg::slotOnHangUp);
-    if (CKXSdkManager *sdk = CKXSdkManager::m_pInstance)
+    if (CKXSdkManager *sdk = m_engine)
         connect(sdk, &CKXSdkManager::eventMessageOverlay, this, &CLayoutPeopleSettingDlg::slotOnMessageOverlay);
     if (chat)
         connect(chat, &CChatDlg::signal_setChatButtonVisible, this, &CLayoutPeopleSettingDlg::slotChatHotVisible);

@@ -16,15 +16,16 @@ namespace kx_app::views {
 using models::CCallController;
 using models::CKXSdkManager;
 
-CLayoutPlainAreaDlg::CLayoutPlainAreaDlg(QWidget *window) : QWidget(window)
+CLayoutPlainAreaDlg::CLayoutPlainAreaDlg(QWidget *window, const models::CKXSdkManagerRef &engine)
+    : QWidget(window), m_engine(engine)
 {
     setObjectName(QStringLiteral("CLayoutPlainAreaDlg"));
     // The bars are the manager's own; here they live inside the area.
-    m_pTitlebar = new CLayoutTitlebarDlg(nullptr);
+    m_pTitlebar = new CLayoutTitlebarDlg(m_engine, nullptr);
     m_pTitlebar->setParent(this, Qt::Widget);
     m_pStatus = new CLayoutStatusDlg(nullptr);
     m_pStatus->setParent(this, Qt::Widget);
-    m_pToolbar = new CLayoutToolbarDlg(CCallController::getInstance(), nullptr);
+    m_pToolbar = new CLayoutToolbarDlg(CCallController::getInstance(), m_engine, nullptr);
     m_pToolbar->setParent(this, Qt::Widget);
     m_pStatus->hide();
     m_pTitlebar->show();
@@ -33,7 +34,7 @@ CLayoutPlainAreaDlg::CLayoutPlainAreaDlg(QWidget *window) : QWidget(window)
     connect(m_pToolbar, &CLayoutToolbarDlg::sigChangeLayoutMode, m_pToolbar, &CLayoutToolbarDlg::onLayoutModeChanged);
     connect(CCallController::getInstance(), &CCallController::sigCallStatusChanged, this,
             &CLayoutPlainAreaDlg::slotOnCallStatusChanged);
-    if (CKXSdkManager *sdk = CKXSdkManager::m_pInstance) {
+    if (CKXSdkManager *sdk = m_engine) {
         connect(sdk, &CKXSdkManager::eventRecordingIndication, this, &CLayoutPlainAreaDlg::slotOnRecording);
         connect(sdk, &CKXSdkManager::eventLayoutSpeakerIndication, this, &CLayoutPlainAreaDlg::slotOnSpeaker);
     }

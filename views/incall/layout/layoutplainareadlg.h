@@ -8,6 +8,10 @@
 
 class QLabel;
 
+namespace kx_app::models {
+class CKXSdkManagerRef;
+}
+
 namespace kx_app::views {
 
 // The video area while no video layout is built in: a dark area with the
@@ -18,7 +22,8 @@ class CLayoutPlainAreaDlg : public QWidget, public CInCallLayoutManager
 {
     Q_OBJECT
 public:
-    explicit CLayoutPlainAreaDlg(QWidget *window);
+    // engine: the engine adapter whose indications the strip follows, handed in by the maker.
+    CLayoutPlainAreaDlg(QWidget *window, const models::CKXSdkManagerRef &engine);
     ~CLayoutPlainAreaDlg() override;
 
     QWidget *widget() override { return this; }
@@ -57,6 +62,7 @@ private:
     void placeBars();
     void refreshStatusStrip();
 
+    const models::CKXSdkManagerRef &m_engine;
     CLayoutTitlebarDlg *m_pTitlebar = nullptr;
     CLayoutStatusDlg *m_pStatus = nullptr;
     CLayoutToolbarDlg *m_pToolbar = nullptr;

@@ -16,7 +16,8 @@ namespace kx_app::views {
 using models::CCallController;
 using models::CKXSdkManager;
 
-CLayoutFloatingCellsDlg::CLayoutFloatingCellsDlg(QWidget *parent) : CBaseScaleDlg(parent)
+CLayoutFloatingCellsDlg::CLayoutFloatingCellsDlg(const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleDlg(parent), m_engine(engine)
 {
     qDebug() << "CLayoutFloatingCellsDlg::initWidgets";
     setObjectName(QStringLiteral("CLayoutFloatingCellsDlg"));
@@ -68,7 +69,7 @@ CLayoutFloatingCellsDlg::CLayoutFloatingCellsDlg(QWidget *parent) : CBaseScaleDl
 
     connect(m_pBtnPreviousPage, &QPushButton::clicked, this, &CLayoutFloatingCellsDlg::slotOnBtnPreviousPage);
     connect(m_pBtnNextPage, &QPushButton::clicked, this, &CLayoutFloatingCellsDlg::slotOnBtnNextPage);
-    if (CKXSdkManager *sdk = CKXSdkManager::m_pInstance)
+    if (CKXSdkManager *sdk = m_engine)
         connect(sdk, &CKXSdkManager::eventPageInfo, this, &CLayoutFloatingCellsDlg::slotOnPageInfo);
     connect(m_pBtMin, &QPushButton::clicked, this, &CLayoutFloatingCellsDlg::slotOnHideWin);
 }
@@ -374,7 +375,7 @@ void CLayoutFloatingCellsDlg::slotOnShowWin()
 void CLayoutFloatingCellsDlg::slotOnBtnPreviousPage()
 {
     if (m_pageInfo.current_page > 1) {
-        CKXSdkManager::m_pInstance->setPage(m_pageInfo.current_page - 1);
+        m_engine->setPage(m_pageInfo.current_page - 1);
         return;
     }
     qInfo() << "can not go to previous page for current_page:" << m_pageInfo.current_page << ", pages_number"
@@ -384,7 +385,7 @@ void CLayoutFloatingCellsDlg::slotOnBtnPreviousPage()
 void CLayoutFloatingCellsDlg::slotOnBtnNextPage()
 {
     if (m_pageInfo.current_page < m_pageInfo.pages_number) {
-        CKXSdkManager::m_pInstance->setPage(m_pageInfo.current_page + 1);
+        m_engine->setPage(m_pageInfo.current_page + 1);
         return;
     }
     qInfo() << "can not go to next page for current_page:" << m_pageInfo.current_page << ", pages_number"

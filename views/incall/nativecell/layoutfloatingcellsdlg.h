@@ -8,6 +8,10 @@
 class QLabel;
 class QPushButton;
 
+namespace kx_app::models {
+class CKXSdkManagerRef;
+}
+
 namespace kx_app::views {
 
 class CLayoutCellDlg;
@@ -21,7 +25,8 @@ class CLayoutFloatingCellsDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CLayoutFloatingCellsDlg(QWidget *parent = nullptr);
+    // engine: the engine adapter the page controls drive, handed in by the maker.
+    explicit CLayoutFloatingCellsDlg(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CLayoutFloatingCellsDlg() override;
 
     void setLocalVideoCell(CLayoutCellDlg *cell);
@@ -90,6 +95,7 @@ private:
     CLayoutCoverDlg *m_pLayoutCoverDlg = nullptr;
     CLayoutCellDlg *m_pLocalCell = nullptr;
     std::vector<CLayoutCellDlg *> m_remoteCells;
+    const models::CKXSdkManagerRef &m_engine;
     kx::engine::KXPageInfo m_pageInfo;
     bool m_hideFlag = false;
     int m_layoutMode = -1; // unset: no paging

@@ -12,9 +12,11 @@
 namespace kx_app::views {
 
 using models::CCallController;
-using models::CKXSdkManager;
 
-CLocalScreenSharing::CLocalScreenSharing(QObject *parent) : QObject(parent) {}
+CLocalScreenSharing::CLocalScreenSharing(const models::CKXSdkManagerRef &engine, QObject *parent)
+    : QObject(parent), m_engine(engine)
+{
+}
 
 CLocalScreenSharing::~CLocalScreenSharing()
 {
@@ -102,8 +104,8 @@ void CLocalScreenSharing::closeScreenDrawing()
         if (call->getContentStreamStatus() == 3) {
             qInfo() << "stopContent for SendingContentStarted, call status:" << call->getCallStatus();
             if (call->getCallStatus() == models::enums::Connected) {
-                CKXSdkManager::m_pInstance->stopContent();
-                CKXSdkManager::m_pInstance->setLocalContentWindow(nullptr, 0);
+                m_engine->stopContent();
+                m_engine->setLocalContentWindow(nullptr, 0);
             }
             reset = true;
         }

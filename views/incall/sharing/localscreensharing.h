@@ -8,6 +8,10 @@
 #include "views/share/overlay/whiteboardsurface.h"
 
 
+namespace kx_app::models {
+class CKXSdkManagerRef;
+}
+
 namespace kx_app::views {
 
 // While the local side sends its screen: the full-screen board and the sharing
@@ -20,7 +24,7 @@ class CLocalScreenSharing : public QObject
 {
     Q_OBJECT
 public:
-    explicit CLocalScreenSharing(QObject *parent = nullptr);
+    explicit CLocalScreenSharing(const models::CKXSdkManagerRef &engine, QObject *parent = nullptr);
     ~CLocalScreenSharing() override;
 
     void setSelectedScreen(int index) { m_iSelectedScreen = index; }
@@ -45,6 +49,7 @@ private:
     void onBgChange();
     void onStopDraw();
 
+    const models::CKXSdkManagerRef &m_engine;
     int m_iSelectedScreen = 0;
     QPointer<CbackgroundWidget> m_bgWidget;
     QPointer<WhiteBoard> m_wbWidget;

@@ -27,7 +27,8 @@ QPushButton *makeButton(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLayoutTitlebarDlg::CLayoutTitlebarDlg(QWidget *parent) : CBaseScaleDlg(parent)
+CLayoutTitlebarDlg::CLayoutTitlebarDlg(const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleDlg(parent)
 {
     buildUi();
     setWindowFlags(Qt::FramelessWindowHint);
@@ -35,7 +36,7 @@ CLayoutTitlebarDlg::CLayoutTitlebarDlg(QWidget *parent) : CBaseScaleDlg(parent)
     m_pBtnFullScreen_Exit->hide();
     m_pBtnConference->hide();
 
-    if (models::CKXSdkManager *sdk = models::CKXSdkManager::m_pInstance) {
+    if (models::CKXSdkManager *sdk = engine) {
         connect(sdk, &models::CKXSdkManager::eventNetworkQuality, this, &CLayoutTitlebarDlg::slotOnNetworkQuality);
         connect(sdk, &models::CKXSdkManager::eventConferenceInfo, this, &CLayoutTitlebarDlg::slotConferenceInfo);
     }

@@ -7,6 +7,10 @@
 class QLabel;
 class QPushButton;
 
+namespace kx_app::models {
+class CKXSdkManagerRef;
+}
+
 namespace kx_app::views {
 
 // The dark bar over the video area: call duration with the encryption mark,
@@ -16,7 +20,9 @@ class CLayoutTitlebarDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CLayoutTitlebarDlg(QWidget *parent = nullptr);
+    // engine: the engine adapter whose network and meeting indications the bar
+    // shows, handed in by the maker.
+    explicit CLayoutTitlebarDlg(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CLayoutTitlebarDlg() override;
 
     void setCallDuration(const QString &text);

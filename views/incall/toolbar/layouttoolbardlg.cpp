@@ -62,7 +62,8 @@ QPushButton *makeArrow(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLayoutToolbarDlg::CLayoutToolbarDlg(CCallController *call, QWidget *parent) : CBaseScaleDlg(parent), m_pCall(call)
+CLayoutToolbarDlg::CLayoutToolbarDlg(CCallController *call, const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pCall(call), m_engine(engine)
 {
     buildUi();
     setWindowFlags(Qt::FramelessWindowHint);
@@ -196,7 +197,7 @@ void CLayoutToolbarDlg::buildUi()
 void CLayoutToolbarDlg::makeConnections()
 {
     CCallController *call = m_pCall;
-    m_pLocalSharing = new CLocalScreenSharing(this);
+    m_pLocalSharing = new CLocalScreenSharing(m_engine, this);
     connect(this, &CLayoutToolbarDlg::sigSelectedScreen4LocalContent, m_pLocalSharing,
             &CLocalScreenSharing::setSelectedScreen);
     connect(m_pLocalSharing, &CLocalScreenSharing::sigClickManagerButton, this, &CLayoutToolbarDlg::openManagerWindow);
@@ -235,7 +236,7 @@ void CLayoutToolbarDlg::makeConnections()
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CLayoutToolbarDlg::slotOnLanguageChanged);
 
-    if (CKXSdkManager *sdk = CKXSdkManager::m_pInstance) {
+    if (CKXSdkManager *sdk = m_engine) {
         connect(sdk, &CKXSdkManager::eventMicMutedShow, this, &CLayoutToolbarDlg::slotOnMicMutedShow);
         connect(sdk, &CKXSdkManager::eventVideoMutedShow, this, &CLayoutToolbarDlg::slotOnVideoMutedShow);
         connect(sdk, &CKXSdkManager::eventParticipant, this, &CLayoutToolbarDlg::slotOnParticipant);
@@ -531,7 +532,7 @@ void CLayoutToolbarDlg::updateMoreModeVisibility(bool isRemoteMuted)
     m_bShowAudioMode = features().switchingToAudioConference;
     m_bShowChangeDisplayName = features().sitenameIsChangeable;
     qInfo() << "showAudioMode" << m_bShowAudioMode << ", modeType"
-            << (CKXSdkManager::m_pInstance ? CKXSdkManager::m_pInstance->videoActive() : -1)
+            << (m_engine ? m_engine->videoActive() : -1)
             << ", showChangeDisplayName" << m_bShowChangeDisplayName << ", isRemoteMuted" << m_bIsRemoteMuted;
     m_pBtnMore->setVisible(m_bShowAudioMode || m_bShowChangeDisplayName || m_bIsRemoteMuted);
     updateInviteTipsPosition();

@@ -29,6 +29,7 @@ class CNumberButton;
 
 namespace kx_app::models {
 class CCallController;
+class CKXSdkManagerRef;
 }
 
 namespace kx_app::views {
@@ -48,8 +49,10 @@ class CLayoutToolbarDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // call: the call model the bar reads and drives, handed in by its maker.
-    explicit CLayoutToolbarDlg(models::CCallController *call, QWidget *parent = nullptr);
+    // call: the call model the bar reads and drives; engine: the engine adapter
+    // it talks to. Both handed in by its maker.
+    CLayoutToolbarDlg(models::CCallController *call, const models::CKXSdkManagerRef &engine,
+                      QWidget *parent = nullptr);
     ~CLayoutToolbarDlg() override;
 
     void onLayoutModeChanged(models::enums::LayoutModeType layoutMode);
@@ -196,6 +199,7 @@ protected:
 
 private:
     models::CCallController *m_pCall = nullptr;
+    const models::CKXSdkManagerRef &m_engine;
     // Where the main buttons stand, for support staff and the end-to-end tests.
     void logMainButtonPlaces();
     void buildUi();

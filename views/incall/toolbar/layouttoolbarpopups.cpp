@@ -178,7 +178,7 @@ void CLayoutToolbarDlg::onDeviceChanged(int deviceType)
 
 void CLayoutToolbarDlg::slotOnBtnVolumClicked()
 {
-    const kx::engine::KXVolume vol = CKXSdkManager::m_pInstance->getVolume(kx::engine::KX_DEVICE_SPEAKER);
+    const kx::engine::KXVolume vol = m_engine->getVolume(kx::engine::KX_DEVICE_SPEAKER);
     // The engine's mute state replaces the button's own click toggle.
     m_pBtnVolume->setChecked(vol.mute != 0);
     if (m_pVolumeControl)
@@ -250,7 +250,7 @@ void CLayoutToolbarDlg::showChangeNameWidget()
     qInfo() << "showChangeNameWidget";
     if (!m_pChangeNameWidget)
         m_pChangeNameWidget = new CChangeNameWidget(nullptr);
-    m_pChangeNameWidget->setDisplayName(QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName()));
+    m_pChangeNameWidget->setDisplayName(QString::fromStdString(m_engine->getDisplayName()));
     m_pChangeNameWidget->show();
     m_pChangeNameWidget->activateWindow();
 }
@@ -275,7 +275,7 @@ void CLayoutToolbarDlg::slotOnShareClicked()
         qInfo() << "Can not share for SendingContentStarted";
         return;
     }
-    kx::engine::KXContentSourceList *list = CKXSdkManager::m_pInstance->getContentSourceList();
+    kx::engine::KXContentSourceList *list = m_engine->getContentSourceList();
     if (!list)
         return;
     if (m_pSelectShareContentForm) {
@@ -291,7 +291,7 @@ void CLayoutToolbarDlg::slotOnShareClicked()
                 &CLayoutToolbarDlg::sigSelectedScreen4LocalContent);
     }
     m_pSelectShareContentForm->show();
-    CKXSdkManager::m_pInstance->releaseContentSourceList(list);
+    m_engine->releaseContentSourceList(list);
 }
 
 void CLayoutToolbarDlg::slotOnConfMngtClicked() { openManagerWindow(); }
@@ -544,7 +544,7 @@ void CLayoutToolbarDlg::slotOnBtnHangupClicked()
 void CLayoutToolbarDlg::slotOnLeaveConf()
 {
     // Leaving goes on whatever the engine answers: the call's end stops the sending too.
-    if (m_pCall->getContentStreamStatus() == 4 && !CKXSdkManager::m_pInstance->stopContent())
+    if (m_pCall->getContentStreamStatus() == 4 && !m_engine->stopContent())
         qWarning() << "stopping the content before leaving was refused";
     m_pCall->leaveConf();
     destroyHangupAlertDlg();
@@ -553,7 +553,7 @@ void CLayoutToolbarDlg::slotOnLeaveConf()
 void CLayoutToolbarDlg::slotOnTerminateConf()
 {
     CCallController *call = m_pCall;
-    if (call->getContentStreamStatus() == 4 && !CKXSdkManager::m_pInstance->stopContent())
+    if (call->getContentStreamStatus() == 4 && !m_engine->stopContent())
         qWarning() << "stopping the content before ending the meeting was refused";
     // Hosting can pass to someone else while the confirmation is open.
     if (call->isConferenceHoster())
