@@ -73,7 +73,7 @@ void TestLoginPages::loginButtonFollowsShownForm()
     QFETCH(QString, phone);
     QFETCH(QString, code);
     QFETCH(bool, enabled);
-    CLoginInfoForm form(vymtest::signInModel());
+    CLoginInfoForm form(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance);
     if (codeForm)
         form.switchLoginMode();
     QCOMPARE(form.getCurrentPageIndex(), codeForm ? 1 : 0);
@@ -89,7 +89,7 @@ void TestLoginPages::loginButtonFollowsShownForm()
 
 void TestLoginPages::codeFieldAndButtonShareFocusColour()
 {
-    CLoginInfoForm form(vymtest::signInModel());
+    CLoginInfoForm form(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance);
     form.switchLoginMode();
     form.show();
     form.activateWindow();
@@ -133,7 +133,7 @@ void TestLoginPages::serverLine()
     QFETCH(QString, link);
     kx_app::models::CLoginManager::getInstance()->setServiceType(kx_app::models::enums::Enterprise);
     CUserConfigUtils::getInstance()->setServerAddress(1, server);
-    CLoginInfoForm info(vymtest::signInModel());
+    CLoginInfoForm info(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance);
     info.refreshServerAddress();
     QCOMPARE(info.serverValueLabel()->text(), value);
     QCOMPARE(info.serverSetLabel()->text(), link);
@@ -145,7 +145,7 @@ void TestLoginPages::serverLine()
 
 void TestLoginPages::twoFactorHintAndPictures()
 {
-    CLoginTwoFactorAuthenticationForm sms;
+    CLoginTwoFactorAuthenticationForm sms(kx_app::models::CKXSdkManager::m_pInstance);
     sms.setMobileNumbers("139****5678,138****1111");
     QCOMPARE(sms.mobileNumberTip()->text(), QString("Authentication Code will be sent to 139****5678"));
     QCOMPARE(sms.mobileIndex(), 1);
@@ -159,7 +159,7 @@ void TestLoginPages::twoFactorHintAndPictures()
     QCOMPARE(QPixmap(CSafeSecretPromptDlg::kPicture).size(), QSize(311, 439));
 
     // Without an engine no code arrives, but the waiting overlay is released.
-    CLoginTwoFactorGraphicAuthenticationForm graphic;
+    CLoginTwoFactorGraphicAuthenticationForm graphic(kx_app::models::CKXSdkManager::m_pInstance);
     QSignalSpy begin(&graphic, &CLoginTwoFactorGraphicAuthenticationForm::sigBeginGetGraphicCode);
     QSignalSpy end(&graphic, &CLoginTwoFactorGraphicAuthenticationForm::sigEndGetGraphicCode);
     graphic.refreshVerifyCode();

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "engine/kxsdkmanager.h"
 #include "views/login/forms/changepassworddlg.h"
 
 namespace kx_app::views {
@@ -25,7 +26,7 @@ void runPasswordChangeWindow(QWidget *parent, models::CLoginManager *login)
         runnerSlot()(parent);
         return;
     }
-    CChangePassWordDlg dialog(login, parent);
+    CChangePassWordDlg dialog(login, models::CKXSdkManager::m_pInstance, parent);
     dialog.exec();
 }
 

@@ -92,14 +92,14 @@ CLoginDlg::CLoginDlg(QWidget *parent, CLoginManager *login, const models::CKXSdk
     m_bRescaleOnNewAreaOnly = true;
     m_pLoginTypeForm = new CLoginTypeForm(m_pLogin);
     m_pLoginOptionsForm = new CLoginOptionsForm(m_pLogin);
-    m_pLoginInfoForm = new CLoginInfoForm(m_pLogin);
+    m_pLoginInfoForm = new CLoginInfoForm(m_pLogin, m_engine);
     m_pLoginJoinConfForm = new CLoginJoinConfForm(m_pLogin);
     m_pLoginAdvancedSettingForm = new CLoginAdvancedSettingForm(m_pLogin);
     m_pLoginSSOForm = new CLoginSSOForm(m_pLogin);
     m_pLoginWechatBindForm = new CLoginWechatBindForm(m_pLogin);
-    m_pLoginChangePassWordForm = new CLoginChangePassWordForm(m_pLogin);
-    m_pLoginTwoFactorAuthenticationForm = new CLoginTwoFactorAuthenticationForm;
-    m_pLoginTwoFactorGraphicAuthenticationForm = new CLoginTwoFactorGraphicAuthenticationForm;
+    m_pLoginChangePassWordForm = new CLoginChangePassWordForm(m_pLogin, m_engine);
+    m_pLoginTwoFactorAuthenticationForm = new CLoginTwoFactorAuthenticationForm(m_engine);
+    m_pLoginTwoFactorGraphicAuthenticationForm = new CLoginTwoFactorGraphicAuthenticationForm(m_engine);
     setupUi();
     initWidgets();
     initConnections();
@@ -521,8 +521,8 @@ void CLoginDlg::slotOnExpiredPasswordChanged()
     const QString password = login->getPasswd();
     // The engine kept the expired sign-in open for the change; the next sign-in
     // starts afresh. A remembered password is now the old one: it follows.
-    if (CKXSdkManager::m_pInstance)
-        CKXSdkManager::m_pInstance->logout();
+    if (m_engine)
+        m_engine->logout();
     if (!login->getPasswd(serviceType).isEmpty())
         login->setPasswd(serviceType, password);
     login->setLoginProgress(serviceType == enums::Enterprise ? enums::EnterpriseLogin : enums::CloudLogin);

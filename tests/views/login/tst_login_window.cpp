@@ -565,7 +565,7 @@ void TestLoginWindow::voluntaryPasswordChange()
     info->passwordEdit()->setText("Demo@2024");
     info->loginButton()->click();
     QTRY_COMPARE(model()->getLoginStatus(), enums::LoggedIn);
-    CChangePassWordDlg dlg(vymtest::signInModel(), nullptr);
+    CChangePassWordDlg dlg(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, nullptr);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     auto *form = dlg.form();

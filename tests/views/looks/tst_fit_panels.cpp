@@ -30,12 +30,12 @@ std::vector<WindowCase> cases()
 {
     std::vector<WindowCase> c;
     c.push_back({"volume", [](double s) {
-                     auto *w = new CControlVolumeWidget(s);
+                     auto *w = new CControlVolumeWidget(s, kx_app::models::CKXSdkManager::m_pInstance);
                      w->initVolume(false, 1.5f);
                      return shown(w);
                  }});
     c.push_back({"menu_more", [](double s) {
-                     auto *w = new CMenuMoreWidget(s);
+                     auto *w = new CMenuMoreWidget(s, kx_app::models::CKXSdkManager::m_pInstance);
                      w->setUnreadMessageCount(3);
                      w->setMenuItems(true, true, true, true, true, true, true);
                      w->show();
@@ -43,14 +43,14 @@ std::vector<WindowCase> cases()
                      return static_cast<QWidget *>(w);
                  }});
     c.push_back({"menu_audio", [](double s) {
-                     auto *w = new menuAudioWidget(s);
+                     auto *w = new menuAudioWidget(s, kx_app::models::CKXSdkManager::m_pInstance);
                      w->refreshDevices();
                      w->show();
                      w->adjustSize();
                      return static_cast<QWidget *>(w);
                  }});
     c.push_back({"menu_video", [](double s) {
-                     auto *w = new menuVideoWidget(s);
+                     auto *w = new menuVideoWidget(s, kx_app::models::CKXSdkManager::m_pInstance);
                      w->refreshDevices();
                      w->show();
                      w->adjustSize();
@@ -58,11 +58,11 @@ std::vector<WindowCase> cases()
                  }});
     c.push_back({"meeting_password", [](double s) { return shown(new AtScale<CInputPasswordWidget>(s)); }});
     c.push_back({"rename", [](double s) {
-                     auto *w = new AtScale<CChangeNameWidget>(s);
+                     auto *w = new AtScale<CChangeNameWidget>(s, kx_app::models::CKXSdkManager::m_pInstance);
                      w->setDisplayName("Demo User");
                      return shown(w);
                  }});
-    c.push_back({"statistics", [](double s) { return shown(new AtScale<CMediaStatisticsDlg>(s)); }});
+    c.push_back({"statistics", [](double s) { return shown(new AtScale<CMediaStatisticsDlg>(s, kx_app::models::CKXSdkManager::m_pInstance)); }});
     c.push_back({"annotation_bar", [](double s) {
                      auto *w = new AtScale<PaintListWidget>(s);
                      w->show();
@@ -110,7 +110,7 @@ private slots:
     void moreMenuTextsAlign()
     {
         QFETCH(double, scale);
-        CMenuMoreWidget menu(scale);
+        CMenuMoreWidget menu(scale, kx_app::models::CKXSdkManager::m_pInstance);
         menu.setAttribute(Qt::WA_DeleteOnClose, false);
         menu.setMenuItems(true, true, true, true, true, true, true);
         menu.show();

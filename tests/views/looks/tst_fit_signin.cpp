@@ -163,7 +163,7 @@ std::vector<WindowCase> cases()
                      return static_cast<QWidget *>(w);
                  }});
     c.push_back({"update_password", [](double s) {
-                     auto *w = new AtScale<CChangePassWordDlg>(s, vymtest::signInModel());
+                     auto *w = new AtScale<CChangePassWordDlg>(s, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance);
                      w->show();
                      return static_cast<QWidget *>(w);
                  }});

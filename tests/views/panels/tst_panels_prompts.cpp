@@ -91,7 +91,7 @@ void TstPanelsPrompts::renameRules()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    CChangeNameWidget w;
+    CChangeNameWidget w(kx_app::models::CKXSdkManager::m_pInstance);
     w.nameEdit()->clear();
     // Key clicks know only ASCII keys; other text goes in as an input method would.
     bool ascii = true;
@@ -112,7 +112,7 @@ void TstPanelsPrompts::renameRules()
 
 void TstPanelsPrompts::renameSureAndCancel()
 {
-    CChangeNameWidget w;
+    CChangeNameWidget w(kx_app::models::CKXSdkManager::m_pInstance);
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(w.windowFlags() & Qt::Tool);
@@ -274,7 +274,7 @@ void TstPanelsPrompts::screenshots()
 {
     QFETCH(double, scale);
     {
-        AtScale<CChangeNameWidget> w(scale);
+        AtScale<CChangeNameWidget> w(scale, kx_app::models::CKXSdkManager::m_pInstance);
         w.setDisplayName("Demo User");
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

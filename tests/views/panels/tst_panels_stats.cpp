@@ -130,7 +130,7 @@ void TstPanelsStats::rowsFromEngine()
     // A remote share adds a received content stream.
     QCOMPARE(kxsim_inject("remoteContentStart", "sender=North"), 0);
     QVERIFY(enginetest::waitIdle());
-    AtScale<CMediaStatisticsDlg> dlg(1.0);
+    AtScale<CMediaStatisticsDlg> dlg(1.0, kx_app::models::CKXSdkManager::m_pInstance);
     QCOMPARE(dlg.windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
     QCOMPARE(dlg.titleLabel()->text(), QStringLiteral("Media Statistics"));
     QCOMPARE(dlg.table()->columnCount(), 11);
@@ -165,7 +165,7 @@ void TstPanelsStats::rowsFromEngine()
 void TstPanelsStats::refreshOnlyWhileVisible()
 {
     kxsim_journal_clear();
-    AtScale<CMediaStatisticsDlg> dlg(1.0);
+    AtScale<CMediaStatisticsDlg> dlg(1.0, kx_app::models::CKXSdkManager::m_pInstance);
     // Built hidden: no timer, nothing asked.
     QVERIFY(!dlg.refreshTimer());
     QVERIFY(enginetest::journalOf("getStats").isEmpty());
@@ -198,7 +198,7 @@ void TstPanelsStats::refreshOnlyWhileVisible()
 
 void TstPanelsStats::closeAndLanguage()
 {
-    AtScale<CMediaStatisticsDlg> dlg(1.0);
+    AtScale<CMediaStatisticsDlg> dlg(1.0, kx_app::models::CKXSdkManager::m_pInstance);
     QSignalSpy closed(&dlg, &CMediaStatisticsDlg::sigClose);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -231,7 +231,7 @@ void TstPanelsStats::screenshots_data()
 void TstPanelsStats::screenshots()
 {
     QFETCH(double, scale);
-    AtScale<CMediaStatisticsDlg> dlg(scale);
+    AtScale<CMediaStatisticsDlg> dlg(scale, kx_app::models::CKXSdkManager::m_pInstance);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QTRY_COMPARE(dlg.scale(), scale);

@@ -77,7 +77,7 @@ void CLayoutToolbarDlg::slotOnBtnSelectMicClicked()
     if (m_pAudioSelectMenu)
         return;
     m_pBtnSelectMicUp->blockSignals(true);
-    m_pAudioSelectMenu = new menuAudioWidget(m_scale, nullptr);
+    m_pAudioSelectMenu = new menuAudioWidget(m_scale, m_engine, nullptr);
     m_pAudioSelectMenu->setParent(this, Qt::SplashScreen);
     m_pAudioSelectMenu->installEventFilter(this);
     m_pAudioSelectMenu->refreshDevices();
@@ -97,7 +97,7 @@ void CLayoutToolbarDlg::slotOnBtnSelectCameraClicked()
     if (m_pCamSelectMenu)
         return;
     m_pBtnSelectCameraUp->blockSignals(true);
-    m_pCamSelectMenu = new menuVideoWidget(m_scale, nullptr);
+    m_pCamSelectMenu = new menuVideoWidget(m_scale, m_engine, nullptr);
     m_pCamSelectMenu->setParent(this, Qt::SplashScreen);
     m_pCamSelectMenu->installEventFilter(this);
     m_pCamSelectMenu->refreshDevices();
@@ -184,7 +184,7 @@ void CLayoutToolbarDlg::slotOnBtnVolumClicked()
     if (m_pVolumeControl)
         return;
     m_pBtnVolume->blockSignals(true);
-    m_pVolumeControl = new CControlVolumeWidget(m_scale, nullptr);
+    m_pVolumeControl = new CControlVolumeWidget(m_scale, m_engine, nullptr);
     m_pVolumeControl->setParent(this, Qt::SplashScreen);
     m_pVolumeControl->installEventFilter(this);
     m_pVolumeControl->initVolume(vol.mute != 0, vol.volume);
@@ -200,7 +200,7 @@ void CLayoutToolbarDlg::slotOnBtnMoreClicked()
     qInfo() << "unread:" << m_iUnreadMessageCount;
     m_pBtnMore->blockSignals(true);
     if (!m_pMoreMenu) {
-        m_pMoreMenu = new CMenuMoreWidget(m_scale, nullptr);
+        m_pMoreMenu = new CMenuMoreWidget(m_scale, m_engine, nullptr);
         m_pMoreMenu->setParent(this, Qt::SplashScreen);
         m_pMoreMenu->installEventFilter(this);
         using M = CMenuMoreWidget;
@@ -249,7 +249,7 @@ void CLayoutToolbarDlg::showChangeNameWidget()
 {
     qInfo() << "showChangeNameWidget";
     if (!m_pChangeNameWidget)
-        m_pChangeNameWidget = new CChangeNameWidget(nullptr);
+        m_pChangeNameWidget = new CChangeNameWidget(m_engine, nullptr);
     m_pChangeNameWidget->setDisplayName(QString::fromStdString(m_engine->getDisplayName()));
     m_pChangeNameWidget->show();
     m_pChangeNameWidget->activateWindow();
@@ -394,7 +394,7 @@ void CLayoutToolbarDlg::showMediaStatisticsDlg()
 {
     qInfo() << "showMediaStatisticsDlg";
     if (!m_pMediaStatisticsDlg) {
-        m_pMediaStatisticsDlg = new CMediaStatisticsDlg(nullptr);
+        m_pMediaStatisticsDlg = new CMediaStatisticsDlg(m_engine, nullptr);
         m_pMediaStatisticsDlg->setParent(this, Qt::SplashScreen);
         connect(m_pMediaStatisticsDlg, &CMediaStatisticsDlg::sigClose, this,
                 &CLayoutToolbarDlg::slotMediaStatisticsDlgClosed);

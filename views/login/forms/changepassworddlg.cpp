@@ -13,7 +13,9 @@
 
 namespace kx_app::views {
 
-CChangePassWordDlg::CChangePassWordDlg(models::CLoginManager *login, QWidget *parent) : CBaseScaleDlg(parent)
+CChangePassWordDlg::CChangePassWordDlg(models::CLoginManager *login, const models::CKXSdkManagerRef &engine,
+                                       QWidget *parent)
+    : CBaseScaleDlg(parent)
 {
     setObjectName(QStringLiteral("CChangePassWordDlg"));
     resize(400, 550);
@@ -70,7 +72,7 @@ CChangePassWordDlg::CChangePassWordDlg(models::CLoginManager *login, QWidget *pa
     setWindowModality(Qt::WindowModal);
     retranslateUi();
 
-    m_pChangePassWordForm = new CLoginChangePassWordForm(login, m_pWgtContent);
+    m_pChangePassWordForm = new CLoginChangePassWordForm(login, engine, m_pWgtContent);
     contentLayout->addWidget(m_pChangePassWordForm);
     m_pChangePassWordForm->initPasswordTips();
 

@@ -7,7 +7,10 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-namespace kx_app::models { class CLoginManager; }
+namespace kx_app::models {
+class CLoginManager;
+class CKXSdkManagerRef;
+} // namespace kx_app::models
 
 namespace kx_app::views {
 
@@ -18,8 +21,9 @@ class CChangePassWordDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // login: the sign-in model the password form reads and drives.
-    CChangePassWordDlg(models::CLoginManager *login, QWidget *parent = nullptr);
+    // login: the sign-in model the password form reads and drives; engine: the
+    // engine adapter the form changes the password through.
+    CChangePassWordDlg(models::CLoginManager *login, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
 
     CLoginChangePassWordForm *form() const { return m_pChangePassWordForm; }
     void onScreenChanged() override;

@@ -38,8 +38,9 @@ CClearLine *passwordField(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLoginChangePassWordForm::CLoginChangePassWordForm(CLoginManager *login, QWidget *parent)
-    : CBaseScaleWgt(parent), m_pLogin(login)
+CLoginChangePassWordForm::CLoginChangePassWordForm(CLoginManager *login, const models::CKXSdkManagerRef &engine,
+                                                   QWidget *parent)
+    : CBaseScaleWgt(parent), m_pLogin(login), m_engine(engine)
 {
     setObjectName(QStringLiteral("CLoginChangePassWordForm"));
     resize(374, 502);
@@ -128,12 +129,12 @@ void CLoginChangePassWordForm::resetInput(const QString &oldPassword)
 
 void CLoginChangePassWordForm::updatePasswordTips()
 {
-    if (!strengthCheckEnabled() || !CKXSdkManager::m_pInstance) {
+    if (!strengthCheckEnabled() || !m_engine) {
         m_qstrPasswordTips.clear();
         label_PasswordTips->clear();
         return;
     }
-    m_qstrPasswordTips = loginflow::passwordRules(CKXSdkManager::m_pInstance->getPasswordPolicy());
+    m_qstrPasswordTips = loginflow::passwordRules(m_engine->getPasswordPolicy());
     label_PasswordTips->setText(m_qstrPasswordTips);
     label_PasswordTips->adjustSize();
 }
@@ -240,7 +241,7 @@ void CLoginChangePassWordForm::slotOnBtnSaveClicked()
         showPromptMessage(tr("Your new password and confirmation password do not match."));
         return;
     }
-    CKXSdkManager *sdk = CKXSdkManager::m_pInstance;
+    CKXSdkManager *sdk = m_engine;
     if (!sdk) {
         showPromptMessage(tr("Change new password failed."));
         return;

@@ -9,7 +9,10 @@ class CClearLine;
 class CWaitingButton;
 } // namespace kx_app::custom_controls
 
-namespace kx_app::models { class CLoginManager; }
+namespace kx_app::models {
+class CLoginManager;
+class CKXSdkManagerRef;
+} // namespace kx_app::models
 
 namespace kx_app::views {
 
@@ -22,8 +25,10 @@ class CLoginChangePassWordForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // login: the sign-in model the page reads and drives.
-    CLoginChangePassWordForm(models::CLoginManager *login, QWidget *parent = nullptr);
+    // login: the sign-in model the page reads and drives; engine: the engine
+    // adapter as its maker holds it.
+    CLoginChangePassWordForm(models::CLoginManager *login, const models::CKXSdkManagerRef &engine,
+                             QWidget *parent = nullptr);
     ~CLoginChangePassWordForm() override;
 
     void resetInput(const QString &oldPassword);
@@ -61,6 +66,7 @@ protected:
 
 private:
     models::CLoginManager *m_pLogin = nullptr;
+    const models::CKXSdkManagerRef &m_engine;
     void retranslateUi();
     void updateSaveButton();
     void showPromptMessage(const QString &text);

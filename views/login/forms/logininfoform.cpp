@@ -88,8 +88,8 @@ void addFixedGap(QBoxLayout *layout, int height)
 
 } // namespace
 
-CLoginInfoForm::CLoginInfoForm(CLoginManager *login, QWidget *parent)
-    : CBaseScaleWgt(parent), m_pLogin(login)
+CLoginInfoForm::CLoginInfoForm(CLoginManager *login, const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pLogin(login), m_engine(engine)
 {
     setObjectName(QStringLiteral("CLoginInfoForm"));
     resize(374, 502);
@@ -473,8 +473,8 @@ void CLoginInfoForm::slotOnBtnWechatClicked(Qt::MouseButton mouseButton)
     const int serviceType = m_pLogin->getServiceType();
     const QByteArray server = CUserConfigUtils::getInstance()->getServerAddress(serviceType).toUtf8();
     qInfo().noquote() << "server:" << server;
-    if (CKXSdkManager::m_pInstance)
-        CKXSdkManager::m_pInstance->isThirdPartySupported(server.constData(), "wechat");
+    if (m_engine)
+        m_engine->isThirdPartySupported(server.constData(), "wechat");
     // The authorisation page hands its result to the sign-in model itself.
     CWebWechatWrapperForm dialog(m_pLogin, this);
     dialog.exec();

@@ -17,7 +17,10 @@ class CClickedLabel;
 class CWaitingButton;
 } // namespace kx_app::custom_controls
 
-namespace kx_app::models { class CLoginManager; }
+namespace kx_app::models {
+class CLoginManager;
+class CKXSdkManagerRef;
+} // namespace kx_app::models
 
 namespace kx_app::views {
 
@@ -27,8 +30,9 @@ class CLoginInfoForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // login: the sign-in model the page reads and drives.
-    CLoginInfoForm(models::CLoginManager *login, QWidget *parent = nullptr);
+    // login: the sign-in model the page reads and drives; engine: the engine
+    // adapter as its maker holds it.
+    CLoginInfoForm(models::CLoginManager *login, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CLoginInfoForm() override;
 
     void refreshData();
@@ -92,6 +96,7 @@ protected:
 
 private:
     models::CLoginManager *m_pLogin = nullptr;
+    const models::CKXSdkManagerRef &m_engine;
     void retranslateUi();
     void updateSendButtonText();
     void updateVerificationStyles();

@@ -20,7 +20,9 @@ namespace {
 const char *const kStyle = ":/resources/qss/login/login-two-factor-authentication-form.qss";
 }
 
-CLoginTwoFactorAuthenticationForm::CLoginTwoFactorAuthenticationForm(QWidget *parent) : CBaseScaleWgt(parent)
+CLoginTwoFactorAuthenticationForm::CLoginTwoFactorAuthenticationForm(const models::CKXSdkManagerRef &engine,
+                                                                     QWidget *parent)
+    : CBaseScaleWgt(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("CLoginTwoFactorAuthenticationForm"));
     resize(374, 502);
@@ -102,14 +104,14 @@ void CLoginTwoFactorAuthenticationForm::slotOnBtnOkClicked()
     qInfo() << "CLoginTwoFactorAuthenticationForm::slotOnBtnOkClicked";
     emit sigBeginLoginWithTwoFactorAuthCode();
     const QByteArray code = m_pEditVerificationCode->text().toUtf8();
-    if (CKXSdkManager::m_pInstance)
-        CKXSdkManager::m_pInstance->loginWithTwoFactorAuthCode(code.constData(), "cellphone", m_index);
+    if (m_engine)
+        m_engine->loginWithTwoFactorAuthCode(code.constData(), "cellphone", m_index);
 }
 
 void CLoginTwoFactorAuthenticationForm::slotOnSendVerificationCode()
 {
-    if (CKXSdkManager::m_pInstance)
-        CKXSdkManager::m_pInstance->getTwoFactorAuthCode("cellphone", m_index);
+    if (m_engine)
+        m_engine->getTwoFactorAuthCode("cellphone", m_index);
 }
 
 void CLoginTwoFactorAuthenticationForm::slotOnTextChanged()

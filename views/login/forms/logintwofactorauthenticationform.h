@@ -7,6 +7,8 @@ class QPushButton;
 
 namespace kx_app::custom_controls { class CVerificationCodeLineEdit; }
 
+namespace kx_app::models { class CKXSdkManagerRef; }
+
 namespace kx_app::views {
 
 // Second factor by SMS: the code goes to the first of the user's numbers.
@@ -14,7 +16,8 @@ class CLoginTwoFactorAuthenticationForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CLoginTwoFactorAuthenticationForm(QWidget *parent = nullptr);
+    // engine: the engine adapter as its maker holds it.
+    explicit CLoginTwoFactorAuthenticationForm(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
 
     void setMobileNumbers(QString numbers);
     void updateScale(double scale);
@@ -40,6 +43,7 @@ protected:
 private:
     void retranslateUi();
 
+    const models::CKXSdkManagerRef &m_engine;
     QLabel *m_pLblAccountSecurityTip = nullptr;
     QLabel *m_pLblMobileNumberTip = nullptr;
     custom_controls::CVerificationCodeLineEdit *m_pEditVerificationCode = nullptr;

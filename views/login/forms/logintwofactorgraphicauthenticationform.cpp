@@ -26,8 +26,9 @@ namespace {
 const char *const kStyle = ":/resources/qss/login/login-two-factor-graphic-authentication-form.qss";
 }
 
-CLoginTwoFactorGraphicAuthenticationForm::CLoginTwoFactorGraphicAuthenticationForm(QWidget *parent)
-    : CBaseScaleWgt(parent)
+CLoginTwoFactorGraphicAuthenticationForm::CLoginTwoFactorGraphicAuthenticationForm(
+    const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleWgt(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("CLoginTwoFactorGraphicAuthenticationForm"));
     resize(374, 502);
@@ -134,9 +135,12 @@ void CLoginTwoFactorGraphicAuthenticationForm::slotOnGetVerificationCode()
     const int request = ++m_request;
     m_bFetching = true;
     QPointer<CLoginTwoFactorGraphicAuthenticationForm> self(this);
-    QtConcurrent::run(&m_fetchPool, [self, request] {
+    // The pool reads the reference it was handed (it follows the adapter and
+    // outlives the form), never the form's member after the form has gone.
+    const models::CKXSdkManagerRef *engine = &m_engine;
+    QtConcurrent::run(&m_fetchPool, [self, request, engine] {
         QByteArray picture;
-        if (CKXSdkManager *sdk = CKXSdkManager::m_pInstance) {
+        if (CKXSdkManager *sdk = *engine) {
             std::vector<char> buffer(kBufferSize, '\0');
             sdk->getTwoFactorGraphicAuthCode("graphic", buffer.data(), kBufferSize);
             picture = loginflow::decodePictureCode(buffer.data(), int(buffer.size()));
@@ -180,8 +184,8 @@ void CLoginTwoFactorGraphicAuthenticationForm::slotOnBtnOkClicked()
     qInfo() << "CLoginTwoFactorGraphicAuthenticationForm::slotOnBtnOkClicked";
     emit sigBeginLoginWithTwoFactorAuthCode();
     const QByteArray code = m_pEditVerificationCode->text().toUtf8();
-    if (CKXSdkManager::m_pInstance)
-        CKXSdkManager::m_pInstance->loginWithTwoFactorAuthCode(code.constData(), "graphic", 1);
+    if (m_engine)
+        m_engine->loginWithTwoFactorAuthCode(code.constData(), "graphic", 1);
 }
 
 void CLoginTwoFactorGraphicAuthenticationForm::slotOnTextChanged()

@@ -11,6 +11,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace kx_app::models { class CKXSdkManagerRef; }
+
 namespace kx_app::views {
 
 // Second factor by a picture code that the server supplies.
@@ -18,7 +20,8 @@ class CLoginTwoFactorGraphicAuthenticationForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CLoginTwoFactorGraphicAuthenticationForm(QWidget *parent = nullptr);
+    // engine: the engine adapter as its maker holds it.
+    explicit CLoginTwoFactorGraphicAuthenticationForm(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CLoginTwoFactorGraphicAuthenticationForm() override;
 
     // Empties the entry and fetches a new picture.
@@ -55,6 +58,7 @@ private:
     void retranslateUi();
     void showPicture(int request, const QByteArray &picture);
 
+    const models::CKXSdkManagerRef &m_engine;
     QLabel *m_pLblAccountSecurityTip = nullptr;
     QLabel *m_pLblGraphicCode = nullptr;
     QPushButton *m_pBtnChangeOneGraphicCode = nullptr;

@@ -47,7 +47,13 @@ bool chooseDevice(const std::vector<KXDevice> &devices, KXDevice &current, int i
     return false;
 }
 
-menuAudioWidget::menuAudioWidget(double scale, QWidget *parent) : CBaseScaleWgt(parent)
+menuAudioWidget::menuAudioWidget(double scale, QWidget *parent)
+    : menuAudioWidget(scale, models::CKXSdkManager::m_pInstance, parent)
+{
+}
+
+menuAudioWidget::menuAudioWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleWgt(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("menuAudioWidget"));
     m_micGroup = new QButtonGroup(this);
@@ -69,10 +75,10 @@ void menuAudioWidget::refreshDevices()
 {
     m_mics.clear();
     m_speakers.clear();
-    m_mics = CKXSdkManager::m_pInstance->getDevices(kx::engine::KX_DEVICE_MIC);
-    m_currentMic = CKXSdkManager::m_pInstance->getDevice(kx::engine::KX_DEVICE_MIC);
-    m_speakers = CKXSdkManager::m_pInstance->getDevices(kx::engine::KX_DEVICE_SPEAKER);
-    m_currentSpeaker = CKXSdkManager::m_pInstance->getDevice(kx::engine::KX_DEVICE_SPEAKER);
+    m_mics = m_engine->getDevices(kx::engine::KX_DEVICE_MIC);
+    m_currentMic = m_engine->getDevice(kx::engine::KX_DEVICE_MIC);
+    m_speakers = m_engine->getDevices(kx::engine::KX_DEVICE_SPEAKER);
+    m_currentSpeaker = m_engine->getDevice(kx::engine::KX_DEVICE_SPEAKER);
 
     const double s = m_scale;
     m_labelMicTitle = new QLabel(tr("Select Microphone"), this);
@@ -129,14 +135,14 @@ void menuAudioWidget::slot_checked_mic(int nId)
 {
     if (!m_micGroup->button(nId) || !chooseDevice(m_mics, m_currentMic, nId))
         return;
-    CKXSdkManager::m_pInstance->setDevice(kx::engine::KX_DEVICE_MIC, unsigned(nId));
+    m_engine->setDevice(kx::engine::KX_DEVICE_MIC, unsigned(nId));
 }
 
 void menuAudioWidget::slot_checked_speaker(int nId)
 {
     if (!m_speakerGroup->button(nId) || !chooseDevice(m_speakers, m_currentSpeaker, nId))
         return;
-    CKXSdkManager::m_pInstance->setDevice(kx::engine::KX_DEVICE_SPEAKER, unsigned(nId));
+    m_engine->setDevice(kx::engine::KX_DEVICE_SPEAKER, unsigned(nId));
 }
 
 void menuAudioWidget::slot_clicked_showsets()

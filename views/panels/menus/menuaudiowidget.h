@@ -12,6 +12,8 @@ class QPushButton;
 class QSpacerItem;
 class QVBoxLayout;
 
+namespace kx_app::models { class CKXSdkManagerRef; }
+
 namespace kx_app::views {
 
 // Microphone and speaker chooser with a link to the audio settings. A choice
@@ -20,6 +22,10 @@ class menuAudioWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
+    // engine: the engine adapter as its maker holds it.
+    menuAudioWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // For a maker that does not hold the adapter yet (the sharing bar):
+    // the program's own reference.
     menuAudioWidget(double scale, QWidget *parent = nullptr);
     ~menuAudioWidget() override;
 
@@ -39,6 +45,7 @@ public slots:
     void slot_clicked_showsets();
 
 private:
+    const models::CKXSdkManagerRef &m_engine;
 
     QLabel *m_labelMicTitle = nullptr;
     QLabel *m_labelSpeakerTitle = nullptr;

@@ -13,7 +13,8 @@ namespace kx_app::views {
 using custom_controls::CClickedLabel;
 using models::CKXSdkManager;
 
-CMenuMoreWidget::CMenuMoreWidget(double scale, QWidget *parent) : CBaseScaleWgt(parent)
+CMenuMoreWidget::CMenuMoreWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleWgt(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("CMenuMoreWidget"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -85,7 +86,7 @@ void CMenuMoreWidget::setMenuItems(bool showPic, bool requestSpeak, bool audioMo
         connect(m_requestSpeak, &QPushButton::clicked, this, &CMenuMoreWidget::slot_clicked_requestSpeak);
     }
     if (audioMode) {
-        m_videoActive = CKXSdkManager::m_pInstance->videoActive();
+        m_videoActive = m_engine->videoActive();
         m_showAudioMode = makeItem("m_showAudioMode", m_videoActive ? tr("Audio Mode") : tr("Switch to video"));
         connect(m_showAudioMode, &QPushButton::clicked, this, &CMenuMoreWidget::slot_clicked_showAudioMode);
     }
@@ -135,7 +136,7 @@ void CMenuMoreWidget::slot_clicked_showPic()
 
 void CMenuMoreWidget::slot_clicked_requestSpeak()
 {
-    CKXSdkManager::m_pInstance->requestRemoteUnmute(true);
+    m_engine->requestRemoteUnmute(true);
     QMetaObject::invokeMethod(this, "signal_clicked_requestSpeak", Qt::QueuedConnection);
     hide();
 }

@@ -9,6 +9,8 @@ namespace kx_app::custom_controls {
 class CClickedLabel;
 }
 
+namespace kx_app::models { class CKXSdkManagerRef; }
+
 namespace kx_app::views {
 
 // The toolbar's "More" drop-up menu; each item appears only when the toolbar
@@ -17,7 +19,8 @@ class CMenuMoreWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    CMenuMoreWidget(double scale, QWidget *parent = nullptr);
+    // engine: the engine adapter as its maker holds it.
+    CMenuMoreWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CMenuMoreWidget() override;
 
     void setMenuItems(bool showPic, bool requestSpeak, bool audioMode, bool showMessage, bool subConf,
@@ -55,6 +58,8 @@ public slots:
 
 private:
     QPushButton *makeItem(const char *objectName, const QString &text);
+
+    const models::CKXSdkManagerRef &m_engine;
 
     QVBoxLayout *m_vLayout = nullptr;
     QPushButton *m_showPic = nullptr;

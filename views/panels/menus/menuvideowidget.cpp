@@ -15,7 +15,13 @@ namespace kx_app::views {
 
 using models::CKXSdkManager;
 
-menuVideoWidget::menuVideoWidget(double scale, QWidget *parent) : CBaseScaleWgt(parent)
+menuVideoWidget::menuVideoWidget(double scale, QWidget *parent)
+    : menuVideoWidget(scale, models::CKXSdkManager::m_pInstance, parent)
+{
+}
+
+menuVideoWidget::menuVideoWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleWgt(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("menuVideoWidget"));
     m_camGroup = new QButtonGroup(this);
@@ -35,8 +41,8 @@ menuVideoWidget::~menuVideoWidget()
 void menuVideoWidget::refreshDevices()
 {
     m_cams.clear();
-    m_cams = CKXSdkManager::m_pInstance->getDevices(kx::engine::KX_DEVICE_CAMERA);
-    m_currentCam = CKXSdkManager::m_pInstance->getDevice(kx::engine::KX_DEVICE_CAMERA);
+    m_cams = m_engine->getDevices(kx::engine::KX_DEVICE_CAMERA);
+    m_currentCam = m_engine->getDevice(kx::engine::KX_DEVICE_CAMERA);
     const bool background = helpers::CAppConfigUtils::getInstance()->getEnableVirtualBackground();
 
     const double s = m_scale;
@@ -90,7 +96,7 @@ void menuVideoWidget::slot_checked_cam(int nId)
 {
     if (!m_camGroup->button(nId) || !chooseDevice(m_cams, m_currentCam, nId))
         return;
-    CKXSdkManager::m_pInstance->setDevice(kx::engine::KX_DEVICE_CAMERA, unsigned(nId));
+    m_engine->setDevice(kx::engine::KX_DEVICE_CAMERA, unsigned(nId));
 }
 
 void menuVideoWidget::slot_clicked_showsets()

@@ -11,6 +11,8 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
+namespace kx_app::models { class CKXSdkManagerRef; }
+
 namespace kx_app::views {
 
 // Camera chooser with links to the video settings and, when virtual
@@ -19,6 +21,10 @@ class menuVideoWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
+    // engine: the engine adapter as its maker holds it.
+    menuVideoWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // For a maker that does not hold the adapter yet (the sharing bar):
+    // the program's own reference.
     menuVideoWidget(double scale, QWidget *parent = nullptr);
     ~menuVideoWidget() override;
 
@@ -38,6 +44,7 @@ public slots:
     void slot_clicked_showBackgroundSets();
 
 private:
+    const models::CKXSdkManagerRef &m_engine;
     QLabel *m_labelTitle = nullptr;
     QFrame *m_line = nullptr;
     QPushButton *m_showVideoSets = nullptr;

@@ -26,7 +26,13 @@ float CControlVolumeWidget::toEngineVolume(int value)
     return float(value * 3.0 / 100.0);
 }
 
-CControlVolumeWidget::CControlVolumeWidget(double scale, QWidget *parent) : CBaseScaleWgt(parent)
+CControlVolumeWidget::CControlVolumeWidget(double scale, QWidget *parent)
+    : CControlVolumeWidget(scale, models::CKXSdkManager::m_pInstance, parent)
+{
+}
+
+CControlVolumeWidget::CControlVolumeWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleWgt(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("CControlVolumeWidget"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -83,16 +89,16 @@ void CControlVolumeWidget::initVolume(bool muted, float volume)
 void CControlVolumeWidget::slot_setValue(int nValue)
 {
     m_value->setText(QString::number(nValue));
-    kx::engine::KXVolume vol = CKXSdkManager::m_pInstance->getVolume(KX_DEVICE_SPEAKER);
+    kx::engine::KXVolume vol = m_engine->getVolume(KX_DEVICE_SPEAKER);
     vol.volume = toEngineVolume(nValue);
-    CKXSdkManager::m_pInstance->setVolume(KX_DEVICE_SPEAKER, vol);
+    m_engine->setVolume(KX_DEVICE_SPEAKER, vol);
 }
 
 void CControlVolumeWidget::slot_setMute(bool mute)
 {
-    kx::engine::KXVolume vol = CKXSdkManager::m_pInstance->getVolume(KX_DEVICE_SPEAKER);
+    kx::engine::KXVolume vol = m_engine->getVolume(KX_DEVICE_SPEAKER);
     vol.mute = mute ? 1 : 0;
-    CKXSdkManager::m_pInstance->setVolume(KX_DEVICE_SPEAKER, vol);
+    m_engine->setVolume(KX_DEVICE_SPEAKER, vol);
 }
 
 bool CControlVolumeWidget::eventFilter(QObject *watched, QEvent *event)

@@ -7,6 +7,8 @@ class QLabel;
 class QSlider;
 class QToolButton;
 
+namespace kx_app::models { class CKXSdkManagerRef; }
+
 namespace kx_app::views {
 
 // The speaker volume popup: mute button, slider and value, 0 to 100 on screen
@@ -15,6 +17,10 @@ class CControlVolumeWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
+    // engine: the engine adapter as its maker holds it.
+    CControlVolumeWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // For a maker that does not hold the adapter yet (the sharing bar):
+    // the program's own reference.
     CControlVolumeWidget(double scale, QWidget *parent = nullptr);
     ~CControlVolumeWidget() override;
 
@@ -37,6 +43,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    const models::CKXSdkManagerRef &m_engine;
     QLabel *m_value = nullptr;
     QSlider *m_volume = nullptr;
     QToolButton *m_mute = nullptr;

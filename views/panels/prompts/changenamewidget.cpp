@@ -18,7 +18,8 @@ QString CChangeNameWidget::namePattern()
     return QStringLiteral("^([^\"<>%]){1,32}$");
 }
 
-CChangeNameWidget::CChangeNameWidget(QWidget *parent) : CBaseScaleDlg(parent)
+CChangeNameWidget::CChangeNameWidget(const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleDlg(parent), m_engine(engine)
 {
     PromptForm form = buildPromptForm(this, QStringLiteral("CChangeNameWidget"), 0);
     m_topView = form.topView;
@@ -61,7 +62,7 @@ void CChangeNameWidget::slotOnSureButtonClicked()
 {
     const QString name = m_edit->text();
     if (!name.isEmpty()) {
-        models::CKXSdkManager::m_pInstance->setInConfDisplayName(name);
+        m_engine->setInConfDisplayName(name);
         helpers::CUserConfigUtils::getInstance()->setDisplayNameUtf8(name);
         m_edit->clear();
     }

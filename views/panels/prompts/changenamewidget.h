@@ -10,6 +10,8 @@ namespace kx_app::custom_controls {
 class CClearLine;
 }
 
+namespace kx_app::models { class CKXSdkManagerRef; }
+
 namespace kx_app::views {
 
 // The in-call rename prompt: hands an accepted name to the engine and keeps it
@@ -18,7 +20,8 @@ class CChangeNameWidget : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CChangeNameWidget(QWidget *parent = nullptr);
+    // engine: the engine adapter as its maker holds it.
+    explicit CChangeNameWidget(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CChangeNameWidget() override;
 
     void setDisplayName(const QString &name);
@@ -40,6 +43,7 @@ protected:
     void onScreenChanged() override;
 
 private:
+    const models::CKXSdkManagerRef &m_engine;
     CWidgetScaleHelper m_scaleHelper;
     QWidget *m_topView = nullptr;
     custom_controls::CClearLine *m_edit = nullptr;

@@ -28,7 +28,8 @@ const int kColumnWidths[10] = {138, 162, 88, 134, 87, 102, 127, 134, 87, 87};
 const Qt::Alignment kAlign = Qt::AlignLeft | Qt::AlignVCenter;
 } // namespace
 
-CMediaStatisticsDlg::CMediaStatisticsDlg(QWidget *parent) : CBaseScaleDlg(parent)
+CMediaStatisticsDlg::CMediaStatisticsDlg(const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleDlg(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("CMediaStatisticsDlg"));
     resize(1268, 300);
@@ -158,7 +159,7 @@ void CMediaStatisticsDlg::slotOnTimerRefreshStatisticsStats()
     if (!isVisible())
         return;
     auto stats = std::make_unique<kx::engine::KXStats>();
-    if (!models::CKXSdkManager::m_pInstance->getStats(*stats))
+    if (!m_engine->getStats(*stats))
         return;
     m_table->clearContents();
     const int count = std::max(0, std::min(stats->count, kx::engine::KX_MAX_STREAM_STATS));

@@ -8,6 +8,8 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 
+namespace kx_app::models { class CKXSdkManagerRef; }
+
 namespace kx_app::views {
 
 // Statistics of every media stream of the call, one row each, asked of the
@@ -16,7 +18,8 @@ class CMediaStatisticsDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CMediaStatisticsDlg(QWidget *parent = nullptr);
+    // engine: the engine adapter as its maker holds it.
+    explicit CMediaStatisticsDlg(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CMediaStatisticsDlg() override;
 
     void startRefreshStatisticsStatsTimer();
@@ -48,6 +51,7 @@ private:
     void initTableHeader();
     QString directionText(int type, int dir) const;
 
+    const models::CKXSdkManagerRef &m_engine;
     QTimer *m_timer = nullptr;
     CWidgetScaleHelper m_scaleHelper;
     QWidget *m_titleBar = nullptr;
