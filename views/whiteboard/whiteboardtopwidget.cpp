@@ -34,7 +34,8 @@ QString img(const char *folder, const char *name)
 }
 } // namespace
 
-WhiteBoardTopWidget::WhiteBoardTopWidget(QWidget *parent) : CBaseScaleWgt(parent), m_popups(this)
+WhiteBoardTopWidget::WhiteBoardTopWidget(const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleWgt(parent), m_engine(engine), m_popups(this, engine)
 {
     setParent(nullptr);
     setupForm();
@@ -134,7 +135,7 @@ void WhiteBoardTopWidget::initWidget()
     connect(m_pBtnVolume, &CLayoutToolBarButton::clicked, this, &WhiteBoardTopWidget::slotOnBtnVolumClicked);
     connect(m_shareBtnView, &Button_share_wb::mySignal, this, &WhiteBoardTopWidget::slotEntershareBtn);
 
-    CKXSdkManager *sdk = CKXSdkManager::m_pInstance.operator->();
+    CKXSdkManager *sdk = m_engine.operator->();
     connect(sdk, &CKXSdkManager::eventVolume, this, &WhiteBoardTopWidget::slotVolume);
     connect(sdk, &CKXSdkManager::eventParticipant, this, &WhiteBoardTopWidget::slotOnParticipant);
     connect(sdk, &CKXSdkManager::eventParticipantHold, this, &WhiteBoardTopWidget::slotOnParticipantHold);
@@ -177,7 +178,7 @@ void WhiteBoardTopWidget::applyHeightRule()
 
 void WhiteBoardTopWidget::showEvent(QShowEvent *event)
 {
-    m_shareBtnView->setShareText(QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName()));
+    m_shareBtnView->setShareText(QString::fromStdString(m_engine->getDisplayName()));
     m_scaleHelper.init(width(), height(), this);
     CBaseScaleWgt::showEvent(event);
     slotEntershareBtn();
@@ -361,7 +362,7 @@ void WhiteBoardTopWidget::showBackgroundSetting()
 void WhiteBoardTopWidget::slotOnBtnVolumClicked()
 {
     qInfo() << "slotOnBtnVolumClicked";
-    const kx::engine::KXVolume vol = CKXSdkManager::m_pInstance->getVolume(kx::engine::KX_DEVICE_SPEAKER);
+    const kx::engine::KXVolume vol = m_engine->getVolume(kx::engine::KX_DEVICE_SPEAKER);
     m_pBtnVolume->setChecked(vol.mute != 0);
     m_popups.openVolume(m_barScale, m_pBtnVolume, vol);
 }

@@ -22,7 +22,8 @@ class WhiteBoardTopWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit WhiteBoardTopWidget(QWidget *parent = nullptr);
+    // engine: the adapter the bar and its popups call, as the whiteboard window holds it.
+    explicit WhiteBoardTopWidget(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~WhiteBoardTopWidget() override;
 
     void muteAudio();
@@ -104,6 +105,7 @@ private:
     QWidget *widget_ShowPic = nullptr;
     QFrame *line = nullptr;
     QToolButton *m_pBtnShowPic = nullptr;
+    const models::CKXSdkManagerRef &m_engine;
     // The microphone/speaker menu, the camera menu and the volume popup while open.
     CShareBarPopups m_popups;
     bool m_pointerOverBar = false;

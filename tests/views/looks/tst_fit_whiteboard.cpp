@@ -20,6 +20,7 @@ namespace {
 
 struct ScaledBoard : WhiteBoardDlg
 {
+    ScaledBoard() : WhiteBoardDlg(kx_app::models::CKXSdkManager::m_pInstance) {}
     void force(double s)
     {
         m_scale = s;

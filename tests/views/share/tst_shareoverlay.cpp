@@ -488,7 +488,7 @@ void TestShareOverlay::whiteboardTopBar_data()
 void TestShareOverlay::whiteboardTopBar()
 {
     QFETCH(double, scale);
-    WhiteBoardTopWidget bar(nullptr);
+    WhiteBoardTopWidget bar(kx_app::models::CKXSdkManager::m_pInstance, nullptr);
     bar.show();
     bar.updateScale(scale);
     bar.move(100, 0);

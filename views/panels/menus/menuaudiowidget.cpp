@@ -47,11 +47,6 @@ bool chooseDevice(const std::vector<KXDevice> &devices, KXDevice &current, int i
     return false;
 }
 
-menuAudioWidget::menuAudioWidget(double scale, QWidget *parent)
-    : menuAudioWidget(scale, models::CKXSdkManager::m_pInstance, parent)
-{
-}
-
 menuAudioWidget::menuAudioWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent)
     : CBaseScaleWgt(parent), m_engine(engine)
 {

@@ -24,9 +24,6 @@ class menuAudioWidget : public CBaseScaleWgt
 public:
     // engine: the engine adapter as its maker holds it.
     menuAudioWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
-    // For a maker that does not hold the adapter yet (the sharing bar):
-    // the program's own reference.
-    menuAudioWidget(double scale, QWidget *parent = nullptr);
     ~menuAudioWidget() override;
 
     void refreshDevices();

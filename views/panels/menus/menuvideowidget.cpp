@@ -15,11 +15,6 @@ namespace kx_app::views {
 
 using models::CKXSdkManager;
 
-menuVideoWidget::menuVideoWidget(double scale, QWidget *parent)
-    : menuVideoWidget(scale, models::CKXSdkManager::m_pInstance, parent)
-{
-}
-
 menuVideoWidget::menuVideoWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent)
     : CBaseScaleWgt(parent), m_engine(engine)
 {

@@ -23,9 +23,6 @@ class menuVideoWidget : public CBaseScaleWgt
 public:
     // engine: the engine adapter as its maker holds it.
     menuVideoWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
-    // For a maker that does not hold the adapter yet (the sharing bar):
-    // the program's own reference.
-    menuVideoWidget(double scale, QWidget *parent = nullptr);
     ~menuVideoWidget() override;
 
     void refreshDevices();

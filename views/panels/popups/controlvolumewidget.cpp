@@ -26,11 +26,6 @@ float CControlVolumeWidget::toEngineVolume(int value)
     return float(value * 3.0 / 100.0);
 }
 
-CControlVolumeWidget::CControlVolumeWidget(double scale, QWidget *parent)
-    : CControlVolumeWidget(scale, models::CKXSdkManager::m_pInstance, parent)
-{
-}
-
 CControlVolumeWidget::CControlVolumeWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent)
     : CBaseScaleWgt(parent), m_engine(engine)
 {

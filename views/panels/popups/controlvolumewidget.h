@@ -19,9 +19,6 @@ class CControlVolumeWidget : public CBaseScaleWgt
 public:
     // engine: the engine adapter as its maker holds it.
     CControlVolumeWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
-    // For a maker that does not hold the adapter yet (the sharing bar):
-    // the program's own reference.
-    CControlVolumeWidget(double scale, QWidget *parent = nullptr);
     ~CControlVolumeWidget() override;
 
     void initVolume(bool muted, float volume);

@@ -73,7 +73,7 @@ bool isWindows7Sp1()
 } // namespace
 
 CbackgroundWidget::CbackgroundWidget(const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleWgt(parent), m_engine(engine), m_popups(this)
+    : CBaseScaleWgt(parent), m_engine(engine), m_popups(this, engine)
 {
     setupForm();
     initWidget();

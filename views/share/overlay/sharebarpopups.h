@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/kxsdk/kxrecords.h"
+#include "engine/kxsdkmanager.h"
 
 class QEvent;
 class QObject;
@@ -20,7 +21,8 @@ class menuVideoWidget;
 class CShareBarPopups
 {
 public:
-    explicit CShareBarPopups(QWidget *bar) : m_bar(bar) {}
+    // engine: the adapter the menus and the volume popup call, as the bar holds it.
+    CShareBarPopups(QWidget *bar, const models::CKXSdkManagerRef &engine) : m_bar(bar), m_engine(engine) {}
 
     // Opens the popup under its button and returns it; null when it is already open
     // (the caller then does nothing more). The caller connects the menus' signals.
@@ -50,6 +52,7 @@ private:
     void close(QObject *popup);
 
     QWidget *m_bar;
+    const models::CKXSdkManagerRef &m_engine;
     menuAudioWidget *m_audio = nullptr;
     menuVideoWidget *m_camera = nullptr;
     CControlVolumeWidget *m_volume = nullptr;

@@ -62,7 +62,8 @@ void WhiteBoardDlg::setBoardFactory(BoardFactory factory) { g_boardFactory = std
 void WhiteBoardDlg::setAlertHook(AlertHook hook) { g_alertHook = std::move(hook); }
 void WhiteBoardDlg::setFileChooser(FileChooser chooser) { g_fileChooser = std::move(chooser); }
 
-WhiteBoardDlg::WhiteBoardDlg(QWidget *parent) : CBaseScaleDlg(parent)
+WhiteBoardDlg::WhiteBoardDlg(const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleDlg(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("WhiteBoardDlg"));
     resize(1280, 748);
@@ -226,7 +227,7 @@ void WhiteBoardDlg::isSendWhiteBoard(bool sending)
         setWindowFlags((windowFlags() & ~Qt::WindowFlags(0xb)) | Qt::FramelessWindowHint);
         m_pToolBar->setSendWhiteBoardType();
         if (!m_pTopBar) {
-            m_pTopBar = new WhiteBoardTopWidget(nullptr);
+            m_pTopBar = new WhiteBoardTopWidget(m_engine, nullptr);
             connect(m_pTopBar, &WhiteBoardTopWidget::sigOpenWhiteBoardTool, this, &WhiteBoardDlg::slotShowWhiteBoardTool);
             connect(m_pTopBar, &WhiteBoardTopWidget::sigClose, this, &WhiteBoardDlg::slotStopWhiteBoard);
             connect(m_pTopBar, &WhiteBoardTopWidget::sigRefreshStatus, this, &WhiteBoardDlg::sigRefreshStatus);

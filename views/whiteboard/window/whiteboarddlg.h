@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/kxsdkmanager.h"
 #include "views/common/basescaledlg.h"
 
 class QFile;
@@ -29,7 +30,8 @@ class WhiteBoardDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit WhiteBoardDlg(QWidget *parent = nullptr);
+    // engine: the adapter its top bar calls, as the window's maker holds it.
+    explicit WhiteBoardDlg(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~WhiteBoardDlg() override;
 
     void createBoard(bool sending);
@@ -117,6 +119,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    const models::CKXSdkManagerRef &m_engine;
+
     void hidePickers();
     void placePicker(QWidget *picker, int buttonX);
     void paintListWidgetPos();
