@@ -33,7 +33,9 @@ CCallController *cc() { return CCallController::getInstance(); }
 // The program's services with the render mode of the run.
 struct ModeServices : clientlayout::CClientLayoutServices
 {
-    clientlayout::CClientLayoutServices *d = clientlayout::defaultClientLayoutServices();
+    std::unique_ptr<clientlayout::CClientLayoutServices> program =
+        clientlayout::makeProgramClientLayoutServices(kx_app::models::CKXSdkManager::m_pInstance);
+    clientlayout::CClientLayoutServices *d = program.get();
     int mode = 1;
     QObject *sdkManager() override { return d->sdkManager(); }
     QObject *callController() override { return d->callController(); }

@@ -21,7 +21,8 @@ constexpr Qt::WindowFlags kOwnedFrameless = Qt::SplashScreen | Qt::FramelessWind
 
 CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, const models::CKXSdkManagerRef &engine,
                                                        clientlayout::CClientLayoutServices *services)
-    : CLayoutManageDlg(window, services)
+    : CLayoutManageDlg(window, services,
+                       services ? nullptr : clientlayout::makeProgramClientLayoutServices(engine))
 {
     m_pTitlebar = new CLayoutTitlebarDlg(engine, nullptr);
     m_pTitlebar->setParent(this, kOwnedFrameless);

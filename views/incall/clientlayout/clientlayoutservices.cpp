@@ -22,7 +22,9 @@ using models::CKXSdkManager;
 class CProgramServices : public CClientLayoutServices
 {
 public:
-    QObject *sdkManager() override { return static_cast<CKXSdkManager *>(CKXSdkManager::m_pInstance); }
+    explicit CProgramServices(const models::CKXSdkManagerRef &engine) : m_engine(engine) {}
+
+    QObject *sdkManager() override { return static_cast<CKXSdkManager *>(m_engine); }
     QObject *callController() override { return CCallController::getInstance(); }
     CVideoFrameStore *frameStore() override { return CVideoFrameStore::current(); }
 
@@ -44,31 +46,31 @@ public:
         return !call->getAcsJsonWebToken().isEmpty() || (call->getContentSupportedMode() & 2) != 0;
     }
 
-    const models::CKXSdkManagerRef &settingsEngine() const override { return CKXSdkManager::m_pInstance; }
-    QString displayName() const override { return QString::fromStdString(CKXSdkManager::m_pInstance->getDisplayName()); }
+    const models::CKXSdkManagerRef &settingsEngine() const override { return m_engine; }
+    QString displayName() const override { return QString::fromStdString(m_engine->getDisplayName()); }
     // A refused request leaves the layout as the engine last reported it; the
     // window follows the engine's indications, so a log line is all there is to add.
     void setLayout(const kx::engine::KXLayoutRequest &request) override
     {
-        if (!CKXSdkManager::m_pInstance->setLayout(request))
+        if (!m_engine->setLayout(request))
             qWarning() << "layout request refused, mode:" << request.mode << ", page:" << request.page;
     }
     void setPage(int page) override
     {
-        if (!CKXSdkManager::m_pInstance->setPage(page))
+        if (!m_engine->setPage(page))
             qWarning() << "page request refused, page:" << page;
     }
     void setPageSetting(const kx::engine::KXPageSetting &setting) override
     {
-        if (!CKXSdkManager::m_pInstance->setPageSetting(setting))
+        if (!m_engine->setPageSetting(setting))
             qWarning() << "page setting refused, max_type:" << setting.max_type;
     }
-    bool getPageInfo(kx::engine::KXPageInfo &info) override { return CKXSdkManager::m_pInstance->getPageInfo(info); }
-    bool setVideoActive(int active) override { return CKXSdkManager::m_pInstance->setVideoActive(active); }
-    int videoActive() const override { return CKXSdkManager::m_pInstance->videoActive(); }
+    bool getPageInfo(kx::engine::KXPageInfo &info) override { return m_engine->getPageInfo(info); }
+    bool setVideoActive(int active) override { return m_engine->setVideoActive(active); }
+    int videoActive() const override { return m_engine->videoActive(); }
     void setAudioModeFlag(bool audioMode) override { CCallController::getInstance()->setAudioModeFlag(audioMode); }
     void leaveConf() override { CCallController::getInstance()->leaveConf(); }
-    void attendanceCheckIn(const std::string &id) override { CKXSdkManager::m_pInstance->attendanceCheckIn(id); }
+    void attendanceCheckIn(const std::string &id) override { m_engine->attendanceCheckIn(id); }
     QString p2pPeerName() const override { return CCallController::getInstance()->m_qstrP2pName; }
     QObject *chatSource() override { return CChatPageBridge::chatWindow(); }
 
@@ -89,14 +91,16 @@ public:
                                                : 9;
     }
     bool specificToolbar4Qel() const override { return CAppConfigUtils::getInstance()->getSpecificToolbar4Qel(); }
+
+private:
+    const models::CKXSdkManagerRef &m_engine;
 };
 
 } // namespace
 
-CClientLayoutServices *defaultClientLayoutServices()
+std::unique_ptr<CClientLayoutServices> makeProgramClientLayoutServices(const models::CKXSdkManagerRef &engine)
 {
-    static CProgramServices services;
-    return &services;
+    return std::make_unique<CProgramServices>(engine);
 }
 
 } // namespace kx_app::views::clientlayout

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 #include "engine/kxsdk/kxrecords.h"
 
 class QObject;
@@ -17,8 +19,9 @@ class CVideoFrameStore;
 namespace kx_app::views::clientlayout {
 
 // What the client-drawn layout manager asks of the call model, the engine
-// adapter and the configuration. The program uses the process-wide objects
-// (defaultClientLayoutServices); tests hand in their own.
+// adapter and the configuration. The program's layout manager makes its own
+// over the adapter it is handed (makeProgramClientLayoutServices); tests hand
+// in their own.
 class CClientLayoutServices
 {
 public:
@@ -67,7 +70,8 @@ public:
     virtual bool specificToolbar4Qel() const = 0;
 };
 
-// The services of the running program (process-wide, never deleted).
-CClientLayoutServices *defaultClientLayoutServices();
+// The services of the running program, over the engine adapter the maker hands
+// in (the reference follows the adapter as it is created and released).
+std::unique_ptr<CClientLayoutServices> makeProgramClientLayoutServices(const models::CKXSdkManagerRef &engine);
 
 } // namespace kx_app::views::clientlayout

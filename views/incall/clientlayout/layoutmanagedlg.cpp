@@ -92,9 +92,16 @@ private:
 
 } // namespace
 
-CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *services)
-    : CBaseScaleDlg(parent), m_pServices(services ? services : defaultClientLayoutServices())
+CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *services,
+                                   std::unique_ptr<CClientLayoutServices> owned)
+    : CBaseScaleDlg(parent), m_pServices(services ? services : owned.get())
 {
+    // Services the manager keeps outlive its child windows, which may still
+    // call back into the manager while the widget base deletes them.
+    if (owned) {
+        CClientLayoutServices *kept = owned.release();
+        connect(this, &QObject::destroyed, [kept] { delete kept; });
+    }
     setupUi();
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setScaledStyle(kStyleSheet);

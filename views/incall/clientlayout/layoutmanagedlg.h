@@ -5,9 +5,12 @@
 #include <QPointer>
 #include <QRect>
 
+#include <memory>
+
 #include "engine/kxsdk/kxrecords.h"
 #include "models/modeltypes.h"
 #include "views/common/basescaledlg.h"
+#include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/video/clientframerouter.h"
 #include "views/video/clientlayoutgeometry.h"
 #include "views/incall/layout/audiomodeswitch.h"
@@ -82,7 +85,11 @@ class CLayoutManageDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CLayoutManageDlg(QWidget *parent = nullptr, clientlayout::CClientLayoutServices *services = nullptr);
+    // services: what the manager asks of the call model, the engine adapter and
+    // the configuration; owned: the same when the manager keeps them (services
+    // is then null).
+    CLayoutManageDlg(QWidget *parent, clientlayout::CClientLayoutServices *services,
+                     std::unique_ptr<clientlayout::CClientLayoutServices> owned = nullptr);
     ~CLayoutManageDlg() override;
 
     // Called by the in-call window.
