@@ -24,7 +24,9 @@ const char *kStyleSheet = ":/resources/qss/layout-floating-display-dlg.qss";
 
 } // namespace
 
-CLayoutFloatingDisplayDlg::CLayoutFloatingDisplayDlg(QWidget *parent, int renderMode) : CBaseScaleDlg(parent)
+CLayoutFloatingDisplayDlg::CLayoutFloatingDisplayDlg(const models::CKXSdkManagerRef &engine, QWidget *parent,
+                                                     int renderMode)
+    : CBaseScaleDlg(parent), m_engine(engine)
 {
     setupUi();
     setScaledStyle(kStyleSheet);
@@ -58,7 +60,7 @@ CLayoutFloatingDisplayDlg::CLayoutFloatingDisplayDlg(QWidget *parent, int render
     connect(m_pBtnPreviousPage, &QPushButton::clicked, this, &CLayoutFloatingDisplayDlg::slotBtnPreviousPage);
     connect(m_pBtnNextPage, &QPushButton::clicked, this, &CLayoutFloatingDisplayDlg::slotBtnNextPage);
     connect(m_pBtnMin, &QPushButton::clicked, this, &CLayoutFloatingDisplayDlg::slotOnHideWin);
-    if (models::CKXSdkManager *sdk = models::CKXSdkManager::m_pInstance)
+    if (models::CKXSdkManager *sdk = m_engine)
         connect(sdk, &models::CKXSdkManager::eventPageInfo, this, &CLayoutFloatingDisplayDlg::slotOnPageInfo);
     redrawCells();
 }
@@ -337,7 +339,7 @@ void CLayoutFloatingDisplayDlg::updatePageControls()
 void CLayoutFloatingDisplayDlg::slotBtnPreviousPage()
 {
     if (m_pageInfo.current_page > 1) {
-        models::CKXSdkManager::m_pInstance->setPage(m_pageInfo.current_page - 1);
+        m_engine->setPage(m_pageInfo.current_page - 1);
         return;
     }
     qInfo() << "can not go to previous page for current_page:" << m_pageInfo.current_page << ", pages_number"
@@ -347,7 +349,7 @@ void CLayoutFloatingDisplayDlg::slotBtnPreviousPage()
 void CLayoutFloatingDisplayDlg::slotBtnNextPage()
 {
     if (m_pageInfo.current_page < m_pageInfo.pages_number) {
-        models::CKXSdkManager::m_pInstance->setPage(m_pageInfo.current_page + 1);
+        m_engine->setPage(m_pageInfo.current_page + 1);
         return;
     }
     qInfo() << "can not go to next page for current_page:" << m_pageInfo.current_page << ", pages_number"

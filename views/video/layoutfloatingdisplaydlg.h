@@ -4,6 +4,7 @@
 #include <QMap>
 
 #include "engine/kxsdk/kxrecords.h"
+#include "engine/kxsdkmanager.h"
 #include "views/common/basescaledlg.h"
 
 class QHBoxLayout;
@@ -25,7 +26,10 @@ class CLayoutFloatingDisplayDlg : public CBaseScaleDlg
     Q_OBJECT
 public:
     // renderMode below 0 reads the deployment setting; 2 is OpenGL, else image.
-    explicit CLayoutFloatingDisplayDlg(QWidget *parent = nullptr, int renderMode = -1);
+    // engine: the adapter whose page information the strip shows and whose pages
+    // its buttons turn, as the layout manager holds it.
+    explicit CLayoutFloatingDisplayDlg(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr,
+                                       int renderMode = -1);
     ~CLayoutFloatingDisplayDlg() override;
 
     void onReceiveImage(int index, QImage image);
@@ -75,6 +79,7 @@ public slots:
     void slotOnPageInfo(kx::engine::KXPageInfo info);
 
 private:
+    const models::CKXSdkManagerRef &m_engine;
     void setupUi();
     void updatePageControls();
 

@@ -366,7 +366,7 @@ void TestRenderOpenGL::coverFollowsState()
 
 void TestRenderOpenGL::floatingStripSizes()
 {
-    CLayoutFloatingDisplayDlg dlg(nullptr, 2);
+    CLayoutFloatingDisplayDlg dlg(kx_app::models::CKXSdkManager::m_pInstance, nullptr, 2);
     QVERIFY(dlg.isOpenGL());
     dlg.applyScale(1.0);
     QMap<int, kx::engine::KXSite> sites;

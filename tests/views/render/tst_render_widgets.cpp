@@ -927,7 +927,7 @@ void TestRenderWidgets::floatingSizes()
     QFETCH(int, sites);
     QFETCH(int, height);
     QFETCH(QList<int>, rows);
-    CLayoutFloatingDisplayDlg dlg(nullptr, 1);
+    CLayoutFloatingDisplayDlg dlg(kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
     dlg.applyScale(1.0);
     QVERIFY(!dlg.isOpenGL());
     dlg.setShowLocalCell(local);
@@ -954,7 +954,7 @@ void TestRenderWidgets::floatingSizes()
 
 void TestRenderWidgets::floatingDoubleClick()
 {
-    CLayoutFloatingDisplayDlg dlg(nullptr, 1);
+    CLayoutFloatingDisplayDlg dlg(kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
     dlg.applyScale(1.0);
     dlg.setSites(sitesOf({0, 1}));
     dlg.setLocalName("Me");
@@ -970,7 +970,7 @@ void TestRenderWidgets::floatingDoubleClick()
 
 void TestRenderWidgets::floatingPages()
 {
-    CLayoutFloatingDisplayDlg dlg(nullptr, 1);
+    CLayoutFloatingDisplayDlg dlg(kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
     auto *prev = dlg.findChild<QPushButton *>("btnPreviousPage");
     auto *next = dlg.findChild<QPushButton *>("btnNextPage");
     auto *label = dlg.findChild<QLabel *>("LblPageInfo");
@@ -1069,7 +1069,7 @@ void TestRenderWidgets::screenshots()
     const QString suffix = scale > 1 ? "_1.5" : "_1";
     QVERIFY(!vymtest::saveScreenshot(&r, "render_image_gallery" + suffix).isEmpty());
 
-    CLayoutFloatingDisplayDlg dlg(nullptr, 1);
+    CLayoutFloatingDisplayDlg dlg(kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
     dlg.applyScale(scale);
     dlg.setShowLocalCell(true);
     dlg.setLocalName("Me");

@@ -120,7 +120,7 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
     m_pHideToolbarTimer->setInterval(kHideToolbarMs);
     connect(m_pHideToolbarTimer, &QTimer::timeout, this, &CLayoutManageDlg::slotTimerHideToolbar);
 
-    m_pFloatingDlg = new CLayoutFloatingDisplayDlg(nullptr, m_renderMode);
+    m_pFloatingDlg = new CLayoutFloatingDisplayDlg(m_pServices->settingsEngine(), nullptr, m_renderMode);
     m_pFloatingDlg->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
     m_pFloatingDlg->hide();
     initPageCtrls();
