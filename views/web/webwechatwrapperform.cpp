@@ -24,8 +24,9 @@
 
 namespace kx_app::views {
 
-CWebWechatWrapperForm::CWebWechatWrapperForm(models::CLoginManager *login, QWidget *parent)
-    : CBaseScaleDlg(parent), m_pLogin(login)
+CWebWechatWrapperForm::CWebWechatWrapperForm(models::CLoginManager *login, const models::CKXSdkManagerRef &engine,
+                                             QWidget *parent)
+    : CBaseScaleDlg(parent), m_pLogin(login), m_engine(engine)
 {
     setObjectName(QStringLiteral("CWebWechatWrapperForm"));
     resize(440, 610);
@@ -80,7 +81,7 @@ CWebWechatWrapperForm::CWebWechatWrapperForm(models::CLoginManager *login, QWidg
     connect(m_pPage, &QWebEnginePage::loadFinished, this, &CWebWechatWrapperForm::slot_loadFinished);
 
     profile->clearHttpCache();
-    m_qstrAuthUrl = getWechatAuthUrl(m_pLogin->getServiceType());
+    m_qstrAuthUrl = getWechatAuthUrl(m_engine, m_pLogin->getServiceType());
     const QUrl url(m_qstrAuthUrl);
     const QString origin = weburls::originOf(url);
     m_pPage->setAllowedOrigins(origin.isEmpty() ? QStringList() : QStringList{origin});
@@ -101,14 +102,14 @@ CWebWechatWrapperForm::~CWebWechatWrapperForm()
     qInfo() << "done";
 }
 
-QString CWebWechatWrapperForm::getWechatAuthUrl(int serviceType)
+QString CWebWechatWrapperForm::getWechatAuthUrl(const models::CKXSdkManagerRef &engine, int serviceType)
 {
     const helpers::CUserConfigUtils *config = helpers::CUserConfigUtils::getInstance();
     const QByteArray server = config->getServerAddress(serviceType).toUtf8();
     const int port = config->getServerPort(serviceType);
     const bool https = config->getUseHttps(serviceType);
-    models::CKXSdkManager::m_pInstance->enableSecure(https);
-    const std::string url = models::CKXSdkManager::m_pInstance->getThirdPartyAuthorizationUrl(
+    engine->enableSecure(https);
+    const std::string url = engine->getThirdPartyAuthorizationUrl(
         server.constData(), unsigned(qMax(0, port)), "wechat");
     return QString::fromStdString(url);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/kxsdkmanager.h"
 #include "views/common/basescaledlg.h"
 #include "views/common/widgetscalehelper.h"
 
@@ -21,12 +22,14 @@ class CWebWechatWrapperForm : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // login: the sign-in model whose server is asked and that gets the result.
-    explicit CWebWechatWrapperForm(models::CLoginManager *login, QWidget *parent = nullptr);
+    // login: the sign-in model whose server is asked and that gets the result;
+    // engine: the adapter that gives the authorisation address, as the maker holds it.
+    CWebWechatWrapperForm(models::CLoginManager *login, const models::CKXSdkManagerRef &engine,
+                          QWidget *parent = nullptr);
     ~CWebWechatWrapperForm() override;
 
     // The engine's authorisation address for the server of a deployment type.
-    static QString getWechatAuthUrl(int serviceType);
+    static QString getWechatAuthUrl(const models::CKXSdkManagerRef &engine, int serviceType);
 
     QWebEngineView *webView() const { return m_pWebView; }
     CWebPageEngineCustomization *webPage() const { return m_pPage; }
@@ -54,6 +57,7 @@ private:
     CWidgetScaleHelper m_scaleHelper;
     // The sign-in model, handed in by whoever makes the dialog.
     models::CLoginManager *m_pLogin = nullptr;
+    const models::CKXSdkManagerRef &m_engine;
 };
 
 } // namespace kx_app::views

@@ -77,7 +77,8 @@ private slots:
 
     void addressFromTheEngine()
     {
-        QCOMPARE(CWebWechatWrapperForm::getWechatAuthUrl(vymtest::signInModel()->getServiceType()),
+        QCOMPARE(CWebWechatWrapperForm::getWechatAuthUrl(CKXSdkManager::m_pInstance,
+                                                         vymtest::signInModel()->getServiceType()),
                  m_server.base() + "/oauth/wechat/authorize?appid=kxsim");
     }
 
@@ -85,7 +86,7 @@ private slots:
     void cancel()
     {
         QCOMPARE(m_server.cmd("http web wechat-delay -1"), QByteArray("ok"));
-        CWebWechatWrapperForm dialog(vymtest::signInModel());
+        CWebWechatWrapperForm dialog(vymtest::signInModel(), CKXSdkManager::m_pInstance);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(!dialog.webView()->isEnabled());
@@ -103,7 +104,7 @@ private slots:
         QCOMPARE(m_server.cmd("http web wechat-delay -1"), QByteArray("ok"));
         CLoginManager *login = CLoginManager::getInstance();
         login->m_qstrWechatAppId.clear();
-        CWebWechatWrapperForm dialog(vymtest::signInModel());
+        CWebWechatWrapperForm dialog(vymtest::signInModel(), CKXSdkManager::m_pInstance);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.slot_authInfo("not json");
@@ -116,7 +117,7 @@ private slots:
     void authorisationSignsIn()
     {
         QCOMPARE(m_server.cmd("http web wechat-delay 200"), QByteArray("ok"));
-        CWebWechatWrapperForm dialog(vymtest::signInModel());
+        CWebWechatWrapperForm dialog(vymtest::signInModel(), CKXSdkManager::m_pInstance);
         QCOMPARE(dialog.authUrl(), m_server.base() + "/oauth/wechat/authorize?appid=kxsim");
         dialog.show();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 30000);

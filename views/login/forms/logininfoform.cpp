@@ -476,7 +476,7 @@ void CLoginInfoForm::slotOnBtnWechatClicked(Qt::MouseButton mouseButton)
     if (m_engine)
         m_engine->isThirdPartySupported(server.constData(), "wechat");
     // The authorisation page hands its result to the sign-in model itself.
-    CWebWechatWrapperForm dialog(m_pLogin, this);
+    CWebWechatWrapperForm dialog(m_pLogin, m_engine, this);
     dialog.exec();
 }
 
