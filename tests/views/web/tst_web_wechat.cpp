@@ -90,7 +90,9 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(!dialog.webView()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.webPage()->url().path() == "/oauth/wechat/authorize", 20000);
+        // The first page of the program: the web engine starts with it, which can
+        // take longer than a page load on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.webPage()->url().path() == "/oauth/wechat/authorize", 60000);
         QTest::qWait(500);
         QVERIFY(!vymtest::saveScreenshot(&dialog, "web_wechat").isEmpty());
         QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
