@@ -49,19 +49,37 @@ stop_all() {
   wait "$xpid" 2>/dev/null
 }
 if [ "$wm" = 1 ]; then
-  # The system's configuration: nothing of the user's desktop set-up applies.
-  openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >/dev/null 2>&1 &
-  helpers+=($!)
+  wmlog=$(mktemp)
+  start_wm() {
+    # The system's configuration: nothing of the user's desktop set-up applies.
+    openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >/dev/null 2>>"$wmlog" &
+    wmpid=$!
+    helpers+=($wmpid)
+  }
+  start_wm
   # The window manager is up once it has announced itself on the root window.
-  for _ in $(seq 600); do
+  # One that ended before that is started again (twice at most): a loaded
+  # machine has seen openbox end at start-up, and a test without its window
+  # manager says nothing about the program.
+  restarts=0
+  deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    if ! kill -0 "$wmpid" 2>/dev/null && [ "$restarts" -lt 2 ]; then
+      restarts=$((restarts + 1))
+      echo "own-xserver: openbox ended before announcing itself; starting it again" >&2
+      start_wm
+    fi
     sleep 0.05
   done
   if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
     echo "own-xserver: openbox did not start" >&2
+    cat "$wmlog" >&2
+    rm -f "$wmlog"
     stop_all
     exit 1
   fi
+  rm -f "$wmlog"
   VYM_TEST_DESKTOP=openbox
   if [ "$compositor" = 1 ]; then
     xcompmgr >/dev/null 2>&1 &
