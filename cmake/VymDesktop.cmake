@@ -56,7 +56,7 @@ configure_file(${CMAKE_SOURCE_DIR}/desktop/talveskvym.desktop.in
   ${CMAKE_BINARY_DIR}/desktop/${VYM_DESKTOP_ID}.desktop @ONLY)
 
 install(TARGETS TalveskVym RUNTIME DESTINATION ${VYM_INSTALL_APPDIR})
-foreach(lib mirel kxsdk)
+foreach(lib mirel kxsdk vym_webengine)
   if(TARGET ${lib})
     install(TARGETS ${lib} LIBRARY DESTINATION ${VYM_INSTALL_APPDIR})
   endif()

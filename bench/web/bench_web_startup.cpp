@@ -22,7 +22,7 @@
 #include "views/login/logindlg.h"
 #include "program/programroot.h"
 #include "views/main/maindlgmanager.h"
-#include "views/web/webbrowserwrapperform.h"
+#include "views/webengine/webbrowserwrapperform.h"
 
 namespace {
 

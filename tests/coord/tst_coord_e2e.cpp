@@ -222,6 +222,14 @@ void TestMainRoad::mainRoad()
     QVERIFY2(signIn(run), qPrintable(run.output().right(3000)));
     QVERIFY(!run.isShown("Vymora"));
     ProgramRun::screenshot("coord_e2e_2_home");
+    // The web engine is opened for the home window's pages, after the sign-in
+    // window is up, and not replaced by its stand-in.
+    const QString log = run.output();
+    const int signInUp = log.indexOf("slotOnTimerDelayHandle4WinShow");
+    const int webEngine = log.indexOf("web engine module loaded:");
+    QVERIFY(signInUp >= 0);
+    QVERIFY2(webEngine > signInUp, qPrintable(log.left(6000)));
+    QVERIFY(!log.contains("web engine module not loaded"));
     QVERIFY(run.journalIndex("loginWithLocation") >= 0);
 
     QVERIFY2(joinMeeting(run), qPrintable(run.output().right(3000)));

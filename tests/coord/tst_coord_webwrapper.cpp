@@ -11,7 +11,7 @@
 #include "helpers/userconfigutils.h"
 #include "views/home/homedlg.h"
 #include "views/settings/settingsform.h"
-#include "views/web/webbrowserwrapperform.h"
+#include "views/webengine/webbrowserwrapperform.h"
 #include "signinmodel.h"
 
 using kx_app::views::CWebBrowserWrapperForm;

@@ -30,7 +30,7 @@
 #include "views/home/homepalette.h"
 #include "views/home/myinfodlg.h"
 #include "views/settings/settingsform.h"
-#include "views/web/webbrowserwrapperform.h"
+#include "views/web/webpageform.h"
 
 namespace kx_app::views {
 
@@ -243,15 +243,15 @@ void CHomeDlg::setupWidgets()
         m_pMenuMeetings =
             new CHomeMenuItem(MenuMeetings, kMeetingNormal, kMeetingHover, kMeetingHover, tr("Meetings"));
         m_pLvMenus->addItem(m_pMenuMeetings);
-        m_pConfListPage = new CWebBrowserWrapperForm(CWebBrowserWrapperForm::Conferences, nullptr);
-        connect(m_pConfListPage, &CWebBrowserWrapperForm::sigJoinConf, this, &CHomeDlg::slotJoinConf);
-        connect(m_pConfListPage, &CWebBrowserWrapperForm::sigOneKeyJoin, this, &CHomeDlg::slotLaunchConf);
+        m_pConfListPage = CWebPageForm::create(CWebPageForm::Conferences, nullptr);
+        connect(m_pConfListPage, &CWebPageForm::sigJoinConf, this, &CHomeDlg::slotJoinConf);
+        connect(m_pConfListPage, &CWebPageForm::sigOneKeyJoin, this, &CHomeDlg::slotLaunchConf);
         m_pStackedWgtContent->addWidget(m_pConfListPage);
-        m_pContactsPage = new CWebBrowserWrapperForm(CWebBrowserWrapperForm::Contacts, nullptr);
+        m_pContactsPage = CWebPageForm::create(CWebPageForm::Contacts, nullptr);
         m_pMenuContacts =
             new CHomeMenuItem(MenuContacts, kContactNormal, kContactHover, kContactHover, tr("Contacts"));
         m_pLvMenus->addItem(m_pMenuContacts);
-        connect(m_pContactsPage, &CWebBrowserWrapperForm::sigP2pCall, this, &CHomeDlg::slotP2pCall,
+        connect(m_pContactsPage, &CWebPageForm::sigP2pCall, this, &CHomeDlg::slotP2pCall,
                 Qt::UniqueConnection);
         m_pStackedWgtContent->addWidget(m_pContactsPage);
     }
@@ -345,11 +345,11 @@ void CHomeDlg::reconcileContacts()
     const bool present = m_pLvMenus->findItem(MenuContacts) != nullptr;
     if (!wanted && present) {
         m_pLvMenus->removeItem(MenuContacts);
-        disconnect(m_pContactsPage, &CWebBrowserWrapperForm::sigP2pCall, this, &CHomeDlg::slotP2pCall);
+        disconnect(m_pContactsPage, &CWebPageForm::sigP2pCall, this, &CHomeDlg::slotP2pCall);
         m_pStackedWgtContent->removeWidget(m_pContactsPage);
     } else if (wanted && !present) {
         m_pLvMenus->insertItem(m_pMenuContacts, MenuMeetings);
-        connect(m_pContactsPage, &CWebBrowserWrapperForm::sigP2pCall, this, &CHomeDlg::slotP2pCall,
+        connect(m_pContactsPage, &CWebPageForm::sigP2pCall, this, &CHomeDlg::slotP2pCall,
                 Qt::UniqueConnection);
         if (m_pStackedWgtContent->indexOf(m_pContactsPage) < 0) {
             const int list = m_pStackedWgtContent->indexOf(m_pConfListPage);

@@ -32,7 +32,7 @@ namespace kx_app::views {
 
 class CMyInfoDlg;
 class CSettingsForm;
-class CWebBrowserWrapperForm;
+class CWebPageForm;
 
 // A blank page shown briefly before the first web page on old systems.
 class CEmptyForm;
@@ -66,8 +66,8 @@ public:
     void reconcileContacts();
 
     CSettingsForm *settingsForm() const { return m_pSettingsForm; }
-    CWebBrowserWrapperForm *confListPage() const { return m_pConfListPage; }
-    CWebBrowserWrapperForm *contactsPage() const { return m_pContactsPage; }
+    CWebPageForm *confListPage() const { return m_pConfListPage; }
+    CWebPageForm *contactsPage() const { return m_pContactsPage; }
     custom_controls::CHomeMenuListView *menuView() const { return m_pLvMenus; }
     QStackedWidget *stackedWidget() const { return m_pStackedWgtContent; }
     custom_controls::CClickedLabel *avatarLabel() const { return m_pLblAvatar; }
@@ -141,8 +141,8 @@ private:
 
     bool m_bDelayedShowHandled = false;
     bool m_bPictureMode = false;
-    CWebBrowserWrapperForm *m_pConfListPage = nullptr;
-    CWebBrowserWrapperForm *m_pContactsPage = nullptr;
+    CWebPageForm *m_pConfListPage = nullptr;
+    CWebPageForm *m_pContactsPage = nullptr;
     const settings::EngineRef &m_engine;
     CSettingsForm *m_pSettingsForm = nullptr;
     QWidget *m_pPicturePage = nullptr;

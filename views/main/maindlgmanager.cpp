@@ -31,7 +31,7 @@
 #include "views/main/errortexts.h"
 #include "views/update/downloadthread.h"
 #include "views/video/videoframestore.h"
-#include "views/web/webbrowserwrapperform.h"
+#include "views/web/webpageform.h"
 
 namespace kx_app::views {
 
@@ -408,11 +408,11 @@ void CMainDlgManager::slotOnLoginStatusChanged(models::enums::LoginStatus newLog
     CHomeDlg *homeDlg = getHomeDlg();
     if (loginStatus == LoggedIn) {
         homeDlg->releaseWebPages();
-        CWebBrowserWrapperForm::clearWebDiskCache();
+        CWebPageForm::clearWebDiskCache();
         homeDlg->updateWebPages();
     } else if (loginStatus == AnonymousLoggedIn) {
         homeDlg->releaseWebPages();
-        CWebBrowserWrapperForm::clearWebDiskCache();
+        CWebPageForm::clearWebDiskCache();
     } else if (loginStatus == AnonymousLoggingIn) {
         homeDlg->releaseWebPages();
     }

@@ -8,7 +8,7 @@
 
 #include "app/productname.h"
 #include "helpers/generalutils.h"
-#include "views/web/webbrowserwrapperform.h"
+#include "views/web/webpageform.h"
 
 namespace kx_app::views {
 
@@ -52,7 +52,7 @@ VoteWidget::VoteWidget(QWidget *parent) : CBaseScaleDlg(parent)
     setWindowTitle(models::productName());
     m_pMinBtn->hide();
 
-    m_pWebPage = new CWebBrowserWrapperForm(CWebBrowserWrapperForm::Voting, nullptr);
+    m_pWebPage = CWebPageForm::create(CWebPageForm::Voting, nullptr);
     helpers::CGeneralUtils::setStyle(this, QStringLiteral(":/resources/qss/vote-widget.qss"));
     m_pLayoutContext->addWidget(m_pWebPage);
 

@@ -7,7 +7,7 @@ class QVBoxLayout;
 
 namespace kx_app::views {
 
-class CWebBrowserWrapperForm;
+class CWebPageForm;
 
 // The vote window of a meeting: a small frameless tool window on top of the
 // meeting with the server's voting page. A close request only reports sigClose;
@@ -23,7 +23,7 @@ public:
     void releaseWebPage();
     void refreshWindowStateBtns();
 
-    CWebBrowserWrapperForm *webPage() const { return m_pWebPage; }
+    CWebPageForm *webPage() const { return m_pWebPage; }
     QWidget *titleBar() const { return m_pWgtTitleBar; }
     QPushButton *minButton() const { return m_pMinBtn; }
     QPushButton *maxButton() const { return m_pMaxBtn; }
@@ -55,7 +55,7 @@ private:
     QPushButton *m_pRestoreBtn = nullptr;
     QPushButton *m_pCloseBtn = nullptr;
     QVBoxLayout *m_pLayoutContext = nullptr;
-    CWebBrowserWrapperForm *m_pWebPage = nullptr;
+    CWebPageForm *m_pWebPage = nullptr;
 };
 
 } // namespace kx_app::views

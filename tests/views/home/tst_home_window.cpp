@@ -20,8 +20,8 @@
 #include "views/home/homedlg.h"
 #include "views/home/myinfodlg.h"
 #include "views/settings/settingsform.h"
-#include "views/web/webbrowserwrapperform.h"
-#include "views/web/webpageenginecustomization.h"
+#include "views/webengine/webbrowserwrapperform.h"
+#include "views/webengine/webpageenginecustomization.h"
 #include "signinmodel.h"
 
 using namespace kx_app::views;

@@ -12,7 +12,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/loginmanager.h"
 #include "views/home/homedlg.h"
-#include "views/web/webbrowserwrapperform.h"
+#include "views/webengine/webbrowserwrapperform.h"
 #include "signinmodel.h"
 
 using namespace kx_app::views;

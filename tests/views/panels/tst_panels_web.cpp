@@ -7,7 +7,7 @@
 #include "views/panels/web/confgroupingdlg.h"
 #include "views/panels/web/confinvitedlg.h"
 #include "views/panels/web/confmngtdlg.h"
-#include "views/web/webbrowserwrapperform.h"
+#include "views/webengine/webbrowserwrapperform.h"
 
 #include <QApplication>
 #include <QCursor>

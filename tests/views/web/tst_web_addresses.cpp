@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "helpers/userconfigutils.h"
-#include "views/web/webbrowserwrapperform.h"
-#include "views/web/webjscontext.h"
-#include "views/web/webjscontextwechat.h"
+#include "views/webengine/webbrowserwrapperform.h"
+#include "views/webengine/webjscontext.h"
+#include "views/webengine/webjscontextwechat.h"
 #include "views/web/weburls.h"
 #include "webfixture.h"
 

@@ -13,7 +13,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/loginmanager.h"
 #include "testsupport.h"
-#include "views/web/webbrowserwrapperform.h"
+#include "views/webengine/webbrowserwrapperform.h"
 #include "webfixture.h"
 
 using kx_app::helpers::CAppConfigUtils;

@@ -10,7 +10,7 @@
 #include <QWebEngineView>
 #include <QtTest>
 
-#include "views/web/webchannelquiet.h"
+#include "views/webengine/webchannelquiet.h"
 #include "webfixture.h"
 
 using kx_app::views::keepWebChannelQuietWhenIdle;

@@ -24,9 +24,9 @@
 #include "testsupport.h"
 #include "views/web/votewidget.h"
 #include "views/web/webbrowserloadfailedform.h"
-#include "views/web/webbrowserloadingform.h"
-#include "views/web/webbrowserwrapperform.h"
-#include "views/web/webpageenginecustomization.h"
+#include "views/webengine/webbrowserloadingform.h"
+#include "views/webengine/webbrowserwrapperform.h"
+#include "views/webengine/webpageenginecustomization.h"
 #include "webfixture.h"
 
 using kx_app::helpers::CUserConfigUtils;

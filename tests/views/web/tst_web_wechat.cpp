@@ -16,8 +16,8 @@
 #include "models/loginmanager.h"
 #include "signinmodel.h"
 #include "testsupport.h"
-#include "views/web/webpageenginecustomization.h"
-#include "views/web/webwechatwrapperform.h"
+#include "views/webengine/webpageenginecustomization.h"
+#include "views/webengine/webwechatwrapperform.h"
 #include "webfixture.h"
 
 using kx_app::helpers::CUserConfigUtils;

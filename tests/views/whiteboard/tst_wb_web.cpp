@@ -12,9 +12,9 @@
 #include "../web/webfixture.h"
 #include "models/callcontroller.h"
 #include "testsupport.h"
-#include "views/whiteboard/web/whiteboardwebwidget.h"
+#include "views/webengine/whiteboardwebwidget.h"
 #include "views/whiteboard/window/whiteboarddlg.h"
-#include "views/whiteboard/web/webwhiteboardjscontext.h"
+#include "views/webengine/webwhiteboardjscontext.h"
 #include "wbfixture.h"
 
 using namespace kx_app::views;

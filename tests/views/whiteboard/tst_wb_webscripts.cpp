@@ -2,8 +2,8 @@
 // without a web engine.
 #include <QtTest>
 
-#include "views/whiteboard/web/webwhiteboardjscontext.h"
-#include "views/whiteboard/web/whiteboardwebscripts.h"
+#include "views/webengine/webwhiteboardjscontext.h"
+#include "views/webengine/whiteboardwebscripts.h"
 
 using namespace kx_app::views;
 

@@ -1,6 +1,8 @@
 #include "views/login/forms/logininfoform.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -10,6 +12,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include "app/linguist.h"
 #include "custom_controls/clearline.h"
@@ -23,7 +27,7 @@
 #include "views/login/loginpalette.h"
 #include "views/common/modualdlgsmanager.h"
 #include "views/login/loginflow.h"
-#include "views/web/webwechatwrapperform.h"
+#include "views/web/webmodule.h"
 
 namespace kx_app::views {
 
@@ -476,8 +480,15 @@ void CLoginInfoForm::slotOnBtnWechatClicked(Qt::MouseButton mouseButton)
     if (m_engine)
         m_engine->isThirdPartySupported(server.constData(), "wechat");
     // The authorisation page hands its result to the sign-in model itself.
-    CWebWechatWrapperForm dialog(m_pLogin, m_engine, this);
-    dialog.exec();
+    std::unique_ptr<QDialog> dialog(webmodule::get().createWechatDialog(m_pLogin, m_engine, this));
+    if (!dialog) {
+        // Only without the web engine module, which the log names.
+        AlertDlg::showAlert(window(), tr("Prompt"),
+                            QCoreApplication::translate("kx_app::views::CWebBrowserLoadFailedForm",
+                                                        "Failed to load, please check your network."));
+        return;
+    }
+    dialog->exec();
 }
 
 void CLoginInfoForm::slotOnBtnLinkdoodClicked(Qt::MouseButton mouseButton)

@@ -1,7 +1,7 @@
 #include "views/panels/web/confwebdlgbase.h"
 
 #include "app/productname.h"
-#include "views/web/webbrowserwrapperform.h"
+#include "views/web/webpageform.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -69,7 +69,7 @@ CConfWebDlgBase::CConfWebDlgBase(const Design &design, QWidget *parent)
     v->addLayout(m_context);
     m_title->setText(ownTitle());
 
-    m_webForm = new CWebBrowserWrapperForm(design.pageType, nullptr);
+    m_webForm = CWebPageForm::create(design.pageType, nullptr);
     qInfo() << design.className;
     m_dragAreaHeight = m_titleBar->height();
     setWindowTitle(models::productName());
@@ -82,8 +82,8 @@ CConfWebDlgBase::CConfWebDlgBase(const Design &design, QWidget *parent)
     connect(m_restore, &QPushButton::clicked, this, &CConfWebDlgBase::slotOnWinRestore);
     connect(m_close, &QPushButton::clicked, this, &CConfWebDlgBase::slotOnWinClose);
     if (design.titleFollowsPage) {
-        connect(m_webForm, &CWebBrowserWrapperForm::sigtitleChanged, this, &CConfWebDlgBase::slottitleChanged);
-        connect(m_webForm, &CWebBrowserWrapperForm::sigtitleFinished, this, &CConfWebDlgBase::slottitleFinished);
+        connect(m_webForm, &CWebPageForm::sigtitleChanged, this, &CConfWebDlgBase::slottitleChanged);
+        connect(m_webForm, &CWebPageForm::sigtitleFinished, this, &CConfWebDlgBase::slottitleFinished);
     }
     qInfo() << "done";
 }

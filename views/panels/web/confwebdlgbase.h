@@ -9,7 +9,7 @@ class QVBoxLayout;
 
 namespace kx_app::views {
 
-class CWebBrowserWrapperForm;
+class CWebPageForm;
 
 // One server page under its own title bar with maximise, restore and close: the
 // common design of the in-call grouping, invitation and attendee dialogs. The
@@ -39,7 +39,7 @@ public:
     // What the title bar shows for a page title: false when the label keeps its text.
     static bool titleFor(const QString &pageTitle, const QString &ownTitle, QString *shown);
 
-    CWebBrowserWrapperForm *webForm() const { return m_webForm; }
+    CWebPageForm *webForm() const { return m_webForm; }
     QLabel *titleLabel() const { return m_title; }
     QPushButton *maxButton() const { return m_max; }
     QPushButton *restoreButton() const { return m_restore; }
@@ -70,7 +70,7 @@ private:
     QString ownTitle() const;
 
     Design m_design;
-    CWebBrowserWrapperForm *m_webForm = nullptr;
+    CWebPageForm *m_webForm = nullptr;
     CWidgetScaleHelper m_scaleHelper;
     QRect m_normalRect;
     bool m_bMax = false;

@@ -27,8 +27,8 @@
 #include "views/common/alertdlg.h"
 #include "views/common/buttonplaces.h"
 #include "views/common/layouttoolbarbutton.h"
+#include "views/web/webmodule.h"
 #include "views/whiteboard/native/whiteboardinteractivewidget.h"
-#include "views/whiteboard/web/whiteboardwebwidget.h"
 #include "views/whiteboard/window/whiteboardbasewidget.h"
 #include "views/share/annotation/colorwidget.h"
 #include "views/share/annotation/paintlistwidget.h"
@@ -193,10 +193,11 @@ void WhiteBoardDlg::createBoard(bool sending)
     qInfo() << "WhiteBoardDlg::createBoard sending:" << sending << "native:" << native;
     if (g_boardFactory)
         m_pBoard = g_boardFactory(native);
-    else if (native)
+    else if (!native)
+        m_pBoard = webmodule::get().createWhiteboard(nullptr);
+    // Without the web engine module the native board still lets the call draw.
+    if (!m_pBoard)
         m_pBoard = new WhiteBoardInteractiveWidget(nullptr);
-    else
-        m_pBoard = new WhiteBoardWebWidget(nullptr);
     m_pLayoutContext->addWidget(m_pBoard);
 }
 

@@ -4,9 +4,8 @@
 #include <QString>
 #include <QWebEnginePage>
 
-#include "views/common/basescalewgt.h"
-#include "views/web/webjscontext.h"
-#include "views/web/weburls.h"
+#include "views/web/webpageform.h"
+#include "views/webengine/webjscontext.h"
 
 class QAuthenticator;
 class QFrame;
@@ -30,86 +29,42 @@ class CWebBrowserLoadingForm;
 //
 // The web engine itself starts with the first load (the first show), never
 // while the program's first window is still being painted.
-class CWebBrowserWrapperForm : public CBaseScaleWgt
+class CWebBrowserWrapperForm : public CWebPageForm
 {
     Q_OBJECT
 public:
-    // WebBrowserUrlType. The second names are those the callers have used so far.
-    enum UrlType {
-        Conferences = 0,
-        ConfControl = 1,
-        Contacts = 2,
-        Voting = 3,
-        Invite = 4,
-        SubConf = 5,
-        ConfList = Conferences,
-        Invitation = Invite,
-        Grouping = SubConf,
-    };
-    // Which of the layers is visible.
-    enum ViewState { Idle, Loading, Shown, Failed };
-
-    static constexpr int kLoadTimeoutMs = 20000;
-    // A render process that dies more often than this in a row is not started again.
-    static constexpr int kMaxRenderRestarts = 3;
-
     explicit CWebBrowserWrapperForm(int urlType, QWidget *parent = nullptr);
     ~CWebBrowserWrapperForm() override;
 
-    // Drops the cookies and disk cache of the shared web profile when the
-    // server's platform version changed since the last sign-in.
+    // The cache rule, on the default profile every embedded page shares.
     static void clearWebDiskCache();
 
-    static bool compareVersion(const QString &version, const QString &reference);
-    // compareVersion with "1.6.3": whether the server serves voting from the web application.
-    static bool isVersionAtLeast(const QString &version);
-    // The address of a page type from the given values (fixed address first).
-    static QString fillUrl(int urlType, const CWebUrlValues &values);
-    // The values of the signed-in user, the current call and the deployment.
-    static CWebUrlValues currentValues();
-
-    // A fixed address replaces the template of the page type.
     void setFixedUrl(const QString &url) { m_qstrUrl = url; }
     QString getUrl() const;
 
-    void loadStart();
+    void loadStart() override;
     void loadUrl();
-    void createNewPage();
-    void releaseCurrentPage();
-    void updatePage();
-    void refresh();
-    void refreshWebData();
-    void stopWeb();
-    void updateScale(double scale);
+    void createNewPage() override;
+    void releaseCurrentPage() override;
+    void updatePage() override;
+    void refresh() override;
+    void refreshWebData() override;
+    void stopWeb() override;
+    void updateScale(double scale) override;
 
-    int urlType() const { return m_webBrowserUrlType; }
-    bool hasPage() const { return m_pWebChannel != nullptr; }
-    bool isPageUsed() const { return m_bPageUsed; }
+    int urlType() const override { return m_webBrowserUrlType; }
+    bool hasPage() const override { return m_pWebChannel != nullptr; }
+    bool isPageUsed() const override { return m_bPageUsed; }
     CWebJsContext *jsContext() const { return m_pWebJsContext; }
     QWebEngineView *webView() const { return m_pWebView; }
-    CWebPageEngineCustomization *webPage() const { return m_pPage; }
+    CWebPageEngineCustomization *webPage() const override { return m_pPage; }
     CWebBrowserLoadingForm *loadingForm() const { return m_pLoadingForm; }
     CWebBrowserLoadFailedForm *loadFailedForm() const { return m_pLoadFailedForm; }
-    ViewState viewState() const;
+    ViewState viewState() const override;
     int loadTimeout() const;
-    // For tests: a shorter load timeout than kLoadTimeoutMs.
     void setLoadTimeout(int ms) { m_loadTimeoutMs = ms; }
 
-    // Whether a proxy asking for credentials is the one the user configured
-    // (or the application proxy set from it): only that one gets them.
-    static bool isConfiguredProxy(const QString &proxyHost);
-
-    // The profile every embedded page shares.
     static QWebEngineProfile *profile();
-
-signals:
-    void sigJoinConf(QString confNumber, QString confPassword);
-    void sigP2pCall(QString qstrPeerInfo);
-    void sigOneKeyJoin(QString joinInfo);
-    void sigtitleChanged(QString title);
-    void sigtitleFinished(QString title);
-    // The page became visible (reported ready or finished loading).
-    void sigPageShown();
 
 protected:
     void showEvent(QShowEvent *event) override;

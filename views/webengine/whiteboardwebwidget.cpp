@@ -1,4 +1,4 @@
-#include "views/whiteboard/web/whiteboardwebwidget.h"
+#include "views/webengine/whiteboardwebwidget.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -12,11 +12,11 @@
 
 #include "helpers/generalutils.h"
 #include "models/callcontroller.h"
-#include "views/web/webchannelquiet.h"
-#include "views/web/webpageenginecustomization.h"
+#include "views/webengine/webchannelquiet.h"
+#include "views/webengine/webpageenginecustomization.h"
 #include "views/web/weburls.h"
-#include "views/whiteboard/web/webwhiteboardjscontext.h"
-#include "views/whiteboard/web/whiteboardwebscripts.h"
+#include "views/webengine/webwhiteboardjscontext.h"
+#include "views/webengine/whiteboardwebscripts.h"
 
 namespace kx_app::views {
 

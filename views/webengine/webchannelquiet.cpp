@@ -1,4 +1,4 @@
-#include "views/web/webchannelquiet.h"
+#include "views/webengine/webchannelquiet.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "views/web/webbrowserwrapperform.h"
+#include "views/webengine/webbrowserwrapperform.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -25,15 +25,13 @@
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "views/web/webbrowserloadfailedform.h"
-#include "views/web/webbrowserloadingform.h"
-#include "views/web/webchannelquiet.h"
-#include "views/web/webpageenginecustomization.h"
+#include "views/webengine/webbrowserloadingform.h"
+#include "views/webengine/webchannelquiet.h"
+#include "views/webengine/webpageenginecustomization.h"
 
 namespace kx_app::views {
 
 namespace {
-
-const QString kVotingWebappVersion = QStringLiteral("1.6.3");
 
 // A text as a JavaScript string literal: JSON, with the two line separators
 // that older script engines do not accept inside a literal escaped as well.
@@ -54,7 +52,7 @@ QString addressForLog(const QString &url)
 } // namespace
 
 CWebBrowserWrapperForm::CWebBrowserWrapperForm(int urlType, QWidget *parent)
-    : CBaseScaleWgt(parent), m_webBrowserUrlType(urlType)
+    : CWebPageForm(parent), m_webBrowserUrlType(urlType)
 {
     setObjectName(QStringLiteral("CWebBrowserWrapperForm"));
     setWindowTitle(QString());
@@ -139,46 +137,6 @@ QWebEngineProfile *CWebBrowserWrapperForm::profile()
     }();
     Q_UNUSED(flagsSet);
     return QWebEngineProfile::defaultProfile();
-}
-
-bool CWebBrowserWrapperForm::compareVersion(const QString &version, const QString &reference)
-{
-    return weburls::compareVersion(version, reference);
-}
-
-bool CWebBrowserWrapperForm::isVersionAtLeast(const QString &version)
-{
-    return weburls::compareVersion(version, kVotingWebappVersion);
-}
-
-QString CWebBrowserWrapperForm::fillUrl(int urlType, const CWebUrlValues &values)
-{
-    return weburls::pageUrl(urlType, values);
-}
-
-CWebUrlValues CWebBrowserWrapperForm::currentValues()
-{
-    CWebUrlValues v;
-    const kx::engine::KXUserInfo &user = models::CLoginManager::getInstance()->getUserInfo();
-    v.webPrefix = QString::fromStdString(user.customizedH5UrlPrefix);
-    v.token = QString::fromStdString(user.token);
-    v.userId = QString::number(user.userId);
-    v.deviceId = QString::number(user.deviceId);
-    v.orgPortAllocMode = QString::fromStdString(user.orgPortAllocMode);
-    v.orgPortCount = QString::number(user.orgPortCount);
-    v.serverVersion = QString::fromStdString(user.sarvelVersion);
-    v.language = models::CLinguist::getInstance()->getLanguageCode();
-    const models::CCallController *call = models::CCallController::getInstance();
-    v.hostConfId = call->m_qstrHosterConfId;
-    v.confNumber = call->m_qstrConfNumber;
-    v.voteId = call->m_qstrVoteId;
-    const helpers::CAppConfigUtils *config = helpers::CAppConfigUtils::getInstance();
-    v.confInfoAddress = config->getConfInfoAddress();
-    v.confManagementAddress = config->getConfManagementAddress();
-    v.contactsAddress = config->getContactsAddress();
-    v.confInviteAddress = config->getConfInviteAddress();
-    v.subConfAddress = config->getSubConfAddress();
-    return v;
 }
 
 QString CWebBrowserWrapperForm::getUrl() const
@@ -527,16 +485,6 @@ void CWebBrowserWrapperForm::slotProxyAuthenticationRequired(const QUrl &request
     authenticator->setPassword(config->getNetworkProxyPassword());
 }
 
-bool CWebBrowserWrapperForm::isConfiguredProxy(const QString &proxyHost)
-{
-    if (proxyHost.trimmed().isEmpty())
-        return false;
-    const QString configured = helpers::CUserConfigUtils::getInstance()->getNetworkProxyHostName().trimmed();
-    const QString application = QNetworkProxy::applicationProxy().hostName().trimmed();
-    return (!configured.isEmpty() && proxyHost.compare(configured, Qt::CaseInsensitive) == 0)
-           || (!application.isEmpty() && proxyHost.compare(application, Qt::CaseInsensitive) == 0);
-}
-
 void CWebBrowserWrapperForm::showEvent(QShowEvent *event)
 {
     m_showFlag = true;
@@ -544,13 +492,13 @@ void CWebBrowserWrapperForm::showEvent(QShowEvent *event)
         qInfo() << "Page used, only show the web page";
     else
         loadStart();
-    CBaseScaleWgt::showEvent(event);
+    CWebPageForm::showEvent(event);
 }
 
 void CWebBrowserWrapperForm::hideEvent(QHideEvent *event)
 {
     qInfo() << "m_webBrowserUrlType:" << m_webBrowserUrlType;
-    CBaseScaleWgt::hideEvent(event);
+    CWebPageForm::hideEvent(event);
 }
 
 void CWebBrowserWrapperForm::resizeEvent(QResizeEvent *event)
@@ -561,10 +509,9 @@ void CWebBrowserWrapperForm::resizeEvent(QResizeEvent *event)
         m_pWebView->setGeometry(area);
     m_pLoadingForm->setGeometry(area);
     m_pLoadFailedForm->setGeometry(area);
-    CBaseScaleWgt::resizeEvent(event);
+    CWebPageForm::resizeEvent(event);
 }
 
-// The cache rule, on the default profile that every embedded page shares.
 void CWebBrowserWrapperForm::clearWebDiskCache()
 {
     QWebEngineProfile *p = profile();

@@ -1,4 +1,4 @@
-#include "views/whiteboard/web/whiteboardwebscripts.h"
+#include "views/webengine/whiteboardwebscripts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

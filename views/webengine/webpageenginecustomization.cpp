@@ -1,4 +1,4 @@
-#include "views/web/webpageenginecustomization.h"
+#include "views/webengine/webpageenginecustomization.h"
 
 #include <QDebug>
 #include <QDesktopServices>

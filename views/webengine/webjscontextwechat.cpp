@@ -1,4 +1,4 @@
-#include "views/web/webjscontextwechat.h"
+#include "views/webengine/webjscontextwechat.h"
 
 #include <QDebug>
 

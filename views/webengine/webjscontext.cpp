@@ -1,4 +1,4 @@
-#include "views/web/webjscontext.h"
+#include "views/webengine/webjscontext.h"
 
 #include <QDebug>
 #include <QDesktopServices>

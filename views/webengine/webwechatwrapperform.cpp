@@ -1,4 +1,4 @@
-#include "views/web/webwechatwrapperform.h"
+#include "views/webengine/webwechatwrapperform.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -15,12 +15,12 @@
 #include "helpers/generalutils.h"
 #include "helpers/userconfigutils.h"
 #include "models/loginmanager.h"
-#include "views/web/webbrowserwrapperform.h"
-#include "views/web/webchannelquiet.h"
-#include "views/web/webjscontextwechat.h"
-#include "views/web/webpageenginecustomization.h"
+#include "views/webengine/webbrowserwrapperform.h"
+#include "views/webengine/webchannelquiet.h"
+#include "views/webengine/webjscontextwechat.h"
+#include "views/webengine/webpageenginecustomization.h"
 #include "views/web/weburls.h"
-#include "views/web/webpalette.h"
+#include "views/webengine/webpalette.h"
 
 namespace kx_app::views {
 

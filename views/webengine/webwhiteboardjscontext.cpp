@@ -1,4 +1,4 @@
-#include "views/whiteboard/web/webwhiteboardjscontext.h"
+#include "views/webengine/webwhiteboardjscontext.h"
 
 #include <QDebug>
 

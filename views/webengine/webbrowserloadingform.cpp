@@ -1,4 +1,4 @@
-#include "views/web/webbrowserloadingform.h"
+#include "views/webengine/webbrowserloadingform.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
