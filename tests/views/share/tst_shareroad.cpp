@@ -164,7 +164,7 @@ bool TestShareRoad::shareTile(const std::function<CWidgetContentSub *(CSelectSha
     kx::engine::KXContentSourceList *list = CKXSdkManager::m_pInstance->getContentSourceList();
     if (!list)
         return false;
-    auto *chooser = new CSelectShareContent(CKXSdkManager::m_pInstance);
+    auto *chooser = new CSelectShareContent(CCallController::getInstance(), CKXSdkManager::m_pInstance);
     chooser->setWindowModality(Qt::WindowModal);
     chooser->setContentSourceList(*list);
     chooser->setShareSoundChecked(false);
