@@ -239,7 +239,7 @@ void TestAnnotation::layerMatchesFullRedraw()
 
 void TestAnnotation::toolBarSignals()
 {
-    PaintListWidget bar;
+    PaintListWidget bar(kx_app::models::CCallController::getInstance());
     bar.show();
     QSignalSpy pen(&bar, &PaintListWidget::penClicked);
     QSignalSpy selectPen(&bar, &PaintListWidget::selectPenClicked);
@@ -274,7 +274,7 @@ void TestAnnotation::toolBarSignals()
 
 void TestAnnotation::toolBarDrag()
 {
-    PaintListWidget bar;
+    PaintListWidget bar(kx_app::models::CCallController::getInstance());
     bar.show();
     bar.move(100, 100);
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
@@ -302,7 +302,7 @@ void TestAnnotation::toolBarDrag()
 
 void TestAnnotation::toolBarWhiteboardSets()
 {
-    PaintListWidget bar;
+    PaintListWidget bar(kx_app::models::CCallController::getInstance());
     bar.setReceiveWhiteBoardType();
     QVERIFY(bar.button("button_mouse")->isHidden());
     QVERIFY(bar.button("button_exit")->isHidden());
