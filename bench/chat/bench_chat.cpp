@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
 #include "models/mirelchatbridge.h"
@@ -102,7 +103,8 @@ int main(int argc, char **argv)
     QVector<double> perMessage;
     QObject::connect(elm, &CELoginManager::signaleventMessageReciveData, [&] { slot.start(); });
     CChatDlg *chat = CChatDlg::getInstance();
-    chat->initConnect(new kx_app::models::CMirelChatBridge(elm, qApp), kx_app::models::CKXSdkManager::m_pInstance);
+    chat->initConnect(new kx_app::models::CMirelChatBridge(elm, qApp), CCallController::getInstance(),
+                      CLoginManager::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     QObject::connect(elm, &CELoginManager::signaleventMessageReciveData,
                      [&] { perMessage << slot.nsecsElapsed() / 1e6; });
 

@@ -49,16 +49,6 @@ const char kSendHoverTemplate[] = "#pBt_send{font-size:%1px;color:#4381ff;border
 const char kSettingTemplate[] =
     "#pBt_setting{image:url(:/resources/images/chat/%1.svg);outline:none;border:none;}";
 
-bool signedInWithAccount()
-{
-    return CLoginManager::getInstance()->m_loginStatus == models::enums::LoggedIn;
-}
-
-bool chatAllowedForUser()
-{
-    return CLoginManager::getInstance()->getUserInfo().featureSupport.chatInConference;
-}
-
 QPushButton *iconButton(const char *name, int w, int h, QWidget *parent)
 {
     auto *b = new QPushButton(parent);
@@ -96,6 +86,21 @@ CChatDlg *CChatDlg::getInstance()
 const QMap<int, QString> &CChatDlg::emojiTable()
 {
     return chatEmojiTable();
+}
+
+bool CChatDlg::signedInWithAccount() const
+{
+    return m_pLogin && m_pLogin->m_loginStatus == models::enums::LoggedIn;
+}
+
+bool CChatDlg::chatAllowedForUser() const
+{
+    return m_pLogin && m_pLogin->getUserInfo().featureSupport.chatInConference;
+}
+
+bool CChatDlg::isConferenceHoster() const
+{
+    return m_pCall && m_pCall->isConferenceHoster();
 }
 
 CChatDlg::CChatDlg() : CBaseScaleDlg(nullptr)
@@ -296,13 +301,16 @@ void CChatDlg::initUI()
             &CChatDlg::slotOnLanguageChanged);
 }
 
-void CChatDlg::initConnect(CMirelChatBridge *bridge, const models::CKXSdkManagerRef &engine)
+void CChatDlg::initConnect(CMirelChatBridge *bridge, models::CCallController *call, CLoginManager *login,
+                           const models::CKXSdkManagerRef &engine)
 {
     qInfo() << "connected:" << m_bConnected;
     if (m_bConnected || !bridge)
         return;
     m_bConnected = true;
     m_pBridge = bridge;
+    m_pCall = call;
+    m_pLogin = login;
     m_pEngine = &engine;
     CMirelChatBridge *e = bridge;
     connect(e, &CMirelChatBridge::signaleventEMError, this, &CChatDlg::sloteventEMError);
@@ -475,7 +483,7 @@ void CChatDlg::showEvent(QShowEvent *event)
     qInfo() << "CChatDlg::showEvent";
     m_scaleHelper.init(560, 512, this);
     CBaseScaleDlg::showEvent(event);
-    m_pBtControl->setVisible(models::CCallController::getInstance()->isConferenceHoster());
+    m_pBtControl->setVisible(isConferenceHoster());
     messageShow();
 }
 
@@ -1169,7 +1177,7 @@ void CChatDlg::sloteventJoinConversationSucceed(EMConversationInfo &)
     emit signal_unreadMessageInfo(std::string(), std::string(), n);
     if (m)
         m->setPageLength(30);
-    const bool host = models::CCallController::getInstance()->isConferenceHoster();
+    const bool host = isConferenceHoster();
     kx::engine::KXConfChatOptions options = kxEngine()->getInConfChatOptions();
     options.range = normaliseChatRange(options.range);
     m_pBtControl->setVisible(host);

@@ -25,6 +25,8 @@ namespace custom_controls {
 class CClickedLabel;
 }
 namespace models {
+class CCallController;
+class CLoginManager;
 class CMirelChatBridge;
 }
 namespace views {
@@ -47,13 +49,16 @@ public:
     static const QMap<int, QString> &emojiTable();
 
     // Connects the window to its messaging bridge (sending, reading and the
-    // chat events all go through it) and to the video engine adapter its maker
+    // chat events all go through it), to the call model (whether the user
+    // hosts the meeting), to the sign-in model (how the user signed in and
+    // whether chat is allowed) and to the video engine adapter its maker
     // holds (the reference follows the adapter as it is created and released,
     // so the maker's reference must outlive the window); later calls, and a
     // call without a bridge, do nothing. Until then the window counts as not
-    // joined, and what it asks of the engine reaches the adapter's refusing
-    // stand-in.
-    void initConnect(models::CMirelChatBridge *bridge, const models::CKXSdkManagerRef &engine);
+    // joined, the user as neither host nor signed in with an account, and what
+    // it asks of the engine reaches the adapter's refusing stand-in.
+    void initConnect(models::CMirelChatBridge *bridge, models::CCallController *call, models::CLoginManager *login,
+                     const models::CKXSdkManagerRef &engine);
     bool isConnected() const { return m_bConnected; }
 
     void setInlayoutButtonEnabled(bool enabled);
@@ -222,6 +227,11 @@ private:
     QString m_mergeStyle;
     bool m_bConnected = false;
     QPointer<models::CMirelChatBridge> m_pBridge;
+    models::CCallController *m_pCall = nullptr;
+    models::CLoginManager *m_pLogin = nullptr;
+    bool signedInWithAccount() const;
+    bool chatAllowedForUser() const;
+    bool isConferenceHoster() const;
     // Never set: what the window asks of the engine before it is connected.
     const models::CKXSdkManagerRef m_noEngine;
     const models::CKXSdkManagerRef *m_pEngine = &m_noEngine;

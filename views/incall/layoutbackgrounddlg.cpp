@@ -193,7 +193,7 @@ void CLayoutBackgroundDlg::initWidgets()
 
     m_pCallWaitingWidget = new CallWaitingWidget(nullptr);
     m_pCallWaitingWidget->setParent(this, Qt::SplashScreen);
-    m_pCallInviteWidget = new CallInviteWidget(nullptr);
+    m_pCallInviteWidget = new CallInviteWidget(m_pCall, nullptr);
     m_pCallInviteWidget->setParent(this, Qt::SplashScreen);
     m_pWaitingRoomWidget = new CallWaitingRoomWidget(nullptr);
     m_pWaitingRoomWidget->setParent(this, Qt::SplashScreen);

@@ -4,6 +4,8 @@
 #include "app/productname.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
+#include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "views/settings/pages/audiosettingspage.h"
 #include "views/settings/pages/backgroundsettingspage.h"
 #include "views/settings/pages/generalsettingspage.h"
@@ -85,11 +87,15 @@ CSettingsForm::CSettingsForm(QWidget *parent, const settings::EngineRef &engine)
     m_pTwgtSettingsPages = new QTabWidget(this);
     m_pTwgtSettingsPages->setObjectName(QStringLiteral("twgtSettingsPages"));
     m_pTwgtSettingsPages->tabBar()->hide();
+    // The form's makers do not hand the models in yet: the form looks them up
+    // once for the pages that tell the call model or read the sign-in model.
+    models::CCallController *call = models::CCallController::getInstance();
+    models::CLoginManager *login = models::CLoginManager::getInstance();
     m_pGeneral = new CGeneralSettingsPage(m_bSiteNameCustomization, nullptr, m_engine);
-    m_pVideo = new CVideoSettingsPage(m_nRenderMode, nullptr, m_engine);
+    m_pVideo = new CVideoSettingsPage(m_nRenderMode, nullptr, call, m_engine);
     m_pAudio = new CAudioSettingsPage(nullptr, m_engine);
     m_pReport = new CNetworkReportSettingsPage(nullptr, m_engine);
-    m_pNetwork = new CNetworkDetectionSettingsPage(nullptr, m_engine);
+    m_pNetwork = new CNetworkDetectionSettingsPage(nullptr, login, m_engine);
     m_pProxy = new CProxySettingsPage;
     m_pSiteName = new CSiteNameSettingsPage;
     m_pBackground = new CBackgroundSettingsPage(nullptr, m_engine);

@@ -55,8 +55,9 @@ QPushButton *handButton(QWidget *parent, const char *name)
 
 } // namespace
 
-CSelectShareContent::CSelectShareContent(const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleWgt(parent), m_engine(engine)
+CSelectShareContent::CSelectShareContent(CCallController *call, const models::CKXSdkManagerRef &engine,
+                                         QWidget *parent)
+    : CBaseScaleWgt(parent), m_pCall(call), m_engine(engine)
 {
     // The base does not hand the parent on; the opener's window owns the chooser.
     if (parent)
@@ -75,7 +76,7 @@ CSelectShareContent::CSelectShareContent(const models::CKXSdkManagerRef &engine,
     m_scaleHelper = new CWidgetScaleHelper;
     retranslate();
 
-    widget_Whitelist->setVisible(CCallController::getInstance()->getWhiteList());
+    widget_Whitelist->setVisible(m_pCall->getWhiteList());
 
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(desktopwidget, &CWidgetContents::signal_contentSelected, this, &CSelectShareContent::slot_contentSelected);
@@ -256,7 +257,7 @@ void CSelectShareContent::retranslate()
 void CSelectShareContent::setContentSourceList(const kx::engine::KXContentSourceList &list)
 {
     desktopwidget->setContent(list, 0, nullptr);
-    if (CCallController::getInstance()->getContentSupportedMode() & 2)
+    if (m_pCall->getContentSupportedMode() & 2)
         desktopwidget->addWhiteBoardTile();
     desktopwidget->showTiles();
     m_stackedWidget->setContent(list, 1, this);
@@ -306,7 +307,7 @@ void CSelectShareContent::on_pBtShare_clicked()
     m_engine->enableContentAudio(cBshareSound->isChecked());
     m_engine->enableContentHighFPS(m_pChkBoxContentHighFPS->isChecked());
     emit sigSelectedScreen4LocalContent(0);
-    CCallController *call = CCallController::getInstance();
+    CCallController *call = m_pCall;
     if (desktopTile && desktopTile->isWhiteboard()) {
         const bool nativeBoard = call->getContentSupportedMode() & 2;
         if (!call->getAcsJsonWebToken().isEmpty() || nativeBoard) {
@@ -366,7 +367,7 @@ void CSelectShareContent::tellShareRefused()
 
 void CSelectShareContent::stopCurrentContent()
 {
-    CCallController *call = CCallController::getInstance();
+    CCallController *call = m_pCall;
     const int status = call->getContentStreamStatus();
     qInfo() << "getContentStreamStatus:" << status;
     if (status == 3 || status == 4) {

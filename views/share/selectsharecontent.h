@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace kx_app {
 namespace models {
+class CCallController;
 class CKXSdkManagerRef;
 }
 namespace views {
@@ -26,8 +27,10 @@ class CSelectShareContent : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // Shares through the engine adapter its opener hands in.
-    explicit CSelectShareContent(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // Shares through the engine adapter, and reads and records the sharing state on the
+    // call model, both handed in by its opener.
+    CSelectShareContent(models::CCallController *call, const models::CKXSdkManagerRef &engine,
+                        QWidget *parent = nullptr);
     ~CSelectShareContent() override;
 
     void setContentSourceList(const kx::engine::KXContentSourceList &list);
@@ -80,6 +83,7 @@ private:
     void updatePageTips();
     void placeBubble(CArrowWidget *bubble, QWidget *icon);
 
+    models::CCallController *m_pCall = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     QFrame *Titlebar = nullptr;
     QLabel *titleName = nullptr;

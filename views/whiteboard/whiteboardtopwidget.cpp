@@ -34,8 +34,9 @@ QString img(const char *folder, const char *name)
 }
 } // namespace
 
-WhiteBoardTopWidget::WhiteBoardTopWidget(const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleWgt(parent), m_engine(engine), m_popups(this, engine)
+WhiteBoardTopWidget::WhiteBoardTopWidget(CCallController *call, const models::CKXSdkManagerRef &engine,
+                                         QWidget *parent)
+    : CBaseScaleWgt(parent), m_pCall(call), m_engine(engine), m_popups(this, engine)
 {
     setParent(nullptr);
     setupForm();
@@ -224,25 +225,25 @@ bool WhiteBoardTopWidget::eventFilter(QObject *watched, QEvent *event)
 
 void WhiteBoardTopWidget::slotSwitchMic()
 {
-    CShareBarForm::requestMic(m_muteBtn);
+    CShareBarForm::requestMic(m_pCall, m_muteBtn);
     refreshEnableMicBtnStatus();
 }
 
 void WhiteBoardTopWidget::slotSwitchCamera()
 {
-    CShareBarForm::requestCamera(m_cameraBtn);
+    CShareBarForm::requestCamera(m_pCall, m_cameraBtn);
     refreshEnableCameraBtnStatus();
 }
 
 void WhiteBoardTopWidget::refreshEnableMicBtnStatus()
 {
-    CShareBarForm::showMicState(m_muteBtn);
+    CShareBarForm::showMicState(m_pCall, m_muteBtn);
     emit sigRefreshStatus();
 }
 
 void WhiteBoardTopWidget::refreshEnableCameraBtnStatus()
 {
-    CShareBarForm::showCameraState(m_cameraBtn);
+    CShareBarForm::showCameraState(m_pCall, m_cameraBtn);
     emit sigRefreshStatus();
 }
 
@@ -385,12 +386,12 @@ void WhiteBoardTopWidget::slotOnParticipantHold(int number)
 
 void WhiteBoardTopWidget::refreshParticipantNumber()
 {
-    m_managerBtn->setParticipantNumber(CCallController::getInstance()->getParticipantNumber());
+    m_managerBtn->setParticipantNumber(m_pCall->getParticipantNumber());
 }
 
 void WhiteBoardTopWidget::refreshParticipantHoldNumber()
 {
-    m_managerBtn->setHoldNumber(CCallController::getInstance()->getParticipantHoldNumber());
+    m_managerBtn->setHoldNumber(m_pCall->getParticipantHoldNumber());
 }
 
 } // namespace views

@@ -14,6 +14,9 @@ class QTimer;
 class QToolButton;
 
 namespace kx_app {
+namespace models {
+class CCallController;
+}
 namespace views {
 
 // Top bar of the whiteboard window while the whiteboard is sent: the sender's name and,
@@ -22,8 +25,10 @@ class WhiteBoardTopWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // engine: the adapter the bar and its popups call, as the whiteboard window holds it.
-    explicit WhiteBoardTopWidget(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // call: the call model whose microphone, camera and counts the bar shows; engine: the
+    // adapter the bar and its popups call. Both as the whiteboard window holds them.
+    WhiteBoardTopWidget(models::CCallController *call, const models::CKXSdkManagerRef &engine,
+                        QWidget *parent = nullptr);
     ~WhiteBoardTopWidget() override;
 
     void muteAudio();
@@ -105,6 +110,7 @@ private:
     QWidget *widget_ShowPic = nullptr;
     QFrame *line = nullptr;
     QToolButton *m_pBtnShowPic = nullptr;
+    models::CCallController *m_pCall = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     // The microphone/speaker menu, the camera menu and the volume popup while open.
     CShareBarPopups m_popups;

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
 #include "models/mirelchatbridge.h"
@@ -114,6 +115,7 @@ int main(int argc, char **argv)
     CELoginManager::initialize();
     CChatDlg *chat = CChatDlg::getInstance();
     chat->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), &app),
+                      CCallController::getInstance(), CLoginManager::getInstance(),
                       kx_app::models::CKXSdkManager::m_pInstance);
     CELoginManager *elm = CELoginManager::getInstance();
     QObject::connect(elm, &CELoginManager::signaleventJoinConversationSucceed, &app, [elm, chat] {

@@ -17,6 +17,7 @@
 #include "../../models/chatfixture.h"
 #include "../../models/modelsfixture.h"
 #include "app/linguist.h"
+#include "models/callcontroller.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
 #include "models/mirelchatbridge.h"
@@ -114,7 +115,8 @@ void TstChatDlg::initTestCase()
     modelstest::writeWorld("[server]\nlatency_ms = 10\n");
     chattest::signInForChat();
     CELoginManager::initialize();
-    chat()->initConnect(new kx_app::models::CMirelChatBridge(elm(), qApp), kx_app::models::CKXSdkManager::m_pInstance);
+    chat()->initConnect(new kx_app::models::CMirelChatBridge(elm(), qApp), CCallController::getInstance(),
+                        CLoginManager::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     QSignalSpy button(chat(), &CChatDlg::signal_setChatButtonVisible);
     elm()->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), kGroup));
     QTRY_VERIFY_WITH_TIMEOUT(elm()->m_eConnectFlag, 10000);

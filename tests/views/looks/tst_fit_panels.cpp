@@ -8,6 +8,7 @@
 
 #include "../panels/panelsfixture.h"
 #include "fitharness.h"
+#include "models/callcontroller.h"
 #include "views/common/inputpasswordwidget.h"
 #include "views/panels/menus/menuaudiowidget.h"
 #include "views/panels/menus/menumorewidget.h"
@@ -64,7 +65,7 @@ std::vector<WindowCase> cases()
                  }});
     c.push_back({"statistics", [](double s) { return shown(new AtScale<CMediaStatisticsDlg>(s, kx_app::models::CKXSdkManager::m_pInstance)); }});
     c.push_back({"annotation_bar", [](double s) {
-                     auto *w = new AtScale<PaintListWidget>(s);
+                     auto *w = new AtScale<PaintListWidget>(s, kx_app::models::CCallController::getInstance());
                      w->show();
                      w->setPenChecked();
                      return static_cast<QWidget *>(w);

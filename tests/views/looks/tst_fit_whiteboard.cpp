@@ -8,6 +8,7 @@
 
 #include "../whiteboard/wbfixture.h"
 #include "fitharness.h"
+#include "models/callcontroller.h"
 #include "views/share/annotation/paintlistwidget.h"
 #include "views/whiteboard/native/whiteboardinteractivewidget.h"
 #include "views/whiteboard/whiteboardtopwidget.h"
@@ -20,7 +21,10 @@ namespace {
 
 struct ScaledBoard : WhiteBoardDlg
 {
-    ScaledBoard() : WhiteBoardDlg(kx_app::models::CKXSdkManager::m_pInstance) {}
+    ScaledBoard()
+        : WhiteBoardDlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance)
+    {
+    }
     void force(double s)
     {
         m_scale = s;

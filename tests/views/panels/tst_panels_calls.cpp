@@ -90,7 +90,7 @@ void TstPanelsCalls::inviteTexts()
     QFETCH(QString, number);
     QFETCH(QString, withNumber);
     QFETCH(QString, withoutNumber);
-    CallInviteWidget w;
+    CallInviteWidget w(CCallController::getInstance());
     w.inviterLabel()->hide();
     w.setInviteInfo(p2p, peer, number);
     QVERIFY(!w.inviterLabel()->isHidden());
@@ -103,7 +103,7 @@ void TstPanelsCalls::inviteTexts()
 void TstPanelsCalls::invitePicture()
 {
     CCallController *cc = CCallController::getInstance();
-    CallInviteWidget w;
+    CallInviteWidget w(CCallController::getInstance());
     // A point-to-point call whose picture has not arrived shows none.
     cc->m_p2pImgPath.clear();
     w.setInviteInfo(true, "Alice", "");
@@ -122,7 +122,7 @@ void TstPanelsCalls::invitePicture()
 
 void TstPanelsCalls::inviteButtonsDropReentrantClicks()
 {
-    CallInviteWidget w;
+    CallInviteWidget w(CCallController::getInstance());
     int answers = 0;
     int hangUps = 0;
     connect(&w, &CallInviteWidget::sigAnswer, this, [&] {
@@ -146,7 +146,7 @@ void TstPanelsCalls::p2pPictureAndScale()
 {
     CCallController *cc = CCallController::getInstance();
     cc->m_p2pImgPath.clear();
-    CallP2pWidget w;
+    CallP2pWidget w(CCallController::getInstance());
     QVERIFY(w.windowFlags() & Qt::Tool);
     QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
     w.setPeerName("Alice");
@@ -289,7 +289,7 @@ void TstPanelsCalls::chineseTexts()
     CallWaitingWidget waiting;
     waiting.onSetPeopleNumber("3");
     CAudioModeWidget audio;
-    CallInviteWidget invite;
+    CallInviteWidget invite(CCallController::getInstance());
     invite.setInviteInfo(true, "Alice", "");
     const QString transfer = room.textLabel()->text();
     const QString queue = waiting.peopleNumberLabel()->text();
@@ -319,7 +319,7 @@ void TstPanelsCalls::screenshots()
     const QString suffix = m_showDialing ? QString() : QStringLiteral("_nodial");
     CCallController::getInstance()->m_p2pImgPath = m_peerPicture;
     {
-        AtScale<CallInviteWidget> w(scale);
+        AtScale<CallInviteWidget> w(scale, CCallController::getInstance());
         w.resize(1280, 740);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -335,7 +335,7 @@ void TstPanelsCalls::screenshots()
     if (!m_showDialing)
         return;
     {
-        CallP2pWidget w;
+        CallP2pWidget w(CCallController::getInstance());
         w.resize(int(1280 * scale), int(740 * scale));
         // Over the layout window's dark video area, as the layout shows it.
         QWidget host;

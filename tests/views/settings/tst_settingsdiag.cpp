@@ -358,7 +358,7 @@ void TestSettingsDiag::resultRowsAndTitles()
                             "{\"direction\":\"up\",\"net_quality\":5}]}";
     NetworkCheckDirection down, up;
     QVERIFY(parseNetworkCheckReport(json, &down, &up).parsed);
-    CNetworkDetectionSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
+    CNetworkDetectionSettingsPage page(nullptr, kx_app::models::CLoginManager::getInstance(), CKXSdkManager::m_pInstance);
     QTableWidget *recv = page.receiveTable();
     CNetworkreportDataTableWidget::getInstance()->updateTable(recv, down);
     CNetworkreportDataTableWidget::getInstance()->updateTable(page.sendTable(), up);
@@ -395,7 +395,7 @@ void TestSettingsDiag::errorTexts()
 {
     QFETCH(QByteArray, report);
     QFETCH(QString, text);
-    CNetworkDetectionSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
+    CNetworkDetectionSettingsPage page(nullptr, kx_app::models::CLoginManager::getInstance(), CKXSdkManager::m_pInstance);
     page.evaluateReport(report.toStdString());
     QCOMPARE(page.currentNetworkPage(), int(CNetworkDetectionSettingsPage::PageError));
     QCOMPARE(page.errorTipsLabel()->text(), text);
@@ -403,7 +403,7 @@ void TestSettingsDiag::errorTexts()
 
 void TestSettingsDiag::resultsResetEachEvaluation()
 {
-    CNetworkDetectionSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
+    CNetworkDetectionSettingsPage page(nullptr, kx_app::models::CLoginManager::getInstance(), CKXSdkManager::m_pInstance);
     page.evaluateReport("{\"err_code\":0,\"report\":[{\"direction\":\"down_link\",\"net_quality\":2},"
                         "{\"direction\":\"up_link\",\"bits_per_second\":900,\"net_quality\":1}]}");
     QCOMPARE(page.upLinkResult().bits_per_second, 900);
@@ -416,7 +416,7 @@ void TestSettingsDiag::resultsResetEachEvaluation()
 
 void TestSettingsDiag::detectionTimingWithEngine()
 {
-    CNetworkDetectionSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
+    CNetworkDetectionSettingsPage page(nullptr, kx_app::models::CLoginManager::getInstance(), CKXSdkManager::m_pInstance);
     page.setCheckDuration(1600); // 10 ms ticks, 160 steps as always
     QSignalSpy routes(&page, &CNetworkDetectionSettingsPage::sigRoutesUpdated);
     page.updateNetwork();
@@ -459,7 +459,7 @@ void TestSettingsDiag::detectionTimingWithEngine()
 
 void TestSettingsDiag::failedStartReleasesTool()
 {
-    CNetworkDetectionSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
+    CNetworkDetectionSettingsPage page(nullptr, kx_app::models::CLoginManager::getInstance(), CKXSdkManager::m_pInstance);
     QSignalSpy routes(&page, &CNetworkDetectionSettingsPage::sigRoutesUpdated);
     page.updateNetwork();
     QVERIFY(routes.wait(5000));
@@ -484,7 +484,7 @@ void TestSettingsDiag::failedStartReleasesTool()
 void TestSettingsDiag::emptyRouteList()
 {
     CUserConfigUtils::getInstance()->setServerAddress(1, "");
-    CNetworkDetectionSettingsPage page(nullptr, CKXSdkManager::m_pInstance);
+    CNetworkDetectionSettingsPage page(nullptr, kx_app::models::CLoginManager::getInstance(), CKXSdkManager::m_pInstance);
     QSignalSpy routes(&page, &CNetworkDetectionSettingsPage::sigRoutesUpdated);
     page.updateNetwork();
     QVERIFY(routes.wait(5000));

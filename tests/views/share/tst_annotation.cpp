@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "models/callcontroller.h"
 #include "testsupport.h"
 #include "views/share/annotation/annotationpalette.h"
 #include "views/share/annotation/colorbutton.h"
@@ -45,7 +46,11 @@ template <typename T>
 class Scaled : public T
 {
 public:
-    explicit Scaled(double scale) : m_avail(0, 0, int(1600 * scale), int(900 * scale)) {}
+    template <class... Args>
+    explicit Scaled(double scale, Args &&...args)
+        : T(std::forward<Args>(args)...), m_avail(0, 0, int(1600 * scale), int(900 * scale))
+    {
+    }
 
 protected:
     QRect availableScreenGeometry() const override { return m_avail; }
@@ -234,7 +239,7 @@ void TestAnnotation::layerMatchesFullRedraw()
 
 void TestAnnotation::toolBarSignals()
 {
-    PaintListWidget bar;
+    PaintListWidget bar(kx_app::models::CCallController::getInstance());
     bar.show();
     QSignalSpy pen(&bar, &PaintListWidget::penClicked);
     QSignalSpy selectPen(&bar, &PaintListWidget::selectPenClicked);
@@ -269,7 +274,7 @@ void TestAnnotation::toolBarSignals()
 
 void TestAnnotation::toolBarDrag()
 {
-    PaintListWidget bar;
+    PaintListWidget bar(kx_app::models::CCallController::getInstance());
     bar.show();
     bar.move(100, 100);
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
@@ -297,7 +302,7 @@ void TestAnnotation::toolBarDrag()
 
 void TestAnnotation::toolBarWhiteboardSets()
 {
-    PaintListWidget bar;
+    PaintListWidget bar(kx_app::models::CCallController::getInstance());
     bar.setReceiveWhiteBoardType();
     QVERIFY(bar.button("button_mouse")->isHidden());
     QVERIFY(bar.button("button_exit")->isHidden());
@@ -409,7 +414,7 @@ void TestAnnotation::screenshots_data()
 void TestAnnotation::screenshots()
 {
     QFETCH(double, scale);
-    Scaled<PaintListWidget> bar(scale);
+    Scaled<PaintListWidget> bar(scale, kx_app::models::CCallController::getInstance());
     bar.move(10, 10);
     bar.show();
     bar.setPenChecked();

@@ -44,7 +44,8 @@ class ScaledChooser : public CSelectShareContent
 {
 public:
     explicit ScaledChooser(double scale)
-        : CSelectShareContent(CKXSdkManager::m_pInstance), m_avail(0, 0, int(1600 * scale), int(900 * scale))
+        : CSelectShareContent(CCallController::getInstance(), CKXSdkManager::m_pInstance),
+          m_avail(0, 0, int(1600 * scale), int(900 * scale))
     {
     }
 

@@ -164,7 +164,7 @@ bool TestShareRoad::shareTile(const std::function<CWidgetContentSub *(CSelectSha
     kx::engine::KXContentSourceList *list = CKXSdkManager::m_pInstance->getContentSourceList();
     if (!list)
         return false;
-    auto *chooser = new CSelectShareContent(CKXSdkManager::m_pInstance);
+    auto *chooser = new CSelectShareContent(CCallController::getInstance(), CKXSdkManager::m_pInstance);
     chooser->setWindowModality(Qt::WindowModal);
     chooser->setContentSourceList(*list);
     chooser->setShareSoundChecked(false);
@@ -183,7 +183,7 @@ bool TestShareRoad::shareTile(const std::function<CWidgetContentSub *(CSelectSha
 void TestShareRoad::layOver()
 {
     if (!m_overlay)
-        m_overlay = new CbackgroundWidget(CKXSdkManager::m_pInstance, nullptr);
+        m_overlay = new CbackgroundWidget(CCallController::getInstance(), CKXSdkManager::m_pInstance, nullptr);
     m_overlay->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!m_surface)
         m_surface = new WhiteBoard(nullptr);

@@ -144,7 +144,7 @@ void TestWbWindow::startOrder_data()
 void TestWbWindow::startOrder()
 {
     QFETCH(bool, sending);
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(sending);
     dlg.isSendWhiteBoard(sending);
     QStringList expected{QString("sending %1").arg(sending), QString("ready %1").arg(sending), "penWidth 1",
@@ -183,7 +183,7 @@ void TestWbWindow::nativeBoardByContentMode()
         seen = n;
         return g_board = new RecordingBoard;
     });
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(sending);
     QCOMPARE(seen, native);
     WhiteBoardDlg::setBoardFactory([](bool) { return g_board = new RecordingBoard; });
@@ -191,7 +191,7 @@ void TestWbWindow::nativeBoardByContentMode()
 
 void TestWbWindow::penPickerOpensAndCloses()
 {
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     dlg.show();
@@ -207,7 +207,7 @@ void TestWbWindow::penPickerOpensAndCloses()
 
 void TestWbWindow::markerNeedsSecondClick()
 {
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(false);
     dlg.isSendWhiteBoard(false);
     dlg.show();
@@ -220,7 +220,7 @@ void TestWbWindow::markerNeedsSecondClick()
 
 void TestWbWindow::colourFromPalette()
 {
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     g_board->calls.clear();
@@ -246,7 +246,7 @@ void TestWbWindow::sizeLevels()
     QFETCH(bool, marker);
     QFETCH(int, step);
     QFETCH(QString, expected);
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.colorPicker()->setNitePen(marker);
     g_board->calls.clear();
@@ -256,7 +256,7 @@ void TestWbWindow::sizeLevels()
 
 void TestWbWindow::pickerPlacement()
 {
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     const int a = QGuiApplication::primaryScreen()->availableVirtualGeometry().height();
@@ -285,7 +285,7 @@ void TestWbWindow::snapshotSaved()
     CUserConfigUtils::getInstance()->setScreenPicPathUtf8(dir.path());
     QString text;
     WhiteBoardDlg::setAlertHook([&text](QWidget *, const QString &, const QString &t) { text = t; });
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -306,7 +306,7 @@ void TestWbWindow::stopWithAutoSnapshot()
     CUserConfigUtils::getInstance()->setAutoCaptureWin(true);
     QStringList order;
     WhiteBoardDlg::setAlertHook([&order](QWidget *, const QString &, const QString &) { order << "alert"; });
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     connect(&dlg, &WhiteBoardDlg::sigHiddenWhiteBoard, [&order] { order << "hidden"; });
@@ -319,7 +319,7 @@ void TestWbWindow::stopWithAutoSnapshot()
 
 void TestWbWindow::updateWebScaleUsesOwnFactor()
 {
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     g_board->calls.clear();
     dlg.updateWebScale(7.5);
@@ -328,7 +328,7 @@ void TestWbWindow::updateWebScaleUsesOwnFactor()
 
 void TestWbWindow::hideRestoresMaximised()
 {
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.show();
     dlg.slotOnWinMax();
@@ -391,7 +391,7 @@ void TestWbWindow::uploadRefusals()
     }
     kx_app::models::CCallController::getInstance()->m_qstrWhiteBoardServer = server;
     WhiteBoardDlg::setFileChooser([path](QWidget *) { return path; });
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     QSignalSpy done(&dlg, &WhiteBoardDlg::sigBackgroundUploadDone);
     dlg.slotClickedSelect();
@@ -424,7 +424,7 @@ void TestWbWindow::uploadStatus()
     img.fill(Qt::green);
     QVERIFY(img.save(path));
     WhiteBoardDlg::setFileChooser([path](QWidget *) { return path; });
-    WhiteBoardDlg dlg(kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     QSignalSpy done(&dlg, &WhiteBoardDlg::sigBackgroundUploadDone);
     g_board->calls.clear();
@@ -455,7 +455,11 @@ void TestWbWindow::screenshots()
     link.records.push_back(wbtest::record(4, QColor(255, 0, 0), 4, {{600, 80}, {900, 300}}));
     WhiteBoardDlg::setBoardFactory([](bool) { return new WhiteBoardInteractiveWidget; });
     struct Scaled : WhiteBoardDlg {
-        Scaled() : WhiteBoardDlg(kx_app::models::CKXSdkManager::m_pInstance) {}
+        Scaled()
+            : WhiteBoardDlg(kx_app::models::CCallController::getInstance(),
+                            kx_app::models::CKXSdkManager::m_pInstance)
+        {
+        }
         void force(double s) { m_scale = s; onScreenChanged(); }
     } dlg;
     dlg.createBoard(true);

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QWidget>
 
+#include "models/callcontroller.h"
 #include "models/modeltypes.h"
 #include "views/chat/chatdlg.h"
 #include "views/chat/hot/chathotgroup.h"
@@ -28,7 +29,7 @@ void raiseIfVisible(QWidget *w)
 CInCallSideWindows::CInCallSideWindows(Hooks hooks, QObject *chatSource, QWidget *ringingHome, QObject *parent)
     : QObject(parent), m_hooks(std::move(hooks)), m_pChatSource(chatSource)
 {
-    m_pRinging = new CallP2pWidget(nullptr);
+    m_pRinging = new CallP2pWidget(models::CCallController::getInstance(), nullptr);
     // It lives as long as the manager: closing it only hides it.
     m_pRinging->setAttribute(Qt::WA_DeleteOnClose, false);
     m_pRinging->setParent(ringingHome, kOwnedFrameless);

@@ -281,7 +281,7 @@ void CLayoutToolbarDlg::slotOnShareClicked()
     if (m_pSelectShareContentForm) {
         qInfo() << "m_pSelectShareContentForm has been initiated";
     } else {
-        m_pSelectShareContentForm = new CSelectShareContent(m_engine, parentWidget());
+        m_pSelectShareContentForm = new CSelectShareContent(m_pCall, m_engine, parentWidget());
         m_pSelectShareContentForm->setWindowModality(Qt::WindowModal);
         m_pSelectShareContentForm->installEventFilter(this);
         m_pSelectShareContentForm->setContentSourceList(*list);

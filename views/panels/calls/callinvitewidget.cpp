@@ -27,7 +27,8 @@ QString CallInviteWidget::defaultHeadImage()
     return QStringLiteral(":/resources/images/layout-operationbar/icon_noselect.png");
 }
 
-CallInviteWidget::CallInviteWidget(QWidget *parent) : CBaseScaleWgt(parent)
+CallInviteWidget::CallInviteWidget(CCallController *call, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pCall(call)
 {
     setObjectName(QStringLiteral("CallInviteWidget"));
     resize(1280, 740);
@@ -117,7 +118,7 @@ CallInviteWidget::CallInviteWidget(QWidget *parent) : CBaseScaleWgt(parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     connect(m_answer, &QPushButton::clicked, this, &CallInviteWidget::slotOnAnswerAction);
     connect(m_hangUp, &QPushButton::clicked, this, &CallInviteWidget::slotOnHangUpAction);
-    connect(CCallController::getInstance(), &CCallController::signal_downloadFinished, this,
+    connect(m_pCall, &CCallController::signal_downloadFinished, this,
             &CallInviteWidget::slot_downloadFinished);
 }
 
@@ -157,7 +158,7 @@ void CallInviteWidget::updateHeadImage()
 
 void CallInviteWidget::slot_downloadFinished()
 {
-    m_headPath = CCallController::getInstance()->m_p2pImgPath;
+    m_headPath = m_pCall->m_p2pImgPath;
     updateHeadImage();
 }
 

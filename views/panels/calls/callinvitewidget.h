@@ -7,6 +7,10 @@ class QLabel;
 class QPushButton;
 class SinAnimationWidget;
 
+namespace kx_app::models {
+class CCallController;
+}
+
 namespace kx_app::views {
 
 // Full-window overlay of a ringing call or meeting invitation: who calls, the
@@ -16,7 +20,8 @@ class CallInviteWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CallInviteWidget(QWidget *parent = nullptr);
+    // call: the call model that downloads the caller's picture, handed in by the maker.
+    explicit CallInviteWidget(models::CCallController *call, QWidget *parent = nullptr);
     ~CallInviteWidget() override;
 
     void setInviteInfo(bool isP2p, const QString &peerName, const QString &confNumber);
@@ -51,6 +56,7 @@ protected:
 private:
     void updateHeadImage();
 
+    models::CCallController *m_pCall = nullptr;
     bool m_bP2p = false;
     QString m_headPath;
     QString m_shownHead;

@@ -15,7 +15,7 @@ namespace kx_app::views {
 using helpers::CGeneralUtils;
 using models::CCallController;
 
-CallP2pWidget::CallP2pWidget(QWidget *parent) : CBaseScaleWgt(parent)
+CallP2pWidget::CallP2pWidget(CCallController *call, QWidget *parent) : CBaseScaleWgt(parent), m_pCall(call)
 {
     setObjectName(QStringLiteral("CallP2pWidget"));
     resize(1280, 740);
@@ -69,7 +69,7 @@ CallP2pWidget::CallP2pWidget(QWidget *parent) : CBaseScaleWgt(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     connect(m_hangUpBtn, &QPushButton::clicked, this, &CallP2pWidget::slotOnHangUpBtnClicked);
-    connect(CCallController::getInstance(), &CCallController::signal_downloadFinished, this,
+    connect(m_pCall, &CCallController::signal_downloadFinished, this,
             &CallP2pWidget::slot_downloadFinished);
     m_scaleHelper.init(width(), height(), this);
 }
@@ -110,7 +110,7 @@ void CallP2pWidget::slotOnHangUpBtnClicked()
 
 void CallP2pWidget::slot_downloadFinished()
 {
-    m_headPath = CCallController::getInstance()->m_p2pImgPath;
+    m_headPath = m_pCall->m_p2pImgPath;
     updateHeadImage();
 }
 

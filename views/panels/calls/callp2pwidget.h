@@ -6,6 +6,10 @@
 class QLabel;
 class QPushButton;
 
+namespace kx_app::models {
+class CCallController;
+}
+
 namespace kx_app::views {
 
 // Overlay while the user calls one peer who has not answered yet: the peer's
@@ -14,7 +18,8 @@ class CallP2pWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit CallP2pWidget(QWidget *parent = nullptr);
+    // call: the call model that downloads the peer's picture, handed in by the maker.
+    explicit CallP2pWidget(models::CCallController *call, QWidget *parent = nullptr);
     ~CallP2pWidget() override;
 
     void setPeerName(const QString &name);
@@ -39,6 +44,7 @@ protected:
 private:
     void updateHeadImage();
 
+    models::CCallController *m_pCall = nullptr;
     QString m_headPath;
     QString m_shownHead;
     CWidgetScaleHelper m_scaleHelper;

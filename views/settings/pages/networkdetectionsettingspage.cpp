@@ -57,8 +57,9 @@ QWidget *centredPage(const char *name, std::initializer_list<QWidget *> widgets,
 }
 } // namespace
 
-CNetworkDetectionSettingsPage::CNetworkDetectionSettingsPage(QWidget *parent, const settings::EngineRef &engine)
-    : QWidget(parent), m_engine(engine)
+CNetworkDetectionSettingsPage::CNetworkDetectionSettingsPage(QWidget *parent, CLoginManager *login,
+                                                             const settings::EngineRef &engine)
+    : QWidget(parent), m_pLogin(login), m_engine(engine)
 {
     setObjectName(QStringLiteral("tabSettingNetwork"));
     auto *outer = new QVBoxLayout(this);
@@ -201,7 +202,7 @@ void CNetworkDetectionSettingsPage::setControlsEnabled(bool enabled)
 void CNetworkDetectionSettingsPage::updateNetwork()
 {
     qInfo();
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     const int type = login->getServiceType();
     CUserConfigUtils *user = CUserConfigUtils::getInstance();
     const QByteArray address = user->getServerAddress(type).toUtf8();

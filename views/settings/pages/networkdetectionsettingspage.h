@@ -15,6 +15,10 @@ class QTimer;
 
 class CComboBoxIgnoreScroll;
 
+namespace kx_app::models {
+class CLoginManager;
+}
+
 namespace kx_app::views {
 
 // The Network Detection page: a timed test of the engine's network tool
@@ -26,8 +30,10 @@ class CNetworkDetectionSettingsPage : public QWidget
 public:
     enum NetworkPage { PageStart = 0, PageChecking = 1, PageError = 2, PageData = 3 };
 
-    explicit CNetworkDetectionSettingsPage(QWidget *parent,
-                                           const settings::EngineRef &engine);
+    // login: the sign-in model whose service type and status choose the server
+    // and its security, as the settings form hands it in.
+    CNetworkDetectionSettingsPage(QWidget *parent, models::CLoginManager *login,
+                                  const settings::EngineRef &engine);
     ~CNetworkDetectionSettingsPage() override;
 
     void setSettingNetworkPage(int index);
@@ -76,6 +82,7 @@ public slots:
     void slot_Netrork_timeout();
 
 private:
+    models::CLoginManager *m_pLogin = nullptr;
     const settings::EngineRef &m_engine;
     void applyRoutes(const QList<QPair<QString, int>> &routes);
     void setControlsEnabled(bool enabled);

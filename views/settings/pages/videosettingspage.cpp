@@ -31,8 +31,10 @@ QRadioButton *radio(QWidget *parent, const char *name, const QString &text)
 }
 } // namespace
 
-CVideoSettingsPage::CVideoSettingsPage(int renderMode, QWidget *parent, const settings::EngineRef &engine)
+CVideoSettingsPage::CVideoSettingsPage(int renderMode, QWidget *parent, models::CCallController *call,
+                                       const settings::EngineRef &engine)
     : QWidget(parent)
+    , m_pCall(call)
     , m_engine(engine)
     , m_nRenderMode(renderMode)
 {
@@ -285,7 +287,7 @@ void CVideoSettingsPage::slotOnMaxParticipantsInGalleryMode(int id)
     if (!m_pParticipantsGroup->button(id))
         return;
     CUserConfigUtils::getInstance()->setMaxDisplayedParticipantsInGalleryMode(id);
-    models::CCallController::getInstance()->setMaxRecvVideo(id);
+    m_pCall->setMaxRecvVideo(id);
 }
 
 void CVideoSettingsPage::slotOnChkBoxEnableHightFrameRateToggled(bool checked)

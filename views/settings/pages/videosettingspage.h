@@ -13,6 +13,10 @@ class QRadioButton;
 class QVBoxLayout;
 class CComboBoxIgnoreScroll;
 
+namespace kx_app::models {
+class CCallController;
+}
+
 namespace kx_app::views {
 
 // Page 1: the camera with its live preview, render type, gallery size, high frame
@@ -22,8 +26,9 @@ class CVideoSettingsPage : public QWidget
     Q_OBJECT
 public:
     // renderMode: 0 the engine draws into the preview's native window, else the
-    // form draws the frames it receives.
-    CVideoSettingsPage(int renderMode, QWidget *parent,
+    // form draws the frames it receives. call: the call model told the gallery
+    // size, as the settings form hands it in.
+    CVideoSettingsPage(int renderMode, QWidget *parent, models::CCallController *call,
                        const settings::EngineRef &engine);
 
     void load();
@@ -46,6 +51,7 @@ public slots:
     void slotOnChkBoxHardDecode(bool checked);
 
 private:
+    models::CCallController *m_pCall = nullptr;
     const settings::EngineRef &m_engine;
     int m_nRenderMode = 1;
     int m_renderType = -1;

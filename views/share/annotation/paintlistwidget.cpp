@@ -22,7 +22,8 @@ QString img(const char *name)
 
 } // namespace
 
-PaintListWidget::PaintListWidget(QWidget *parent) : CBaseScaleWgt(parent)
+PaintListWidget::PaintListWidget(models::CCallController *call, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pCall(call)
 {
     setObjectName(QStringLiteral("PaintListWidget"));
     resize(628, 64);
@@ -188,7 +189,7 @@ void PaintListWidget::setSendWhiteBoardType()
     for (CLayoutToolBarButton *b : {button_mouse, button_niteWriterPen, button_eraser, button_paintBackground, button_ploygon})
         b->hide();
     button_exit->show();
-    if (models::CCallController::getInstance()->getContentSupportedMode() & 2) {
+    if (m_pCall->getContentSupportedMode() & 2) {
         button_ploygon->show();
     } else {
         button_niteWriterPen->show();
@@ -204,7 +205,7 @@ void PaintListWidget::setReceiveWhiteBoardType()
     for (CLayoutToolBarButton *b : {button_mouse, button_exit, button_niteWriterPen, button_eraser, button_paintBackground,
                                 button_ploygon})
         b->hide();
-    if (models::CCallController::getInstance()->getContentMode() & 2) {
+    if (m_pCall->getContentMode() & 2) {
         button_ploygon->show();
     } else {
         button_niteWriterPen->show();

@@ -8,8 +8,10 @@ class CLayoutToolBarButton;
 class QFrame;
 
 namespace kx_app {
+namespace models {
+class CCallController;
+}
 namespace views {
-
 
 // The floating, draggable annotation tool bar. It only marks the current tool and turns
 // clicks into signals; its host decides what they do.
@@ -17,7 +19,9 @@ class PaintListWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    explicit PaintListWidget(QWidget *parent = nullptr);
+    // call: the call model whose content modes decide which tools show; handed in by
+    // the window that hosts the bar.
+    explicit PaintListWidget(models::CCallController *call, QWidget *parent = nullptr);
 
     void initPenSelected();
     void setSendWhiteBoardType();
@@ -74,6 +78,7 @@ private:
     void retranslateButtons();
     int offsetOf(CLayoutToolBarButton *b) const;
 
+    models::CCallController *m_pCall = nullptr;
     QFrame *m_pBgFrame = nullptr;
     CLayoutToolBarButton *button_mouse = nullptr;
     CLayoutToolBarButton *button_pen = nullptr;

@@ -72,8 +72,9 @@ bool isWindows7Sp1()
 
 } // namespace
 
-CbackgroundWidget::CbackgroundWidget(const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleWgt(parent), m_engine(engine), m_popups(this, engine)
+CbackgroundWidget::CbackgroundWidget(CCallController *call, const models::CKXSdkManagerRef &engine,
+                                     QWidget *parent)
+    : CBaseScaleWgt(parent), m_pCall(call), m_engine(engine), m_popups(this, engine)
 {
     setupForm();
     initWidget();
@@ -209,7 +210,7 @@ void CbackgroundWidget::initWidget()
     retranslateToolBar();
     m_pBtnShowPic->setText(tr("Show PIP"));
 
-    m_pPaintList = new PaintListWidget(nullptr);
+    m_pPaintList = new PaintListWidget(m_pCall, nullptr);
     m_pColorWidget = new ColorWidget(nullptr);
     m_pSelectBg = new SelectBgColorWidget(nullptr);
     for (QWidget *tw : {static_cast<QWidget *>(m_pPaintList), static_cast<QWidget *>(m_pColorWidget),
@@ -623,7 +624,7 @@ void CbackgroundWidget::onBtnExitClicked()
     setCanvasActive(false);
     emit stopDraw();
     if (isWindows7Sp1())
-        m_engine->setLocalContentSource(CCallController::getInstance()->getContentSourceInfo());
+        m_engine->setLocalContentSource(m_pCall->getContentSourceInfo());
 }
 
 QString CbackgroundWidget::snapshotFileName(const QString &folder, const QDateTime &when)
@@ -700,7 +701,7 @@ void CbackgroundWidget::slotOnContent(kx::engine::KXContentInfo contentInfo)
     qInfo() << "slotOnContent enabled:" << contentInfo.enabled;
     if (!isWindows7Sp1() || contentInfo.enabled)
         return;
-    m_engine->setLocalContentSource(CCallController::getInstance()->getContentSourceInfo());
+    m_engine->setLocalContentSource(m_pCall->getContentSourceInfo());
     qInfo() << "QSysInfo().productType():" << QSysInfo::productType() << "QSysInfo().productVersion()"
             << QSysInfo::productVersion();
 }
@@ -772,13 +773,13 @@ bool CbackgroundWidget::eventFilter(QObject *watched, QEvent *event)
 
 void CbackgroundWidget::slotSwitchMic()
 {
-    CShareBarForm::requestMic(Button_Mute);
+    CShareBarForm::requestMic(m_pCall, Button_Mute);
     refreshEnableMicBtnStatus();
 }
 
 void CbackgroundWidget::slotSwitchCamera()
 {
-    CShareBarForm::requestCamera(Button_Camera);
+    CShareBarForm::requestCamera(m_pCall, Button_Camera);
     refreshEnableCameraBtnStatus();
 }
 
@@ -798,13 +799,13 @@ void CbackgroundWidget::slotShareControl()
 
 void CbackgroundWidget::refreshEnableMicBtnStatus()
 {
-    CShareBarForm::showMicState(Button_Mute);
+    CShareBarForm::showMicState(m_pCall, Button_Mute);
     emit sigRefreshStatus();
 }
 
 void CbackgroundWidget::refreshEnableCameraBtnStatus()
 {
-    CShareBarForm::showCameraState(Button_Camera);
+    CShareBarForm::showCameraState(m_pCall, Button_Camera);
     emit sigRefreshStatus();
 }
 
@@ -927,12 +928,12 @@ void CbackgroundWidget::slotOnParticipantHold(int number)
 
 void CbackgroundWidget::refreshParticipantNumber()
 {
-    Button_Manager->setParticipantNumber(CCallController::getInstance()->getParticipantNumber());
+    Button_Manager->setParticipantNumber(m_pCall->getParticipantNumber());
 }
 
 void CbackgroundWidget::refreshParticipantHoldNumber()
 {
-    Button_Manager->setHoldNumber(CCallController::getInstance()->getParticipantHoldNumber());
+    Button_Manager->setHoldNumber(m_pCall->getParticipantHoldNumber());
 }
 
 void CbackgroundWidget::slotClickedManagerButton()

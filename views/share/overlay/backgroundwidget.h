@@ -20,6 +20,7 @@ class QToolButton;
 
 namespace kx_app {
 namespace models {
+class CCallController;
 class CKXSdkManagerRef;
 }
 namespace views {
@@ -37,8 +38,11 @@ class CbackgroundWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // Sends, pauses and reads the call's state through the engine adapter its maker hands in.
-    explicit CbackgroundWidget(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // Sends, pauses and reads the call's state through the engine adapter, and switches
+    // the microphone and camera and reads the counts on the call model, both handed in
+    // by its maker.
+    CbackgroundWidget(models::CCallController *call, const models::CKXSdkManagerRef &engine,
+                      QWidget *parent = nullptr);
     ~CbackgroundWidget() override;
 
     QString drawBg() const { return m_drawBg; }
@@ -189,6 +193,7 @@ private:
     PaintListWidget *m_pPaintList = nullptr;
     ColorWidget *m_pColorWidget = nullptr;
     SelectBgColorWidget *m_pSelectBg = nullptr;
+    models::CCallController *m_pCall = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     // The camera menu, the microphone/speaker menu and the volume popup while open.
     CShareBarPopups m_popups;

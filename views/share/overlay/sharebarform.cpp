@@ -138,28 +138,28 @@ bool CShareBarForm::filterBarEvent(QEvent *event, bool *pointerOver)
     }
 }
 
-void CShareBarForm::requestMic(const CLayoutToolBarButton *button)
+void CShareBarForm::requestMic(models::CCallController *call, const CLayoutToolBarButton *button)
 {
     qInfo() << "isChecked:" << button->isChecked();
-    models::CCallController::getInstance()->enableMic(button->isChecked());
+    call->enableMic(button->isChecked());
 }
 
-void CShareBarForm::requestCamera(const CLayoutToolBarButton *button)
+void CShareBarForm::requestCamera(models::CCallController *call, const CLayoutToolBarButton *button)
 {
     qInfo() << "isChecked:" << button->isChecked();
-    models::CCallController::getInstance()->enableCamera(button->isChecked());
+    call->enableCamera(button->isChecked());
 }
 
-void CShareBarForm::showMicState(CLayoutToolBarButton *button)
+void CShareBarForm::showMicState(models::CCallController *call, CLayoutToolBarButton *button)
 {
-    const bool enabled = models::CCallController::getInstance()->isMicEnabled();
+    const bool enabled = call->isMicEnabled();
     qInfo() << "refreshEnableMicBtnStatus" << "enabled:" << enabled;
     button->setChecked(enabled);
 }
 
-void CShareBarForm::showCameraState(CLayoutToolBarButton *button)
+void CShareBarForm::showCameraState(models::CCallController *call, CLayoutToolBarButton *button)
 {
-    const bool enabled = models::CCallController::getInstance()->isCameraEnabled();
+    const bool enabled = call->isCameraEnabled();
     qInfo() << "refreshEnableCameraBtnStatus" << "enabled:" << enabled;
     button->setChecked(enabled);
 }

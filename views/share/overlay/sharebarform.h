@@ -13,6 +13,9 @@ class QToolButton;
 class QWidget;
 
 namespace kx_app {
+namespace models {
+class CCallController;
+}
 namespace views {
 
 // Builds the button row of the floating share bars (the sharing overlay's toolbar and
@@ -50,10 +53,11 @@ public:
 
     // The microphone and camera switches: the click has already flipped the button, so
     // its state is the request; afterwards the button shows what the call reports.
-    static void requestMic(const CLayoutToolBarButton *button);
-    static void requestCamera(const CLayoutToolBarButton *button);
-    static void showMicState(CLayoutToolBarButton *button);
-    static void showCameraState(CLayoutToolBarButton *button);
+    // call is the bar's own call model.
+    static void requestMic(models::CCallController *call, const CLayoutToolBarButton *button);
+    static void requestCamera(models::CCallController *call, const CLayoutToolBarButton *button);
+    static void showMicState(models::CCallController *call, CLayoutToolBarButton *button);
+    static void showCameraState(models::CCallController *call, CLayoutToolBarButton *button);
 
 private:
     QFrame *m_frame;

@@ -62,8 +62,9 @@ void WhiteBoardDlg::setBoardFactory(BoardFactory factory) { g_boardFactory = std
 void WhiteBoardDlg::setAlertHook(AlertHook hook) { g_alertHook = std::move(hook); }
 void WhiteBoardDlg::setFileChooser(FileChooser chooser) { g_fileChooser = std::move(chooser); }
 
-WhiteBoardDlg::WhiteBoardDlg(const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleDlg(parent), m_engine(engine)
+WhiteBoardDlg::WhiteBoardDlg(models::CCallController *call, const models::CKXSdkManagerRef &engine,
+                             QWidget *parent)
+    : CBaseScaleDlg(parent), m_pCall(call), m_engine(engine)
 {
     setObjectName(QStringLiteral("WhiteBoardDlg"));
     resize(1280, 748);
@@ -109,7 +110,7 @@ WhiteBoardDlg::WhiteBoardDlg(const models::CKXSdkManagerRef &engine, QWidget *pa
     m_bCenterOnFirstShow = false;
     setScaledStyle(QStringLiteral(":/resources/qss/whiteboard/white-board-dlg.qss"));
 
-    m_pToolBar = new PaintListWidget(nullptr);
+    m_pToolBar = new PaintListWidget(m_pCall, nullptr);
     makeSplashChild(m_pToolBar, this);
     m_pToolBar->setPloygonType(1);
     m_pColorPicker = new ColorWidget(nullptr);
@@ -177,7 +178,7 @@ WhiteBoardDlg::~WhiteBoardDlg()
 
 bool WhiteBoardDlg::nativeBoardFor(bool sending) const
 {
-    auto *call = models::CCallController::getInstance();
+    auto *call = m_pCall;
     const int mode = sending ? call->getContentSupportedMode() : call->getContentMode();
     return (mode & 2) != 0;
 }
@@ -228,7 +229,7 @@ void WhiteBoardDlg::isSendWhiteBoard(bool sending)
         setWindowFlags((windowFlags() & ~Qt::WindowFlags(0xb)) | Qt::FramelessWindowHint);
         m_pToolBar->setSendWhiteBoardType();
         if (!m_pTopBar) {
-            m_pTopBar = new WhiteBoardTopWidget(m_engine, nullptr);
+            m_pTopBar = new WhiteBoardTopWidget(m_pCall, m_engine, nullptr);
             connect(m_pTopBar, &WhiteBoardTopWidget::sigOpenWhiteBoardTool, this, &WhiteBoardDlg::slotShowWhiteBoardTool);
             connect(m_pTopBar, &WhiteBoardTopWidget::sigClose, this, &WhiteBoardDlg::slotStopWhiteBoard);
             connect(m_pTopBar, &WhiteBoardTopWidget::sigRefreshStatus, this, &WhiteBoardDlg::sigRefreshStatus);
@@ -575,7 +576,7 @@ void WhiteBoardDlg::slotClickedSelect()
         qWarning() << "m_pNam4UploadBackground is not null, maybe another uploading is running";
         return;
     }
-    auto *call = models::CCallController::getInstance();
+    auto *call = m_pCall;
     const QUrl server(call->getAcsServer());
     if (!isUploadServerAllowed(server)) {
         qWarning() << "WhiteBoardDlg::slotClickedSelect: whiteboard server refused for uploads (not https):"

@@ -14,6 +14,10 @@ class QNetworkReply;
 class QPushButton;
 class QVBoxLayout;
 
+namespace kx_app::models {
+class CCallController;
+}
+
 namespace kx_app::views {
 
 class WhiteBoardBaseWidget;
@@ -30,8 +34,11 @@ class WhiteBoardDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // engine: the adapter its top bar calls, as the window's maker holds it.
-    explicit WhiteBoardDlg(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // call: the call model that tells which board to show and where to upload
+    // backgrounds, and that the bars follow; engine: the adapter its top bar calls.
+    // Both as the window's maker holds them.
+    WhiteBoardDlg(models::CCallController *call, const models::CKXSdkManagerRef &engine,
+                  QWidget *parent = nullptr);
     ~WhiteBoardDlg() override;
 
     void createBoard(bool sending);
@@ -119,6 +126,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    models::CCallController *m_pCall = nullptr;
     const models::CKXSdkManagerRef &m_engine;
 
     void hidePickers();
