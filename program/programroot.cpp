@@ -42,6 +42,9 @@ CLoginDlg *CProgramRoot::signInWindow()
         return m_pLoginDlg;
     // The sign-in model first: the window follows its progress from the start.
     m_pLogin = models::CLoginManager::getInstance();
+    // The coordinator makes the main windows from the models it is handed here;
+    // it is connected in coordinator().
+    m_pCoordinator = CMainDlgManager::createInstance(m_pLogin, models::CKXSdkManager::m_pInstance);
     m_pLoginDlg = CMainDlgManager::getLoginDlg();
     connect(m_pLoginDlg, &CLoginDlg::sigDeferredStartup, this, &CProgramRoot::runDeferredStartup);
     connect(m_pLoginDlg, &CLoginDlg::sigShownAgain, this, &CProgramRoot::onSignInWindowShownAgain);
@@ -55,12 +58,12 @@ void CProgramRoot::showSignInWindow()
 
 CMainDlgManager *CProgramRoot::coordinator()
 {
-    if (m_pCoordinator)
+    if (m_bCoordinatorConnected)
         return m_pCoordinator;
-    m_pCoordinator = CMainDlgManager::getInstance();
+    m_bCoordinatorConnected = true;
+    CLoginDlg *login = signInWindow();
     // The in-call windows the coordinator makes find the chat window here.
     views::CChatPageBridge::setChatWindowSource(&views::CChatDlg::getInstance);
-    CLoginDlg *login = signInWindow();
     connect(m_pCoordinator, &CMainDlgManager::sigTwoFactorAuthentication, login,
             &CLoginDlg::slotOnTwoFactorAuthentication);
     connect(m_pCoordinator, &CMainDlgManager::sigTwoFactorGraphicAuthentication, login,
@@ -93,8 +96,11 @@ void CProgramRoot::runDeferredStartup()
     // The engine adapter and its log settings, through the sign-in model.
     m_pLogin->initKXSdkManagerInstance();
     m_pLoginDlg->showCurrentProgress();
-    // Initialises the engine and makes the call model, now that the adapter exists.
-    coordinator()->initialize();
+    // The call model connects to the engine adapter when it is made, so it is
+    // made now that the adapter exists; the coordinator then initialises the
+    // engine through the sign-in model.
+    m_pCall = models::CCallController::getInstance();
+    coordinator()->initialize(m_pCall);
     models::CELoginManager::initialize();
     // The chat window sends and listens through one messaging bridge; the
     // in-call windows reach it through their chat page.
@@ -105,7 +111,7 @@ void CProgramRoot::runDeferredStartup()
     // The call model asks for meeting passwords and closes dialogs by signals;
     // the panels' prompt answers.
     if (!m_pPasswordPrompt)
-        m_pPasswordPrompt = new views::CMeetingPasswordPrompt(models::CCallController::getInstance(), this);
+        m_pPasswordPrompt = new views::CMeetingPasswordPrompt(m_pCall, this);
 
     if (CAppConfigUtils::getInstance()->getShowLoginWarning())
         m_pLoginDlg->runStartupNotice();

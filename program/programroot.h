@@ -6,6 +6,7 @@ namespace kx_app {
 class CSignalExit;
 class CSingleApplication;
 namespace models {
+class CCallController;
 class CLoginManager;
 class CMirelChatBridge;
 } // namespace models
@@ -57,6 +58,9 @@ private:
     models::CLoginManager *m_pLogin = nullptr;
     views::CLoginDlg *m_pLoginDlg = nullptr;
     views::CMainDlgManager *m_pCoordinator = nullptr;
+    bool m_bCoordinatorConnected = false;
+    // Made in the deferred start-up, once the engine adapter exists.
+    models::CCallController *m_pCall = nullptr;
     views::CMeetingPasswordPrompt *m_pPasswordPrompt = nullptr;
     models::CMirelChatBridge *m_pChatBridge = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include "engine/kxsdkmanager.h"
+#include "models/loginmanager.h"
 #include "views/main/coordinatorservices.h"
 #include "views/main/maindlgmanager.h"
 
@@ -50,7 +52,8 @@ public:
 void relay(benchmark::State &state, int renderMode)
 {
     CountingServices services;
-    CMainDlgManager coord(&services, renderMode);
+    CMainDlgManager coord(kx_app::models::CLoginManager::getInstance(), kx_app::models::CKXSdkManager::m_pInstance,
+                          &services, renderMode);
     long long received = 0;
     QObject::connect(&coord, &CMainDlgManager::sigDeliverFrame, [&](kx::engine::KXFrame &) { ++received; });
     const int sources = int(state.range(0));

@@ -11,11 +11,13 @@
 #include "app/linguist.h"
 #include "helpers/userconfigutils.h"
 #include "incallchat.h"
+#include "models/callcontroller.h"
 #include "testsupport.h"
 #include "views/home/homedlg.h"
 #include "views/incall/layoutbackgrounddlg.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
+#include "processcoordinator.h"
 
 using namespace coordtest;
 using kx_app::views::CMainDlgManager;
@@ -49,6 +51,7 @@ private slots:
     {
         kx_app::helpers::CUserConfigUtils::initInstance(
             QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
+        vymtest::processCoordinator();
         // The sign-in window's start-up would bring up the real models.
         kx_app::views::CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
         vymtest::handChatWindowToInCall();
@@ -231,7 +234,8 @@ void TestDispatch::table()
     services.qel = options.contains("qel");
     services.dialingNumber = !options.contains("nodial");
     services.previousCallTypeValue = options.contains("p2p") ? 1 : 0;
-    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
     QStringList prompts;
     coord.setPromptFunction([&](const QString &text) { prompts << text; });
     QSignalSpy two(&coord, &CMainDlgManager::sigTwoFactorAuthentication);
@@ -257,7 +261,8 @@ void TestDispatch::reloginDuringCallSignsOutWhenCallEnds()
     FakeServices services;
     services.loginState = LoggedIn;
     services.call = Connected;
-    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
     QStringList prompts;
     coord.setPromptFunction([&](const QString &text) { prompts << text; });
 
@@ -293,7 +298,8 @@ void TestDispatch::ringingCallIsResetWhenSignedOut()
     FakeServices services;
     services.loginState = NotLogin;
     services.call = IncomingConf;
-    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
     QVERIFY(QMetaObject::invokeMethod(&coord, "slotOnLoginStatusChanged", Qt::DirectConnection,
                                       Q_ARG(kx_app::models::enums::LoginStatus, kx_app::models::enums::LoginStatus(NotLogin))));
     QVERIFY(services.calls.contains("setCallStatus(0)"));
@@ -306,7 +312,8 @@ void TestDispatch::promptShowsServerTextsAsPlainText()
     FakeServices services;
     services.loginState = LoggedIn;
     services.call = Ended;
-    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
     CMainDlgManager::getHomeDlg()->show();
     QVERIFY(QTest::qWaitForWindowExposed(CMainDlgManager::getHomeDlg()));
 
@@ -335,8 +342,9 @@ void TestDispatch::languageChangeRebuildsTexts()
     FakeServices services;
     services.loginState = LoggedIn;
     services.call = Ended;
-    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
-    coord.initialize();
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
+    coord.initialize(kx_app::models::CCallController::getInstance());
     QStringList prompts;
     coord.setPromptFunction([&](const QString &text) { prompts << text; });
 

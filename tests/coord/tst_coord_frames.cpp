@@ -11,6 +11,7 @@
 #include "incallchat.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
+#include "processcoordinator.h"
 
 using namespace coordtest;
 using kx_app::models::CKXSdkManager;
@@ -41,6 +42,7 @@ private slots:
     {
         kx_app::helpers::CUserConfigUtils::initInstance(
             QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
+        vymtest::processCoordinator();
         // The sign-in window's start-up would bring up the real models.
         kx_app::views::CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
         vymtest::handChatWindowToInCall();
@@ -82,7 +84,8 @@ void TestFrames::relay()
         log.events << QString("r%1").arg(kx::engine::kxFrameKey(frame));
         adapter()->releaseFrame(frame);
     };
-    CMainDlgManager coord(&services, renderMode);
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          renderMode);
     QVERIFY(QObject::connect(adapter(), SIGNAL(eventDeliverFrame(kx::engine::KXFrame)), &coord,
                              SLOT(slotOnDeliverFrame(kx::engine::KXFrame))));
     int maxHeld = 0;

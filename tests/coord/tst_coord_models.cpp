@@ -18,6 +18,7 @@
 #include "views/incall/layoutbackgrounddlg.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
+#include "processcoordinator.h"
 #include "program/programroot.h"
 
 using kx_app::helpers::CUserConfigUtils;
@@ -74,6 +75,7 @@ void TestWithModels::initTestCase()
     CUserConfigUtils::initInstance(QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
     CUserConfigUtils::getInstance()->setServiceType(1);
     CUserConfigUtils::getInstance()->setServerAddress(1, "models.example");
+    vymtest::processCoordinator();
     // The test runs the start-up itself, once.
     CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
 }

@@ -16,6 +16,7 @@
 #include "views/incall/layoutbackgrounddlg.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
+#include "processcoordinator.h"
 
 using namespace coordtest;
 using kx_app::helpers::CUserConfigUtils;
@@ -68,6 +69,7 @@ private slots:
 void TestVisibility::initTestCase()
 {
     CUserConfigUtils::initInstance(QFile::encodeName(QCoreApplication::applicationFilePath()).constData());
+    vymtest::processCoordinator();
     // The sign-in window's start-up would bring up the real models.
     CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
     vymtest::handChatWindowToInCall();
@@ -129,7 +131,8 @@ void TestVisibility::table()
     services.loginState = login;
     services.call = call;
     services.content = content;
-    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
     QSignalSpy changed(&coord, &CMainDlgManager::sigActiveMainDlgChanged);
     coord.updateMainDlgVisibility();
 
@@ -151,7 +154,8 @@ void TestVisibility::geometryFollowsTheHiddenWindow()
 {
     FakeServices services;
     services.loginState = LoggedIn;
-    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
     coord.updateMainDlgVisibility();
     QVERIFY(QTest::qWaitForWindowExposed(homeDlg()));
     homeDlg()->move(40, 30);
@@ -199,7 +203,8 @@ void TestVisibility::anonymousCallReturnsToSignIn()
     FakeServices services;
     services.loginState = AnonymousLoggedIn;
     services.call = Connected;
-    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
     coord.updateMainDlgVisibility();
     QVERIFY(layoutDlg()->isVisible());
     QVERIFY(!loginDlg()->isVisible());
@@ -217,7 +222,8 @@ void TestVisibility::anonymousCallReturnsToSignIn()
 void TestVisibility::activateOnlyBringsToFront()
 {
     FakeServices services;
-    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
     coord.updateMainDlgVisibility();
     QVERIFY(QTest::qWaitForWindowExposed(loginDlg()));
     QWidget other;
@@ -293,7 +299,8 @@ void TestVisibility::urlMessages()
     FakeServices services;
     services.loginState = login;
     services.call = call;
-    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
     coord.updateMainDlgVisibility();
     services.calls.clear();
 
@@ -311,7 +318,8 @@ void TestVisibility::urlForAnotherServerSignsOutThenJoins()
     config->setServerAddress(1, "a.example");
     FakeServices services;
     services.loginState = LoggedIn;
-    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
 
     coord.slotOnReceiveDuplicatedAppMessageById(
         3, QByteArray("--url=vymora://b.example/join?confid=1000002&password=2468&showPromptDialog=false"));
@@ -333,7 +341,8 @@ void TestVisibility::signedOutUrlAsksForDisplayNameOnce()
 {
     FakeServices services;
     services.loginState = NotLogin;
-    CMainDlgManager coord(&services, CMainDlgManager::RenderImage);
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
     coord.updateMainDlgVisibility();
     services.calls.clear();
 

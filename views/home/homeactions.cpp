@@ -14,89 +14,96 @@
 namespace kx_app::views {
 
 using models::CCallController;
+using models::CKXSdkManagerRef;
 using models::CLoginManager;
 
-void CHomeActions::setMicCameraFromConfig()
+CProgramHomeActions::CProgramHomeActions(CCallController *call, CLoginManager *login,
+                                         const CKXSdkManagerRef &engine)
+    : m_pCall(call), m_pLogin(login), m_engine(engine)
 {
-    CCallController::getInstance()->setMicCameraFromConfig();
 }
 
-void CHomeActions::joinConf(const QString &number, const QString &displayName, const QString &password,
-                            int callType, int nameType)
+void CProgramHomeActions::setMicCameraFromConfig()
 {
-    CCallController::getInstance()->joinConf(number, displayName, password, callType, nameType);
+    m_pCall->setMicCameraFromConfig();
 }
 
-void CHomeActions::launchConf(const QString &number, const QString &displayName, int callType, int nameType)
+void CProgramHomeActions::joinConf(const QString &number, const QString &displayName,
+                                   const QString &password, int callType, int nameType)
 {
-    CCallController::getInstance()->launchConf(number, displayName, callType, nameType);
+    m_pCall->joinConf(number, displayName, password, callType, nameType);
 }
 
-bool CHomeActions::enableMic(bool on)
+void CProgramHomeActions::launchConf(const QString &number, const QString &displayName, int callType,
+                                     int nameType)
 {
-    return CCallController::getInstance()->enableMic(on);
+    m_pCall->launchConf(number, displayName, callType, nameType);
 }
 
-bool CHomeActions::enableCamera(bool on)
+bool CProgramHomeActions::enableMic(bool on)
 {
-    return CCallController::getInstance()->enableCamera(on);
+    return m_pCall->enableMic(on);
 }
 
-void CHomeActions::setAudioModeFlag(bool audioOnly)
+bool CProgramHomeActions::enableCamera(bool on)
 {
-    CCallController::getInstance()->setAudioModeFlag(audioOnly);
+    return m_pCall->enableCamera(on);
 }
 
-void CHomeActions::setP2pName(const QString &name)
+void CProgramHomeActions::setAudioModeFlag(bool audioOnly)
 {
-    CCallController::getInstance()->setP2pName(name);
+    m_pCall->setAudioModeFlag(audioOnly);
 }
 
-void CHomeActions::setP2pImage(const QString &url)
+void CProgramHomeActions::setP2pName(const QString &name)
 {
-    CCallController::getInstance()->setP2pImage(url);
+    m_pCall->setP2pName(name);
 }
 
-void CHomeActions::anonymousJoinConference(bool useHttps, const QString &server, int port,
-                                           const QString &number, const QString &password, bool cameraOn,
-                                           bool micOn, int nameType)
+void CProgramHomeActions::setP2pImage(const QString &url)
 {
-    CLoginManager::getInstance()->anonymousJoinConference(useHttps, server, port, number, password, cameraOn,
-                                                          micOn, nameType);
+    m_pCall->setP2pImage(url);
 }
 
-void CHomeActions::logout()
+void CProgramHomeActions::anonymousJoinConference(bool useHttps, const QString &server, int port,
+                                                  const QString &number, const QString &password,
+                                                  bool cameraOn, bool micOn, int nameType)
+{
+    m_pLogin->anonymousJoinConference(useHttps, server, port, number, password, cameraOn, micOn, nameType);
+}
+
+void CProgramHomeActions::logout()
 {
     // Signing out on purpose ends the automatic sign-in of the next start
     // (the General page's switch reads the same key); the account name stays
     // for the sign-in page.
     helpers::CUserConfigUtils::getInstance()->setRememberMe(false);
-    CLoginManager::getInstance()->logout();
+    m_pLogin->logout();
 }
 
-bool CHomeActions::changeDisplayName(const QString &name)
+bool CProgramHomeActions::changeDisplayName(const QString &name)
 {
-    return models::CKXSdkManager::m_pInstance->changeDisplayName(name);
+    return m_engine->changeDisplayName(name);
 }
 
-bool CHomeActions::uploadUserImage(const QString &path)
+bool CProgramHomeActions::uploadUserImage(const QString &path)
 {
-    return models::CKXSdkManager::m_pInstance->uploadUserImage(QFile::encodeName(path).constData());
+    return m_engine->uploadUserImage(QFile::encodeName(path).constData());
 }
 
-bool CHomeActions::getUserInfo(kx::engine::KXUserInfo &info)
+bool CProgramHomeActions::getUserInfo(kx::engine::KXUserInfo &info)
 {
-    return models::CKXSdkManager::m_pInstance->getUserInfo(info);
+    return m_engine->getUserInfo(info);
 }
 
-void CHomeActions::openUrl(const QString &url)
+void CProgramHomeActions::openUrl(const QString &url)
 {
     QDesktopServices::openUrl(QUrl(url));
 }
 
-void CHomeActions::runPasswordChange(QWidget *parent, models::CLoginManager *login)
+void CProgramHomeActions::runPasswordChange(QWidget *parent, models::CLoginManager *login)
 {
-    runPasswordChangeWindow(parent, login);
+    runPasswordChangeWindow(parent, login, m_engine);
 }
 
 namespace {
@@ -105,8 +112,13 @@ CHomeActions *g_override = nullptr;
 
 CHomeActions *homeActions()
 {
-    static CHomeActions process;
-    return g_override ? g_override : &process;
+    if (g_override)
+        return g_override;
+    // The one place the home actions are made for the process: the home window
+    // and its dialogs reach them here rather than being handed them.
+    static CProgramHomeActions process(CCallController::getInstance(), CLoginManager::getInstance(),
+                                       models::CKXSdkManager::m_pInstance);
+    return &process;
 }
 
 void setHomeActions(CHomeActions *actions)

@@ -20,13 +20,14 @@ void setPasswordChangeRunner(PasswordChangeRunner runner)
     runnerSlot() = std::move(runner);
 }
 
-void runPasswordChangeWindow(QWidget *parent, models::CLoginManager *login)
+void runPasswordChangeWindow(QWidget *parent, models::CLoginManager *login,
+                             const models::CKXSdkManagerRef &engine)
 {
     if (runnerSlot()) {
         runnerSlot()(parent);
         return;
     }
-    CChangePassWordDlg dialog(login, models::CKXSdkManager::m_pInstance, parent);
+    CChangePassWordDlg dialog(login, engine, parent);
     dialog.exec();
 }
 

@@ -4,7 +4,10 @@
 
 class QWidget;
 
-namespace kx_app::models { class CLoginManager; }
+namespace kx_app::models {
+class CKXSdkManagerRef;
+class CLoginManager;
+} // namespace kx_app::models
 
 namespace kx_app::views {
 
@@ -12,6 +15,8 @@ namespace kx_app::views {
 // runner of their own in its place.
 using PasswordChangeRunner = std::function<void(QWidget *parent)>;
 void setPasswordChangeRunner(PasswordChangeRunner runner);
-void runPasswordChangeWindow(QWidget *parent, models::CLoginManager *login);
+// engine: the adapter reference the window changes the password through.
+void runPasswordChangeWindow(QWidget *parent, models::CLoginManager *login,
+                             const models::CKXSdkManagerRef &engine);
 
 } // namespace kx_app::views

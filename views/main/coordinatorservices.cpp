@@ -16,6 +16,7 @@
 namespace kx_app::views {
 
 using kx_app::models::CKXSdkManager;
+using kx_app::models::CKXSdkManagerRef;
 
 namespace {
 
@@ -27,72 +28,78 @@ namespace enums = kx_app::models::enums;
 class CProgramServices : public CCoordinatorServices
 {
 public:
-    QObject *loginManager() override { return CLoginManager::getInstance(); }
-    QObject *callController() override { return CCallController::getInstance(); }
-    void initKXSdkManagerInstance() override { CLoginManager::getInstance()->initKXSdkManagerInstance(); }
-    void initializeLogin() override { CLoginManager::getInstance()->initialize(); }
-    void tryAutoLogin() override { CLoginManager::getInstance()->tryAutoLogin(); }
+    CProgramServices(CLoginManager *login, const CKXSdkManagerRef &engine) : m_login(login), m_engine(engine) {}
+
+    void setCallModel(CCallController *call) override { m_call = call; }
+
+    QObject *loginManager() override { return m_login; }
+    QObject *callController() override { return m_call; }
+    void initKXSdkManagerInstance() override { m_login->initKXSdkManagerInstance(); }
+    void initializeLogin() override { m_login->initialize(); }
+    void tryAutoLogin() override { m_login->tryAutoLogin(); }
     bool login(const QString &server, const QString &user, const QString &password) override
     {
-        return CLoginManager::getInstance()->login(server, user, password, false);
+        return m_login->login(server, user, password, false);
     }
-    int loginStatus() const override { return CLoginManager::getInstance()->getLoginStatus(); }
-    void onLoggingInFailed(bool forceLogout) override
-    {
-        CLoginManager::getInstance()->onLoggingInFailed(forceLogout);
-    }
-    void logout() override { CLoginManager::getInstance()->logout(); }
+    int loginStatus() const override { return m_login->getLoginStatus(); }
+    void onLoggingInFailed(bool forceLogout) override { m_login->onLoggingInFailed(forceLogout); }
+    void logout() override { m_login->logout(); }
     void setServiceType(int serviceType) override
     {
-        CLoginManager::getInstance()->setServiceType(static_cast<enums::ServiceType>(serviceType));
+        m_login->setServiceType(static_cast<enums::ServiceType>(serviceType));
     }
     void loginByToken(const QString &server, const QString &protocol, int port,
                       const QString &token) override
     {
-        CLoginManager::getInstance()->loginByToken(server, protocol, port, token);
+        m_login->loginByToken(server, protocol, port, token);
     }
-    bool urlContactModeLogin() override { return CLoginManager::getInstance()->urlContactModeLogin(); }
+    bool urlContactModeLogin() override { return m_login->urlContactModeLogin(); }
     void anonymousJoinConference(bool useHttps, const QString &server, int port,
                                  const QString &number, const QString &password, bool cameraOn,
                                  bool micOn, int nameType) override
     {
-        CLoginManager::getInstance()->anonymousJoinConference(useHttps, server, port, number,
-                                                              password, cameraOn, micOn, nameType);
+        m_login->anonymousJoinConference(useHttps, server, port, number, password, cameraOn, micOn, nameType);
     }
-    int callStatus() const override { return CCallController::getInstance()->m_callStatus; }
-    int previousCallStatus() const override
-    {
-        return CCallController::getInstance()->m_previousCallStatus;
-    }
-    int previousCallType() const override { return CCallController::getInstance()->m_previousCallType; }
-    QString confNumber() const override { return CCallController::getInstance()->m_qstrConfNumber; }
-    int contentStreamStatus() const override
-    {
-        return CCallController::getInstance()->getContentStreamStatus();
-    }
+    int callStatus() const override { return m_call ? m_call->m_callStatus : enums::Idle; }
+    int previousCallStatus() const override { return m_call ? m_call->m_previousCallStatus : enums::Idle; }
+    int previousCallType() const override { return m_call ? m_call->m_previousCallType : 0; }
+    QString confNumber() const override { return m_call ? m_call->m_qstrConfNumber : QString(); }
+    int contentStreamStatus() const override { return m_call ? m_call->getContentStreamStatus() : 0; }
     void setCallStatus(int status) override
     {
-        CCallController::getInstance()->setCallStatus(static_cast<enums::CallStatus>(status));
+        if (m_call)
+            m_call->setCallStatus(static_cast<enums::CallStatus>(status));
     }
-    void leaveConf() override { CCallController::getInstance()->leaveConf(); }
-    void setMicCameraFromConfig() override { CCallController::getInstance()->setMicCameraFromConfig(); }
+    void leaveConf() override
+    {
+        if (m_call)
+            m_call->leaveConf();
+    }
+    void setMicCameraFromConfig() override
+    {
+        if (m_call)
+            m_call->setMicCameraFromConfig();
+    }
     void joinConf(const QString &number, const QString &displayName, const QString &password,
                   int callType, int nameType) override
     {
-        CCallController::getInstance()->joinConf(number, displayName, password, callType, nameType);
+        if (m_call)
+            m_call->joinConf(number, displayName, password, callType, nameType);
     }
     void releaseMessaging() override { CELoginManager::releaseinstance(); }
-    QObject *sdkManager() override { return static_cast<CKXSdkManager *>(CKXSdkManager::m_pInstance); }
-    void engineLogout() override { CKXSdkManager::m_pInstance->logout(); }
-    void releaseFrame(kx::engine::KXFrame &frame) override
-    {
-        CKXSdkManager::m_pInstance->releaseFrame(frame);
-    }
+    QObject *sdkManager() override { return static_cast<CKXSdkManager *>(m_engine); }
+    void engineLogout() override { m_engine->logout(); }
+    void releaseFrame(kx::engine::KXFrame &frame) override { m_engine->releaseFrame(frame); }
     void releaseEngine() override { CKXSdkManager::releaseInstance(); }
     void closeAllModualDlgs(bool alertsOnly) override
     {
         CModualDlgsManager::closeAllModualDlgs(alertsOnly);
     }
+
+private:
+    CLoginManager *const m_login;
+    const CKXSdkManagerRef &m_engine;
+    CCallController *m_call = nullptr;
 };
 
 } // namespace
@@ -107,10 +114,10 @@ bool CCoordinatorServices::showDialingNumber() const
     return helpers::CAppConfigUtils::getInstance()->getShowDialingNumber();
 }
 
-CCoordinatorServices *defaultCoordinatorServices()
+std::unique_ptr<CCoordinatorServices> makeProgramServices(models::CLoginManager *login,
+                                                          const models::CKXSdkManagerRef &engine)
 {
-    static CProgramServices *services = new CProgramServices;
-    return services;
+    return std::make_unique<CProgramServices>(login, engine);
 }
 
 } // namespace kx_app::views

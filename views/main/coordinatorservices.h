@@ -3,18 +3,32 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 #include "engine/kxmetatypes.h"
+
+namespace kx_app::models {
+class CCallController;
+class CKXSdkManagerRef;
+class CLoginManager;
+} // namespace kx_app::models
 
 namespace kx_app::views {
 
 // What the window coordinator asks of the sign-in model, the call controller,
 // the engine adapter, the messaging bridge and the modal dialog closer. The
-// program uses the process-wide objects (defaultServices); tests hand in their
-// own to drive statuses and record calls.
+// program's coordinator works on the models the composition root hands it
+// (makeProgramServices); tests hand in their own to drive statuses and record
+// calls.
 class CCoordinatorServices
 {
 public:
     virtual ~CCoordinatorServices() = default;
+
+    // The call model exists only once the engine adapter does (it connects to
+    // the adapter when first made), so it comes later than the sign-in model:
+    // the coordinator hands it on when it is initialised.
+    virtual void setCallModel(models::CCallController *) {}
 
     // Signal sources for the connections made by initialize (may be null).
     virtual QObject *loginManager() { return nullptr; }
@@ -63,7 +77,11 @@ public:
     virtual void closeAllModualDlgs(bool alertsOnly) = 0;
 };
 
-// The services of the running program (process-wide, never deleted).
-CCoordinatorServices *defaultCoordinatorServices();
+// The services of the running program over the sign-in model and the engine
+// adapter reference the composition root holds; the call model follows with
+// setCallModel. Until then the call statuses read as those of a call model
+// with no call (idle, no content) and call operations do nothing.
+std::unique_ptr<CCoordinatorServices> makeProgramServices(models::CLoginManager *login,
+                                                          const models::CKXSdkManagerRef &engine);
 
 } // namespace kx_app::views

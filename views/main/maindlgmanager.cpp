@@ -97,24 +97,41 @@ void handOverGeometry(Dlg *dlg)
 // Process-wide objects
 // --------------------------------------------------------------------------
 
-CMainDlgManager *CMainDlgManager::getInstance()
+namespace {
+CMainDlgManager *s_instance = nullptr;
+}
+
+CMainDlgManager *CMainDlgManager::createInstance(models::CLoginManager *login,
+                                                 const models::CKXSdkManagerRef &engine)
 {
     // Never destroyed: the process ends through exitApp.
-    static CMainDlgManager *instance = new CMainDlgManager;
-    return instance;
+    if (!s_instance)
+        s_instance = new CMainDlgManager(login, engine);
+    return s_instance;
+}
+
+CMainDlgManager *CMainDlgManager::getInstance()
+{
+    return s_instance;
 }
 
 CLoginDlg *CMainDlgManager::getLoginDlg()
 {
-    static CLoginDlg *dlg =
-        new CLoginDlg(nullptr, models::CLoginManager::getInstance(), models::CKXSdkManager::m_pInstance);
+    static CLoginDlg *dlg = [] {
+        CMainDlgManager *coordinator = getInstance();
+        Q_ASSERT_X(coordinator, "getLoginDlg", "the process's coordinator is made first");
+        return new CLoginDlg(nullptr, coordinator->m_pLogin, coordinator->m_engine);
+    }();
     return dlg;
 }
 
 CHomeDlg *CMainDlgManager::getHomeDlg()
 {
-    static CHomeDlg *dlg =
-        new CHomeDlg(nullptr, models::CLoginManager::getInstance(), models::CKXSdkManager::m_pInstance);
+    static CHomeDlg *dlg = [] {
+        CMainDlgManager *coordinator = getInstance();
+        Q_ASSERT_X(coordinator, "getHomeDlg", "the process's coordinator is made first");
+        return new CHomeDlg(nullptr, coordinator->m_pLogin, coordinator->m_engine);
+    }();
     return dlg;
 }
 
@@ -131,12 +148,19 @@ helpers::CScreenSaver *CMainDlgManager::getScreenSaver()
     return saver;
 }
 
-CMainDlgManager::CMainDlgManager(CCoordinatorServices *services, int renderMode, QObject *parent)
+CMainDlgManager::CMainDlgManager(models::CLoginManager *login, const models::CKXSdkManagerRef &engine,
+                                 CCoordinatorServices *services, int renderMode, QObject *parent)
     : QObject(parent),
       m_renderMode(renderMode >= 0 ? renderMode : CAppConfigUtils::getInstance()->getRenderMode()),
-      m_pServices(services ? services : defaultCoordinatorServices()),
+      m_pLogin(login),
+      m_engine(engine),
       m_processEnd(endProcess)
 {
+    if (!services) {
+        m_pOwnServices = makeProgramServices(login, engine);
+        services = m_pOwnServices.get();
+    }
+    m_pServices = services;
     m_pFrameStore = new CVideoFrameStore(
         m_renderMode == RenderOpenGL, [this](kx::engine::KXFrame &frame) { m_pServices->releaseFrame(frame); },
         this);
@@ -180,7 +204,7 @@ QRect CMainDlgManager::lastMainDlgGeometry()
 // Set-up
 // --------------------------------------------------------------------------
 
-void CMainDlgManager::initialize()
+void CMainDlgManager::initialize(models::CCallController *call)
 {
     qInfo() << "CMainDlgManager::initialize";
     if (m_bInitialized) {
@@ -188,6 +212,7 @@ void CMainDlgManager::initialize()
         return;
     }
     m_bInitialized = true;
+    m_pServices->setCallModel(call);
 
     auto *sdk = qobject_cast<models::CKXSdkManager *>(m_pServices->sdkManager());
     if (sdk)

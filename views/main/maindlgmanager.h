@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "engine/kxmetatypes.h"
 #include "models/modeltypes.h"
@@ -16,8 +17,11 @@ namespace kx_app::helpers {
 class CScreenSaver;
 }
 namespace kx_app::models {
+class CCallController;
 class CKXSdkManager;
-}
+class CKXSdkManagerRef;
+class CLoginManager;
+} // namespace kx_app::models
 
 namespace kx_app::views {
 
@@ -42,19 +46,31 @@ public:
     // Render modes of the deployment key "RenderMode".
     enum { RenderSdk = 0, RenderImage = 1, RenderOpenGL = 2 };
 
+    // The process's coordinator, made by the first call with the models its
+    // maker (the composition root) holds; later calls return it as it is.
+    static CMainDlgManager *createInstance(models::CLoginManager *login,
+                                           const models::CKXSdkManagerRef &engine);
+    // The process's coordinator once createInstance made it, else null.
     static CMainDlgManager *getInstance();
+    // The process's main windows, made on first use from the models the
+    // process's coordinator was handed (it must exist by then).
     static CLoginDlg *getLoginDlg();
     static CHomeDlg *getHomeDlg();
     static CLayoutBackgroundDlg *getLayoutBackgroundDlg();
     static helpers::CScreenSaver *getScreenSaver();
 
-    // services: null for the program's own; renderMode below 0 reads the
-    // deployment configuration.
-    explicit CMainDlgManager(CCoordinatorServices *services = nullptr, int renderMode = -1,
-                             QObject *parent = nullptr);
+    // login and engine: the sign-in model and the engine adapter reference of
+    // the program (the reference object itself, which outlives the coordinator).
+    // services: null for the program's own over those models; renderMode below
+    // 0 reads the deployment configuration.
+    CMainDlgManager(models::CLoginManager *login, const models::CKXSdkManagerRef &engine,
+                    CCoordinatorServices *services = nullptr, int renderMode = -1,
+                    QObject *parent = nullptr);
     ~CMainDlgManager() override;
 
-    void initialize();
+    // call: the call model, which exists once the engine adapter does; the
+    // services get it before anything else here runs.
+    void initialize(models::CCallController *call);
     void updateMainDlgVisibility();
     QWidget *getActiveMainDlg();
     void execUrlJoinConfInLoginStatus(int urlJoinConfType);
@@ -120,6 +136,10 @@ private:
     int m_renderMode = RenderImage;
     CVideoFrameStore *m_pFrameStore = nullptr;
 
+    models::CLoginManager *const m_pLogin;
+    const models::CKXSdkManagerRef &m_engine;
+    // The program's services when none were handed in.
+    std::unique_ptr<CCoordinatorServices> m_pOwnServices;
     CCoordinatorServices *m_pServices = nullptr;
     bool m_bInitialized = false;
     bool m_bExiting = false;

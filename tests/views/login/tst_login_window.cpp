@@ -42,6 +42,7 @@
 #include "views/login/logindlg.h"
 #include "views/login/safesecretpromptdlg.h"
 #include "views/main/maindlgmanager.h"
+#include "processcoordinator.h"
 #include "program/programroot.h"
 
 using namespace kx_app::views;
@@ -213,6 +214,7 @@ void TestLoginWindow::initTestCase()
     QVERIFY(world.open(QIODevice::WriteOnly));
     world.write(kWorld);
     world.close();
+    vymtest::processCoordinator();
     window()->setStartupDelayMs(-1);
     root()->coordinator();
     root()->showSignInWindow();

@@ -13,6 +13,7 @@
 #include "helpers/userconfigutils.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
+#include "processcoordinator.h"
 #include "views/settings/containersettingsformwidget.h"
 #include "views/settings/settingsform.h"
 
@@ -84,6 +85,7 @@ private slots:
                   "ShowServiceAgreement=true\n");
         app.close();
         CUserConfigUtils::initInstance(QFile::encodeName(appFolder() + "/TalveskVym").constData());
+        vymtest::processCoordinator();
         CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
         qputenv("KXSIM_DEVICES", "several");
         QVERIFY(enginetest::startEngine("fit-settings", "[media]\nframe_rate = 5\n"));

@@ -24,6 +24,7 @@
 #include "views/login/forms/logintwofactorauthenticationform.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
+#include "processcoordinator.h"
 
 using namespace kx_app::views;
 using fittest::State;
@@ -196,8 +197,8 @@ private slots:
         QVERIFY(world.open(QIODevice::WriteOnly));
         world.write(kWorld);
         world.close();
+        vymtest::processCoordinator();
         CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
-        CMainDlgManager::getInstance();
         model()->m_userInfo = sampleUser();
         m_actions.haveUserInfo = true;
         m_actions.userInfo = sampleUser();

@@ -13,6 +13,7 @@
 #include "views/common/waitingdlg.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
+#include "processcoordinator.h"
 #include "views/settings/pages/aboutsettingspage.h"
 #include "views/settings/pages/networkdetectionsettingspage.h"
 #include "views/settings/pages/networkreportdatatablewidget.h"
@@ -135,6 +136,7 @@ void TestSettingsDiag::initTestCase()
               "PrivacyPolicyULR=file:///etc/passwd\nRenderMode=qimage\n");
     app.close();
     CUserConfigUtils::initInstance(QFile::encodeName(appFolder() + "/TalveskVym").constData());
+    vymtest::processCoordinator();
     CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
     m_server.setProgram(QCoreApplication::applicationDirPath() + "/vym-devserver");
     m_server.setArguments({"--control", "--net", "--lifetime", "300"});

@@ -16,6 +16,7 @@
 #include "views/common/comboboxignorescroll.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
+#include "processcoordinator.h"
 #include "views/settings/containersettingsformwidget.h"
 #include "views/settings/model/proxysettings.h"
 #include "views/settings/model/sitenamesettings.h"
@@ -200,6 +201,7 @@ void TestSettingsForm::initTestCase()
     CUserConfigUtils::initInstance(QFile::encodeName(appFolder() + "/TalveskVym").constData());
     QCOMPARE(kx_app::helpers::CAppConfigUtils::getInstance()->getEnableVirtualBackground(), true);
     QDir(CUserConfigUtils::getUserConfigPath() + "/virtual-bg").removeRecursively();
+    vymtest::processCoordinator();
     CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
 
     qputenv("KXSIM_DEVICES", "several");

@@ -8,6 +8,7 @@
 #include "helpers/userconfigutils.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
+#include "processcoordinator.h"
 #include "views/settings/pages/generalsettingspage.h"
 #include "views/settings/settingsform.h"
 #include "views/settings/widgets/sliderfontsize.h"
@@ -45,6 +46,7 @@ void TestSettingsPlain::initTestCase()
               "RenderMode=qimage\nSpecificToolbar4Qel=false\nHideProxySetting=true\n");
     app.close();
     CUserConfigUtils::initInstance(QFile::encodeName(appFolder() + "/TalveskVym").constData());
+    vymtest::processCoordinator();
     CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
 }
 

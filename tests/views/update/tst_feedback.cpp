@@ -11,6 +11,7 @@
 #include "helpers/userconfigutils.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
+#include "processcoordinator.h"
 #include "views/update/feedbackdlg.h"
 #include "views/update/feedbackimgbutton.h"
 #include "views/update/feedbackpacker.h"
@@ -139,6 +140,7 @@ void TestFeedback::initTestCase()
     app.write("[Config]\nFeedbackAddress=\n");
     app.close();
     CUserConfigUtils::initInstance(QFile::encodeName(appFolder() + "/TalveskVym").constData());
+    vymtest::processCoordinator();
     CMainDlgManager::getLoginDlg()->setStartupDelayMs(-1);
     const QString ca = vymtest::testRoot() + "/feedback-ca";
     QVERIFY(updatetest::makeCertificates(ca));
