@@ -106,7 +106,7 @@ void CProgramRoot::runDeferredStartup()
     // in-call windows reach it through their chat page.
     if (!m_pChatBridge)
         m_pChatBridge = new models::CMirelChatBridge(models::CELoginManager::getInstance(), this);
-    views::CChatDlg::getInstance()->initConnect(m_pChatBridge, models::CCallController::getInstance(), m_pLogin,
+    views::CChatDlg::getInstance()->initConnect(m_pChatBridge, m_pCall, m_pLogin,
                                                 models::CKXSdkManager::m_pInstance);
     // The call model asks for meeting passwords and closes dialogs by signals;
     // the panels' prompt answers.
