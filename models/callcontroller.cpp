@@ -85,7 +85,9 @@ CCallController::~CCallController() = default;
 
 void CCallController::connectAdapter()
 {
-    CKXSdkManager *m = sdk();
+    // Only a live adapter: connected to the engine-less stand-in, the model
+    // would count itself connected and never hear the real adapter's events.
+    CKXSdkManager *m = CKXSdkManager::m_pInstance;
     if (m_adapterConnected || !m)
         return;
     connect(m, &CKXSdkManager::eventCallConnected, this, &CCallController::slotOnCallConnected);
