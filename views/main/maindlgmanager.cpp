@@ -107,7 +107,8 @@ CMainDlgManager *CMainDlgManager::getInstance()
 CLoginDlg *CMainDlgManager::getLoginDlg()
 {
     static CLoginDlg *dlg =
-        new CLoginDlg(nullptr, models::CLoginManager::getInstance(), models::CKXSdkManager::m_pInstance);
+        new CLoginDlg(nullptr, models::CLoginManager::getInstance(), models::CCallController::getInstance(),
+                      models::CKXSdkManager::m_pInstance);
     return dlg;
 }
 
@@ -121,7 +122,8 @@ CHomeDlg *CMainDlgManager::getHomeDlg()
 CLayoutBackgroundDlg *CMainDlgManager::getLayoutBackgroundDlg()
 {
     static CLayoutBackgroundDlg *dlg =
-        new CLayoutBackgroundDlg(models::CCallController::getInstance(), models::CKXSdkManager::m_pInstance);
+        new CLayoutBackgroundDlg(models::CCallController::getInstance(), models::CLoginManager::getInstance(),
+                                 models::CKXSdkManager::m_pInstance);
     return dlg;
 }
 
@@ -553,7 +555,8 @@ void CMainDlgManager::execUrlJoinConfInUnloginStatus(int type)
         const int serviceType = parser->getServiceTypeByAddress();
         m_pServices->setServiceType(serviceType);
         if (!parser->m_bQuickMode && parser->m_bShowPromptDialog) {
-            auto *dlg = new CJoinConfDisplayNameDlg(parser->m_qstrDisplayName, getActiveMainDlg());
+            auto *dlg = new CJoinConfDisplayNameDlg(models::CLoginManager::getInstance(), parser->m_qstrDisplayName,
+                                                    getActiveMainDlg());
             m_pJoinConfDisplayNameDlg = dlg;
             connect(dlg, &CJoinConfDisplayNameDlg::sigClose, this,
                     &CMainDlgManager::slotOnJoinConfDisplayNameDlgClose);
