@@ -366,7 +366,7 @@ private slots:
         parser->clear();
         QVERIFY(parser->parse(url));
         RecordingActions actions;
-        auto *dlg = new CJoinConfDisplayNameDlg(argName);
+        auto *dlg = new CJoinConfDisplayNameDlg(vymtest::signInModel(), argName);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<QWidget> guard(dlg);
         QSignalSpy closed(dlg, &CJoinConfDisplayNameDlg::sigClose);
