@@ -13,6 +13,7 @@
 #include "bench/layout/xcb_roundtrips.h"
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 
@@ -83,6 +84,7 @@ void run(double seconds)
     const QRect g(0, 0, 1604, 942);
     window.setGeometry(g);
     auto *m = new CLayoutPeopleSettingDlg(&window, kx_app::models::CCallController::getInstance(),
+                                          kx_app::models::CLoginManager::getInstance(),
                                           kx_app::models::CKXSdkManager::m_pInstance);
     m->setParentTitleBarHeight(40);
     m->onParentResized(g);

@@ -18,6 +18,7 @@
 #include "custom_controls/clearline.h"
 #include "custom_controls/clickedlabel.h"
 #include "custom_controls/waitingbutton.h"
+#include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "signinmodel.h"
 #include "views/login/forms/logininfoform.h"
@@ -137,7 +138,7 @@ void TestLoginPages::serverLine()
     info.refreshServerAddress();
     QCOMPARE(info.serverValueLabel()->text(), value);
     QCOMPARE(info.serverSetLabel()->text(), link);
-    CLoginJoinConfForm join(vymtest::signInModel());
+    CLoginJoinConfForm join(vymtest::signInModel(), kx_app::models::CCallController::getInstance());
     join.refreshServerAddress();
     QCOMPARE(join.serverValueLabel()->text(), value);
     QCOMPARE(join.serverSetLabel()->text(), link);

@@ -55,9 +55,9 @@ QPushButton *makeWindowButton(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLayoutBackgroundDlg::CLayoutBackgroundDlg(CCallController *call, const models::CKXSdkManagerRef &engine,
-                                           QWidget *parent)
-    : CBaseScaleDlg(parent), m_pCall(call), m_engine(engine)
+CLayoutBackgroundDlg::CLayoutBackgroundDlg(CCallController *call, CLoginManager *login,
+                                           const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pCall(call), m_pLogin(login), m_engine(engine)
 {
     buildUi();
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -183,7 +183,7 @@ void CLayoutBackgroundDlg::initWidgets()
     else if (m_renderMode == 1)
         m_engine->enableBGRA32VideoRender();
 
-    m_pLayoutManager = createInCallLayoutManager(m_renderMode, this, m_pCall, m_engine);
+    m_pLayoutManager = createInCallLayoutManager(m_renderMode, this, m_pCall, m_pLogin, m_engine);
     if (!m_pLayoutManager->isChildOfWindow())
         m_pLayoutManager->widget()->setParent(this, Qt::Tool | Qt::FramelessWindowHint);
     m_pLayoutManager->setParentRightMargin(0);
@@ -485,7 +485,7 @@ void CLayoutBackgroundDlg::slotOnTimerRefreshCallDuration()
 void CLayoutBackgroundDlg::slotOnJoinConferenceIndication(kx::engine::KXCallInfo info)
 {
     qInfo() << "slotOnJoinConferenceIndication";
-    const int loginStatus = CLoginManager::getInstance()->getLoginStatus();
+    const int loginStatus = m_pLogin->getLoginStatus();
     if (loginStatus != enums::LoggedIn) {
         qInfo() << "Not proper login status:" << loginStatus;
         return;

@@ -19,6 +19,7 @@ class CConferenceLabel;
 namespace kx_app::models {
 class CCallController;
 class CKXSdkManagerRef;
+class CLoginManager;
 }
 
 namespace kx_app::views {
@@ -41,10 +42,12 @@ class CLayoutBackgroundDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // call: the call model the window follows; engine: the engine adapter it and
-    // its layout manager talk to. Both handed in by its maker.
-    CLayoutBackgroundDlg(models::CCallController *call, const models::CKXSdkManagerRef &engine,
-                         QWidget *parent = nullptr);
+    // call: the call model the window follows; login: the sign-in model whose
+    // status decides whether an incoming call is shown, and which the layout
+    // manager's toolbar reads; engine: the engine adapter it and its layout
+    // manager talk to. All handed in by its maker.
+    CLayoutBackgroundDlg(models::CCallController *call, models::CLoginManager *login,
+                         const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CLayoutBackgroundDlg() override;
 
     // The window's own maximise flag (emulated maximise, not full screen).
@@ -119,6 +122,7 @@ protected:
 
 private:
     models::CCallController *m_pCall = nullptr;
+    models::CLoginManager *m_pLogin = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     void buildUi();
     void retranslateUi();

@@ -19,9 +19,11 @@ using custom_controls::CClearLine;
 using helpers::CUserConfigUtils;
 using models::CUrlJoinConfArgsParser;
 
-CJoinConfDisplayNameDlg::CJoinConfDisplayNameDlg(const QString &displayName, QWidget *parent)
+CJoinConfDisplayNameDlg::CJoinConfDisplayNameDlg(models::CLoginManager *login, const QString &displayName,
+                                                 QWidget *parent)
     : CBaseScaleDlg(parent)
     , ui(new CJoinForm)
+    , m_pLogin(login)
 {
     setObjectName(QStringLiteral("CJoinConfDisplayNameDlg"));
     ui->setupUi(this, QStringLiteral("m_pBtnJoinConf_Video"));
@@ -93,7 +95,7 @@ void CJoinConfDisplayNameDlg::slotOnJoinConf()
     const int joinType = parser->getUrlJoinConfType();
     const bool byId = joinType == CUrlJoinConfArgsParser::ConfId;
     const QString number = byId ? parser->m_qstrConfId : parser->m_qstrConfAlias;
-    qInfo() << "serviceType:" << models::CLoginManager::getInstance()->m_serviceType
+    qInfo() << "serviceType:" << m_pLogin->m_serviceType
             << ", joinConfType:" << joinType;
     homeActions()->anonymousJoinConference(parser->m_qstrServerProtocol == QLatin1String("https"),
                                            parser->m_qstrServerAddress, parser->m_iServerPort, number,

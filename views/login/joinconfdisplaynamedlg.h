@@ -4,6 +4,10 @@
 #include "views/common/widgetscalehelper.h"
 #include "views/home/dialogs/joinform.h"
 
+namespace kx_app::models {
+class CLoginManager;
+}
+
 namespace kx_app::views {
 
 // The last step of a launch-URL join while nobody is signed in: shows the
@@ -13,7 +17,8 @@ class CJoinConfDisplayNameDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    CJoinConfDisplayNameDlg(const QString &displayName, QWidget *parent = nullptr);
+    // login: the sign-in model whose service type the join reports, handed in by the maker.
+    CJoinConfDisplayNameDlg(models::CLoginManager *login, const QString &displayName, QWidget *parent = nullptr);
     ~CJoinConfDisplayNameDlg() override;
 
     CJoinForm *ui = nullptr;
@@ -33,6 +38,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    models::CLoginManager *m_pLogin = nullptr;
     CWidgetScaleHelper m_scaleHelper;
 };
 

@@ -84,8 +84,9 @@ QPushButton *titleBarButton(QWidget *parent, const char *name)
 
 } // namespace
 
-CLoginDlg::CLoginDlg(QWidget *parent, CLoginManager *login, const models::CKXSdkManagerRef &engine)
-    : CBaseScaleDlg(parent), m_pLogin(login), m_engine(engine)
+CLoginDlg::CLoginDlg(QWidget *parent, CLoginManager *login, models::CCallController *call,
+                     const models::CKXSdkManagerRef &engine)
+    : CBaseScaleDlg(parent), m_pLogin(login), m_pCall(call), m_engine(engine)
 {
     // Its pass restyles ten pages; the first show's pass is the only one needed
     // until the window lands on a screen of another size.
@@ -93,7 +94,7 @@ CLoginDlg::CLoginDlg(QWidget *parent, CLoginManager *login, const models::CKXSdk
     m_pLoginTypeForm = new CLoginTypeForm(m_pLogin);
     m_pLoginOptionsForm = new CLoginOptionsForm(m_pLogin);
     m_pLoginInfoForm = new CLoginInfoForm(m_pLogin, m_engine);
-    m_pLoginJoinConfForm = new CLoginJoinConfForm(m_pLogin);
+    m_pLoginJoinConfForm = new CLoginJoinConfForm(m_pLogin, m_pCall);
     m_pLoginAdvancedSettingForm = new CLoginAdvancedSettingForm(m_pLogin);
     m_pLoginSSOForm = new CLoginSSOForm(m_pLogin);
     m_pLoginWechatBindForm = new CLoginWechatBindForm(m_pLogin);

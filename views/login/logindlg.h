@@ -12,6 +12,7 @@ class QHBoxLayout;
 class CClickedTitlebuttonLabel;
 
 namespace kx_app::models {
+class CCallController;
 class CLoginManager;
 class CKXSdkManagerRef;
 }
@@ -39,9 +40,11 @@ class CLoginDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // login: the sign-in model the window and its pages follow and drive;
-    // engine: the adapter the settings window opened from here works with.
-    CLoginDlg(QWidget *parent, models::CLoginManager *login, const models::CKXSdkManagerRef &engine);
+    // login: the sign-in model the window and its pages follow and drive; call:
+    // the call model the join page hands the audio-only choice to; engine: the
+    // adapter the settings window opened from here works with.
+    CLoginDlg(QWidget *parent, models::CLoginManager *login, models::CCallController *call,
+              const models::CKXSdkManagerRef &engine);
     ~CLoginDlg() override;
 
     bool isLoaded() const { return m_bLoaded; }
@@ -122,6 +125,7 @@ private:
     void fitHeaderTexts();
 
     models::CLoginManager *m_pLogin = nullptr;
+    models::CCallController *m_pCall = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     QFrame *frame = nullptr;
     QWidget *m_pWgtTitlebar = nullptr;

@@ -120,7 +120,8 @@ CLoginDlg *CMainDlgManager::getLoginDlg()
     static CLoginDlg *dlg = [] {
         CMainDlgManager *coordinator = getInstance();
         Q_ASSERT_X(coordinator, "getLoginDlg", "the process's coordinator is made first");
-        return new CLoginDlg(nullptr, coordinator->m_pLogin, coordinator->m_engine);
+        return new CLoginDlg(nullptr, coordinator->m_pLogin, models::CCallController::getInstance(),
+                             coordinator->m_engine);
     }();
     return dlg;
 }
@@ -138,7 +139,8 @@ CHomeDlg *CMainDlgManager::getHomeDlg()
 CLayoutBackgroundDlg *CMainDlgManager::getLayoutBackgroundDlg()
 {
     static CLayoutBackgroundDlg *dlg =
-        new CLayoutBackgroundDlg(models::CCallController::getInstance(), models::CKXSdkManager::m_pInstance);
+        new CLayoutBackgroundDlg(models::CCallController::getInstance(), models::CLoginManager::getInstance(),
+                                 models::CKXSdkManager::m_pInstance);
     return dlg;
 }
 
@@ -578,7 +580,8 @@ void CMainDlgManager::execUrlJoinConfInUnloginStatus(int type)
         const int serviceType = parser->getServiceTypeByAddress();
         m_pServices->setServiceType(serviceType);
         if (!parser->m_bQuickMode && parser->m_bShowPromptDialog) {
-            auto *dlg = new CJoinConfDisplayNameDlg(parser->m_qstrDisplayName, getActiveMainDlg());
+            auto *dlg = new CJoinConfDisplayNameDlg(m_pLogin, parser->m_qstrDisplayName,
+                                                    getActiveMainDlg());
             m_pJoinConfDisplayNameDlg = dlg;
             connect(dlg, &CJoinConfDisplayNameDlg::sigClose, this,
                     &CMainDlgManager::slotOnJoinConfDisplayNameDlgClose);

@@ -366,7 +366,7 @@ private slots:
         parser->clear();
         QVERIFY(parser->parse(url));
         RecordingActions actions;
-        auto *dlg = new CJoinConfDisplayNameDlg(argName);
+        auto *dlg = new CJoinConfDisplayNameDlg(vymtest::signInModel(), argName);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<QWidget> guard(dlg);
         QSignalSpy closed(dlg, &CJoinConfDisplayNameDlg::sigClose);
@@ -387,7 +387,7 @@ private slots:
         parser->clear();
         QVERIFY(parser->parse("--url=vymora://a.example/join?confid=1000001"));
         RecordingActions actions;
-        CJoinConfDisplayNameDlg dlg("Ann");
+        CJoinConfDisplayNameDlg dlg(vymtest::signInModel(), "Ann");
         QSignalSpy closed(&dlg, &CJoinConfDisplayNameDlg::sigClose);
         dlg.show();
         dlg.ui->m_pBtnClose->click();
@@ -426,7 +426,7 @@ private slots:
             }
             {
                 CUrlJoinConfArgsParser::getInstance()->parse("--url=vymora://a.example/join?confid=1000001");
-                Scaled<CJoinConfDisplayNameDlg> dlg("Ann");
+                Scaled<CJoinConfDisplayNameDlg> dlg(vymtest::signInModel(), "Ann");
                 dlg.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&dlg));
                 dlg.setScaleForTest(s);

@@ -92,9 +92,9 @@ inline bool endCall()
 class ScaledWindow : public kx_app::views::CLayoutBackgroundDlg
 {
 public:
-    // Handed the call model and the engine adapter as the window coordinator hands them.
+    // Handed the call model, the sign-in model and the engine adapter as the window coordinator hands them.
     explicit ScaledWindow(double scale)
-        : CLayoutBackgroundDlg(cc(), kx_app::models::CKXSdkManager::m_pInstance),
+        : CLayoutBackgroundDlg(cc(), lm(), kx_app::models::CKXSdkManager::m_pInstance),
           m_avail(0, 0, int(1600 * scale), int(900 * scale))
     {
     }

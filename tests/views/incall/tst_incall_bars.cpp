@@ -9,6 +9,7 @@
 #include "engine/kxsdkmanager.h"
 #include "incallchat.h"
 #include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "testsupport.h"
 #include "views/chat/chatdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
@@ -323,7 +324,8 @@ void TstInCallBars::chineseTexts()
     CLayoutStatusDlg strip;
     strip.setRecordingVisible(true);
     strip.setSpeakerName("Ann");
-    CLayoutToolbarDlg bar(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutToolbarDlg bar(kx_app::models::CCallController::getInstance(), kx_app::models::CLoginManager::getInstance(),
+                          kx_app::models::CKXSdkManager::m_pInstance);
     emit kx_app::models::CLinguist::getInstance()->sigLanguageChanged();
     QCOMPARE(strip.findChild<QLabel *>("m_pLblRecordText")->text(), QStringLiteral("录制中"));
     QCOMPARE(strip.speakerLine(), QStringLiteral("Ann 正在发言"));

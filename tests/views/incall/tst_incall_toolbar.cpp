@@ -104,7 +104,7 @@ void TstInCallToolbar::cleanupTestCase()
 
 void TstInCallToolbar::init()
 {
-    m_bar = new CLayoutToolbarDlg(cc(), kx_app::models::CKXSdkManager::m_pInstance, nullptr);
+    m_bar = new CLayoutToolbarDlg(cc(), lm(), kx_app::models::CKXSdkManager::m_pInstance, nullptr);
     m_bar->applyScale(1.0);
     m_bar->resize(1233, 64);
     m_bar->move(100, 500);

@@ -8,6 +8,7 @@
 
 #include "engine/kxsdkmanager.h"
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
 #include "testsupport.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcellcoverdlg.h"
@@ -231,7 +232,8 @@ void TstLayoutCells::videoWindowLeavesTheCoverVisible()
 
 void TstLayoutCells::stripHeight()
 {
-    CLayoutFloatingCellsDlg strip(kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(),
+                                  kx_app::models::CKXSdkManager::m_pInstance);
     strip.applyScale(1.0);
     strip.setFixedHeight(300);
     strip.show();
@@ -286,7 +288,8 @@ void TstLayoutCells::stripFitsItsRoom()
     QFETCH(int, cellHeight);
     QFETCH(int, cellWidth);
     QFETCH(int, width);
-    CLayoutFloatingCellsDlg strip(kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(),
+                                  kx_app::models::CKXSdkManager::m_pInstance);
     strip.show();
     strip.applyScale(scale); // the screen's scale may differ: the test fixes it
     strip.setRoomHeight(room);
@@ -344,7 +347,8 @@ void TstLayoutCells::stripPageControls()
     QFETCH(bool, label);
     QFETCH(bool, previous);
     QFETCH(bool, next);
-    CLayoutFloatingCellsDlg strip(kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(),
+                                  kx_app::models::CKXSdkManager::m_pInstance);
     if (mode >= 0)
         strip.setLayoutMode(mode);
     kx::engine::KXPageInfo info;
@@ -359,7 +363,8 @@ void TstLayoutCells::stripPageControls()
 
 void TstLayoutCells::stripMinimiseSticks()
 {
-    CLayoutFloatingCellsDlg strip(kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(),
+                                  kx_app::models::CKXSdkManager::m_pInstance);
     QSignalSpy hidden(&strip, &CLayoutFloatingCellsDlg::sigWinHide);
     strip.show();
     strip.slotOnHideWin();

@@ -11,6 +11,7 @@
 #include "engine/kxsdkmanager.h"
 #include "incallchat.h"
 #include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "views/video/layoutgeometry.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcellcoverdlg.h"
@@ -80,6 +81,7 @@ void TstLayoutRedraw::initTestCase()
     const QRect g(0, 0, 1604, 942);
     m_window->setGeometry(g);
     m_manager = new CLayoutPeopleSettingDlg(m_window, kx_app::models::CCallController::getInstance(),
+                                            kx_app::models::CLoginManager::getInstance(),
                                             kx_app::models::CKXSdkManager::m_pInstance);
     m_manager->setParentTitleBarHeight(40);
     m_manager->onParentResized(g);

@@ -129,7 +129,8 @@ class ScaledLoginDlg : public CLoginDlg
 {
 public:
     explicit ScaledLoginDlg(double scale)
-        : CLoginDlg(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance), m_scale(scale)
+        : CLoginDlg(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(),
+                    kx_app::models::CKXSdkManager::m_pInstance), m_scale(scale)
     {
         setStartupDelayMs(-1);
     }
@@ -149,7 +150,8 @@ private:
 class CountingLoginDlg : public CLoginDlg
 {
 public:
-    CountingLoginDlg() : CLoginDlg(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance)
+    CountingLoginDlg() : CLoginDlg(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(),
+                    kx_app::models::CKXSdkManager::m_pInstance)
     {
         setStartupDelayMs(-1);
     }

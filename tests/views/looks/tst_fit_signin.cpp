@@ -11,6 +11,7 @@
 #include "engine/kxsdkmanager.h"
 #include "fitharness.h"
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "signinmodel.h"
 #include "views/common/alertdlg.h"
@@ -67,7 +68,8 @@ class ScaledLoginDlg : public CLoginDlg
 {
 public:
     explicit ScaledLoginDlg(double scale)
-        : CLoginDlg(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance),
+        : CLoginDlg(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(),
+                    kx_app::models::CKXSdkManager::m_pInstance),
           m_avail(screenFor(scale))
     {
         setStartupDelayMs(-1);

@@ -58,7 +58,8 @@ void TstRenderContent::initTestCase()
     WhiteBoardDlg::setBoardFactory([](bool) { return new layouttest::StubBoard; });
     QVERIFY(startEngineSignedIn());
     m_window.setGeometry(0, 0, 1284, 762);
-    m_manager = new CClientInCallLayoutManager(&m_window, kx_app::models::CKXSdkManager::m_pInstance);
+    m_manager = new CClientInCallLayoutManager(&m_window, incalltest::cc(), incalltest::lm(),
+                                               kx_app::models::CKXSdkManager::m_pInstance);
     m_manager->setParentTitleBarHeight(40);
     m_manager->setGeometry(2, 40, 1280, 720);
     m_manager->onParentResized(m_window.geometry());

@@ -34,7 +34,7 @@ CCallController *cc() { return CCallController::getInstance(); }
 struct ModeServices : clientlayout::CClientLayoutServices
 {
     std::unique_ptr<clientlayout::CClientLayoutServices> program =
-        clientlayout::makeProgramClientLayoutServices(kx_app::models::CKXSdkManager::m_pInstance);
+        clientlayout::makeProgramClientLayoutServices(cc(), lm(), kx_app::models::CKXSdkManager::m_pInstance);
     clientlayout::CClientLayoutServices *d = program.get();
     int mode = 1;
     QObject *sdkManager() override { return d->sdkManager(); }

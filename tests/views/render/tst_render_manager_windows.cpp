@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "engine/kxsdkmanager.h"
+#include "models/callcontroller.h"
 #include "managerfakes.h"
 #include "renderfixture.h"
 #include "testsupport.h"
@@ -301,7 +302,8 @@ void TestRenderManagerWindows::bannerOverLayoutWhiteboard()
     WhiteBoardDlg::setBoardFactory([](bool) { return new layouttest::StubBoard; });
     // The content windows the in-call window hands to the manager (deleted with it).
     m_dlg->setContentWindows(
-        new CContentWindows(CContentWindows::ClientDrawn, m_dlg, nullptr, kx_app::models::CKXSdkManager::m_pInstance));
+        new CContentWindows(CContentWindows::ClientDrawn, m_dlg, nullptr, kx_app::models::CCallController::getInstance(),
+                            kx_app::models::CKXSdkManager::m_pInstance));
     m_dlg->slotOnMessageOverlay(sidewindowtest::hostBanner());
     CMessageOverlayWidget *b = m_dlg->messageOverlay();
     QCOMPARE(b->parentWidget(), m_dlg);

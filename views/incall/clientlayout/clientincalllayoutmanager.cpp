@@ -19,16 +19,18 @@ namespace {
 constexpr Qt::WindowFlags kOwnedFrameless = Qt::SplashScreen | Qt::FramelessWindowHint;
 }
 
-CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, const models::CKXSdkManagerRef &engine,
+CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, models::CCallController *call,
+                                                       models::CLoginManager *login,
+                                                       const models::CKXSdkManagerRef &engine,
                                                        clientlayout::CClientLayoutServices *services)
     : CLayoutManageDlg(window, services,
-                       services ? nullptr : clientlayout::makeProgramClientLayoutServices(engine))
+                       services ? nullptr : clientlayout::makeProgramClientLayoutServices(call, login, engine))
 {
     m_pTitlebar = new CLayoutTitlebarDlg(engine, nullptr);
     m_pTitlebar->setParent(this, kOwnedFrameless);
     m_pStatus = new CLayoutStatusDlg(nullptr);
     m_pStatus->setParent(this, kOwnedFrameless);
-    m_pToolbar = new CLayoutToolbarDlg(models::CCallController::getInstance(), engine, nullptr);
+    m_pToolbar = new CLayoutToolbarDlg(call, login, engine, nullptr);
     m_pToolbar->setParent(this, kOwnedFrameless);
     m_pTitlebar->hide();
     m_pStatus->hide();
@@ -38,7 +40,7 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, const mo
     m_pToolbar->applyScale(1.0);
     setCompanions(this);
     // The sharing overlay, whiteboard windows and separate content window.
-    m_pContent = new CContentWindows(CContentWindows::ClientDrawn, this, m_pToolbar, engine);
+    m_pContent = new CContentWindows(CContentWindows::ClientDrawn, this, m_pToolbar, call, engine);
     setContentWindows(m_pContent);
 
     connect(m_pToolbar, &CLayoutToolbarDlg::sigChangeLayoutMode, this,
@@ -54,7 +56,7 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, const mo
     connect(floatingDlg(), &CLayoutFloatingDisplayDlg::signalWinHide, m_pToolbar, &CLayoutToolbarDlg::slotHidePicture);
     connect(m_pStatus, &CLayoutStatusDlg::sigCancelPinnedVideoClicked, this,
             &CLayoutManageDlg::slotOnCancelPinnedVideoClicked);
-    connect(models::CCallController::getInstance(), &models::CCallController::sigCallStatusChanged, this,
+    connect(call, &models::CCallController::sigCallStatusChanged, this,
             [this](models::enums::CallStatus status) { onCallStatus(status); });
     if (models::CKXSdkManager *sdk = engine) {
         connect(sdk, &models::CKXSdkManager::eventRecordingIndication, this, [this](kx::engine::KXRecordingInfo info) {

@@ -20,8 +20,12 @@ class CClientInCallLayoutManager : public CLayoutManageDlg,
 {
     Q_OBJECT
 public:
-    // engine: the engine adapter the bars and content windows talk to, handed in by the maker.
-    CClientInCallLayoutManager(QWidget *window, const models::CKXSdkManagerRef &engine,
+    // call: the call model the manager, its bars and content windows follow;
+    // login: the sign-in model the toolbar and the program's services read;
+    // engine: the engine adapter the bars and content windows talk to. All
+    // handed in by the maker.
+    CClientInCallLayoutManager(QWidget *window, models::CCallController *call, models::CLoginManager *login,
+                               const models::CKXSdkManagerRef &engine,
                                clientlayout::CClientLayoutServices *services = nullptr);
     ~CClientInCallLayoutManager() override;
 

@@ -22,27 +22,30 @@ using models::CKXSdkManager;
 class CProgramServices : public CClientLayoutServices
 {
 public:
-    explicit CProgramServices(const models::CKXSdkManagerRef &engine) : m_engine(engine) {}
+    CProgramServices(CCallController *call, models::CLoginManager *login, const models::CKXSdkManagerRef &engine)
+        : m_pCall(call), m_pLogin(login), m_engine(engine)
+    {
+    }
 
     QObject *sdkManager() override { return static_cast<CKXSdkManager *>(m_engine); }
-    QObject *callController() override { return CCallController::getInstance(); }
+    QObject *callController() override { return m_pCall; }
     CVideoFrameStore *frameStore() override { return CVideoFrameStore::current(); }
 
-    int callStatus() const override { return CCallController::getInstance()->getCallStatus(); }
-    int callType() const override { return CCallController::getInstance()->getCallType(); }
-    int contentStreamStatus() const override { return CCallController::getInstance()->getContentStreamStatus(); }
+    int callStatus() const override { return m_pCall->getCallStatus(); }
+    int callType() const override { return m_pCall->getCallType(); }
+    int contentStreamStatus() const override { return m_pCall->getContentStreamStatus(); }
     QString contentSenderName() const override
     {
-        return QString::fromStdString(CCallController::getInstance()->m_contentStreamInfo.senderName);
+        return QString::fromStdString(m_pCall->m_contentStreamInfo.senderName);
     }
     bool audioModeFlag() const override
     {
-        CCallController *call = CCallController::getInstance();
+        CCallController *call = m_pCall;
         return call->getAudioModeFlag() || call->m_callInfo.isAudioOnly;
     }
     bool canShowReceivedWhiteboard() const override
     {
-        CCallController *call = CCallController::getInstance();
+        CCallController *call = m_pCall;
         return !call->getAcsJsonWebToken().isEmpty() || (call->getContentSupportedMode() & 2) != 0;
     }
 
@@ -68,10 +71,10 @@ public:
     bool getPageInfo(kx::engine::KXPageInfo &info) override { return m_engine->getPageInfo(info); }
     bool setVideoActive(int active) override { return m_engine->setVideoActive(active); }
     int videoActive() const override { return m_engine->videoActive(); }
-    void setAudioModeFlag(bool audioMode) override { CCallController::getInstance()->setAudioModeFlag(audioMode); }
-    void leaveConf() override { CCallController::getInstance()->leaveConf(); }
+    void setAudioModeFlag(bool audioMode) override { m_pCall->setAudioModeFlag(audioMode); }
+    void leaveConf() override { m_pCall->leaveConf(); }
     void attendanceCheckIn(const std::string &id) override { m_engine->attendanceCheckIn(id); }
-    QString p2pPeerName() const override { return CCallController::getInstance()->m_qstrP2pName; }
+    QString p2pPeerName() const override { return m_pCall->m_qstrP2pName; }
     QObject *chatSource() override { return CChatPageBridge::chatWindow(); }
 
     int renderMode() const override { return CAppConfigUtils::getInstance()->getRenderMode(); }
@@ -83,7 +86,7 @@ public:
     bool showLocalWindow() const override { return CAppConfigUtils::getInstance()->getShowLocalWindow(); }
     bool cameraEnabled() const override
     {
-        return models::CLoginManager::getInstance()->getUserInfo().featureSupport.cameraEnabled;
+        return m_pLogin->getUserInfo().featureSupport.cameraEnabled;
     }
     int maxGalleryParticipants() const override
     {
@@ -93,14 +96,18 @@ public:
     bool specificToolbar4Qel() const override { return CAppConfigUtils::getInstance()->getSpecificToolbar4Qel(); }
 
 private:
+    CCallController *m_pCall = nullptr;
+    models::CLoginManager *m_pLogin = nullptr;
     const models::CKXSdkManagerRef &m_engine;
 };
 
 } // namespace
 
-std::unique_ptr<CClientLayoutServices> makeProgramClientLayoutServices(const models::CKXSdkManagerRef &engine)
+std::unique_ptr<CClientLayoutServices> makeProgramClientLayoutServices(models::CCallController *call,
+                                                                       models::CLoginManager *login,
+                                                                       const models::CKXSdkManagerRef &engine)
 {
-    return std::make_unique<CProgramServices>(engine);
+    return std::make_unique<CProgramServices>(call, login, engine);
 }
 
 } // namespace kx_app::views::clientlayout

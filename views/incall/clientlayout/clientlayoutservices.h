@@ -9,7 +9,9 @@
 class QObject;
 
 namespace kx_app::models {
+class CCallController;
 class CKXSdkManagerRef;
+class CLoginManager;
 }
 
 namespace kx_app::views {
@@ -18,10 +20,10 @@ class CVideoFrameStore;
 
 namespace kx_app::views::clientlayout {
 
-// What the client-drawn layout manager asks of the call model, the engine
-// adapter and the configuration. The program's layout manager makes its own
-// over the adapter it is handed (makeProgramClientLayoutServices); tests hand
-// in their own.
+// What the client-drawn layout manager asks of the call model, the sign-in
+// model, the engine adapter and the configuration. The program's layout manager
+// makes its own over the models and the adapter it is handed
+// (makeProgramClientLayoutServices); tests hand in their own.
 class CClientLayoutServices
 {
 public:
@@ -70,8 +72,11 @@ public:
     virtual bool specificToolbar4Qel() const = 0;
 };
 
-// The services of the running program, over the engine adapter the maker hands
-// in (the reference follows the adapter as it is created and released).
-std::unique_ptr<CClientLayoutServices> makeProgramClientLayoutServices(const models::CKXSdkManagerRef &engine);
+// The services of the running program, over the call model, the sign-in model
+// and the engine adapter the maker hands in (the reference follows the adapter
+// as it is created and released).
+std::unique_ptr<CClientLayoutServices> makeProgramClientLayoutServices(models::CCallController *call,
+                                                                       models::CLoginManager *login,
+                                                                       const models::CKXSdkManagerRef &engine);
 
 } // namespace kx_app::views::clientlayout

@@ -61,10 +61,10 @@ private:
 } // namespace
 
 CContentWindows::CContentWindows(Flavour flavour, QWidget *manager, CLayoutToolbarDlg *toolbar,
-                                 const models::CKXSdkManagerRef &engine)
-    : QObject(manager), m_flavour(flavour), m_pManager(manager), m_engine(engine), m_pToolbar(toolbar)
+                                 CCallController *call, const models::CKXSdkManagerRef &engine)
+    : QObject(manager), m_flavour(flavour), m_pManager(manager), m_pCall(call), m_engine(engine), m_pToolbar(toolbar)
 {
-    m_pSharing = new CLocalScreenSharing(m_engine, this);
+    m_pSharing = new CLocalScreenSharing(m_pCall, m_engine, this);
     if (toolbar) {
         // The toolbar ran the sharing overlay and the rename prompt while no
         // manager did; from now on they come from here.
@@ -140,7 +140,7 @@ void CContentWindows::setFloatingWindow(std::function<bool()> hiddenByUser)
 
 bool CContentWindows::onContentStreamStatusChanged(const models::structs::CContentStreamInfo &info)
 {
-    CCallController *cc = CCallController::getInstance();
+    CCallController *cc = m_pCall;
     const int status = info.status;
     // Sharing the screen: overlay and board over the chosen screen.
     if (status == 3) {
@@ -372,7 +372,7 @@ void CContentWindows::onHiddenWhiteBoard()
         qWarning() << "stopping the whiteboard's sending was refused";
     if (m_whiteBoardDlg)
         hideWhiteBoardDlg();
-    CCallController::getInstance()->setContentStreamStatus(0, std::string(), 0);
+    m_pCall->setContentStreamStatus(0, std::string(), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -511,10 +511,10 @@ RemoteContentDrawing *CContentWindows::ensureAnnotationLayer(QWidget *contentCov
             // draw it now.
             auto shown = std::make_shared<QRegion>(m_pRemoteContentDrawing->paintedArea());
             connect(m_pRemoteContentDrawing, &RemoteContentDrawing::sigPaintedAreaChanged, cover,
-                    [shown](const QRegion &area) {
+                    [shown, call = m_pCall](const QRegion &area) {
                         const bool givenBack = !shown->subtracted(area).isEmpty();
                         *shown = area;
-                        if (givenBack && !CCallController::getInstance()->repaintVideo())
+                        if (givenBack && !call->repaintVideo())
                             qWarning() << "repaint after the drawing shrank was refused";
                     });
             connect(m_pRemoteContentDrawing, &RemoteContentDrawing::sigDrawingChanged, cover,

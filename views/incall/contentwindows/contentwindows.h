@@ -13,6 +13,7 @@
 #include "views/whiteboard/window/whiteboarddlg.h"
 
 namespace kx_app::models {
+class CCallController;
 class CKXSdkManagerRef;
 class ScreenThread;
 }
@@ -43,7 +44,10 @@ class CContentWindows : public QObject
 public:
     enum Flavour { EngineDrawn, ClientDrawn };
 
-    CContentWindows(Flavour flavour, QWidget *manager, CLayoutToolbarDlg *toolbar,
+    // call: the call model whose content stream the windows reset and whose
+    // video they ask to be drawn again; engine: the adapter they talk to. Both
+    // handed in by the manager.
+    CContentWindows(Flavour flavour, QWidget *manager, CLayoutToolbarDlg *toolbar, models::CCallController *call,
                     const models::CKXSdkManagerRef &engine);
     // Stops the capture thread (waiting for it) and deletes every window.
     ~CContentWindows() override;
@@ -143,6 +147,7 @@ private:
 
     Flavour m_flavour;
     QWidget *m_pManager;
+    models::CCallController *m_pCall = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     QPointer<CLayoutToolbarDlg> m_pToolbar;
     QObject *m_pEventFilter = nullptr;

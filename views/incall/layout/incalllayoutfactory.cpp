@@ -10,12 +10,13 @@
 namespace kx_app::views {
 
 CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window, models::CCallController *call,
+                                                models::CLoginManager *login,
                                                 const models::CKXSdkManagerRef &engine)
 {
     qInfo() << "render mode:" << renderMode;
     if (renderMode == 0)
-        return new CLayoutPeopleSettingDlg(window, call, engine);
-    return new CClientInCallLayoutManager(window, engine);
+        return new CLayoutPeopleSettingDlg(window, call, login, engine);
+    return new CClientInCallLayoutManager(window, call, login, engine);
 }
 
 } // namespace kx_app::views

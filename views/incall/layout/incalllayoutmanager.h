@@ -8,6 +8,7 @@ class QWidget;
 namespace kx_app::models {
 class CCallController;
 class CKXSdkManagerRef;
+class CLoginManager;
 }
 
 namespace kx_app::views {
@@ -58,9 +59,11 @@ public:
 };
 
 // The manager for a render mode (0 engine-drawn, 1 and 2 client-drawn), built
-// for the in-call window `window`, following the call model `call` and talking
-// to the engine adapter `engine`. Defined by the layout feature.
+// for the in-call window `window`, following the call model `call` and the
+// sign-in model `login`, and talking to the engine adapter `engine`. Defined by
+// the layout feature.
 CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window, models::CCallController *call,
+                                                models::CLoginManager *login,
                                                 const models::CKXSdkManagerRef &engine);
 
 } // namespace kx_app::views

@@ -49,8 +49,9 @@ const char *const kStyle = ":/resources/qss/layout/layout-people-setting-dlg.qss
 } // namespace
 
 CLayoutPeopleSettingDlg::CLayoutPeopleSettingDlg(QWidget *window, CCallController *call,
+                                                 models::CLoginManager *login,
                                                  const models::CKXSdkManagerRef &engine)
-    : CBaseScaleDlg(window), m_pCall(call), m_engine(engine)
+    : CBaseScaleDlg(window), m_pCall(call), m_pLogin(login), m_engine(engine)
 {
     initWidgets();
     initPageCtrls();
@@ -136,14 +137,14 @@ void CLayoutPeopleSettingDlg::initWidgets()
     m_pHideToolbarTimer->setSingleShot(true);
 
     m_pLayoutCoverDlg->raise();
-    m_pToolbarDlg = new CLayoutToolbarDlg(m_pCall, m_engine, nullptr);
+    m_pToolbarDlg = new CLayoutToolbarDlg(m_pCall, m_pLogin, m_engine, nullptr);
     m_pToolbarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
     m_pTitlebarDlg = new CLayoutTitlebarDlg(m_engine, nullptr);
     m_pTitlebarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
     m_pTitlebarDlg->installEventFilter(this);
     m_pToolbarDlg->hide();
     m_pTitlebarDlg->hide();
-    m_pFloatingCellsDlg = new CLayoutFloatingCellsDlg(m_engine, nullptr);
+    m_pFloatingCellsDlg = new CLayoutFloatingCellsDlg(m_pCall, m_engine, nullptr);
     m_pFloatingCellsDlg->setParent(m_pToolbarDlg, Qt::Tool | Qt::FramelessWindowHint);
     m_pFloatingCellsDlg->hide();
     m_pStatusDlg = new CLayoutStatusDlg(nullptr);

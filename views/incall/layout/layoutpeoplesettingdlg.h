@@ -21,6 +21,7 @@ class QTimer;
 namespace kx_app::models {
 class CCallController;
 class CKXSdkManagerRef;
+class CLoginManager;
 }
 
 namespace kx_app::views {
@@ -43,9 +44,11 @@ class CLayoutPeopleSettingDlg : public CBaseScaleDlg, public CInCallLayoutManage
 {
     Q_OBJECT
 public:
-    // call: the call model the layout follows; engine: the engine adapter that
-    // paints the cells and takes the layout requests. Both handed in by its maker.
-    CLayoutPeopleSettingDlg(QWidget *window, models::CCallController *call, const models::CKXSdkManagerRef &engine);
+    // call: the call model the layout follows; login: the sign-in model its
+    // toolbar reads; engine: the engine adapter that paints the cells and takes
+    // the layout requests. All handed in by its maker.
+    CLayoutPeopleSettingDlg(QWidget *window, models::CCallController *call, models::CLoginManager *login,
+                            const models::CKXSdkManagerRef &engine);
     ~CLayoutPeopleSettingDlg() override;
 
     // CInCallLayoutManager
@@ -172,6 +175,7 @@ protected:
 
 private:
     models::CCallController *m_pCall = nullptr;
+    models::CLoginManager *m_pLogin = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     void initWidgets();
     void initConnections();

@@ -30,7 +30,7 @@ using namespace models::enums;
 
 void CLayoutPeopleSettingDlg::initContentWindows()
 {
-    m_pContentWindows = new CContentWindows(CContentWindows::EngineDrawn, this, m_pToolbarDlg, m_engine);
+    m_pContentWindows = new CContentWindows(CContentWindows::EngineDrawn, this, m_pToolbarDlg, m_pCall, m_engine);
     CLayoutFloatingCellsDlg *floating = m_pFloatingCellsDlg;
     connect(floating, &CLayoutFloatingCellsDlg::sigWinHide, m_pContentWindows,
             &CContentWindows::sigFloatingWindowHidden);

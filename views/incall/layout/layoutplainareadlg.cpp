@@ -16,8 +16,9 @@ namespace kx_app::views {
 using models::CCallController;
 using models::CKXSdkManager;
 
-CLayoutPlainAreaDlg::CLayoutPlainAreaDlg(QWidget *window, const models::CKXSdkManagerRef &engine)
-    : QWidget(window), m_engine(engine)
+CLayoutPlainAreaDlg::CLayoutPlainAreaDlg(QWidget *window, CCallController *call, models::CLoginManager *login,
+                                         const models::CKXSdkManagerRef &engine)
+    : QWidget(window), m_pCall(call), m_pLogin(login), m_engine(engine)
 {
     setObjectName(QStringLiteral("CLayoutPlainAreaDlg"));
     // The bars are the manager's own; here they live inside the area.
@@ -25,14 +26,14 @@ CLayoutPlainAreaDlg::CLayoutPlainAreaDlg(QWidget *window, const models::CKXSdkMa
     m_pTitlebar->setParent(this, Qt::Widget);
     m_pStatus = new CLayoutStatusDlg(nullptr);
     m_pStatus->setParent(this, Qt::Widget);
-    m_pToolbar = new CLayoutToolbarDlg(CCallController::getInstance(), m_engine, nullptr);
+    m_pToolbar = new CLayoutToolbarDlg(m_pCall, m_pLogin, m_engine, nullptr);
     m_pToolbar->setParent(this, Qt::Widget);
     m_pStatus->hide();
     m_pTitlebar->show();
     m_pToolbar->show();
 
     connect(m_pToolbar, &CLayoutToolbarDlg::sigChangeLayoutMode, m_pToolbar, &CLayoutToolbarDlg::onLayoutModeChanged);
-    connect(CCallController::getInstance(), &CCallController::sigCallStatusChanged, this,
+    connect(m_pCall, &CCallController::sigCallStatusChanged, this,
             &CLayoutPlainAreaDlg::slotOnCallStatusChanged);
     if (CKXSdkManager *sdk = m_engine) {
         connect(sdk, &CKXSdkManager::eventRecordingIndication, this, &CLayoutPlainAreaDlg::slotOnRecording);

@@ -9,7 +9,9 @@
 class QLabel;
 
 namespace kx_app::models {
+class CCallController;
 class CKXSdkManagerRef;
+class CLoginManager;
 }
 
 namespace kx_app::views {
@@ -22,8 +24,11 @@ class CLayoutPlainAreaDlg : public QWidget, public CInCallLayoutManager
 {
     Q_OBJECT
 public:
-    // engine: the engine adapter whose indications the strip follows, handed in by the maker.
-    CLayoutPlainAreaDlg(QWidget *window, const models::CKXSdkManagerRef &engine);
+    // call: the call model the area and its toolbar follow; login: the sign-in
+    // model the toolbar reads; engine: the engine adapter whose indications the
+    // strip follows. All handed in by the maker.
+    CLayoutPlainAreaDlg(QWidget *window, models::CCallController *call, models::CLoginManager *login,
+                        const models::CKXSdkManagerRef &engine);
     ~CLayoutPlainAreaDlg() override;
 
     QWidget *widget() override { return this; }
@@ -62,6 +67,8 @@ private:
     void placeBars();
     void refreshStatusStrip();
 
+    models::CCallController *m_pCall = nullptr;
+    models::CLoginManager *m_pLogin = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     CLayoutTitlebarDlg *m_pTitlebar = nullptr;
     CLayoutStatusDlg *m_pStatus = nullptr;

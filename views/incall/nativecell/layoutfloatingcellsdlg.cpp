@@ -16,8 +16,9 @@ namespace kx_app::views {
 using models::CCallController;
 using models::CKXSdkManager;
 
-CLayoutFloatingCellsDlg::CLayoutFloatingCellsDlg(const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleDlg(parent), m_engine(engine)
+CLayoutFloatingCellsDlg::CLayoutFloatingCellsDlg(CCallController *call, const models::CKXSdkManagerRef &engine,
+                                                 QWidget *parent)
+    : CBaseScaleDlg(parent), m_pCall(call), m_engine(engine)
 {
     qDebug() << "CLayoutFloatingCellsDlg::initWidgets";
     setObjectName(QStringLiteral("CLayoutFloatingCellsDlg"));
@@ -228,7 +229,7 @@ void CLayoutFloatingCellsDlg::setLayoutCoverPos()
 
 void CLayoutFloatingCellsDlg::repaintVideo()
 {
-    if (CCallController *cc = CCallController::getInstance())
+    if (CCallController *cc = m_pCall)
         cc->repaintVideo();
 }
 
@@ -292,7 +293,7 @@ void CLayoutFloatingCellsDlg::applyScale(double s)
     fitCells();
     m_dragAreaHeight = m_titleHeight;
     m_pLayoutCoverDlg->updateScale(m_scale);
-    if (CCallController *cc = CCallController::getInstance(); cc && cc->getCallStatus() == models::enums::Connected)
+    if (CCallController *cc = m_pCall; cc && cc->getCallStatus() == models::enums::Connected)
         replaceCells();
     setFixedHeight(expectedHeight());
 }

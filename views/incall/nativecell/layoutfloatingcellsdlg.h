@@ -9,6 +9,7 @@ class QLabel;
 class QPushButton;
 
 namespace kx_app::models {
+class CCallController;
 class CKXSdkManagerRef;
 }
 
@@ -25,8 +26,11 @@ class CLayoutFloatingCellsDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // engine: the engine adapter the page controls drive, handed in by the maker.
-    explicit CLayoutFloatingCellsDlg(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // call: the call model asked to draw the video again and whose status decides
+    // whether the cells are placed anew; engine: the engine adapter the page
+    // controls drive. Both handed in by the maker.
+    CLayoutFloatingCellsDlg(models::CCallController *call, const models::CKXSdkManagerRef &engine,
+                            QWidget *parent = nullptr);
     ~CLayoutFloatingCellsDlg() override;
 
     void setLocalVideoCell(CLayoutCellDlg *cell);
@@ -95,6 +99,7 @@ private:
     CLayoutCoverDlg *m_pLayoutCoverDlg = nullptr;
     CLayoutCellDlg *m_pLocalCell = nullptr;
     std::vector<CLayoutCellDlg *> m_remoteCells;
+    models::CCallController *m_pCall = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     kx::engine::KXPageInfo m_pageInfo;
     bool m_hideFlag = false;

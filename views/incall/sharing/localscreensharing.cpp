@@ -13,8 +13,9 @@ namespace kx_app::views {
 
 using models::CCallController;
 
-CLocalScreenSharing::CLocalScreenSharing(const models::CKXSdkManagerRef &engine, QObject *parent)
-    : QObject(parent), m_engine(engine)
+CLocalScreenSharing::CLocalScreenSharing(CCallController *call, const models::CKXSdkManagerRef &engine,
+                                         QObject *parent)
+    : QObject(parent), m_pCall(call), m_engine(engine)
 {
 }
 
@@ -100,7 +101,7 @@ void CLocalScreenSharing::closeScreenDrawing()
         disconnect(m_bgWidget, &CbackgroundWidget::sigClose, this, nullptr);
         disconnect(m_bgWidget, &CbackgroundWidget::changeBgColor, this, nullptr);
         disconnect(m_bgWidget, &CbackgroundWidget::stopDraw, this, nullptr);
-        CCallController *call = CCallController::getInstance();
+        CCallController *call = m_pCall;
         if (call->getContentStreamStatus() == 3) {
             qInfo() << "stopContent for SendingContentStarted, call status:" << call->getCallStatus();
             if (call->getCallStatus() == models::enums::Connected) {
@@ -119,7 +120,7 @@ void CLocalScreenSharing::closeScreenDrawing()
         m_wbWidget = nullptr;
     }
     if (reset)
-        CCallController::getInstance()->setContentStreamStatus(0, std::string(), 0);
+        m_pCall->setContentStreamStatus(0, std::string(), 0);
     qInfo() << "done";
 }
 

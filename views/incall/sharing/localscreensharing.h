@@ -9,6 +9,7 @@
 
 
 namespace kx_app::models {
+class CCallController;
 class CKXSdkManagerRef;
 }
 
@@ -24,7 +25,10 @@ class CLocalScreenSharing : public QObject
 {
     Q_OBJECT
 public:
-    explicit CLocalScreenSharing(const models::CKXSdkManagerRef &engine, QObject *parent = nullptr);
+    // call: the call model whose content stream the sharing follows and resets;
+    // engine: the adapter that stops the sending. Both handed in by the maker.
+    CLocalScreenSharing(models::CCallController *call, const models::CKXSdkManagerRef &engine,
+                        QObject *parent = nullptr);
     ~CLocalScreenSharing() override;
 
     void setSelectedScreen(int index) { m_iSelectedScreen = index; }
@@ -49,6 +53,7 @@ private:
     void onBgChange();
     void onStopDraw();
 
+    models::CCallController *m_pCall = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     int m_iSelectedScreen = 0;
     QPointer<CbackgroundWidget> m_bgWidget;

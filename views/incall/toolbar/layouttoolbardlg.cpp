@@ -36,9 +36,9 @@ QString image(const char *file)
     return QStringLiteral("image: url(:/resources/images/incall/layout-operationbar/%1)").arg(QLatin1String(file));
 }
 
-const kx::engine::KXFeatureSupport &features()
+const kx::engine::KXFeatureSupport &features(const CLoginManager *login)
 {
-    return CLoginManager::getInstance()->getUserInfo().featureSupport;
+    return login->getUserInfo().featureSupport;
 }
 
 bool customerToolbar() { return helpers::CAppConfigUtils::getInstance()->getSpecificToolbar4Qel(); }
@@ -62,8 +62,9 @@ QPushButton *makeArrow(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLayoutToolbarDlg::CLayoutToolbarDlg(CCallController *call, const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleDlg(parent), m_pCall(call), m_engine(engine)
+CLayoutToolbarDlg::CLayoutToolbarDlg(CCallController *call, CLoginManager *login,
+                                     const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pCall(call), m_pLogin(login), m_engine(engine)
 {
     buildUi();
     setWindowFlags(Qt::FramelessWindowHint);
@@ -91,11 +92,11 @@ CLayoutToolbarDlg::CLayoutToolbarDlg(CCallController *call, const models::CKXSdk
         m_pBtnMore->hide();
         m_pBtnInvite->hide();
     }
-    const bool camera = !customer && features().cameraEnabled;
+    const bool camera = !customer && features(m_pLogin).cameraEnabled;
     m_pBtnEnableCamera->setVisible(camera);
     m_pBtnSelectCameraUp->setVisible(camera);
-    m_pBtnShare->setVisible(!customer && features().screenShareEnabled);
-    m_pBtnConfMngt->setVisible(!customer && features().confManagementWeb);
+    m_pBtnShare->setVisible(!customer && features(m_pLogin).screenShareEnabled);
+    m_pBtnConfMngt->setVisible(!customer && features(m_pLogin).confManagementWeb);
     m_bShowPicture = false;
     // The invite button appears only for a host, after the host information.
     m_pBtnInvite->hide();
@@ -197,7 +198,7 @@ void CLayoutToolbarDlg::buildUi()
 void CLayoutToolbarDlg::makeConnections()
 {
     CCallController *call = m_pCall;
-    m_pLocalSharing = new CLocalScreenSharing(m_engine, this);
+    m_pLocalSharing = new CLocalScreenSharing(m_pCall, m_engine, this);
     connect(this, &CLayoutToolbarDlg::sigSelectedScreen4LocalContent, m_pLocalSharing,
             &CLocalScreenSharing::setSelectedScreen);
     connect(m_pLocalSharing, &CLocalScreenSharing::sigClickManagerButton, this, &CLayoutToolbarDlg::openManagerWindow);
@@ -391,11 +392,11 @@ void CLayoutToolbarDlg::slotOnCallStatusChanged(models::enums::CallStatus status
         setShowPromptFlag(true);
         checkMicStatus();
         checkCameraStatus();
-        const bool camera = !customer && features().cameraEnabled && !m_bAudioMode;
+        const bool camera = !customer && features(m_pLogin).cameraEnabled && !m_bAudioMode;
         m_pBtnEnableCamera->setVisible(camera);
         m_pBtnSelectCameraUp->setVisible(camera);
-        m_pBtnShare->setVisible(!customer && features().screenShareEnabled && !m_bAudioMode);
-        m_pBtnConfMngt->setVisible(!customer && features().confManagementWeb);
+        m_pBtnShare->setVisible(!customer && features(m_pLogin).screenShareEnabled && !m_bAudioMode);
+        m_pBtnConfMngt->setVisible(!customer && features(m_pLogin).confManagementWeb);
     } else {
         closeMeetingWindows();
         m_bShowChatItem = false;
@@ -456,7 +457,7 @@ void CLayoutToolbarDlg::slotHosterInfo(kx::engine::KXHosterInfo info)
 
 void CLayoutToolbarDlg::checkSubConfStatus(bool isHoster)
 {
-    m_bShowSubConf = features().enabledGrouping && isHoster;
+    m_bShowSubConf = features(m_pLogin).enabledGrouping && isHoster;
     qInfo() << "bVisible:" << m_bShowSubConf << ", ishost:" << isHoster;
 }
 
@@ -468,7 +469,7 @@ void CLayoutToolbarDlg::checkInviteStatus(bool isHoster)
         qInfo() << "do not show invite tips for call type:" << m_pCall->getCallType();
         return;
     }
-    if (features().inviteInConference && isHoster) {
+    if (features(m_pLogin).inviteInConference && isHoster) {
         m_pBtnInvite->show();
         emit sigShowToolBar();
         if (!m_pInviteTipsWidget->isVisible()) {
@@ -513,9 +514,9 @@ void CLayoutToolbarDlg::setAudioMode(bool on)
         m_pBtnSelectCameraUp->hide();
         m_pBtnShare->hide();
     } else if (!customerToolbar()) {
-        m_pBtnEnableCamera->setVisible(features().cameraEnabled);
-        m_pBtnSelectCameraUp->setVisible(features().cameraEnabled);
-        m_pBtnShare->setVisible(features().screenShareEnabled);
+        m_pBtnEnableCamera->setVisible(features(m_pLogin).cameraEnabled);
+        m_pBtnSelectCameraUp->setVisible(features(m_pLogin).cameraEnabled);
+        m_pBtnShare->setVisible(features(m_pLogin).screenShareEnabled);
         m_pBtnSwitchLayout->show();
     }
     updateInviteTipsPosition();
@@ -529,8 +530,8 @@ void CLayoutToolbarDlg::updateMoreModeVisibility(bool isRemoteMuted)
             m_pBtnMore->hide();
         return;
     }
-    m_bShowAudioMode = features().switchingToAudioConference;
-    m_bShowChangeDisplayName = features().sitenameIsChangeable;
+    m_bShowAudioMode = features(m_pLogin).switchingToAudioConference;
+    m_bShowChangeDisplayName = features(m_pLogin).sitenameIsChangeable;
     qInfo() << "showAudioMode" << m_bShowAudioMode << ", modeType"
             << (m_engine ? m_engine->videoActive() : -1)
             << ", showChangeDisplayName" << m_bShowChangeDisplayName << ", isRemoteMuted" << m_bIsRemoteMuted;
@@ -547,7 +548,7 @@ void CLayoutToolbarDlg::updateShowPicture(bool show)
         qWarning() << "m_layoutMode is AUDIO_ONLY_MODE and can not show button ShowPicture";
         return;
     }
-    if (features().cameraEnabled) {
+    if (features(m_pLogin).cameraEnabled) {
         m_bShowPicture = show;
     } else {
         qInfo() << "hide show floating dialog button for featureSupport.cameraEnabled";

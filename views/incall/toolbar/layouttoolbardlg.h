@@ -30,6 +30,7 @@ class CNumberButton;
 namespace kx_app::models {
 class CCallController;
 class CKXSdkManagerRef;
+class CLoginManager;
 }
 
 namespace kx_app::views {
@@ -49,10 +50,11 @@ class CLayoutToolbarDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // call: the call model the bar reads and drives; engine: the engine adapter
-    // it talks to. Both handed in by its maker.
-    CLayoutToolbarDlg(models::CCallController *call, const models::CKXSdkManagerRef &engine,
-                      QWidget *parent = nullptr);
+    // call: the call model the bar reads and drives; login: the sign-in model
+    // whose account features decide which buttons show; engine: the engine
+    // adapter it talks to. All handed in by its maker.
+    CLayoutToolbarDlg(models::CCallController *call, models::CLoginManager *login,
+                      const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CLayoutToolbarDlg() override;
 
     void onLayoutModeChanged(models::enums::LayoutModeType layoutMode);
@@ -199,6 +201,7 @@ protected:
 
 private:
     models::CCallController *m_pCall = nullptr;
+    models::CLoginManager *m_pLogin = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     // Where the main buttons stand, for support staff and the end-to-end tests.
     void logMainButtonPlaces();

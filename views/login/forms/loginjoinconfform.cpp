@@ -63,8 +63,8 @@ CHoverCheckBox *checkBox(QWidget *parent, const char *name)
 
 } // namespace
 
-CLoginJoinConfForm::CLoginJoinConfForm(CLoginManager *login, QWidget *parent)
-    : CBaseScaleWgt(parent), m_pLogin(login)
+CLoginJoinConfForm::CLoginJoinConfForm(CLoginManager *login, models::CCallController *call, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pLogin(login), m_pCall(call)
 {
     setObjectName(QStringLiteral("CLoginJoinConfForm"));
     resize(374, 502);
@@ -331,7 +331,7 @@ void CLoginJoinConfForm::joinConference(bool audioOnly)
         qInfo() << "Join conf -- anonymous, serviceType:" << serviceType;
         // The audio-only choice belongs to this join alone: a video join
         // clears what an earlier audio join set.
-        models::CCallController::getInstance()->setAudioModeFlag(audioOnly);
+        m_pCall->setAudioModeFlag(audioOnly);
         login->anonymousJoinConference(config->getUseHttps(serviceType), server,
                                        config->getServerPort(serviceType), text, QString(), cameraOn,
                                        micOn, true);

@@ -12,7 +12,10 @@ class CClickedLabel;
 class CHoverCheckBox;
 } // namespace kx_app::custom_controls
 
-namespace kx_app::models { class CLoginManager; }
+namespace kx_app::models {
+class CCallController;
+class CLoginManager;
+}
 
 namespace kx_app::views {
 
@@ -21,8 +24,9 @@ class CLoginJoinConfForm : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // login: the sign-in model the page reads and drives.
-    CLoginJoinConfForm(models::CLoginManager *login, QWidget *parent = nullptr);
+    // login: the sign-in model the page reads and drives; call: the call model
+    // that keeps the join's audio-only choice. Both handed in by the sign-in window.
+    CLoginJoinConfForm(models::CLoginManager *login, models::CCallController *call, QWidget *parent = nullptr);
     ~CLoginJoinConfForm() override;
 
     void setServerSettingVisible(bool visible);
@@ -51,6 +55,7 @@ protected:
 
 private:
     models::CLoginManager *m_pLogin = nullptr;
+    models::CCallController *m_pCall = nullptr;
     void retranslateUi();
     void updateJoinButtonState();
     // One join, by video or audio only.
