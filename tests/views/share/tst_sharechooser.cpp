@@ -12,6 +12,7 @@
 
 #include "../../engine/enginefixture.h"
 #include "engine/kxsdk/kxsim.h"
+#include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "testsupport.h"
 #include "views/common/alertdlg.h"
@@ -141,6 +142,10 @@ private:
 
 void TestShareChooser::initTestCase()
 {
+    // A call the chooser shares in is a running call, which the call model
+    // records in the user's settings, as in the program.
+    kx_app::helpers::CUserConfigUtils::initInstance(
+        QFile::encodeName(vymtest::testRoot() + "/TalveskVym").constData());
     qputenv("KXSIM_DESKTOP_WINDOWS", "1");
     // Two small X clients of another process: the windows a user would share.
     for (const char *title : {"Budget sheet", "Release notes"}) {
