@@ -37,6 +37,9 @@ namespace webmodule {
 // it makes no dialog and no whiteboard page.
 IWebModule &get();
 
+// What answers when the module cannot be opened.
+IWebModule &standIn();
+
 // Called by the module itself while it is being loaded.
 void install(IWebModule *module);
 

@@ -1,0 +1,22 @@
+#include "views/web/webmodulestandin.h"
+
+#include "views/web/webpageunavailable.h"
+
+namespace kx_app::views {
+
+CWebPageForm *CWebModuleStandIn::createPage(int urlType, QWidget *parent)
+{
+    return new CWebPageUnavailable(urlType, parent);
+}
+
+QDialog *CWebModuleStandIn::createWechatDialog(models::CLoginManager *, const models::CKXSdkManagerRef &, QWidget *)
+{
+    return nullptr;
+}
+
+WhiteBoardBaseWidget *CWebModuleStandIn::createWhiteboard(QWidget *)
+{
+    return nullptr;
+}
+
+} // namespace kx_app::views
