@@ -270,7 +270,7 @@ QWidget *CContentWindows::overlayBoard() const { return m_pSharing->board(); }
 
 void CContentWindows::createWhiteBoardDlg()
 {
-    m_whiteBoardDlg = new WhiteBoardDlg(CCallController::getInstance(), m_engine, nullptr);
+    m_whiteBoardDlg = new WhiteBoardDlg(m_pCall, m_engine, nullptr);
     m_whiteBoardObject = m_whiteBoardDlg.data();
     m_whiteBoardDlg->installEventFilter(this);
     if (m_pEventFilter)
@@ -383,7 +383,7 @@ void CContentWindows::prepareLayoutWhiteboard(QWidget *owner)
 {
     m_bLayoutWhiteboardActive = true;
     if (!m_whiteBoardDlgForLayout) {
-        m_whiteBoardDlgForLayout = new WhiteBoardDlg(CCallController::getInstance(), m_engine, nullptr);
+        m_whiteBoardDlgForLayout = new WhiteBoardDlg(m_pCall, m_engine, nullptr);
         if (m_pEventFilter)
             m_whiteBoardDlgForLayout->installEventFilter(m_pEventFilter);
         if (m_pToolbar) {

@@ -40,7 +40,7 @@ void CLocalScreenSharing::layOver()
 {
     if (!m_bgWidget) {
         qInfo() << "m_pScreenDrawing is new m_bgWidget";
-        m_bgWidget = new CbackgroundWidget(CCallController::getInstance(), m_engine, nullptr);
+        m_bgWidget = new CbackgroundWidget(m_pCall, m_engine, nullptr);
         connect(m_bgWidget, &CbackgroundWidget::sigClickManagerButton, this,
                 &CLocalScreenSharing::sigClickManagerButton);
         connect(m_bgWidget, &CbackgroundWidget::sigRefreshStatus, this, &CLocalScreenSharing::sigRefreshStatus);
