@@ -104,6 +104,20 @@ CLoginDlg::CLoginDlg(QWidget *parent, CLoginManager *login, models::CCallControl
     setupUi();
     initWidgets();
     initConnections();
+    m_pageScalers = {
+        {m_pLoginTypeForm, [this](double scale) { m_pLoginTypeForm->updateScale(scale); }},
+        {m_pLoginOptionsForm, [this](double scale) { m_pLoginOptionsForm->updateScale(scale); }},
+        {m_pLoginInfoForm, [this](double scale) { m_pLoginInfoForm->updateScale(scale); }},
+        {m_pLoginJoinConfForm, [this](double scale) { m_pLoginJoinConfForm->updateScale(scale); }},
+        {m_pLoginAdvancedSettingForm, [this](double scale) { m_pLoginAdvancedSettingForm->setScale(scale); }},
+        {m_pLoginSSOForm, [this](double scale) { m_pLoginSSOForm->updateScale(scale); }},
+        {m_pLoginWechatBindForm, [this](double scale) { m_pLoginWechatBindForm->updateScale(scale); }},
+        {m_pLoginChangePassWordForm, [this](double scale) { m_pLoginChangePassWordForm->setScale(scale); }},
+        {m_pLoginTwoFactorAuthenticationForm,
+         [this](double scale) { m_pLoginTwoFactorAuthenticationForm->updateScale(scale); }},
+        {m_pLoginTwoFactorGraphicAuthenticationForm,
+         [this](double scale) { m_pLoginTwoFactorGraphicAuthenticationForm->updateScale(scale); }},
+    };
 
     const loginflow::Deployment d = deployment();
     const int first = loginflow::firstProgress(d);
@@ -448,7 +462,7 @@ void CLoginDlg::onLoginProgressChanged(models::enums::LoginProgress loginProgres
         } else {
             m_pLoginInfoForm->refreshData();
         }
-        m_pStackedWgtContent->setCurrentWidget(m_pLoginInfoForm);
+        showPage(m_pLoginInfoForm);
         m_pLoginInfoForm->updateLoginButtonState();
         focusFirstInput(m_pLoginInfoForm);
         return;
@@ -476,7 +490,7 @@ void CLoginDlg::onLoginProgressChanged(models::enums::LoginProgress loginProgres
         break;
     case enums::EnterpriseChangePassword:
     case enums::CloudChangePassword:
-        m_pStackedWgtContent->setCurrentWidget(m_pLoginChangePassWordForm);
+        showPage(m_pLoginChangePassWordForm);
         m_pLoginChangePassWordForm->updatePasswordTips();
         m_pLoginChangePassWordForm->resetInput(m_pLoginInfoForm->getPassword());
         focusFirstInput(m_pLoginChangePassWordForm);
@@ -488,8 +502,36 @@ void CLoginDlg::onLoginProgressChanged(models::enums::LoginProgress loginProgres
     default:
         return;
     }
-    m_pStackedWgtContent->setCurrentWidget(page);
+    showPage(page);
     focusFirstInput(page);
+}
+
+void CLoginDlg::showPage(QWidget *page)
+{
+    // Before the window's first pass the page is restyled with the window.
+    if (m_bWindowScaled)
+        scalePage(page);
+    m_pStackedWgtContent->setCurrentWidget(page);
+}
+
+void CLoginDlg::scalePage(QWidget *page)
+{
+    const auto scaler = m_pageScalers.constFind(page);
+    if (scaler == m_pageScalers.constEnd())
+        return;
+    const auto done = m_pageScale.constFind(page);
+    if (done != m_pageScale.constEnd() && done.value() == m_scale)
+        return;
+    m_pageScale.insert(page, m_scale);
+    scaler.value()(m_scale);
+    if (m_bWindowScaled)
+        m_scaleHelper.rescaleChildren(m_scale, page, false);
+}
+
+void CLoginDlg::scaleWaitingPages()
+{
+    for (int i = 0; i < m_pStackedWgtContent->count(); ++i)
+        scalePage(m_pStackedWgtContent->widget(i));
 }
 
 void CLoginDlg::slotOnBtnBackClicked()
@@ -691,16 +733,11 @@ void CLoginDlg::onScreenChanged()
 {
     qInfo() << "CLoginDlg::onScreenChanged";
     setStyleSheet(QString());
-    m_pLoginTypeForm->updateScale(m_scale);
-    m_pLoginOptionsForm->updateScale(m_scale);
-    m_pLoginInfoForm->updateScale(m_scale);
-    m_pLoginJoinConfForm->updateScale(m_scale);
-    m_pLoginAdvancedSettingForm->setScale(m_scale);
-    m_pLoginSSOForm->updateScale(m_scale);
-    m_pLoginWechatBindForm->updateScale(m_scale);
-    m_pLoginChangePassWordForm->setScale(m_scale);
-    m_pLoginTwoFactorAuthenticationForm->updateScale(m_scale);
-    m_pLoginTwoFactorGraphicAuthenticationForm->updateScale(m_scale);
+    // Restyling all ten pages was most of this pass, which the first picture
+    // waits for: only the page on show is restyled before it.
+    m_bWindowScaled = false;
+    m_pageScale.clear();
+    scalePage(m_pStackedWgtContent->currentWidget());
     setScaledStyle(QString::fromLatin1(kStyle));
     label_Titlebutton->setScale(m_scale);
     m_scaleHelper.rescale(m_scale, this);
@@ -708,6 +745,10 @@ void CLoginDlg::onScreenChanged()
     m_dragAreaHeight = m_pWgtTitlebar->height() + int(10 * m_scale);
     setLogoIcon();
     m_pLogoBtn->setIconSize(QSize(int(320 * m_scale), int(36 * m_scale)));
+    m_bWindowScaled = true;
+    // On a later screen change (after the start-up) every page follows at once.
+    if (m_bLoaded)
+        scaleWaitingPages();
 }
 
 void CLoginDlg::slotOnTimerDelayHandle4WinShow()
@@ -718,6 +759,7 @@ void CLoginDlg::slotOnTimerDelayHandle4WinShow()
         emit sigShownAgain();
     } else {
         m_bLoaded = true;
+        scaleWaitingPages();
         emit sigDeferredStartup();
     }
     hideWaitingDlg();

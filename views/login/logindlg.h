@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QHash>
+
+#include <functional>
+
 #include "models/modeltypes.h"
 #include "views/common/basescaledlg.h"
 #include "views/common/widgetscalehelper.h"
@@ -123,6 +127,12 @@ private:
     void applyTitles(models::enums::LoginProgress progress);
     void showTextHeader(const QString &title);
     void fitHeaderTexts();
+    // Pages are restyled for the window's scale when they are shown; the page
+    // on show at the first show is restyled with the window, the others after
+    // the first picture (in the deferred start-up) or when first shown.
+    void showPage(QWidget *page);
+    void scalePage(QWidget *page);
+    void scaleWaitingPages();
 
     models::CLoginManager *m_pLogin = nullptr;
     models::CCallController *m_pCall = nullptr;
@@ -158,6 +168,13 @@ private:
     CLoginTwoFactorAuthenticationForm *m_pLoginTwoFactorAuthenticationForm = nullptr;
     CLoginTwoFactorGraphicAuthenticationForm *m_pLoginTwoFactorGraphicAuthenticationForm = nullptr;
     int m_startupDelayMs = 300;
+    QHash<QWidget *, std::function<void(double)>> m_pageScalers;
+    // The scale each page was last restyled for (none: not since the window's
+    // last pass).
+    QHash<QWidget *, double> m_pageScale;
+    // The window's own pass for the current scale is done: a page restyled
+    // after it gets the window's spacing and sizes again on top.
+    bool m_bWindowScaled = false;
     // The progress whose header is shown (the constructor may show one the
     // model does not hold yet).
     models::enums::LoginProgress m_shownProgress = models::enums::SelectServiceType;

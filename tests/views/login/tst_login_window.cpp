@@ -203,6 +203,7 @@ private slots:
     void screenshots_data();
     void screenshots();
     void restyledOnlyForNewArea();
+    void pagesRestyledAfterFirstPicture();
 };
 
 void TestLoginWindow::initTestCase()
@@ -864,6 +865,39 @@ void TestLoginWindow::restyledOnlyForNewArea()
     QCOMPARE(dlg.scale(), 1.5);
     QCOMPARE(dlg.width(), int(379 * 1.5));
     QVERIFY(dlg.size() != firstSize);
+}
+
+// The first picture waits only for the page on show; the others are restyled
+// in the deferred start-up or when they are shown, whichever comes first.
+void TestLoginWindow::pagesRestyledAfterFirstPicture()
+{
+    signOut();
+    window()->hide();
+    ScaledLoginDlg dlg(1.5);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.scale(), 1.5);
+    auto *stack = qobject_cast<QStackedWidget *>(dlg.infoForm()->parentWidget());
+    QVERIFY(stack);
+    const QList<CBaseScaleWgt *> pages = stack->findChildren<CBaseScaleWgt *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(pages.size(), 10);
+    auto restyled = [&pages] {
+        QStringList out;
+        for (CBaseScaleWgt *page : pages)
+            if (page->scale() != 1.0) // a page also follows its own screen once shown
+                out << page->metaObject()->className();
+        return out;
+    };
+    QCOMPARE(restyled(), QStringList{stack->currentWidget()->metaObject()->className()});
+    // Shown before the deferred start-up: restyled as it comes on show.
+    QVERIFY(!restyled().contains("kx_app::views::CLoginSSOForm"));
+    dlg.onLoginProgressChanged(enums::EnterpriseSsoLogin);
+    QVERIFY(restyled().contains("kx_app::views::CLoginSSOForm"));
+    QCOMPARE(restyled().size(), 2);
+    dlg.slotOnTimerDelayHandle4WinShow();
+    QCOMPARE(restyled().size(), 10);
+    dlg.close();
+    window()->show();
 }
 
 QTEST_MAIN(TestLoginWindow)
