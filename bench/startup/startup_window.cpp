@@ -2,10 +2,17 @@
 // plain window of the sign-in window's size and runs the event loop. Built a
 // second time with VYM_WITH_WEB_ENGINE, it also loads the web engine at start
 // (linked and initialised before the application object, as in the program)
-// without making any web view.
+// without making any web view. Built a third time with VYM_WITH_TEXT, it sets
+// up the shared OpenGL context the program sets up for the web engine it opens
+// later (without linking the engine, as the program) and shows a line of text:
+// the least a sign-in window draws, and the first use of the fonts.
 
 #include <QApplication>
 #include <QWidget>
+#ifdef VYM_WITH_TEXT
+#include <QLabel>
+#include <QVBoxLayout>
+#endif
 #ifdef VYM_WITH_WEB_ENGINE
 #include <QWebEngineProfile>
 #endif
@@ -18,10 +25,17 @@ int main(int argc, char **argv)
     (void)keep;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
+#ifdef VYM_WITH_TEXT
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("bench"));
     window.resize(379, 671);
+#ifdef VYM_WITH_TEXT
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("Sign in to your meeting server"), &window), 0, Qt::AlignCenter);
+#endif
     window.show();
     return app.exec();
 }
