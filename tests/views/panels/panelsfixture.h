@@ -67,7 +67,12 @@ inline bool startEngine(bool inMeeting)
     if (!CKXSdkManager::m_pInstance->joinConferenceWithLocation("media.example", 443, "6001", 0,
                                                                 QStringLiteral("Tester"), ""))
         return false;
-    return connected.count() > 0 || connected.wait(5000);
+    if (connected.isEmpty() && !connected.wait(5000))
+        return false;
+    // The join's later events (chat options, roster) are logged on the
+    // engine's thread; Qt Test's logger must not get them while it moves from
+    // one test function to the next.
+    return enginetest::waitIdle();
 }
 
 // A screen whose available area gives the wanted scale (1600 x 900 is 1.0).
