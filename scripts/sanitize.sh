@@ -81,7 +81,7 @@ fi
 # leaks: Mesa's GL driver, unloaded with the display, leaves blocks whose
 # stacks the fast unwinder cannot name. The other window tests cover most of
 # the same code for leaks.
-e2e='_e2e$|^tst_desktop_links$|^tst_(render_opengl|render_demo|home_window|web_pages|web_wechat|wb_web|settings_form)$'
+e2e='_e2e(_openbox)?$|^tst_desktop_links$|^tst_(render_opengl|render_demo|home_window|web_pages|web_wechat|wb_web|settings_form)$'
 status=0
 run_tests -R "$plain" -E fuzz || status=1
 ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0:malloc_context_size=30" run_tests -E "$plain|fuzz|$e2e" || status=1

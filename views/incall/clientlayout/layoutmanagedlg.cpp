@@ -171,6 +171,12 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
 CLayoutManageDlg::~CLayoutManageDlg()
 {
     qInfo() << "CLayoutManageDlg::~CLayoutManageDlg";
+    // The content windows' destroyed handler writes to this manager and its
+    // router: children would only go in QWidget's destructor, after both.
+    if (m_pContentWindows && m_pContentWindows->parent() == this)
+        delete m_pContentWindows;
+    else
+        setContentWindows(nullptr);
     m_router.setSink(CClientFrameRouter::Main, nullptr);
     m_router.setSink(CClientFrameRouter::Floating, nullptr);
     // Windows that may have moved under another owner go with the manager.
