@@ -65,14 +65,27 @@ QString percent(const QString &value)
 
 } // namespace
 
+namespace {
+CCallController *s_instance = nullptr;
+}
+
+CCallController *CCallController::createInstance(CLoginManager *login)
+{
+    if (!s_instance) {
+        s_instance = new CCallController(login);
+        login->setCallModel(s_instance);
+    }
+    return s_instance;
+}
+
 CCallController *CCallController::getInstance()
 {
-    static CCallController *instance = new CCallController;
+    CCallController *instance = createInstance(CLoginManager::getInstance());
     instance->connectAdapter();
     return instance;
 }
 
-CCallController::CCallController()
+CCallController::CCallController(CLoginManager *login) : m_pLogin(login)
 {
     registerModelMetaTypes();
     connect(&m_p2pImageManager, &QNetworkAccessManager::finished, this,
@@ -312,7 +325,7 @@ void CCallController::launchConf(QString confNumber, QString displayName, int ca
 void CCallController::acceptCommingCall()
 {
     qInfo();
-    joinConf(m_qstrConfNumber, CLoginManager::getInstance()->m_qstrDisplayName, m_qstrConfPassword,
+    joinConf(m_qstrConfNumber, m_pLogin->m_qstrDisplayName, m_qstrConfPassword,
              0, 1);
 }
 
@@ -338,7 +351,7 @@ void CCallController::setMicCameraFromConfig()
 {
     qInfo();
     sdk()->enableMic(!userConfig()->getDisableMicOnJoinConfInGeneral());
-    const bool allowed = CLoginManager::getInstance()->m_userInfo.featureSupport.cameraEnabled;
+    const bool allowed = m_pLogin->m_userInfo.featureSupport.cameraEnabled;
     sdk()->enableCamera(!userConfig()->getDisableCameraOnJoinConfInGeneral() && allowed);
 }
 
@@ -378,7 +391,7 @@ void CCallController::slotOnCallEnd(kx::engine::KXCallInfo callInfo)
 {
     qInfo() << "err.type:" << callInfo.err.type << ", err.code:" << callInfo.err.code;
     setCallStatus(enums::Ended);
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     if (callInfo.err.type == 3 && callInfo.err.code == 2015) {
         qInfo() << "Invalid password";
         emit sigMeetingPasswordRequested();
@@ -412,7 +425,7 @@ void CCallController::slotOnJoinConferenceIndication(kx::engine::KXCallInfo info
         if (userConfig()->getAntoAnswer()) {
             qInfo() << "Auto answer the dial in conf";
             joinConf(QString::fromStdString(info.conference_number),
-                     CLoginManager::getInstance()->m_qstrDisplayName,
+                     m_pLogin->m_qstrDisplayName,
                      QString::fromStdString(info.password), 0, 1);
         } else {
             setCallStatus(info.svcCallType == 1 ? enums::IncomingP2pCall : enums::IncomingConfCall);
@@ -481,7 +494,7 @@ void CCallController::slotOnpdSureBtn(QString password)
     setCallType(0);
     const QByteArray number = m_qstrJoinConfNumber.toUtf8();
     const QByteArray pwd = password.toUtf8();
-    if (CLoginManager::getInstance()->m_loginStatus == enums::LoggedIn) {
+    if (m_pLogin->m_loginStatus == enums::LoggedIn) {
         if (!sdk()->joinConference(number.constData(), 1, m_qstrDisplayName, pwd.constData(), 0)) {
             qInfo() << "Failed to joinConference and change call status to Ended";
             setCallStatus(enums::Ended);
@@ -498,8 +511,8 @@ void CCallController::slotOnPdCloseBtn()
 {
     qInfo();
     hidePasswordPrompt();
-    if (CLoginManager::getInstance()->m_loginStatus == enums::AnonymousLoggedIn)
-        CLoginManager::getInstance()->logout();
+    if (m_pLogin->m_loginStatus == enums::AnonymousLoggedIn)
+        m_pLogin->logout();
 }
 
 // ---------------------------------------------------------------------------
@@ -637,7 +650,7 @@ QString CCallController::getDefaultUserAvatarPath()
 
 void CCallController::setLoggedInUserImage()
 {
-    const bool ok = CLoginManager::getInstance()->m_bAvatarDownloadedOk;
+    const bool ok = m_pLogin->m_bAvatarDownloadedOk;
     qInfo() << "AvatarDownloadedOk:" << ok;
     const QString user = ok ? userConfig()->getHeadPicPath() : getDefaultUserAvatarPath();
     sdk()->setUserImage(getDefaultBackgroundPath().toLocal8Bit().constData(),
@@ -803,7 +816,7 @@ void CCallController::onSlotRequestAcsInfoTimeout()
     }
     connect(&m_acsManager, &QNetworkAccessManager::finished, this,
             &CCallController::onSlotAcsInfoReplyFinished, Qt::UniqueConnection);
-    const kx::engine::KXUserInfo &user = CLoginManager::getInstance()->m_userInfo;
+    const kx::engine::KXUserInfo &user = m_pLogin->m_userInfo;
     const QString token = percent(QString::fromStdString(user.token));
     const QString url = QString::fromLatin1(kAcsTokenUrl)
                             .arg(authServer, token, percent(m_qstrConfNumber),

@@ -16,6 +16,8 @@ class QTimer;
 namespace kx_app {
 namespace models {
 
+class CLoginManager;
+
 // The call model: owns the call status and type, starts joins, instant
 // meetings and answers, follows the engine's call events, plays the ringtone,
 // marks the running call in the user configuration, keeps the recent meeting
@@ -30,9 +32,16 @@ class CCallController : public QObject
     Q_OBJECT
 
 public:
-    // The one instance, created on first use; its constructor connects to the
-    // engine adapter, so the adapter must exist by then.
+    // The one instance. The program's root makes it with the sign-in model it
+    // follows, before the engine adapter exists, and connects it to the adapter
+    // once that is made; a first getInstance() makes it with the process's
+    // sign-in model. Either way the sign-in model is told of it.
+    static CCallController *createInstance(CLoginManager *login);
     static CCallController *getInstance();
+
+    // Connects to the engine adapter's call events once a live adapter exists;
+    // does nothing before that or when already connected.
+    void connectAdapter();
 
     // --- calls ----------------------------------------------------------------
     void joinConf(QString confNumber, QString displayName, QString password, int callType,
@@ -169,10 +178,9 @@ public slots:
     void slotHosterInfo(kx::engine::KXHosterInfo info);
 
 private:
-    CCallController();
+    explicit CCallController(CLoginManager *login);
     ~CCallController() override;
 
-    void connectAdapter();
     void hidePasswordPrompt();
     void playSound();
     void saveCurrentConfNumber2Config();
@@ -186,6 +194,7 @@ private:
     qint32 m_contentMode = 0;
     QNetworkReply *m_pP2pImageReply = nullptr;
     bool m_adapterConnected = false;
+    CLoginManager *const m_pLogin;
 };
 
 } // namespace models

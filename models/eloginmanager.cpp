@@ -29,10 +29,11 @@ CELoginManager::CELoginManager()
     connect(&m_joinRetryTimer, &QTimer::timeout, this, &CELoginManager::slot_joinNewConversation);
 }
 
-void CELoginManager::initialize()
+void CELoginManager::initialize(CLoginManager *login)
 {
     qInfo();
     CELoginManager *self = getInstance();
+    self->m_pLogin = login;
     qInfo() << "initMirelManagerInstance";
     CMirelManager::initInstance();
     CMirelManager *m = CMirelManager::m_pInstance;
@@ -114,11 +115,11 @@ void CELoginManager::changeEMDisplayName(std::string name)
 // changes it there as well). It is taken afresh at every sign-in, never
 // carried over from an earlier meeting; only without one from the engine the
 // sign-in model's display name, and only without that the name held before.
-std::string CELoginManager::meetingDisplayName(const std::string &held)
+std::string CELoginManager::meetingDisplayName(const std::string &held) const
 {
     std::string name = CKXSdkManager::m_pInstance ? CKXSdkManager::m_pInstance->getDisplayName() : std::string();
     if (name.empty())
-        name = CLoginManager::getInstance()->getDisplayName().toUtf8().toStdString();
+        name = m_pLogin->getDisplayName().toUtf8().toStdString();
     return name.empty() ? held : name;
 }
 
@@ -167,7 +168,7 @@ void CELoginManager::signInToMessaging()
     } else {
         m->enableSecure(false);
     }
-    CLoginManager *login = CLoginManager::getInstance();
+    CLoginManager *login = m_pLogin;
     const kx::engine::KXUserInfo &user = login->getUserInfo();
     const bool account = login->m_loginStatus == enums::LoggedIn;
     m_externalInfo = std::to_string(account ? quint64(user.userId) : quint64(user.deviceId));

@@ -12,6 +12,8 @@
 namespace kx_app {
 namespace models {
 
+class CLoginManager;
+
 // Ties the meeting's chat and whiteboard to the video call: configures the
 // messaging bridge at start-up, signs in to the messaging service when the video
 // engine announces the meeting's chat group, creates the whiteboard engine for
@@ -25,7 +27,9 @@ class CELoginManager : public QObject
 public:
     // The one process-wide object.
     static CELoginManager *getInstance();
-    static void initialize();
+    // Configures the messaging bridge; `login` is the sign-in model whose user
+    // and name the meeting's chat sign-in uses.
+    static void initialize(CLoginManager *login);
     static void releaseinstance();
 
     // Destroys the whiteboard engine, signs out and clears the three flags; the
@@ -47,7 +51,7 @@ public:
     // letter case.
     static bool isSecureAddress(const QString &address);
     // The chat name for the meeting being signed in to (`held`: the name kept so far).
-    static std::string meetingDisplayName(const std::string &held);
+    std::string meetingDisplayName(const std::string &held) const;
 
     bool m_bEMLoggedIn = false;
     bool m_eConnectFlag = false;
@@ -102,6 +106,7 @@ private:
     void signInToMessaging();
     void stopJoinRetries();
 
+    CLoginManager *m_pLogin = nullptr;
     bool m_bConnected = false;
     int m_joinRetries = 0;
     QTimer m_joinRetryTimer;

@@ -101,6 +101,13 @@ CLoginManager::CLoginManager()
 
 CLoginManager::~CLoginManager() = default;
 
+CCallController *CLoginManager::callModel()
+{
+    // Without a call model yet (a program part used on its own), the first use
+    // makes it; making it sets m_pCall.
+    return m_pCall ? m_pCall : CCallController::getInstance();
+}
+
 // ---------------------------------------------------------------------------
 // Start-up
 // ---------------------------------------------------------------------------
@@ -199,7 +206,7 @@ void CLoginManager::initSdk()
     } else {
         maxRecv = userConfig()->getMaxDisplayedParticipantsInGalleryMode();
     }
-    CCallController::getInstance()->setMaxRecvVideo(maxRecv);
+    callModel()->setMaxRecvVideo(maxRecv);
 
     if (firstRun) {
         sdk->setBandwidth(2048);
@@ -477,7 +484,7 @@ void CLoginManager::anonymousJoinConference(bool useHttps, QString serverAddress
             << serverAddress;
         return;
     }
-    CCallController *call = CCallController::getInstance();
+    CCallController *call = callModel();
     call->enableMic(enableMic);
     call->enableCamera(enableCamera);
     m_qstrServerAddress = serverAddress;

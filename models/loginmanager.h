@@ -15,6 +15,8 @@ class QNetworkReply;
 namespace kx_app {
 namespace models {
 
+class CCallController;
+
 // The sign-in model: owns the sign-in status, the sign-in step that selects the
 // page of the sign-in window and the service type; performs every kind of
 // sign-in the video engine offers and keeps the signed-in user. Everything runs
@@ -27,6 +29,11 @@ class CLoginManager : public QObject
 public:
     // The one instance, created on first use (after the application object).
     static CLoginManager *getInstance();
+
+    // The call model that follows this sign-in model; it tells this model of
+    // itself when it is made. An anonymous join and the engine's set-up go
+    // through it.
+    void setCallModel(CCallController *call) { m_pCall = call; }
 
     // --- start-up ------------------------------------------------------------
     void initKXSdkManagerInstance();
@@ -142,11 +149,13 @@ private:
     bool acceptsAccountSignIn() const;
     // WeChat and Linkdood: status, transport and the engine's third-party sign-in on the pool.
     void startThirdPartySignIn(const char *party, const QString &appId, const QString &code);
+    CCallController *callModel();
 
     QNetworkReply *m_pTokenLoginReply = nullptr;
     QNetworkAccessManager m_networkAccessManager;
     QString m_qstrPassword; // plain, in memory only
     bool m_adapterConnected = false;
+    CCallController *m_pCall = nullptr;
 };
 
 } // namespace models

@@ -41,10 +41,13 @@ CLoginDlg *CProgramRoot::signInWindow()
     if (m_pLoginDlg)
         return m_pLoginDlg;
     // The sign-in model first: the window follows its progress from the start.
+    // The call model follows the sign-in model; it hears the engine once the
+    // deferred start-up has made the adapter.
     m_pLogin = models::CLoginManager::getInstance();
+    m_pCall = models::CCallController::createInstance(m_pLogin);
     // The coordinator makes the main windows from the models it is handed here;
     // it is connected in coordinator().
-    m_pCoordinator = CMainDlgManager::createInstance(m_pLogin, models::CKXSdkManager::m_pInstance);
+    m_pCoordinator = CMainDlgManager::createInstance(m_pLogin, m_pCall, models::CKXSdkManager::m_pInstance);
     m_pLoginDlg = CMainDlgManager::getLoginDlg();
     connect(m_pLoginDlg, &CLoginDlg::sigDeferredStartup, this, &CProgramRoot::runDeferredStartup);
     connect(m_pLoginDlg, &CLoginDlg::sigShownAgain, this, &CProgramRoot::onSignInWindowShownAgain);
@@ -96,12 +99,11 @@ void CProgramRoot::runDeferredStartup()
     // The engine adapter and its log settings, through the sign-in model.
     m_pLogin->initKXSdkManagerInstance();
     m_pLoginDlg->showCurrentProgress();
-    // The call model connects to the engine adapter when it is made, so it is
-    // made now that the adapter exists; the coordinator then initialises the
-    // engine through the sign-in model.
-    m_pCall = models::CCallController::getInstance();
+    // The call model hears the engine from now on; the coordinator then
+    // initialises the engine through the sign-in model.
+    m_pCall->connectAdapter();
     coordinator()->initialize(m_pCall);
-    models::CELoginManager::initialize();
+    models::CELoginManager::initialize(m_pLogin);
     // The chat window sends and listens through one messaging bridge; the
     // in-call windows reach it through their chat page.
     if (!m_pChatBridge)

@@ -53,6 +53,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsa
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 # Qt's OpenGL and web engine paths run in software under Xvfb.
 export LIBGL_ALWAYS_SOFTWARE=1
+# Qt Test ends a test function after 5 minutes; with the slow unwinder a long
+# window test takes longer than that, so the limit follows ctest's own below.
+export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-900000}
 
 cd "$build"
 rm -rf testdata screenshots

@@ -95,7 +95,7 @@ int main(int argc, char **argv)
     lm->m_loginStatus = enums::LoggedIn;
     lm->m_userInfo.userId = 1;
     lm->m_userInfo.featureSupport.chatInConference = true;
-    CELoginManager::initialize();
+    CELoginManager::initialize(CLoginManager::getInstance());
     CELoginManager *elm = CELoginManager::getInstance();
 
     // GUI-thread time of each received message, measured around the chat's slot.

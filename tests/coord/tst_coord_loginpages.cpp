@@ -171,7 +171,8 @@ void TestLoginPages::twoFactorHintAndPictures()
 
 void TestLoginPages::profileDialogPlaceAndClose()
 {
-    CHomeDlg home(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance);
+    CHomeDlg home(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(),
+                  kx_app::models::CKXSdkManager::m_pInstance);
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
     auto *info = new CMyInfoDlg(vymtest::signInModel(), &home);

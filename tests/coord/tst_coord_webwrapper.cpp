@@ -7,6 +7,7 @@
 
 #include <QStackedWidget>
 
+#include "models/callcontroller.h"
 #include "../views/web/webfixture.h"
 #include "helpers/userconfigutils.h"
 #include "views/home/homedlg.h"
@@ -186,7 +187,8 @@ void TestWebWrapper::pageRequestsReachTheProgram()
 
 void TestWebWrapper::homeKeepsItsPagesBeforeSettings()
 {
-    kx_app::views::CHomeDlg home(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance);
+    kx_app::views::CHomeDlg home(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(),
+                                 kx_app::models::CKXSdkManager::m_pInstance);
     QVERIFY(home.confListPage());
     QVERIFY(home.contactsPage());
     QCOMPARE(home.confListPage()->urlType(), 0);

@@ -58,7 +58,7 @@ void TstMirelBridge::initTestCase()
     modelstest::initStores(QString());
     QVERIFY(m_server.start());
     lm()->setDisplayName("Ann Example");
-    CELoginManager::initialize();
+    CELoginManager::initialize(kx_app::models::CLoginManager::getInstance());
     QVERIFY(CMirelManager::m_pInstance);
 }
 

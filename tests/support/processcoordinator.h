@@ -5,6 +5,7 @@
 // the root make the process's coordinator the same way first.
 
 #include "engine/kxsdkmanager.h"
+#include "models/callcontroller.h"
 #include "signinmodel.h"
 #include "views/main/maindlgmanager.h"
 
@@ -12,7 +13,10 @@ namespace vymtest {
 
 inline kx_app::views::CMainDlgManager *processCoordinator()
 {
-    return kx_app::views::CMainDlgManager::createInstance(signInModel(), kx_app::models::CKXSdkManager::m_pInstance);
+    // The call model as the program's own lookups get it: connected to the
+    // engine adapter when the test has made one.
+    return kx_app::views::CMainDlgManager::createInstance(signInModel(), kx_app::models::CCallController::getInstance(),
+                                                          kx_app::models::CKXSdkManager::m_pInstance);
 }
 
 } // namespace vymtest

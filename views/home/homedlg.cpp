@@ -66,11 +66,12 @@ QRect globalRectOf(const QWidget *w)
 }
 } // namespace
 
-CHomeDlg::CHomeDlg(QWidget *parent, CLoginManager *login, const settings::EngineRef &engine)
+CHomeDlg::CHomeDlg(QWidget *parent, CLoginManager *login, models::CCallController *call,
+                   const settings::EngineRef &engine)
     : CBaseScaleDlg(parent), m_engine(engine), m_pLogin(login)
 {
     // The form takes its preview frames from the program's frame store itself.
-    m_pSettingsForm = new CSettingsForm(nullptr, m_engine);
+    m_pSettingsForm = new CSettingsForm(nullptr, call, login, m_engine);
     buildUi();
     qInfo() << "kx_app::views::CHomeDlg::CHomeDlg";
     setupWidgets();

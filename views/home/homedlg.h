@@ -26,7 +26,10 @@ class CHomeMenuItem;
 class CHomeMenuListView;
 } // namespace kx_app::custom_controls
 
-namespace kx_app::models { class CLoginManager; }
+namespace kx_app::models {
+class CCallController;
+class CLoginManager;
+}
 
 namespace kx_app::views {
 
@@ -49,7 +52,8 @@ public:
 
     // login: the sign-in model the window and its dialogs follow and drive;
     // engine: the adapter the settings page works with.
-    CHomeDlg(QWidget *parent, models::CLoginManager *login, const settings::EngineRef &engine);
+    CHomeDlg(QWidget *parent, models::CLoginManager *login, models::CCallController *call,
+             const settings::EngineRef &engine);
     ~CHomeDlg() override;
 
     // The window's own maximise (it fills the screen without the window

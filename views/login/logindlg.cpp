@@ -785,7 +785,7 @@ void CLoginDlg::showCurrentProgress()
 
 void CLoginDlg::openSettings()
 {
-    auto *settings = new CContainerSettingsFormWidget(this, m_engine);
+    auto *settings = new CContainerSettingsFormWidget(this, m_pCall, m_pLogin, m_engine);
     settings->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     settings->setAttribute(Qt::WA_DeleteOnClose);
     settings->setWindowModality(Qt::WindowModal);

@@ -101,12 +101,14 @@ namespace {
 CMainDlgManager *s_instance = nullptr;
 }
 
-CMainDlgManager *CMainDlgManager::createInstance(models::CLoginManager *login,
+CMainDlgManager *CMainDlgManager::createInstance(models::CLoginManager *login, models::CCallController *call,
                                                  const models::CKXSdkManagerRef &engine)
 {
     // Never destroyed: the process ends through exitApp.
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = new CMainDlgManager(login, engine);
+        s_instance->m_pWindowsCall = call;
+    }
     return s_instance;
 }
 
@@ -120,8 +122,7 @@ CLoginDlg *CMainDlgManager::getLoginDlg()
     static CLoginDlg *dlg = [] {
         CMainDlgManager *coordinator = getInstance();
         Q_ASSERT_X(coordinator, "getLoginDlg", "the process's coordinator is made first");
-        return new CLoginDlg(nullptr, coordinator->m_pLogin, models::CCallController::getInstance(),
-                             coordinator->m_engine);
+        return new CLoginDlg(nullptr, coordinator->m_pLogin, coordinator->m_pWindowsCall, coordinator->m_engine);
     }();
     return dlg;
 }
@@ -131,16 +132,18 @@ CHomeDlg *CMainDlgManager::getHomeDlg()
     static CHomeDlg *dlg = [] {
         CMainDlgManager *coordinator = getInstance();
         Q_ASSERT_X(coordinator, "getHomeDlg", "the process's coordinator is made first");
-        return new CHomeDlg(nullptr, coordinator->m_pLogin, coordinator->m_engine);
+        return new CHomeDlg(nullptr, coordinator->m_pLogin, coordinator->m_pWindowsCall, coordinator->m_engine);
     }();
     return dlg;
 }
 
 CLayoutBackgroundDlg *CMainDlgManager::getLayoutBackgroundDlg()
 {
-    static CLayoutBackgroundDlg *dlg =
-        new CLayoutBackgroundDlg(models::CCallController::getInstance(), models::CLoginManager::getInstance(),
-                                 models::CKXSdkManager::m_pInstance);
+    static CLayoutBackgroundDlg *dlg = [] {
+        CMainDlgManager *coordinator = getInstance();
+        Q_ASSERT_X(coordinator, "getLayoutBackgroundDlg", "the process's coordinator is made first");
+        return new CLayoutBackgroundDlg(coordinator->m_pWindowsCall, coordinator->m_pLogin, coordinator->m_engine);
+    }();
     return dlg;
 }
 

@@ -48,7 +48,7 @@ public:
 
     // The process's coordinator, made by the first call with the models its
     // maker (the composition root) holds; later calls return it as it is.
-    static CMainDlgManager *createInstance(models::CLoginManager *login,
+    static CMainDlgManager *createInstance(models::CLoginManager *login, models::CCallController *call,
                                            const models::CKXSdkManagerRef &engine);
     // The process's coordinator once createInstance made it, else null.
     static CMainDlgManager *getInstance();
@@ -137,6 +137,9 @@ private:
     CVideoFrameStore *m_pFrameStore = nullptr;
 
     models::CLoginManager *const m_pLogin;
+    // The call model the process's own windows are made with (set for the
+    // process's coordinator only; the services get theirs at initialize).
+    models::CCallController *m_pWindowsCall = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     // The program's services when none were handed in.
     std::unique_ptr<CCoordinatorServices> m_pOwnServices;

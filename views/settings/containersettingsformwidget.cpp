@@ -12,7 +12,9 @@
 
 namespace kx_app::views {
 
-CContainerSettingsFormWidget::CContainerSettingsFormWidget(QWidget *parent, const settings::EngineRef &engine)
+CContainerSettingsFormWidget::CContainerSettingsFormWidget(QWidget *parent, models::CCallController *call,
+                                                           models::CLoginManager *login,
+                                                           const settings::EngineRef &engine)
     : CBaseScaleDlg(parent)
 {
     setObjectName(QStringLiteral("CContainerSettingsFormWidget"));
@@ -59,7 +61,7 @@ CContainerSettingsFormWidget::CContainerSettingsFormWidget(QWidget *parent, cons
     layout->addWidget(m_pWidgetMain, 1);
 
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
-    m_pForm = new CSettingsForm(this, engine);
+    m_pForm = new CSettingsForm(this, call, login, engine);
     mainLayout->addWidget(m_pForm);
 
     connect(m_pBtnClose, &QPushButton::clicked, this, &CContainerSettingsFormWidget::closeTheWindow);

@@ -11,6 +11,11 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace kx_app::models {
+class CCallController;
+class CLoginManager;
+}
+
 namespace kx_app::views {
 
 class CSettingsForm;
@@ -21,8 +26,8 @@ class CContainerSettingsFormWidget : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit CContainerSettingsFormWidget(QWidget *parent,
-                                          const settings::EngineRef &engine);
+    CContainerSettingsFormWidget(QWidget *parent, models::CCallController *call, models::CLoginManager *login,
+                                 const settings::EngineRef &engine);
 
     CSettingsForm *settingsForm() const { return m_pForm; }
     void setCurrentPage(int index);

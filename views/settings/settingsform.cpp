@@ -60,7 +60,9 @@ const Entry kEntries[CSettingsForm::PageCount] = {
 
 bool CSettingsForm::engineExists() const { return static_cast<CKXSdkManager *>(m_engine) != nullptr; }
 
-CSettingsForm::CSettingsForm(QWidget *parent, const settings::EngineRef &engine) : m_engine(engine)
+CSettingsForm::CSettingsForm(QWidget *parent, models::CCallController *call, models::CLoginManager *login,
+                             const settings::EngineRef &engine)
+    : m_engine(engine)
 {
     // The scaling base does not take the parent; the form is placed by its host.
     if (parent)
@@ -87,10 +89,6 @@ CSettingsForm::CSettingsForm(QWidget *parent, const settings::EngineRef &engine)
     m_pTwgtSettingsPages = new QTabWidget(this);
     m_pTwgtSettingsPages->setObjectName(QStringLiteral("twgtSettingsPages"));
     m_pTwgtSettingsPages->tabBar()->hide();
-    // The form's makers do not hand the models in yet: the form looks them up
-    // once for the pages that tell the call model or read the sign-in model.
-    models::CCallController *call = models::CCallController::getInstance();
-    models::CLoginManager *login = models::CLoginManager::getInstance();
     m_pGeneral = new CGeneralSettingsPage(m_bSiteNameCustomization, nullptr, m_engine);
     m_pVideo = new CVideoSettingsPage(m_nRenderMode, nullptr, call, m_engine);
     m_pAudio = new CAudioSettingsPage(nullptr, m_engine);

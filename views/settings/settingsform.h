@@ -13,6 +13,11 @@ class QTabWidget;
 class QVBoxLayout;
 class CSettingItemWidget;
 
+namespace kx_app::models {
+class CCallController;
+class CLoginManager;
+}
+
 namespace kx_app::views {
 
 class CAudioSettingsPage;
@@ -43,8 +48,10 @@ public:
         Proxy = 5, SiteName = 6, Background = 7, About = 8, PageCount = 9
     };
 
-    explicit CSettingsForm(QWidget *parent,
-                           const settings::EngineRef &engine);
+    // call and login: the models the video page tells and the network page
+    // reads, handed in by the form's host.
+    CSettingsForm(QWidget *parent, models::CCallController *call, models::CLoginManager *login,
+                  const settings::EngineRef &engine);
     ~CSettingsForm() override;
 
     void setCurrentPage(int index);

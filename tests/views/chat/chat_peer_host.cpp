@@ -112,7 +112,7 @@ int main(int argc, char **argv)
     lm->m_userInfo.userId = QByteArray(argv[5]).toULongLong();
     lm->m_userInfo.featureSupport.chatInConference = true;
     lm->m_userInfo.featureSupport.tarnelGeneration = 2;
-    CELoginManager::initialize();
+    CELoginManager::initialize(kx_app::models::CLoginManager::getInstance());
     CChatDlg *chat = CChatDlg::getInstance();
     chat->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), &app),
                       CCallController::getInstance(), CLoginManager::getInstance(),

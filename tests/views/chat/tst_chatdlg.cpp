@@ -114,7 +114,7 @@ void TstChatDlg::initTestCase()
     QCOMPARE(m_server.cmd(QByteArray("history ") + kGroup + " 25").left(2), QByteArray("ok"));
     modelstest::writeWorld("[server]\nlatency_ms = 10\n");
     chattest::signInForChat();
-    CELoginManager::initialize();
+    CELoginManager::initialize(kx_app::models::CLoginManager::getInstance());
     chat()->initConnect(new kx_app::models::CMirelChatBridge(elm(), qApp), CCallController::getInstance(),
                         CLoginManager::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     QSignalSpy button(chat(), &CChatDlg::signal_setChatButtonVisible);

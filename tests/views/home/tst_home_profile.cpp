@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "models/callcontroller.h"
 #include "../../widgets/alerthelpers.h"
 #include "custom_controls/clickedmenulabel.h"
 #include "custom_controls/waitingbutton.h"
@@ -320,7 +321,8 @@ private slots:
 
         // The home window's and the profile panel's avatars follow the upload.
         login()->m_bAvatarDownloadedOk = false;
-        CHomeDlg home(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance);
+        CHomeDlg home(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
         home.slotOnAvatarDownloadedOk();
         CMyInfoDlg info(vymtest::signInModel());
         info.slotOnAvatarDownloadedOk();

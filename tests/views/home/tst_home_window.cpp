@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include "models/callcontroller.h"
 #include "../../widgets/alerthelpers.h"
 #include "../web/webfixture.h"
 #include "custom_controls/clickedlabel.h"
@@ -41,7 +42,7 @@ public:
         onScreenChanged();
     }
     QStringList dialogs;
-    TestHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance)
+    TestHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance)
     {
         m_runJoinDialog = [this](const QString &n, const QString &p) { dialogs << "join(" + n + "," + p + ")"; };
         m_runInitiateDialog = [this] { dialogs << "initiate"; };

@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(m_server.cmd(QByteArray("history ") + kGroup + " 12").left(2), QByteArray("ok"));
         modelstest::writeWorld("[server]\nlatency_ms = 10\n");
         chattest::signInForChat();
-        CELoginManager::initialize();
+        CELoginManager::initialize(kx_app::models::CLoginManager::getInstance());
         chat()->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), qApp),
                             CCallController::getInstance(), CLoginManager::getInstance(),
                             kx_app::models::CKXSdkManager::m_pInstance);

@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include "models/callcontroller.h"
 #include "../web/webfixture.h"
 #include "custom_controls/homemenulist.h"
 #include "fitharness.h"
@@ -27,7 +28,7 @@ namespace {
 class ScaledHome : public CHomeDlg
 {
 public:
-    ScaledHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance) {}
+    ScaledHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance) {}
     void force(double s)
     {
         m_scale = s;

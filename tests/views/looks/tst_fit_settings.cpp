@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QtTest>
 
+#include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "../../engine/enginefixture.h"
 #include "fitharness.h"
 #include "helpers/userconfigutils.h"
@@ -30,7 +32,9 @@ class ScaledContainer : public CContainerSettingsFormWidget
 {
 public:
     explicit ScaledContainer(double scale)
-        : CContainerSettingsFormWidget(nullptr, kx_app::models::CKXSdkManager::m_pInstance),
+        : CContainerSettingsFormWidget(nullptr, kx_app::models::CCallController::getInstance(),
+                                       kx_app::models::CLoginManager::getInstance(),
+                                       kx_app::models::CKXSdkManager::m_pInstance),
           m_avail(0, 0, int(1600 * scale), int(900 * scale))
     {
     }

@@ -9,6 +9,8 @@
 #include <QMutex>
 #include <QtTest>
 
+#include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "../incall/incallfixture.h"
 #include "views/settings/containersettingsformwidget.h"
 #include "views/settings/settingsform.h"
@@ -68,7 +70,9 @@ int countLines(QString *top)
 class ScaledContainer : public CContainerSettingsFormWidget
 {
 public:
-    ScaledContainer() : CContainerSettingsFormWidget(nullptr, kx_app::models::CKXSdkManager::m_pInstance) {}
+    ScaledContainer() : CContainerSettingsFormWidget(nullptr, kx_app::models::CCallController::getInstance(),
+                                                      kx_app::models::CLoginManager::getInstance(),
+                                                      kx_app::models::CKXSdkManager::m_pInstance) {}
 
 protected:
     QRect availableScreenGeometry() const override { return QRect(0, 0, 1600, 900); }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/kxsdkmanager.h"
+#include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
 
@@ -19,6 +21,11 @@ using kx_app::views::clientlayout::CLayoutCompanions;
 
 struct FakeServices : CClientLayoutServices
 {
+    kx_app::models::CCallController *callModel() const override
+    {
+        return kx_app::models::CCallController::getInstance();
+    }
+    kx_app::models::CLoginManager *signInModel() const override { return kx_app::models::CLoginManager::getInstance(); }
     int status = 5;
     int type = 0;
     int content = 0;

@@ -38,6 +38,8 @@ struct ModeServices : clientlayout::CClientLayoutServices
     clientlayout::CClientLayoutServices *d = program.get();
     int mode = 1;
     QObject *sdkManager() override { return d->sdkManager(); }
+    kx_app::models::CCallController *callModel() const override { return d->callModel(); }
+    kx_app::models::CLoginManager *signInModel() const override { return d->signInModel(); }
     QObject *callController() override { return d->callController(); }
     int callStatus() const override { return d->callStatus(); }
     int callType() const override { return d->callType(); }

@@ -5,6 +5,7 @@
 // screenshots of each page and window at scale 1 and 1.5.
 #include <QtTest>
 
+#include "models/callcontroller.h"
 #include "../../engine/enginefixture.h"
 #include "../../widgets/alerthelpers.h"
 #include "helpers/userconfigutils.h"
@@ -554,7 +555,8 @@ void TestSettingsDiag::screenshots()
 {
     QFETCH(double, scale);
     const QString suffix = scale > 1 ? "_1.5" : "_1";
-    m_form = std::make_unique<CSettingsForm>(nullptr, CKXSdkManager::m_pInstance);
+    m_form = std::make_unique<CSettingsForm>(nullptr, kx_app::models::CCallController::getInstance(),
+                                             kx_app::models::CLoginManager::getInstance(), CKXSdkManager::m_pInstance);
     m_form->resize(int(942 * scale), int(677 * scale));
     m_form->setCurrentPage(CSettingsForm::NetworkReport);
     m_form->show();

@@ -4,6 +4,8 @@
 // page at scale 1 and 1.5 with the live preview.
 #include <QtTest>
 
+#include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "../../engine/enginefixture.h"
 #include "../../widgets/alerthelpers.h"
 #include "app/networkproxymanager.h"
@@ -62,7 +64,8 @@ class ScaledContainer : public CContainerSettingsFormWidget
 {
 public:
     explicit ScaledContainer(double scale)
-        : CContainerSettingsFormWidget(nullptr, CKXSdkManager::m_pInstance), m_avail(0, 0, int(1600 * scale), int(900 * scale))
+        : CContainerSettingsFormWidget(nullptr, kx_app::models::CCallController::getInstance(),
+                                       kx_app::models::CLoginManager::getInstance(), CKXSdkManager::m_pInstance), m_avail(0, 0, int(1600 * scale), int(900 * scale))
     {
     }
 
@@ -231,7 +234,8 @@ void TestSettingsForm::init()
 
 CSettingsForm *TestSettingsForm::showForm(int page)
 {
-    m_form = std::make_unique<CSettingsForm>(nullptr, CKXSdkManager::m_pInstance);
+    m_form = std::make_unique<CSettingsForm>(nullptr, kx_app::models::CCallController::getInstance(),
+                                             kx_app::models::CLoginManager::getInstance(), CKXSdkManager::m_pInstance);
     m_form->setCurrentPage(page);
     m_form->resize(942, 677);
     m_form->show();
@@ -404,7 +408,8 @@ void TestSettingsForm::handedInEngine()
     const kx_app::models::CKXSdkManagerRef noEngine;
     kxsim_journal_clear();
     {
-        CSettingsForm form(nullptr, noEngine);
+        CSettingsForm form(nullptr, kx_app::models::CCallController::getInstance(),
+                           kx_app::models::CLoginManager::getInstance(), noEngine);
         form.setCurrentPage(CSettingsForm::Video);
         form.resize(942, 677);
         form.show();

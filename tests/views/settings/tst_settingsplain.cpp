@@ -3,6 +3,8 @@
 // page's site-name size slider, and a form built before the engine exists.
 #include <QtTest>
 
+#include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "../../engine/enginefixture.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
@@ -57,7 +59,8 @@ void TestSettingsPlain::cleanupTestCase() { enginetest::stopEngine(); }
 void TestSettingsPlain::beforeTheEngine()
 {
     QVERIFY(!static_cast<CKXSdkManager *>(CKXSdkManager::m_pInstance));
-    CSettingsForm form(nullptr, kx_app::models::CKXSdkManager::m_pInstance);
+    CSettingsForm form(nullptr, kx_app::models::CCallController::getInstance(),
+                       kx_app::models::CLoginManager::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     form.setCurrentPage(CSettingsForm::Audio);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -80,7 +83,8 @@ void TestSettingsPlain::beforeTheEngine()
 
 void TestSettingsPlain::entries()
 {
-    CSettingsForm form(nullptr, kx_app::models::CKXSdkManager::m_pInstance);
+    CSettingsForm form(nullptr, kx_app::models::CCallController::getInstance(),
+                       kx_app::models::CLoginManager::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (int i = 0; i < CSettingsForm::PageCount; ++i) {
@@ -101,7 +105,8 @@ void TestSettingsPlain::entries()
 void TestSettingsPlain::siteNameSizeSlider()
 {
     CUserConfigUtils::getInstance()->setSitenameFontSizeLevel(1);
-    CSettingsForm form(nullptr, kx_app::models::CKXSdkManager::m_pInstance);
+    CSettingsForm form(nullptr, kx_app::models::CCallController::getInstance(),
+                       kx_app::models::CLoginManager::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     QSignalSpy changed(&form, &CSettingsForm::signal_sitenamefontsize_changed);
     form.resize(942, 677);
     form.show();

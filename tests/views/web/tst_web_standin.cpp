@@ -36,7 +36,7 @@ namespace {
 class ScaledHome : public CHomeDlg
 {
 public:
-    ScaledHome() : CHomeDlg(nullptr, vymtest::signInModel(), CKXSdkManager::m_pInstance) {}
+    ScaledHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(), CKXSdkManager::m_pInstance) {}
     void setScaleForTest(double s)
     {
         m_scale = s;

@@ -38,7 +38,7 @@ void TestWbPeer::initTestCase()
     wbtest::initUserConfig();
     QVERIFY(m_server.start());
     CLoginManager::getInstance()->setDisplayName("Board Owner");
-    CELoginManager::initialize();
+    CELoginManager::initialize(kx_app::models::CLoginManager::getInstance());
     QVERIFY(CMirelManager::m_pInstance);
 }
 

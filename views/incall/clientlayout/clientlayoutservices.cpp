@@ -29,6 +29,8 @@ public:
 
     QObject *sdkManager() override { return static_cast<CKXSdkManager *>(m_engine); }
     QObject *callController() override { return m_pCall; }
+    CCallController *callModel() const override { return m_pCall; }
+    models::CLoginManager *signInModel() const override { return m_pLogin; }
     CVideoFrameStore *frameStore() override { return CVideoFrameStore::current(); }
 
     int callStatus() const override { return m_pCall->getCallStatus(); }

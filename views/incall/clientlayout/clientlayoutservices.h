@@ -32,6 +32,10 @@ public:
     // Signal sources connected by the manager (may be null).
     virtual QObject *sdkManager() { return nullptr; }
     virtual QObject *callController() { return nullptr; }
+    // The call model the point-to-point ringing screen shows and the sign-in
+    // model, for the settings window opened from the layout (never null).
+    virtual models::CCallController *callModel() const = 0;
+    virtual models::CLoginManager *signInModel() const = 0;
     // Where delivered frames arrive (may be null).
     virtual CVideoFrameStore *frameStore() { return nullptr; }
 

@@ -62,7 +62,8 @@ void CLayoutManageDlg::createSettingForm()
         }
         return;
     }
-    m_pSettingForm = new CContainerSettingsFormWidget(nullptr, m_pServices->settingsEngine());
+    m_pSettingForm = new CContainerSettingsFormWidget(nullptr, m_pServices->callModel(), m_pServices->signInModel(),
+                                                     m_pServices->settingsEngine());
     m_pSettingForm->setAttribute(Qt::WA_DeleteOnClose);
     m_pSettingForm->setParent(floatingOwner(), m_pSettingForm->windowFlags());
     m_pSettingForm->installEventFilter(this);

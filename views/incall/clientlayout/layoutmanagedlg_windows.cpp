@@ -58,7 +58,7 @@ void CLayoutManageDlg::initSideWindows()
     side.peerName = [this] { return m_pServices->p2pPeerName(); };
     side.callType = [this] { return m_pServices->callType(); };
     side.leaveConf = [this] { m_pServices->leaveConf(); };
-    m_pSideWindows = new CInCallSideWindows(std::move(side), m_pServices->chatSource(), this, this);
+    m_pSideWindows = new CInCallSideWindows(std::move(side), m_pServices->callModel(), m_pServices->chatSource(), this, this);
     connect(m_pSideWindows->ringingScreen(), &CallP2pWidget::sigHangUp, this, &CLayoutManageDlg::slotOnHangUp);
 
     CInCallNotices::Hooks hooks;

@@ -26,10 +26,11 @@ void raiseIfVisible(QWidget *w)
 }
 } // namespace
 
-CInCallSideWindows::CInCallSideWindows(Hooks hooks, QObject *chatSource, QWidget *ringingHome, QObject *parent)
+CInCallSideWindows::CInCallSideWindows(Hooks hooks, models::CCallController *call, QObject *chatSource,
+                                       QWidget *ringingHome, QObject *parent)
     : QObject(parent), m_hooks(std::move(hooks)), m_pChatSource(chatSource)
 {
-    m_pRinging = new CallP2pWidget(models::CCallController::getInstance(), nullptr);
+    m_pRinging = new CallP2pWidget(call, nullptr);
     // It lives as long as the manager: closing it only hides it.
     m_pRinging->setAttribute(Qt::WA_DeleteOnClose, false);
     m_pRinging->setParent(ringingHome, kOwnedFrameless);

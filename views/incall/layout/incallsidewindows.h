@@ -11,6 +11,10 @@
 class CChatHotGroup;
 class QWidget;
 
+namespace kx_app::models {
+class CCallController;
+}
+
 namespace kx_app::views {
 
 class CallP2pWidget;
@@ -49,7 +53,8 @@ public:
 
     // chatSource: the chat window whose signals feed the chat bar (may be null).
     // ringingHome: the window that holds the ringing screen until it first rings.
-    CInCallSideWindows(Hooks hooks, QObject *chatSource, QWidget *ringingHome, QObject *parent = nullptr);
+    CInCallSideWindows(Hooks hooks, models::CCallController *call, QObject *chatSource, QWidget *ringingHome,
+                       QObject *parent = nullptr);
     ~CInCallSideWindows() override;
 
     // The host's banner: created on demand, deleted when the host turns it off.

@@ -54,7 +54,7 @@ void CLayoutPeopleSettingDlg::initSideWindows()
     hooks.callType = [this] { return callType(); };
     hooks.leaveConf = [this] { m_pCall->leaveConf(); };
     auto *chat = qobject_cast<CChatDlg *>(CChatPageBridge::chatWindow());
-    m_pSideWindows = new CInCallSideWindows(std::move(hooks), chat, m_pToolbarDlg, this);
+    m_pSideWindows = new CInCallSideWindows(std::move(hooks), m_pCall, chat, m_pToolbarDlg, this);
     connect(m_pSideWindows->ringingScreen(), &CallP2pWidget::sigHangUp, this, &CLayoutPeopleSettingDlg::slotOnHangUp);
     if (CKXSdkManager *sdk = m_engine)
         connect(sdk, &CKXSdkManager::eventMessageOverlay, this, &CLayoutPeopleSettingDlg::slotOnMessageOverlay);
