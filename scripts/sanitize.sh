@@ -83,8 +83,10 @@ fi
 # fast unwinder and check memory errors and undefined behaviour but not
 # leaks: Mesa's GL driver, unloaded with the display, leaves blocks whose
 # stacks the fast unwinder cannot name. The other window tests cover most of
-# the same code for leaks.
-e2e='_e2e(_openbox)?$|^tst_desktop_links$|^tst_(render_opengl|render_demo|home_window|web_pages|web_wechat|wb_web|settings_form)$'
+# the same code for leaks. A test that loads web pages can also hang with the
+# slow unwinder: a web engine thread unwinding inside malloc waits for the
+# unwinder's lock that another of its threads holds.
+e2e='_e2e(_openbox)?$|^tst_desktop_links$|^tst_(render_opengl|render_demo|home_window|fit_home|web_pages|web_wechat|web_channelidle|wb_web|settings_form)$'
 status=0
 run_tests -R "$plain" -E fuzz || status=1
 ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0:malloc_context_size=30" run_tests -E "$plain|fuzz|$e2e" || status=1
