@@ -44,6 +44,9 @@ public:
         QFile::copy(bin + "/log4qt_win.properties", own + "/log4qt_win.properties");
         QFile::link(bin + "/translations", own + "/translations");
         QFile::link(bin + "/resources", own + "/resources");
+        // The program loads its libraries from its own folder only.
+        for (const QFileInfo &lib : QDir(bin).entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+            QFile::link(lib.filePath(), own + "/" + lib.fileName());
         QFile in(bin + "/app-config.ini");
         QFile out(own + "/app-config.ini");
         if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
