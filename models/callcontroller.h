@@ -39,6 +39,9 @@ public:
     static CCallController *createInstance(CLoginManager *login);
     static CCallController *getInstance();
 
+    // The sign-in model this call model was made with.
+    CLoginManager *signInModel() const { return m_pLogin; }
+
     // Connects to the engine adapter's call events once a live adapter exists;
     // does nothing before that or when already connected.
     void connectAdapter();

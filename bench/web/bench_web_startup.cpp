@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "views/login/logindlg.h"
 #include "program/programroot.h"
@@ -78,7 +79,8 @@ int child(int argc, char **argv, const QString &prefix)
         m->m_userInfo.customizedH5UrlPrefix = prefix.toStdString();
         m->m_userInfo.token = "0123456789abcdef";
         m->m_userInfo.sarvelVersion = "7.2.0";
-        page = new kx_app::views::CWebBrowserWrapperForm(kx_app::views::CWebBrowserWrapperForm::Conferences);
+        page = new kx_app::views::CWebBrowserWrapperForm(kx_app::views::CWebBrowserWrapperForm::Conferences,
+                                                         {m, kx_app::models::CCallController::getInstance()});
         QObject::connect(page, &kx_app::views::CWebBrowserWrapperForm::sigPageShown, [&] {
             pageShown = atMain + clock.nsecsElapsed() / 1e6;
             app.quit();

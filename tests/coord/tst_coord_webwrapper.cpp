@@ -14,6 +14,7 @@
 #include "views/settings/settingsform.h"
 #include "views/webengine/webbrowserwrapperform.h"
 #include "signinmodel.h"
+#include "webpagemodels.h"
 
 using kx_app::views::CWebBrowserWrapperForm;
 using kx_app::views::CWebUrlValues;
@@ -138,16 +139,16 @@ void TestWebWrapper::urls()
 
 void TestWebWrapper::fixedAddressWins()
 {
-    CWebBrowserWrapperForm form(0);
+    CWebBrowserWrapperForm form(0, vymtest::webPageModels());
     form.setFixedUrl("https://fixed.example/page");
     QCOMPARE(form.getUrl(), QString("https://fixed.example/page"));
-    CWebBrowserWrapperForm outOfRange(9);
+    CWebBrowserWrapperForm outOfRange(9, vymtest::webPageModels());
     QCOMPARE(outOfRange.getUrl(), QString());
 }
 
 void TestWebWrapper::pageRequestsReachTheProgram()
 {
-    CWebBrowserWrapperForm form(0);
+    CWebBrowserWrapperForm form(0, vymtest::webPageModels());
     // Nothing of the web engine exists before the first load.
     QVERIFY(!form.hasPage());
     QVERIFY(!form.webView());

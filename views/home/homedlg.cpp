@@ -68,7 +68,7 @@ QRect globalRectOf(const QWidget *w)
 
 CHomeDlg::CHomeDlg(QWidget *parent, CLoginManager *login, models::CCallController *call,
                    const settings::EngineRef &engine)
-    : CBaseScaleDlg(parent), m_engine(engine), m_pLogin(login)
+    : CBaseScaleDlg(parent), m_engine(engine), m_pLogin(login), m_pCall(call)
 {
     // The form takes its preview frames from the program's frame store itself.
     m_pSettingsForm = new CSettingsForm(nullptr, call, login, m_engine);
@@ -244,11 +244,11 @@ void CHomeDlg::setupWidgets()
         m_pMenuMeetings =
             new CHomeMenuItem(MenuMeetings, kMeetingNormal, kMeetingHover, kMeetingHover, tr("Meetings"));
         m_pLvMenus->addItem(m_pMenuMeetings);
-        m_pConfListPage = CWebPageForm::create(CWebPageForm::Conferences, nullptr);
+        m_pConfListPage = CWebPageForm::create(CWebPageForm::Conferences, {m_pLogin, m_pCall}, nullptr);
         connect(m_pConfListPage, &CWebPageForm::sigJoinConf, this, &CHomeDlg::slotJoinConf);
         connect(m_pConfListPage, &CWebPageForm::sigOneKeyJoin, this, &CHomeDlg::slotLaunchConf);
         m_pStackedWgtContent->addWidget(m_pConfListPage);
-        m_pContactsPage = CWebPageForm::create(CWebPageForm::Contacts, nullptr);
+        m_pContactsPage = CWebPageForm::create(CWebPageForm::Contacts, {m_pLogin, m_pCall}, nullptr);
         m_pMenuContacts =
             new CHomeMenuItem(MenuContacts, kContactNormal, kContactHover, kContactHover, tr("Contacts"));
         m_pLvMenus->addItem(m_pMenuContacts);

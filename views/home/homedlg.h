@@ -164,8 +164,9 @@ private:
     custom_controls::CHomeMenuItem *m_pMenuMeetings = nullptr;
     custom_controls::CHomeMenuItem *m_pMenuContacts = nullptr;
     custom_controls::CHomeMenuItem *m_pMenuSettings = nullptr;
-    // The sign-in model, handed in by whoever makes the window.
+    // The sign-in and call models, handed in by whoever makes the window.
     models::CLoginManager *m_pLogin = nullptr;
+    models::CCallController *m_pCall = nullptr;
 };
 
 } // namespace kx_app::views

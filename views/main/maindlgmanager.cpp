@@ -438,11 +438,11 @@ void CMainDlgManager::slotOnLoginStatusChanged(models::enums::LoginStatus newLog
     CHomeDlg *homeDlg = getHomeDlg();
     if (loginStatus == LoggedIn) {
         homeDlg->releaseWebPages();
-        CWebPageForm::clearWebDiskCache();
+        CWebPageForm::clearWebDiskCache(m_pLogin);
         homeDlg->updateWebPages();
     } else if (loginStatus == AnonymousLoggedIn) {
         homeDlg->releaseWebPages();
-        CWebPageForm::clearWebDiskCache();
+        CWebPageForm::clearWebDiskCache(m_pLogin);
     } else if (loginStatus == AnonymousLoggingIn) {
         homeDlg->releaseWebPages();
     }

@@ -8,11 +8,10 @@
 
 #include "app/productname.h"
 #include "helpers/generalutils.h"
-#include "views/web/webpageform.h"
 
 namespace kx_app::views {
 
-VoteWidget::VoteWidget(QWidget *parent) : CBaseScaleDlg(parent)
+VoteWidget::VoteWidget(const CWebPageModels &models, QWidget *parent) : CBaseScaleDlg(parent)
 {
     setObjectName(QStringLiteral("VoteWidget"));
     resize(662, 579);
@@ -52,7 +51,7 @@ VoteWidget::VoteWidget(QWidget *parent) : CBaseScaleDlg(parent)
     setWindowTitle(models::productName());
     m_pMinBtn->hide();
 
-    m_pWebPage = CWebPageForm::create(CWebPageForm::Voting, nullptr);
+    m_pWebPage = CWebPageForm::create(CWebPageForm::Voting, models, nullptr);
     helpers::CGeneralUtils::setStyle(this, QStringLiteral(":/resources/qss/vote-widget.qss"));
     m_pLayoutContext->addWidget(m_pWebPage);
 

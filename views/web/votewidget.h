@@ -1,13 +1,12 @@
 #pragma once
 
 #include "views/common/basescaledlg.h"
+#include "views/web/webpageform.h"
 
 class QPushButton;
 class QVBoxLayout;
 
 namespace kx_app::views {
-
-class CWebPageForm;
 
 // The vote window of a meeting: a small frameless tool window on top of the
 // meeting with the server's voting page. A close request only reports sigClose;
@@ -16,7 +15,7 @@ class VoteWidget : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    explicit VoteWidget(QWidget *parent = nullptr);
+    explicit VoteWidget(const CWebPageModels &models, QWidget *parent = nullptr);
     ~VoteWidget() override;
 
     void updateWebPage();

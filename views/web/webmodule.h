@@ -12,6 +12,7 @@ namespace kx_app::views {
 
 class CWebPageForm;
 class WhiteBoardBaseWidget;
+struct CWebPageModels;
 
 // What the web engine module makes. The module ("libvym_webengine.so", beside
 // the program) is opened when the first of these is asked for: the web engine's
@@ -21,13 +22,13 @@ class IWebModule
 public:
     virtual ~IWebModule() = default;
 
-    virtual CWebPageForm *createPage(int urlType, QWidget *parent) = 0;
+    virtual CWebPageForm *createPage(int urlType, const CWebPageModels &models, QWidget *parent) = 0;
     // The WeChat authorisation dialog; nullptr when it cannot be shown.
     virtual QDialog *createWechatDialog(models::CLoginManager *login, const models::CKXSdkManagerRef &engine,
                                         QWidget *parent) = 0;
     // The server's whiteboard page; nullptr when it cannot be shown.
-    virtual WhiteBoardBaseWidget *createWhiteboard(QWidget *parent) = 0;
-    virtual void clearDiskCache() = 0;
+    virtual WhiteBoardBaseWidget *createWhiteboard(const CWebPageModels &models, QWidget *parent) = 0;
+    virtual void clearDiskCache(const models::CLoginManager *login) = 0;
 };
 
 namespace webmodule {

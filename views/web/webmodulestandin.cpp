@@ -4,7 +4,7 @@
 
 namespace kx_app::views {
 
-CWebPageForm *CWebModuleStandIn::createPage(int urlType, QWidget *parent)
+CWebPageForm *CWebModuleStandIn::createPage(int urlType, const CWebPageModels &, QWidget *parent)
 {
     return new CWebPageUnavailable(urlType, parent);
 }
@@ -14,7 +14,7 @@ QDialog *CWebModuleStandIn::createWechatDialog(models::CLoginManager *, const mo
     return nullptr;
 }
 
-WhiteBoardBaseWidget *CWebModuleStandIn::createWhiteboard(QWidget *)
+WhiteBoardBaseWidget *CWebModuleStandIn::createWhiteboard(const CWebPageModels &, QWidget *)
 {
     return nullptr;
 }

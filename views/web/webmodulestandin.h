@@ -10,11 +10,11 @@ namespace kx_app::views {
 class CWebModuleStandIn : public IWebModule
 {
 public:
-    CWebPageForm *createPage(int urlType, QWidget *parent) override;
+    CWebPageForm *createPage(int urlType, const CWebPageModels &models, QWidget *parent) override;
     QDialog *createWechatDialog(models::CLoginManager *login, const models::CKXSdkManagerRef &engine,
                                 QWidget *parent) override;
-    WhiteBoardBaseWidget *createWhiteboard(QWidget *parent) override;
-    void clearDiskCache() override {}
+    WhiteBoardBaseWidget *createWhiteboard(const CWebPageModels &models, QWidget *parent) override;
+    void clearDiskCache(const models::CLoginManager *) override {}
 };
 
 } // namespace kx_app::views

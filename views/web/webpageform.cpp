@@ -17,14 +17,14 @@ const QString kVotingWebappVersion = QStringLiteral("1.6.3");
 
 CWebPageForm::~CWebPageForm() = default;
 
-CWebPageForm *CWebPageForm::create(int urlType, QWidget *parent)
+CWebPageForm *CWebPageForm::create(int urlType, const CWebPageModels &models, QWidget *parent)
 {
-    return webmodule::get().createPage(urlType, parent);
+    return webmodule::get().createPage(urlType, models, parent);
 }
 
-void CWebPageForm::clearWebDiskCache()
+void CWebPageForm::clearWebDiskCache(const models::CLoginManager *login)
 {
-    webmodule::get().clearDiskCache();
+    webmodule::get().clearDiskCache(login);
 }
 
 bool CWebPageForm::compareVersion(const QString &version, const QString &reference)
@@ -42,10 +42,10 @@ QString CWebPageForm::fillUrl(int urlType, const CWebUrlValues &values)
     return weburls::pageUrl(urlType, values);
 }
 
-CWebUrlValues CWebPageForm::currentValues()
+CWebUrlValues CWebPageForm::currentValues(const CWebPageModels &models)
 {
     CWebUrlValues v;
-    const kx::engine::KXUserInfo &user = models::CLoginManager::getInstance()->getUserInfo();
+    const kx::engine::KXUserInfo &user = models.login->getUserInfo();
     v.webPrefix = QString::fromStdString(user.customizedH5UrlPrefix);
     v.token = QString::fromStdString(user.token);
     v.userId = QString::number(user.userId);
@@ -54,7 +54,7 @@ CWebUrlValues CWebPageForm::currentValues()
     v.orgPortCount = QString::number(user.orgPortCount);
     v.serverVersion = QString::fromStdString(user.sarvelVersion);
     v.language = models::CLinguist::getInstance()->getLanguageCode();
-    const models::CCallController *call = models::CCallController::getInstance();
+    const models::CCallController *call = models.call;
     v.hostConfId = call->m_qstrHosterConfId;
     v.confNumber = call->m_qstrConfNumber;
     v.voteId = call->m_qstrVoteId;

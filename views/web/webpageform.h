@@ -7,7 +7,21 @@
 
 class CWebPageEngineCustomization;
 
+namespace kx_app::models {
+class CCallController;
+class CLoginManager;
+} // namespace kx_app::models
+
 namespace kx_app::views {
+
+// What a page reads and follows: the signed-in user (token, address prefix,
+// display name) and the meeting (numbers, vote, whiteboard server). The window
+// that makes a page hands them down; a page never looks them up.
+struct CWebPageModels
+{
+    models::CLoginManager *login = nullptr;
+    models::CCallController *call = nullptr;
+};
 
 // A server web page embedded in a window (meetings, contacts, voting, the
 // in-call panels). Windows hold pages through this class only: the web engine
@@ -35,14 +49,14 @@ public:
 
     // A page of the given type from the web engine module, or a page that
     // says it cannot load when the module is missing.
-    static CWebPageForm *create(int urlType, QWidget *parent = nullptr);
+    static CWebPageForm *create(int urlType, const CWebPageModels &models, QWidget *parent = nullptr);
     // The signed-in pages' cache rule (opens the module when needed).
-    static void clearWebDiskCache();
+    static void clearWebDiskCache(const models::CLoginManager *login);
 
     static bool compareVersion(const QString &version, const QString &reference);
     static bool isVersionAtLeast(const QString &version);
     static QString fillUrl(int urlType, const CWebUrlValues &values);
-    static CWebUrlValues currentValues();
+    static CWebUrlValues currentValues(const CWebPageModels &models);
     static bool isConfiguredProxy(const QString &proxyHost);
 
     ~CWebPageForm() override;

@@ -51,8 +51,8 @@ QString addressForLog(const QString &url)
 
 } // namespace
 
-CWebBrowserWrapperForm::CWebBrowserWrapperForm(int urlType, QWidget *parent)
-    : CWebPageForm(parent), m_webBrowserUrlType(urlType)
+CWebBrowserWrapperForm::CWebBrowserWrapperForm(int urlType, const CWebPageModels &models, QWidget *parent)
+    : CWebPageForm(parent), m_webBrowserUrlType(urlType), m_models(models)
 {
     setObjectName(QStringLiteral("CWebBrowserWrapperForm"));
     setWindowTitle(QString());
@@ -67,7 +67,7 @@ CWebBrowserWrapperForm::CWebBrowserWrapperForm(int urlType, QWidget *parent)
     m_pFrame->setFrameShadow(QFrame::Raised);
     layout->addWidget(m_pFrame);
 
-    m_qstrUrl = weburls::fixedAddress(urlType, currentValues());
+    m_qstrUrl = weburls::fixedAddress(urlType, currentValues(m_models));
     qInfo() << "m_webBrowserUrlType:" << m_webBrowserUrlType;
 
     m_pWebJsContext = new CWebJsContext(this);
@@ -84,7 +84,7 @@ CWebBrowserWrapperForm::CWebBrowserWrapperForm(int urlType, QWidget *parent)
 
     connect(m_pTimerTimeout, &QTimer::timeout, this, &CWebBrowserWrapperForm::slotOnTimerTimeout);
     connect(m_pLoadFailedForm, &CWebBrowserLoadFailedForm::signal_reload, this, &CWebBrowserWrapperForm::slotReload);
-    models::CLoginManager *login = models::CLoginManager::getInstance();
+    models::CLoginManager *login = m_models.login;
     connect(login, &models::CLoginManager::sigLoginTokenChanged, this,
             &CWebBrowserWrapperForm::slotOnLoginTokenChanged);
     connect(login, &models::CLoginManager::sigDisplayNameChanged, this,
@@ -93,6 +93,7 @@ CWebBrowserWrapperForm::CWebBrowserWrapperForm(int urlType, QWidget *parent)
     connect(m_pWebJsContext, &CWebJsContext::sigP2pCall, this, &CWebBrowserWrapperForm::sigP2pCall);
     connect(m_pWebJsContext, &CWebJsContext::sigOneKeyJoin, this, &CWebBrowserWrapperForm::sigOneKeyJoin);
     connect(m_pWebJsContext, &CWebJsContext::sigPageCreated, this, &CWebBrowserWrapperForm::slotOnPageCreated);
+    connect(m_pWebJsContext, &CWebJsContext::sigTokenExpired, login, &models::CLoginManager::updateLoginToken);
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CWebBrowserWrapperForm::slotOnLanguageChanged);
     // Hosts that live as long as the process are destroyed after the
@@ -142,7 +143,7 @@ QWebEngineProfile *CWebBrowserWrapperForm::profile()
 QString CWebBrowserWrapperForm::getUrl() const
 {
     const QString url = !m_qstrUrl.isEmpty() ? m_qstrUrl
-                                             : weburls::templateUrl(m_webBrowserUrlType, currentValues());
+                                             : weburls::templateUrl(m_webBrowserUrlType, currentValues(m_models));
     // The address carries the user's token, which stays out of the log.
     qInfo().noquote() << "GetUrl:" << addressForLog(url) << ", m_webBrowserUrlType:" << m_webBrowserUrlType;
     return url;
@@ -154,7 +155,7 @@ QStringList CWebBrowserWrapperForm::allowedOrigins(const QString &url) const
     const QString loaded = weburls::originOf(QUrl(url));
     if (!loaded.isEmpty())
         origins << loaded;
-    const QString server = weburls::originOf(QUrl(currentValues().webPrefix));
+    const QString server = weburls::originOf(QUrl(currentValues(m_models).webPrefix));
     if (!server.isEmpty() && !origins.contains(server))
         origins << server;
     return origins;
@@ -385,7 +386,7 @@ void CWebBrowserWrapperForm::slotOnLoginTokenChanged()
 
 void CWebBrowserWrapperForm::slotOnDisplayNameChanged()
 {
-    const QString name = models::CLoginManager::getInstance()->getDisplayName();
+    const QString name = m_models.login->getDisplayName();
     qInfo() << "display name:" << name;
     if (!m_pPage)
         return;
@@ -512,11 +513,10 @@ void CWebBrowserWrapperForm::resizeEvent(QResizeEvent *event)
     CWebPageForm::resizeEvent(event);
 }
 
-void CWebBrowserWrapperForm::clearWebDiskCache()
+void CWebBrowserWrapperForm::clearWebDiskCache(const models::CLoginManager *login)
 {
     QWebEngineProfile *p = profile();
     qInfo() << "Default profile httpCacheType:" << p->httpCacheType();
-    models::CLoginManager *login = models::CLoginManager::getInstance();
     const QString current = QString::fromStdString(login->getUserInfo().sarvelVersion);
     const models::enums::LoginStatus status = login->getLoginStatus();
     if (current.isEmpty() && status != models::enums::LoggedIn && status != models::enums::AnonymousLoggedIn) {

@@ -33,11 +33,11 @@ class CWebBrowserWrapperForm : public CWebPageForm
 {
     Q_OBJECT
 public:
-    explicit CWebBrowserWrapperForm(int urlType, QWidget *parent = nullptr);
+    CWebBrowserWrapperForm(int urlType, const CWebPageModels &models, QWidget *parent = nullptr);
     ~CWebBrowserWrapperForm() override;
 
     // The cache rule, on the default profile every embedded page shares.
-    static void clearWebDiskCache();
+    static void clearWebDiskCache(const models::CLoginManager *login);
 
     void setFixedUrl(const QString &url) { m_qstrUrl = url; }
     QString getUrl() const;
@@ -99,6 +99,7 @@ private:
     QStringList allowedOrigins(const QString &url) const;
 
     int m_webBrowserUrlType = Conferences;
+    const CWebPageModels m_models;
     QString m_qstrUrl;
     QFrame *m_pFrame = nullptr;
     QWebEngineView *m_pWebView = nullptr;

@@ -14,17 +14,23 @@ namespace {
 class CWebEngineModule : public IWebModule
 {
 public:
-    CWebPageForm *createPage(int urlType, QWidget *parent) override
+    CWebPageForm *createPage(int urlType, const CWebPageModels &models, QWidget *parent) override
     {
-        return new CWebBrowserWrapperForm(urlType, parent);
+        return new CWebBrowserWrapperForm(urlType, models, parent);
     }
     QDialog *createWechatDialog(models::CLoginManager *login, const models::CKXSdkManagerRef &engine,
                                 QWidget *parent) override
     {
         return new CWebWechatWrapperForm(login, engine, parent);
     }
-    WhiteBoardBaseWidget *createWhiteboard(QWidget *parent) override { return new WhiteBoardWebWidget(parent); }
-    void clearDiskCache() override { CWebBrowserWrapperForm::clearWebDiskCache(); }
+    WhiteBoardBaseWidget *createWhiteboard(const CWebPageModels &models, QWidget *parent) override
+    {
+        return new WhiteBoardWebWidget(models, parent);
+    }
+    void clearDiskCache(const models::CLoginManager *login) override
+    {
+        CWebBrowserWrapperForm::clearWebDiskCache(login);
+    }
 };
 
 CWebEngineModule g_module;

@@ -5,7 +5,6 @@
 #include <QUrl>
 
 #include "app/logging.h"
-#include "models/loginmanager.h"
 
 namespace kx_app::views {
 
@@ -48,7 +47,7 @@ void CWebJsContext::tokenExpired()
     if (!accepts("tokenExpired"))
         return;
     qInfo() << "tokenExpired";
-    models::CLoginManager::getInstance()->updateLoginToken();
+    emit sigTokenExpired();
 }
 
 void CWebJsContext::go2Reservation(QString qstrUrl)

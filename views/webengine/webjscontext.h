@@ -31,6 +31,8 @@ signals:
     void sigJoinConf(QString confNumber, QString confPassword);
     void sigP2pCall(QString qstrPeerInfo);
     void sigOneKeyJoin(QString joinInfo);
+    // The page's token no longer works; the wrapper asks the sign-in model for a new one.
+    void sigTokenExpired();
 
 public slots:
     void joinConf(QString confNumber, QString confPassword);

@@ -2,7 +2,6 @@
 
 #include <QDebug>
 
-#include "models/loginmanager.h"
 
 namespace kx_app::views {
 
@@ -25,8 +24,7 @@ QString WebWhiteBoardJSContext::cleanLogText(const QString &text)
 void WebWhiteBoardJSContext::tokenExpired()
 {
     qInfo() << "WebWhiteBoardJSContext::tokenExpired";
-    if (auto *login = models::CLoginManager::getInstance())
-        login->updateLoginToken();
+    emit sigTokenExpired();
 }
 
 void WebWhiteBoardJSContext::boardConnected()

@@ -19,6 +19,8 @@ public:
 
 signals:
     void sigBoardConnected();
+    // The page's token no longer works; the board asks the sign-in model for a new one.
+    void sigTokenExpired();
 
 public slots:
     void tokenExpired();

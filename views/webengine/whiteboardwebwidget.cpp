@@ -12,6 +12,7 @@
 
 #include "helpers/generalutils.h"
 #include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "views/webengine/webchannelquiet.h"
 #include "views/webengine/webpageenginecustomization.h"
 #include "views/web/weburls.h"
@@ -20,7 +21,8 @@
 
 namespace kx_app::views {
 
-WhiteBoardWebWidget::WhiteBoardWebWidget(QWidget *parent) : WhiteBoardBaseWidget(parent)
+WhiteBoardWebWidget::WhiteBoardWebWidget(const CWebPageModels &models, QWidget *parent)
+    : WhiteBoardBaseWidget(parent), m_models(models)
 {
     setObjectName(QStringLiteral("WhiteBoardWebWidget"));
     resize(400, 300);
@@ -37,6 +39,8 @@ WhiteBoardWebWidget::WhiteBoardWebWidget(QWidget *parent) : WhiteBoardBaseWidget
     m_pWebView = new QWebEngineView(this);
     m_pWebView->setContextMenuPolicy(Qt::NoContextMenu);
     m_pBridge = new WebWhiteBoardJSContext(this);
+    connect(m_pBridge, &WebWhiteBoardJSContext::sigTokenExpired, m_models.login,
+            &models::CLoginManager::updateLoginToken);
     makePage();
 
     auto *h = new QHBoxLayout(m_pFrame);
@@ -63,7 +67,7 @@ void WhiteBoardWebWidget::makePage()
 {
     m_pPage = new CWebPageEngineCustomization(m_pWebView);
     // The page may show the whiteboard server only; certificate errors stop the load.
-    const QUrl server(models::CCallController::getInstance()->getAcsServer());
+    const QUrl server(m_models.call->getAcsServer());
     m_pPage->setAllowedOrigins({weburls::originOf(server)});
     m_pWebView->setPage(m_pPage);
     m_pWebChannel = new QWebChannel(m_pPage);
@@ -184,7 +188,7 @@ void WhiteBoardWebWidget::loadUrl()
 {
     m_pPage->profile()->clearHttpCache();
     qInfo() << "begin to load url";
-    auto *call = models::CCallController::getInstance();
+    const models::CCallController *call = m_models.call;
     const QUrl url = wbweb::pageUrl(call->getAcsServer(), call->getAcsJsonWebToken());
     // The token stays out of the log.
     qInfo().noquote() << "url:" << url.toString(QUrl::RemoveQuery);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "views/web/webpageform.h"
 #include "views/whiteboard/window/whiteboardbasewidget.h"
 
 class QFrame;
@@ -19,7 +20,7 @@ class WhiteBoardWebWidget : public WhiteBoardBaseWidget
 {
     Q_OBJECT
 public:
-    explicit WhiteBoardWebWidget(QWidget *parent = nullptr);
+    explicit WhiteBoardWebWidget(const CWebPageModels &models, QWidget *parent = nullptr);
     ~WhiteBoardWebWidget() override;
 
     void didStartWhiteBoard() override;
@@ -80,6 +81,7 @@ private:
     QWebEngineView *m_pWebView = nullptr;
     CWebPageEngineCustomization *m_pPage = nullptr;
     QWebChannel *m_pWebChannel = nullptr;
+    const CWebPageModels m_models;
     WebWhiteBoardJSContext *m_pBridge = nullptr;
     QStringList m_scripts;
 };

@@ -8,6 +8,7 @@
 #include "views/panels/web/confinvitedlg.h"
 #include "views/panels/web/confmngtdlg.h"
 #include "views/webengine/webbrowserwrapperform.h"
+#include "webpagemodels.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -40,10 +41,10 @@ namespace {
 std::unique_ptr<CConfWebDlgBase> make(const QString &cls, double scale = 1.0)
 {
     if (cls == "CConfGroupingDlg")
-        return std::make_unique<AtScale<CConfGroupingDlg>>(scale);
+        return std::make_unique<AtScale<CConfGroupingDlg>>(scale, vymtest::webPageModels());
     if (cls == "CConfInviteDlg")
-        return std::make_unique<AtScale<CConfInviteDlg>>(scale);
-    return std::make_unique<AtScale<CConfMngtDlg>>(scale);
+        return std::make_unique<AtScale<CConfInviteDlg>>(scale, vymtest::webPageModels());
+    return std::make_unique<AtScale<CConfMngtDlg>>(scale, vymtest::webPageModels());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "views/webengine/webjscontextwechat.h"
 #include "views/web/weburls.h"
 #include "webfixture.h"
+#include "webpagemodels.h"
 
 using kx_app::views::CWebBrowserWrapperForm;
 using kx_app::views::CWebJsContext;
@@ -273,7 +274,7 @@ private slots:
 
     void nonPositiveScaleIgnored()
     {
-        CWebBrowserWrapperForm form(2);
+        CWebBrowserWrapperForm form(2, vymtest::webPageModels());
         form.updateScale(1.5);
         form.updateScale(0);
         form.updateScale(-2);
@@ -282,7 +283,7 @@ private slots:
 
     void formsBeforeAnyLoad()
     {
-        CWebBrowserWrapperForm form(0);
+        CWebBrowserWrapperForm form(0, vymtest::webPageModels());
         QCOMPARE(form.viewState(), CWebBrowserWrapperForm::Idle);
         QCOMPARE(form.loadTimeout(), 20000);
         // Stopping a page never shown does nothing.

@@ -13,6 +13,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/loginmanager.h"
 #include "testsupport.h"
+#include "webpagemodels.h"
 #include "views/webengine/webbrowserwrapperform.h"
 #include "webfixture.h"
 
@@ -55,11 +56,11 @@ private slots:
         // Same version: nothing is thrown away, the cache stays in memory.
         signIn("7.2.0");
         config->setLastLoginSarvelVersion("7.2.0");
-        CWebBrowserWrapperForm::clearWebDiskCache();
+        CWebBrowserWrapperForm::clearWebDiskCache(vymtest::signInModel());
         QCOMPARE(profile->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
         // Another version: cleared, the new version kept, still in memory.
         signIn("7.3.0");
-        CWebBrowserWrapperForm::clearWebDiskCache();
+        CWebBrowserWrapperForm::clearWebDiskCache(vymtest::signInModel());
         QCOMPARE(config->getLastLoginSarvelVersion(), QString("7.3.0"));
         QCOMPARE(profile->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
     }

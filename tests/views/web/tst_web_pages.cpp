@@ -22,6 +22,7 @@
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "testsupport.h"
+#include "webpagemodels.h"
 #include "views/web/votewidget.h"
 #include "views/web/webbrowserloadfailedform.h"
 #include "views/webengine/webbrowserloadingform.h"
@@ -44,6 +45,7 @@ constexpr int kLoadMs = 30000;
 class ScaledVoteWidget : public VoteWidget
 {
 public:
+    ScaledVoteWidget() : VoteWidget(vymtest::webPageModels()) {}
     void setScaleForTest(double s)
     {
         m_scale = s;
@@ -107,7 +109,7 @@ private slots:
     // itself ready; screenshots at two scales.
     void servedPageLoads()
     {
-        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Conferences);
+        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Conferences, vymtest::webPageModels());
         QVERIFY(form.getUrl().startsWith(m_server.prefix() + "/webapp/#/conferences?token="));
         form.resize(800, 560);
         QSignalSpy shown(&form, &CWebBrowserWrapperForm::sigPageShown);
@@ -150,7 +152,7 @@ private slots:
         kx_app::models::CCallController *call = kx_app::models::CCallController::getInstance();
         call->m_qstrHosterConfId = "conf-1000001";
         call->m_qstrConfNumber = "1000001";
-        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::ConfControl);
+        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::ConfControl, vymtest::webPageModels());
         QVERIFY(form.getUrl().contains("confId=conf-1000001"));
         QVERIFY(showLoaded(form));
         QTRY_COMPARE_WITH_TIMEOUT(runJs(form.webPage(), "document.querySelectorAll('.card').length").toInt(), 3, 5000);
@@ -173,7 +175,7 @@ private slots:
 
     void bridgeFromServedPage()
     {
-        CWebBrowserWrapperForm list(CWebBrowserWrapperForm::Conferences);
+        CWebBrowserWrapperForm list(CWebBrowserWrapperForm::Conferences, vymtest::webPageModels());
         QVERIFY(showLoaded(list));
         QSignalSpy join(&list, &CWebBrowserWrapperForm::sigJoinConf);
         QSignalSpy oneKey(&list, &CWebBrowserWrapperForm::sigOneKeyJoin);
@@ -187,7 +189,7 @@ private slots:
         QCOMPARE(oneKey.at(0).at(0).toString(), QString(R"({"numericId":"1000001"})"));
         QCOMPARE(oneKey.at(1).at(0).toString(), QString(R"({"numericId":""})"));
 
-        CWebBrowserWrapperForm contacts(CWebBrowserWrapperForm::Contacts);
+        CWebBrowserWrapperForm contacts(CWebBrowserWrapperForm::Contacts, vymtest::webPageModels());
         QVERIFY(showLoaded(contacts));
         QSignalSpy call(&contacts, &CWebBrowserWrapperForm::sigP2pCall);
         runJs(contacts.webPage(), "document.querySelector('#contact-2001 button').click()");
@@ -221,7 +223,7 @@ private slots:
     // bridge afterwards.
     void channelQuietOnceIdle()
     {
-        CWebBrowserWrapperForm list(CWebBrowserWrapperForm::Conferences);
+        CWebBrowserWrapperForm list(CWebBrowserWrapperForm::Conferences, vymtest::webPageModels());
         QVERIFY(showLoaded(list));
         auto *channel = list.findChild<QWebChannel *>();
         QVERIFY(channel);
@@ -241,7 +243,7 @@ private slots:
     void timeoutAndLateSuccess()
     {
         QCOMPARE(m_server.cmd("http mode /slow/webapp/ delay 2500"), QByteArray("ok"));
-        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts);
+        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts, vymtest::webPageModels());
         form.setFixedUrl(m_server.base() + "/slow/webapp/#/contacts?token=t&lang=en");
         form.setLoadTimeout(600);
         form.resize(800, 560);
@@ -272,7 +274,7 @@ private slots:
         CLoginManager *login = CLoginManager::getInstance();
         const std::string prefix = login->m_userInfo.customizedH5UrlPrefix;
         login->m_userInfo.customizedH5UrlPrefix.clear();
-        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts);
+        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts, vymtest::webPageModels());
         form.setLoadTimeout(300);
         form.resize(400, 300);
         form.show();
@@ -297,7 +299,7 @@ private slots:
         webtest::DevServer tls;
         QVERIFY(tls.start({"--https-cert", cert, "--https-key", key}));
 
-        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts);
+        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts, vymtest::webPageModels());
         form.setFixedUrl(QStringLiteral("https://127.0.0.1:%1/webapp/#/contacts?token=t&lang=en").arg(tls.httpsPort));
         // Far beyond the wait below: the failed layer can only come from the refusal.
         form.setLoadTimeout(120000);
@@ -317,7 +319,7 @@ private slots:
     // A renderer that keeps dying is restarted a few times, then the failed layer shows.
     void renderCrashes()
     {
-        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts);
+        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts, vymtest::webPageModels());
         QVERIFY(showLoaded(form));
         for (int i = 0; i < CWebBrowserWrapperForm::kMaxRenderRestarts; ++i)
             emit form.webPage()->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 11);
@@ -340,9 +342,9 @@ private slots:
     // A new token reloads a used page with the new address; a page never used waits.
     void tokenChangeReloads()
     {
-        CWebBrowserWrapperForm used(CWebBrowserWrapperForm::Contacts);
+        CWebBrowserWrapperForm used(CWebBrowserWrapperForm::Contacts, vymtest::webPageModels());
         QVERIFY(showLoaded(used));
-        CWebBrowserWrapperForm unused(CWebBrowserWrapperForm::Conferences);
+        CWebBrowserWrapperForm unused(CWebBrowserWrapperForm::Conferences, vymtest::webPageModels());
         CLoginManager::getInstance()->m_userInfo.token = "fedcba9876543210";
         QSignalSpy shown(&used, &CWebBrowserWrapperForm::sigPageShown);
         emit CLoginManager::getInstance()->sigLoginTokenChanged();
@@ -357,7 +359,7 @@ private slots:
     {
         CLoginManager *login = CLoginManager::getInstance();
         login->m_loginStatus = enums::NotLogin;
-        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Conferences);
+        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Conferences, vymtest::webPageModels());
         form.setFixedUrl(m_server.prefix() + "/webapp/#/conferences?token=expired");
         form.setLoadTimeout(kLoadMs);
         static QAtomicInt asked;
@@ -382,18 +384,18 @@ private slots:
         signIn("7.2.0");
         config->setLastLoginSarvelVersion("7.2.0");
         {
-            CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts);
+            CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts, vymtest::webPageModels());
             QVERIFY(showLoaded(form));
             QTRY_VERIFY_WITH_TIMEOUT(runJs(form.webPage(), "document.cookie").toString().contains("vymVisited"), 5000);
         }
         auto cookieAfterReload = [this]() {
-            CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts);
+            CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts, vymtest::webPageModels());
             if (!showLoaded(form))
                 return QString("not loaded");
             return runJs(form.webPage(), "document.body.getAttribute('data-visit')").toString();
         };
         // Same version: kept.
-        CWebBrowserWrapperForm::clearWebDiskCache();
+        CWebBrowserWrapperForm::clearWebDiskCache(vymtest::signInModel());
         QCOMPARE(profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
         QCOMPARE(cookieAfterReload(), QString("returning"));
         QTRY_VERIFY_WITH_TIMEOUT(QDir(profile->cachePath()).exists(), 5000);
@@ -402,7 +404,7 @@ private slots:
         CLoginManager *login = CLoginManager::getInstance();
         login->m_userInfo.sarvelVersion.clear();
         login->m_loginStatus = enums::NotLogin;
-        CWebBrowserWrapperForm::clearWebDiskCache();
+        CWebBrowserWrapperForm::clearWebDiskCache(vymtest::signInModel());
         QCOMPARE(config->getLastLoginSarvelVersion(), QString("7.2.0"));
         QVERIFY(QDir(profile->cachePath()).exists());
 
@@ -416,7 +418,7 @@ private slots:
                 cached << f;
         }
         QVERIFY(!cached.isEmpty());
-        CWebBrowserWrapperForm::clearWebDiskCache();
+        CWebBrowserWrapperForm::clearWebDiskCache(vymtest::signInModel());
         for (const QString &f : cached)
             QVERIFY2(!QFile::exists(f), qPrintable(f));
         QCOMPARE(config->getLastLoginSarvelVersion(), QString("7.3.0"));
@@ -427,7 +429,7 @@ private slots:
 
         // Signed in to a server that tells no version: cleared, empty version kept.
         signIn("");
-        CWebBrowserWrapperForm::clearWebDiskCache();
+        CWebBrowserWrapperForm::clearWebDiskCache(vymtest::signInModel());
         QCOMPARE(config->getLastLoginSarvelVersion(), QString(""));
         signIn("7.2.0");
     }
@@ -436,7 +438,7 @@ private slots:
     // application object; the form itself may live on.
     void engineGoesBeforeTheApplication()
     {
-        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts);
+        CWebBrowserWrapperForm form(CWebBrowserWrapperForm::Contacts, vymtest::webPageModels());
         QVERIFY(showLoaded(form));
         emit QCoreApplication::instance()->aboutToQuit({});
         QVERIFY(!form.hasPage());

@@ -15,6 +15,7 @@
 #include "models/loginmanager.h"
 #include "signinmodel.h"
 #include "testsupport.h"
+#include "webpagemodels.h"
 #include "views/common/alertdlg.h"
 #include "views/home/homedlg.h"
 #include "views/login/forms/logininfoform.h"
@@ -91,7 +92,7 @@ private slots:
     void everyPageSaysItFailed()
     {
         QFETCH(int, type);
-        std::unique_ptr<CWebPageForm> page(CWebPageForm::create(type));
+        std::unique_ptr<CWebPageForm> page(CWebPageForm::create(type, vymtest::webPageModels()));
         QCOMPARE(page->urlType(), type);
         QVERIFY(!page->hasPage());
         QVERIFY(!page->webPage());
@@ -104,7 +105,7 @@ private slots:
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         checkFailedLayer(page.get());
-        CWebPageForm::clearWebDiskCache();
+        CWebPageForm::clearWebDiskCache(vymtest::signInModel());
     }
 
     void homeWindowKeepsWorking_data()

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "../web/webfixture.h"
+#include "webpagemodels.h"
 #include "models/callcontroller.h"
 #include "testsupport.h"
 #include "views/webengine/whiteboardwebwidget.h"
@@ -36,6 +37,7 @@ private slots:
     void senderStartsOnce();
     void receiverNeverStarts();
     void releasedPageDoesNotLoad();
+    void tokenExpiredReachesTheSignInModel();
     void backgroundUpload();
     void screenshots_data();
     void screenshots();
@@ -55,7 +57,7 @@ void TestWbWeb::initTestCase()
 
 void TestWbWeb::senderStartsOnce()
 {
-    WhiteBoardWebWidget w;
+    WhiteBoardWebWidget w(vymtest::webPageModels());
     w.resize(800, 500);
     w.setIsSendWhiteBoard(true);
     w.show();
@@ -81,7 +83,7 @@ void TestWbWeb::senderStartsOnce()
 
 void TestWbWeb::receiverNeverStarts()
 {
-    WhiteBoardWebWidget w;
+    WhiteBoardWebWidget w(vymtest::webPageModels());
     w.resize(600, 400);
     w.setIsSendWhiteBoard(false);
     w.show();
@@ -90,9 +92,22 @@ void TestWbWeb::receiverNeverStarts()
     QTRY_COMPARE_WITH_TIMEOUT(calls(w), QStringList{"pencil(\"pencil\")"}, 10000);
 }
 
+// The page's expired token goes to the sign-in model the board was handed.
+void TestWbWeb::tokenExpiredReachesTheSignInModel()
+{
+    WhiteBoardWebWidget w(vymtest::webPageModels());
+    w.releaseCurrentPage();
+    kx_app::models::CLoginManager *login = vymtest::signInModel();
+    const auto status = login->m_loginStatus;
+    login->m_loginStatus = kx_app::models::enums::NotLogin;
+    QTest::ignoreMessage(QtInfoMsg, "Can't update login token for not login.");
+    w.bridge()->tokenExpired();
+    login->m_loginStatus = status;
+}
+
 void TestWbWeb::releasedPageDoesNotLoad()
 {
-    WhiteBoardWebWidget w;
+    WhiteBoardWebWidget w(vymtest::webPageModels());
     w.releaseCurrentPage();
     QVERIFY(!w.hasPage());
     QTest::ignoreMessage(QtWarningMsg, "m_pWebChannel is null and can not load url");
@@ -149,7 +164,7 @@ void TestWbWeb::screenshots_data()
 void TestWbWeb::screenshots()
 {
     QFETCH(double, scale);
-    WhiteBoardWebWidget w;
+    WhiteBoardWebWidget w(vymtest::webPageModels());
     w.resize(int(800 * scale), int(500 * scale));
     w.setIsSendWhiteBoard(true);
     w.show();

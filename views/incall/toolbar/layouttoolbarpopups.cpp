@@ -302,10 +302,11 @@ namespace {
 // The first opening makes the window a child of the toolbar; a hidden window
 // renews its page before it shows again.
 template <typename Dlg>
-Dlg *openWebWindow(QPointer<Dlg> &dlg, CLayoutToolbarDlg *bar, void (CLayoutToolbarDlg::*closed)(), bool toCursorScreen)
+Dlg *openWebWindow(QPointer<Dlg> &dlg, const CWebPageModels &models, CLayoutToolbarDlg *bar,
+                   void (CLayoutToolbarDlg::*closed)(), bool toCursorScreen)
 {
     if (!dlg) {
-        dlg = new Dlg(nullptr);
+        dlg = new Dlg(models, nullptr);
         dlg->setParent(bar, Qt::SplashScreen);
         QObject::connect(dlg.data(), &CConfWebDlgBase::sigClose, bar, closed);
     }
@@ -325,21 +326,21 @@ Dlg *openWebWindow(QPointer<Dlg> &dlg, CLayoutToolbarDlg *bar, void (CLayoutTool
 void CLayoutToolbarDlg::openManagerWindow()
 {
     qInfo() << "openManagerWindow";
-    openWebWindow(m_pConfMngtDlg, this, &CLayoutToolbarDlg::slotOnConfMngtDlgClosed, true);
+    openWebWindow(m_pConfMngtDlg, {m_pLogin, m_pCall}, this, &CLayoutToolbarDlg::slotOnConfMngtDlgClosed, true);
     qInfo() << "done";
 }
 
 void CLayoutToolbarDlg::openInviteWindow()
 {
     qInfo() << "openInviteWindow";
-    openWebWindow(m_pConfInviteDlg, this, &CLayoutToolbarDlg::slotOnConfInviteDlgClosed, false);
+    openWebWindow(m_pConfInviteDlg, {m_pLogin, m_pCall}, this, &CLayoutToolbarDlg::slotOnConfInviteDlgClosed, false);
     qInfo() << "done";
 }
 
 void CLayoutToolbarDlg::openSubConfWindow()
 {
     qInfo() << "openSubConfWindow";
-    openWebWindow(m_pConfGroupingDlg, this, &CLayoutToolbarDlg::slotOnConfGroupingDlgClosed, false);
+    openWebWindow(m_pConfGroupingDlg, {m_pLogin, m_pCall}, this, &CLayoutToolbarDlg::slotOnConfGroupingDlgClosed, false);
     qInfo() << "done";
 }
 
@@ -348,7 +349,7 @@ void CLayoutToolbarDlg::slotOnShowVoteWidget()
     if (m_pVoteWidget) {
         m_pVoteWidget->updateWebPage();
     } else {
-        m_pVoteWidget = new VoteWidget(nullptr);
+        m_pVoteWidget = new VoteWidget({m_pLogin, m_pCall}, nullptr);
         connect(m_pVoteWidget, &VoteWidget::sigClose, this, &CLayoutToolbarDlg::slotOnVoteWidgetClosed);
     }
     m_pVoteWidget->show();

@@ -9,8 +9,8 @@ namespace {
 const char *const kTexts[] = {QT_TRANSLATE_NOOP("CConfGroupingDlg", "Grouping")};
 } // namespace
 
-CConfGroupingDlg::CConfGroupingDlg(QWidget *parent)
-    : CConfWebDlgBase({"CConfGroupingDlg", kTexts[0], 5, 662, 570, true, true}, parent)
+CConfGroupingDlg::CConfGroupingDlg(const CWebPageModels &models, QWidget *parent)
+    : CConfWebDlgBase({"CConfGroupingDlg", kTexts[0], 5, 662, 570, true, true}, models, parent)
 {
 }
 

@@ -9,7 +9,7 @@ class CConfGroupingDlg : public CConfWebDlgBase
 {
     Q_OBJECT
 public:
-    explicit CConfGroupingDlg(QWidget *parent = nullptr);
+    explicit CConfGroupingDlg(const CWebPageModels &models, QWidget *parent = nullptr);
 };
 
 } // namespace kx_app::views

@@ -9,8 +9,8 @@ namespace {
 const char *const kTexts[] = {QT_TRANSLATE_NOOP("CConfInviteDlg", "Invite")};
 } // namespace
 
-CConfInviteDlg::CConfInviteDlg(QWidget *parent)
-    : CConfWebDlgBase({"CConfInviteDlg", kTexts[0], 4, 760, 592, false, false}, parent)
+CConfInviteDlg::CConfInviteDlg(const CWebPageModels &models, QWidget *parent)
+    : CConfWebDlgBase({"CConfInviteDlg", kTexts[0], 4, 760, 592, false, false}, models, parent)
 {
 }
 

@@ -9,7 +9,7 @@ class CConfInviteDlg : public CConfWebDlgBase
 {
     Q_OBJECT
 public:
-    explicit CConfInviteDlg(QWidget *parent = nullptr);
+    explicit CConfInviteDlg(const CWebPageModels &models, QWidget *parent = nullptr);
 };
 
 } // namespace kx_app::views

@@ -9,8 +9,8 @@ namespace {
 const char *const kTexts[] = {QT_TRANSLATE_NOOP("CConfMngtDlg", "Attendees")};
 } // namespace
 
-CConfMngtDlg::CConfMngtDlg(QWidget *parent)
-    : CConfWebDlgBase({"CConfMngtDlg", kTexts[0], 1, 662, 570, true, false}, parent)
+CConfMngtDlg::CConfMngtDlg(const CWebPageModels &models, QWidget *parent)
+    : CConfWebDlgBase({"CConfMngtDlg", kTexts[0], 1, 662, 570, true, false}, models, parent)
 {
 }
 

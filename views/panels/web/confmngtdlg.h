@@ -9,7 +9,7 @@ class CConfMngtDlg : public CConfWebDlgBase
 {
     Q_OBJECT
 public:
-    explicit CConfMngtDlg(QWidget *parent = nullptr);
+    explicit CConfMngtDlg(const CWebPageModels &models, QWidget *parent = nullptr);
 };
 
 } // namespace kx_app::views

@@ -21,7 +21,7 @@ const char *const kQss = ":/resources/qss/conf-mngt-dlg.qss";
 const char *const kProductDisplayName = "Vymora";
 } // namespace
 
-CConfWebDlgBase::CConfWebDlgBase(const Design &design, QWidget *parent)
+CConfWebDlgBase::CConfWebDlgBase(const Design &design, const CWebPageModels &models, QWidget *parent)
     : CBaseScaleDlg(parent)
     , m_design(design)
 {
@@ -69,7 +69,7 @@ CConfWebDlgBase::CConfWebDlgBase(const Design &design, QWidget *parent)
     v->addLayout(m_context);
     m_title->setText(ownTitle());
 
-    m_webForm = CWebPageForm::create(design.pageType, nullptr);
+    m_webForm = CWebPageForm::create(design.pageType, models, nullptr);
     qInfo() << design.className;
     m_dragAreaHeight = m_titleBar->height();
     setWindowTitle(models::productName());

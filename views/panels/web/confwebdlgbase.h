@@ -2,14 +2,13 @@
 
 #include "views/common/basescaledlg.h"
 #include "views/common/widgetscalehelper.h"
+#include "views/web/webpageform.h"
 
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
 namespace kx_app::views {
-
-class CWebPageForm;
 
 // One server page under its own title bar with maximise, restore and close: the
 // common design of the in-call grouping, invitation and attendee dialogs. The
@@ -29,7 +28,7 @@ public:
         bool logsPageOperations;
     };
 
-    CConfWebDlgBase(const Design &design, QWidget *parent);
+    CConfWebDlgBase(const Design &design, const CWebPageModels &models, QWidget *parent);
     ~CConfWebDlgBase() override;
 
     void updateWebPage();

@@ -28,6 +28,7 @@
 #include "views/common/buttonplaces.h"
 #include "views/common/layouttoolbarbutton.h"
 #include "views/web/webmodule.h"
+#include "views/web/webpageform.h"
 #include "views/whiteboard/native/whiteboardinteractivewidget.h"
 #include "views/whiteboard/window/whiteboardbasewidget.h"
 #include "views/share/annotation/colorwidget.h"
@@ -195,7 +196,7 @@ void WhiteBoardDlg::createBoard(bool sending)
     if (g_boardFactory)
         m_pBoard = g_boardFactory(native);
     else if (!native)
-        m_pBoard = webmodule::get().createWhiteboard(nullptr);
+        m_pBoard = webmodule::get().createWhiteboard({m_pCall->signInModel(), m_pCall}, nullptr);
     // Without the web engine module the native board still lets the call draw.
     if (!m_pBoard)
         m_pBoard = new WhiteBoardInteractiveWidget(nullptr);
