@@ -7,9 +7,9 @@
 
 #include <QStackedWidget>
 
-#include "models/callcontroller.h"
 #include "../views/web/webfixture.h"
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
 #include "views/home/homedlg.h"
 #include "views/settings/settingsform.h"
 #include "views/webengine/webbrowserwrapperform.h"

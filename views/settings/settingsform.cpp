@@ -4,8 +4,6 @@
 #include "app/productname.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
-#include "models/callcontroller.h"
-#include "models/loginmanager.h"
 #include "views/settings/pages/audiosettingspage.h"
 #include "views/settings/pages/backgroundsettingspage.h"
 #include "views/settings/pages/generalsettingspage.h"

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "models/callcontroller.h"
 #include "../../widgets/alerthelpers.h"
 #include "custom_controls/clickedmenulabel.h"
 #include "custom_controls/waitingbutton.h"
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "recordingactions.h"
 #include "testsupport.h"

@@ -9,12 +9,12 @@
 #include <QStackedWidget>
 #include <QtTest>
 
-#include "models/callcontroller.h"
 #include "../../widgets/alerthelpers.h"
 #include "../web/webfixture.h"
 #include "custom_controls/clickedlabel.h"
 #include "custom_controls/homemenulist.h"
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "recordingactions.h"
 #include "testsupport.h"

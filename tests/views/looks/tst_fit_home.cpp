@@ -6,11 +6,11 @@
 #include <QStackedWidget>
 #include <QtTest>
 
-#include "models/callcontroller.h"
 #include "../web/webfixture.h"
 #include "custom_controls/homemenulist.h"
 #include "fitharness.h"
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "views/home/homedlg.h"
 #include "views/webengine/webbrowserwrapperform.h"

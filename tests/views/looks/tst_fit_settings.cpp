@@ -8,11 +8,11 @@
 #include <QComboBox>
 #include <QtTest>
 
-#include "models/callcontroller.h"
-#include "models/loginmanager.h"
 #include "../../engine/enginefixture.h"
 #include "fitharness.h"
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
 #include "processcoordinator.h"

@@ -9,9 +9,9 @@
 #include <QMutex>
 #include <QtTest>
 
+#include "../incall/incallfixture.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
-#include "../incall/incallfixture.h"
 #include "views/settings/containersettingsformwidget.h"
 #include "views/settings/settingsform.h"
 

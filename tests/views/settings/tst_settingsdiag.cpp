@@ -5,10 +5,10 @@
 // screenshots of each page and window at scale 1 and 1.5.
 #include <QtTest>
 
-#include "models/callcontroller.h"
 #include "../../engine/enginefixture.h"
 #include "../../widgets/alerthelpers.h"
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "views/common/comboboxignorescroll.h"
 #include "views/common/waitingdlg.h"

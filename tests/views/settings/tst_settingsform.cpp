@@ -4,8 +4,6 @@
 // page at scale 1 and 1.5 with the live preview.
 #include <QtTest>
 
-#include "models/callcontroller.h"
-#include "models/loginmanager.h"
 #include "../../engine/enginefixture.h"
 #include "../../widgets/alerthelpers.h"
 #include "app/networkproxymanager.h"
@@ -15,6 +13,8 @@
 #include "custom_controls/thumbnailcache.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "views/common/comboboxignorescroll.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"

@@ -3,11 +3,11 @@
 // page's site-name size slider, and a form built before the engine exists.
 #include <QtTest>
 
-#include "models/callcontroller.h"
-#include "models/loginmanager.h"
 #include "../../engine/enginefixture.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
+#include "models/loginmanager.h"
 #include "views/login/logindlg.h"
 #include "views/main/maindlgmanager.h"
 #include "processcoordinator.h"
