@@ -20,6 +20,7 @@
 #include "custom_controls/waitingbutton.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "homeactionsfortests.h"
 #include "signinmodel.h"
 #include "views/login/forms/logininfoform.h"
 #include "views/login/forms/loginjoinconfform.h"
@@ -172,10 +173,10 @@ void TestLoginPages::twoFactorHintAndPictures()
 void TestLoginPages::profileDialogPlaceAndClose()
 {
     CHomeDlg home(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(),
-                  kx_app::models::CKXSdkManager::m_pInstance);
+                  kx_app::models::CKXSdkManager::m_pInstance, vymtest::homeActions());
     home.show();
     QVERIFY(QTest::qWaitForWindowExposed(&home));
-    auto *info = new CMyInfoDlg(vymtest::signInModel(), &home);
+    auto *info = new CMyInfoDlg(vymtest::signInModel(), vymtest::homeActions(), &home);
     info->m_pHomeDlg = &home;
     info->setAttribute(Qt::WA_DeleteOnClose);
     QSignalSpy closed(info, &CMyInfoDlg::signal_close);

@@ -13,6 +13,7 @@
 #include "views/home/homedlg.h"
 #include "views/settings/settingsform.h"
 #include "views/webengine/webbrowserwrapperform.h"
+#include "homeactionsfortests.h"
 #include "signinmodel.h"
 #include "webpagemodels.h"
 
@@ -189,7 +190,7 @@ void TestWebWrapper::pageRequestsReachTheProgram()
 void TestWebWrapper::homeKeepsItsPagesBeforeSettings()
 {
     kx_app::views::CHomeDlg home(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(),
-                                 kx_app::models::CKXSdkManager::m_pInstance);
+                                 kx_app::models::CKXSdkManager::m_pInstance, vymtest::homeActions());
     QVERIFY(home.confListPage());
     QVERIFY(home.contactsPage());
     QCOMPARE(home.confListPage()->urlType(), 0);

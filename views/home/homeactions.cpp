@@ -106,24 +106,4 @@ void CProgramHomeActions::runPasswordChange(QWidget *parent, models::CLoginManag
     runPasswordChangeWindow(parent, login, m_engine);
 }
 
-namespace {
-CHomeActions *g_override = nullptr;
-}
-
-CHomeActions *homeActions()
-{
-    if (g_override)
-        return g_override;
-    // The one place the home actions are made for the process: the home window
-    // and its dialogs reach them here rather than being handed them.
-    static CProgramHomeActions process(CCallController::getInstance(), CLoginManager::getInstance(),
-                                       models::CKXSdkManager::m_pInstance);
-    return &process;
-}
-
-void setHomeActions(CHomeActions *actions)
-{
-    g_override = actions;
-}
-
 } // namespace kx_app::views

@@ -78,11 +78,4 @@ private:
     const models::CKXSdkManagerRef &m_engine;
 };
 
-// The actions in force (the process-wide ones unless a test set its own). The
-// process-wide ones are made on first use, which comes after the call model
-// is made (the home window and the join dialogs act once the start-up ran).
-CHomeActions *homeActions();
-// Null restores the process-wide actions.
-void setHomeActions(CHomeActions *actions);
-
 } // namespace kx_app::views

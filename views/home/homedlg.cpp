@@ -67,8 +67,8 @@ QRect globalRectOf(const QWidget *w)
 } // namespace
 
 CHomeDlg::CHomeDlg(QWidget *parent, CLoginManager *login, models::CCallController *call,
-                   const settings::EngineRef &engine)
-    : CBaseScaleDlg(parent), m_engine(engine), m_pLogin(login), m_pCall(call)
+                   const settings::EngineRef &engine, CHomeActions *actions)
+    : CBaseScaleDlg(parent), m_engine(engine), m_pLogin(login), m_pActions(actions), m_pCall(call)
 {
     // The form takes its preview frames from the program's frame store itself.
     m_pSettingsForm = new CSettingsForm(nullptr, call, login, m_engine);
@@ -105,12 +105,12 @@ CHomeDlg::CHomeDlg(QWidget *parent, CLoginManager *login, models::CCallControlle
             &CHomeDlg::close);
 
     m_runJoinDialog = [this](const QString &number, const QString &password) {
-        auto *dlg = new CJoinConfDlg(m_pLogin, number, password, this);
+        auto *dlg = new CJoinConfDlg(m_pLogin, m_pActions, number, password, this);
         dlg->exec();
         delete dlg;
     };
     m_runInitiateDialog = [this] {
-        auto *dlg = new CInitiateConfDlg(m_pLogin, this);
+        auto *dlg = new CInitiateConfDlg(m_pLogin, m_pActions, this);
         dlg->exec();
         delete dlg;
     };
@@ -452,7 +452,7 @@ void CHomeDlg::slotOnLoginStatusChanged(models::enums::LoginStatus loginStatus)
                 tr("Your password has %1 days to expire. Please consider changing it as soon as possible.").arg(days),
                 tr("Change"), tr("OK"), QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok);
             if (answer == QDialogButtonBox::Ok)
-                homeActions()->runPasswordChange(this, m_pLogin);
+                m_pActions->runPasswordChange(this, m_pLogin);
         }
     } else {
         // A forced sign-out leaves no account for the panel to show.
@@ -499,7 +499,7 @@ void CHomeDlg::joinOrAsk(const QString &number, const QString &password)
             m_runJoinDialog(number, password);
         return;
     }
-    CHomeActions *actions = homeActions();
+    CHomeActions *actions = m_pActions;
     actions->setMicCameraFromConfig();
     actions->joinConf(number, m_pLogin->m_qstrDisplayName, password, 0, 1);
 }
@@ -529,7 +529,7 @@ void CHomeDlg::slotLaunchConf(QString joinInfo)
         return;
     }
     if (CAppConfigUtils::getInstance()->getSkipJoinConfDialog()) {
-        CHomeActions *actions = homeActions();
+        CHomeActions *actions = m_pActions;
         actions->setMicCameraFromConfig();
         actions->launchConf(QString(), m_pLogin->m_qstrDisplayName, 0, 1);
     } else if (m_runInitiateDialog) {
@@ -552,7 +552,7 @@ void CHomeDlg::slotP2pCall(QString text)
         qWarning() << "No valid user id to call";
         return;
     }
-    CHomeActions *actions = homeActions();
+    CHomeActions *actions = m_pActions;
     actions->setMicCameraFromConfig();
     actions->setP2pName(call.displayName);
     actions->setP2pImage(call.imageUrl);
@@ -567,7 +567,7 @@ void CHomeDlg::slotOnAvatarClicked(Qt::MouseButton)
 {
     qInfo() << "kx_app::views::CHomeDlg::slotOnAvatarClicked";
     if (!m_pMyInfoDlg) {
-        m_pMyInfoDlg = new CMyInfoDlg(m_pLogin, this);
+        m_pMyInfoDlg = new CMyInfoDlg(m_pLogin, m_pActions, this);
         m_pMyInfoDlg->setHomeDlg(this);
         m_pMyInfoDlg->installEventFilter(this);
         connect(m_pMyInfoDlg, &CMyInfoDlg::signal_close, this, &CHomeDlg::slotMyInfoDlgClose);

@@ -33,6 +33,8 @@ class CLoginManager;
 
 namespace kx_app::views {
 
+class CHomeActions;
+
 class CMyInfoDlg;
 class CSettingsForm;
 class CWebPageForm;
@@ -51,9 +53,10 @@ public:
     enum MenuId { MenuMeetings = 0, MenuContacts = 1, MenuSettings = 2 };
 
     // login: the sign-in model the window and its dialogs follow and drive;
-    // engine: the adapter the settings page works with.
+    // engine: the adapter the settings page works with; actions: what the
+    // window and its dialogs ask of the models (joins, profile changes).
     CHomeDlg(QWidget *parent, models::CLoginManager *login, models::CCallController *call,
-             const settings::EngineRef &engine);
+             const settings::EngineRef &engine, CHomeActions *actions);
     ~CHomeDlg() override;
 
     // The window's own maximise (it fills the screen without the window
@@ -166,6 +169,7 @@ private:
     custom_controls::CHomeMenuItem *m_pMenuSettings = nullptr;
     // The sign-in and call models, handed in by whoever makes the window.
     models::CLoginManager *m_pLogin = nullptr;
+    CHomeActions *m_pActions = nullptr;
     models::CCallController *m_pCall = nullptr;
 };
 

@@ -53,7 +53,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, Qt::Alignment align)
 }
 } // namespace
 
-CMyInfoDlg::CMyInfoDlg(CLoginManager *login, QWidget *parent) : CBaseScaleDlg(parent), m_pLogin(login)
+CMyInfoDlg::CMyInfoDlg(CLoginManager *login, CHomeActions *actions, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pLogin(login), m_pActions(actions)
 {
     setObjectName(QStringLiteral("CMyInfoDlg"));
     resize(294, 441);
@@ -216,7 +217,7 @@ void CMyInfoDlg::initData()
 {
     qInfo() << "kx_app::views::CMyInfoDlg::initData";
     kx::engine::KXUserInfo info;
-    if (!homeActions()->getUserInfo(info)) {
+    if (!m_pActions->getUserInfo(info)) {
         qInfo() << "Failed to get user info";
         info = m_pLogin->m_userInfo;
     }
@@ -374,7 +375,7 @@ void CMyInfoDlg::ExitEditMode()
             m_pNameEdit->installEventFilter(this);
             return;
         }
-        if (homeActions()->changeDisplayName(text))
+        if (m_pActions->changeDisplayName(text))
             m_pLblDisplayName->setText(text);
     }
     QLineEdit *edit = m_pNameEdit;
@@ -391,7 +392,7 @@ void CMyInfoDlg::on_m_pBtnChangePassword_clicked()
 {
     qInfo() << "kx_app::views::CMyInfoDlg::on_m_pBtnChangePassword_clicked";
     m_bChildModalDlgShown = true;
-    homeActions()->runPasswordChange(this, m_pLogin);
+    m_pActions->runPasswordChange(this, m_pLogin);
     activateWindow();
     m_bChildModalDlgShown = false;
 }
@@ -403,7 +404,7 @@ void CMyInfoDlg::slot_m_pLblAvatar_clicked()
         return;
     m_bChildModalDlgShown = true;
     {
-        CMyHeadpicDlg dlg(m_pLogin, this);
+        CMyHeadpicDlg dlg(m_pLogin, m_pActions, this);
         dlg.exec();
     }
     activateWindow();
@@ -422,13 +423,13 @@ void CMyInfoDlg::slotOnBtnMyselfServiceClicked()
                                                   QString::fromStdString(login->m_userInfo.token));
     // The token is a secret: the log names only the page.
     qInfo() << "open self-service portal:" << url.section(QLatin1String("?token="), 0, 0);
-    homeActions()->openUrl(url);
+    m_pActions->openUrl(url);
 }
 
 void CMyInfoDlg::slotOnLogout()
 {
     emitClosedOnce();
-    homeActions()->logout();
+    m_pActions->logout();
     close();
 }
 

@@ -21,6 +21,8 @@ namespace kx_app::models { class CLoginManager; }
 
 namespace kx_app::views {
 
+class CHomeActions;
+
 class CHomeDlg;
 
 // The signed-in user's panel beside the home window: avatar (opens the avatar
@@ -31,7 +33,7 @@ class CMyInfoDlg : public CBaseScaleDlg
     Q_OBJECT
 public:
     // login: the sign-in model whose user the window shows.
-    explicit CMyInfoDlg(models::CLoginManager *login, QWidget *parent = nullptr);
+    CMyInfoDlg(models::CLoginManager *login, CHomeActions *actions, QWidget *parent = nullptr);
     ~CMyInfoDlg() override;
 
     void initData();
@@ -96,6 +98,7 @@ private:
     QList<QLabel *> m_gridTitles;
     // The sign-in model, handed in by whoever makes the window.
     models::CLoginManager *m_pLogin = nullptr;
+    CHomeActions *m_pActions = nullptr;
 };
 
 } // namespace kx_app::views

@@ -19,11 +19,12 @@ using custom_controls::CClearLine;
 using helpers::CUserConfigUtils;
 using models::CUrlJoinConfArgsParser;
 
-CJoinConfDisplayNameDlg::CJoinConfDisplayNameDlg(models::CLoginManager *login, const QString &displayName,
-                                                 QWidget *parent)
+CJoinConfDisplayNameDlg::CJoinConfDisplayNameDlg(models::CLoginManager *login, CHomeActions *actions,
+                                                 const QString &displayName, QWidget *parent)
     : CBaseScaleDlg(parent)
     , ui(new CJoinForm)
     , m_pLogin(login)
+    , m_pActions(actions)
 {
     setObjectName(QStringLiteral("CJoinConfDisplayNameDlg"));
     ui->setupUi(this, QStringLiteral("m_pBtnJoinConf_Video"));
@@ -97,9 +98,13 @@ void CJoinConfDisplayNameDlg::slotOnJoinConf()
     const QString number = byId ? parser->m_qstrConfId : parser->m_qstrConfAlias;
     qInfo() << "serviceType:" << m_pLogin->m_serviceType
             << ", joinConfType:" << joinType;
-    homeActions()->anonymousJoinConference(parser->m_qstrServerProtocol == QLatin1String("https"),
-                                           parser->m_qstrServerAddress, parser->m_iServerPort, number,
-                                           parser->m_qstrPassword, cameraOn, micOn, byId ? 1 : 2);
+    // Only a coordinator made without the program's call model has no actions.
+    if (m_pActions)
+        m_pActions->anonymousJoinConference(parser->m_qstrServerProtocol == QLatin1String("https"),
+                                            parser->m_qstrServerAddress, parser->m_iServerPort, number,
+                                            parser->m_qstrPassword, cameraOn, micOn, byId ? 1 : 2);
+    else
+        qWarning() << "no call model to join with";
     qInfo() << "clear url join conf data and close";
     parser->clear();
     close();
@@ -107,7 +112,8 @@ void CJoinConfDisplayNameDlg::slotOnJoinConf()
 
 void CJoinConfDisplayNameDlg::slotOnAudioConf()
 {
-    homeActions()->setAudioModeFlag(true);
+    if (m_pActions)
+        m_pActions->setAudioModeFlag(true);
     slotOnJoinConf();
 }
 

@@ -10,6 +10,8 @@ class CLoginManager;
 
 namespace kx_app::views {
 
+class CHomeActions;
+
 // The last step of a launch-URL join while nobody is signed in: shows the
 // meeting number, asks for the display name and the camera and microphone
 // choices, then joins anonymously with the launch URL's server and password.
@@ -18,7 +20,8 @@ class CJoinConfDisplayNameDlg : public CBaseScaleDlg
     Q_OBJECT
 public:
     // login: the sign-in model whose service type the join reports, handed in by the maker.
-    CJoinConfDisplayNameDlg(models::CLoginManager *login, const QString &displayName, QWidget *parent = nullptr);
+    CJoinConfDisplayNameDlg(models::CLoginManager *login, CHomeActions *actions, const QString &displayName,
+                            QWidget *parent = nullptr);
     ~CJoinConfDisplayNameDlg() override;
 
     CJoinForm *ui = nullptr;
@@ -39,6 +42,7 @@ protected:
 
 private:
     models::CLoginManager *m_pLogin = nullptr;
+    CHomeActions *m_pActions = nullptr;
     CWidgetScaleHelper m_scaleHelper;
 };
 

@@ -23,6 +23,7 @@
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "views/common/alertdlg.h"
+#include "views/home/homeactions.h"
 #include "views/home/homedlg.h"
 #include "views/incall/layoutbackgrounddlg.h"
 #include "views/login/joinconfdisplaynamedlg.h"
@@ -132,9 +133,26 @@ CHomeDlg *CMainDlgManager::getHomeDlg()
     static CHomeDlg *dlg = [] {
         CMainDlgManager *coordinator = getInstance();
         Q_ASSERT_X(coordinator, "getHomeDlg", "the process's coordinator is made first");
-        return new CHomeDlg(nullptr, coordinator->m_pLogin, coordinator->m_pWindowsCall, coordinator->m_engine);
+        return new CHomeDlg(nullptr, coordinator->m_pLogin, coordinator->m_pWindowsCall, coordinator->m_engine,
+                            coordinator->homeActions());
     }();
     return dlg;
+}
+
+CHomeActions *CMainDlgManager::homeActions()
+{
+    // The process's coordinator makes them with the call model it is made with;
+    // one made without it uses the call model its services were handed, and
+    // has none before that.
+    if (!m_pHomeActions) {
+        models::CCallController *call = m_pWindowsCall;
+        if (!call && m_pServices)
+            call = qobject_cast<models::CCallController *>(m_pServices->callController());
+        if (!call)
+            return nullptr;
+        m_pHomeActions = std::make_unique<CProgramHomeActions>(call, m_pLogin, m_engine);
+    }
+    return m_pHomeActions.get();
 }
 
 CLayoutBackgroundDlg *CMainDlgManager::getLayoutBackgroundDlg()
@@ -583,7 +601,7 @@ void CMainDlgManager::execUrlJoinConfInUnloginStatus(int type)
         const int serviceType = parser->getServiceTypeByAddress();
         m_pServices->setServiceType(serviceType);
         if (!parser->m_bQuickMode && parser->m_bShowPromptDialog) {
-            auto *dlg = new CJoinConfDisplayNameDlg(m_pLogin, parser->m_qstrDisplayName,
+            auto *dlg = new CJoinConfDisplayNameDlg(m_pLogin, homeActions(), parser->m_qstrDisplayName,
                                                     getActiveMainDlg());
             m_pJoinConfDisplayNameDlg = dlg;
             connect(dlg, &CJoinConfDisplayNameDlg::sigClose, this,

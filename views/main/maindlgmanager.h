@@ -26,9 +26,11 @@ class CLoginManager;
 namespace kx_app::views {
 
 class CCoordinatorServices;
+class CHomeActions;
 class CHomeDlg;
 class CJoinConfDisplayNameDlg;
 class CLayoutBackgroundDlg;
+class CProgramHomeActions;
 class CLoginDlg;
 class CVideoFrameStore;
 
@@ -126,6 +128,7 @@ private:
     void showPrompt(const QString &text);
     void bringToFront(QWidget *window);
     void releaseHeldFrames();
+    CHomeActions *homeActions();
 
     QMap<int, QString> m_mapSdkErrorText;
     QMap<int, QString> m_mapLoginErrorText;
@@ -141,6 +144,8 @@ private:
     // process's coordinator only; the services get theirs at initialize).
     models::CCallController *m_pWindowsCall = nullptr;
     const models::CKXSdkManagerRef &m_engine;
+    // What the home window and the display-name prompt ask of the models.
+    std::unique_ptr<CProgramHomeActions> m_pHomeActions;
     // The program's services when none were handed in.
     std::unique_ptr<CCoordinatorServices> m_pOwnServices;
     CCoordinatorServices *m_pServices = nullptr;

@@ -4,13 +4,14 @@
 
 #include <QStringList>
 
+#include "homeactionsfortests.h"
 #include "views/home/homeactions.h"
 
 class RecordingActions : public kx_app::views::CHomeActions
 {
 public:
-    RecordingActions() { kx_app::views::setHomeActions(this); }
-    ~RecordingActions() override { kx_app::views::setHomeActions(nullptr); }
+    RecordingActions() { vymtest::setRecordingHomeActions(this); }
+    ~RecordingActions() override { vymtest::setRecordingHomeActions(nullptr); }
 
     static QString b(bool v) { return v ? "1" : "0"; }
 

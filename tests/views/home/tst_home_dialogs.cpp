@@ -132,7 +132,7 @@ private slots:
         QFETCH(bool, cameraAllowed);
         login()->m_userInfo.featureSupport.cameraEnabled = cameraAllowed;
         RecordingActions actions;
-        CInitiateConfDlg dlg(vymtest::signInModel());
+        CInitiateConfDlg dlg(vymtest::signInModel(), vymtest::homeActions());
         dlg.show();
         QCOMPARE(dlg.m_pEditConfNumber->text(), QString("Random number"));
         QVERIFY(!dlg.m_pEditConfNumber->isEnabled());
@@ -151,7 +151,7 @@ private slots:
         RecordingActions actions;
         login()->m_loginStatus = enums::NotLogin;
         login()->m_qstrServerAddress.clear();
-        CInitiateConfDlg dlg(vymtest::signInModel());
+        CInitiateConfDlg dlg(vymtest::signInModel(), vymtest::homeActions());
         dlg.show();
         dlg.m_pBtnInitiateConf->click();
         QVERIFY(actions.calls.isEmpty());
@@ -167,7 +167,7 @@ private slots:
     {
         config()->setDisableCameraOnJoinConfInGeneral(true);
         {
-            CInitiateConfDlg dlg(vymtest::signInModel());
+            CInitiateConfDlg dlg(vymtest::signInModel(), vymtest::homeActions());
             QCOMPARE(dlg.designHeight(), 366);
             dlg.show();
             QVERIFY(dlg.ui->m_pChkBoxDisableCamera->isChecked());
@@ -177,7 +177,7 @@ private slots:
             QCOMPARE(dlg.ui->m_pEditDisplayName->text(), QString("abcd"));
         }
         login()->m_userInfo.featureSupport.sitenameIsChangeable = false;
-        CInitiateConfDlg dlg(vymtest::signInModel());
+        CInitiateConfDlg dlg(vymtest::signInModel(), vymtest::homeActions());
         QCOMPARE(dlg.designHeight(), 318);
     }
 
@@ -206,7 +206,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, alert);
         RecordingActions actions;
-        CJoinConfDlg dlg{vymtest::signInModel(), QString(), QString()};
+        CJoinConfDlg dlg{vymtest::signInModel(), vymtest::homeActions(), QString(), QString()};
         dlg.show();
         dlg.m_pCmbBoxConfNumber->setEditText(typed);
         AlertCloser closer;
@@ -240,7 +240,7 @@ private slots:
         login()->m_qstrDisplayName = account;
         login()->m_userInfo.featureSupport.sitenameIsChangeable = changeable;
         RecordingActions actions;
-        CJoinConfDlg dlg{vymtest::signInModel(), QString(), QString()};
+        CJoinConfDlg dlg{vymtest::signInModel(), vymtest::homeActions(), QString(), QString()};
         dlg.show();
         QTEST(dlg.ui->m_pEditDisplayName->text(), "field");
         dlg.m_pCmbBoxConfNumber->setEditText("1000001");
@@ -253,7 +253,7 @@ private slots:
     {
         RecordingActions actions;
         login()->m_userInfo.featureSupport.cameraEnabled = false;
-        CJoinConfDlg dlg(vymtest::signInModel(), QString(), "pw1");
+        CJoinConfDlg dlg(vymtest::signInModel(), vymtest::homeActions(), QString(), "pw1");
         dlg.show();
         dlg.m_pCmbBoxConfNumber->setEditText("1000003");
         dlg.ui->m_pEditDisplayName->clear();
@@ -266,7 +266,7 @@ private slots:
 
     void joinButtonsFollowText()
     {
-        CJoinConfDlg dlg{vymtest::signInModel(), QString(), QString()};
+        CJoinConfDlg dlg{vymtest::signInModel(), vymtest::homeActions(), QString(), QString()};
         QVERIFY(dlg.ui->m_pBtnJoinConf_Video->isEnabled());
         dlg.m_pCmbBoxConfNumber->setEditText("  ");
         QVERIFY(!dlg.ui->m_pBtnJoinConf_Video->isEnabled());
@@ -278,7 +278,7 @@ private slots:
     void joinHistory()
     {
         config()->setConfIds({"1000003", "1000002", "1000001", "1000002"});
-        CJoinConfDlg dlg{vymtest::signInModel(), QString(), QString()};
+        CJoinConfDlg dlg{vymtest::signInModel(), vymtest::homeActions(), QString(), QString()};
         dlg.show();
         QCOMPARE(dlg.m_pCmbBoxConfNumber->count(), 4);
         QCOMPARE(dlg.m_pCmbBoxConfNumber->currentText(), QString("1000003"));
@@ -302,7 +302,7 @@ private slots:
     {
         config()->setConfIds({"1000003"});
         RecordingActions actions;
-        CJoinConfDlg dlg(vymtest::signInModel(), "1000002", "2468");
+        CJoinConfDlg dlg(vymtest::signInModel(), vymtest::homeActions(), "1000002", "2468");
         dlg.show();
         QVERIFY(!dlg.m_pCmbBoxConfNumber->isEnabled());
         QCOMPARE(dlg.m_pCmbBoxConfNumber->count(), 0);
@@ -328,7 +328,7 @@ private slots:
         login()->m_userInfo.featureSupport.sitenameIsChangeable = name;
         login()->m_userInfo.featureSupport.switchingToAudioConference = audio;
         RecordingActions actions;
-        CJoinConfDlg dlg{vymtest::signInModel(), QString(), QString()};
+        CJoinConfDlg dlg{vymtest::signInModel(), vymtest::homeActions(), QString(), QString()};
         QTEST(dlg.designHeight(), "height");
         dlg.show();
         QCOMPARE(dlg.ui->username_widget->isVisible(), name);
@@ -366,7 +366,7 @@ private slots:
         parser->clear();
         QVERIFY(parser->parse(url));
         RecordingActions actions;
-        auto *dlg = new CJoinConfDisplayNameDlg(vymtest::signInModel(), argName);
+        auto *dlg = new CJoinConfDisplayNameDlg(vymtest::signInModel(), vymtest::homeActions(), argName);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<QWidget> guard(dlg);
         QSignalSpy closed(dlg, &CJoinConfDisplayNameDlg::sigClose);
@@ -387,7 +387,7 @@ private slots:
         parser->clear();
         QVERIFY(parser->parse("--url=vymora://a.example/join?confid=1000001"));
         RecordingActions actions;
-        CJoinConfDisplayNameDlg dlg(vymtest::signInModel(), "Ann");
+        CJoinConfDisplayNameDlg dlg(vymtest::signInModel(), vymtest::homeActions(), "Ann");
         QSignalSpy closed(&dlg, &CJoinConfDisplayNameDlg::sigClose);
         dlg.show();
         dlg.ui->m_pBtnClose->click();
@@ -404,7 +404,7 @@ private slots:
         for (double s : {1.0, 1.5}) {
             const QString tag = QString::number(s, 'f', 1);
             {
-                Scaled<CJoinConfDlg> dlg{vymtest::signInModel(), QString(), QString()};
+                Scaled<CJoinConfDlg> dlg{vymtest::signInModel(), vymtest::homeActions(), QString(), QString()};
                 dlg.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&dlg));
                 dlg.setScaleForTest(s);
@@ -418,7 +418,7 @@ private slots:
                 dlg.m_pCmbBoxConfNumber->hidePopup();
             }
             {
-                Scaled<CInitiateConfDlg> dlg(vymtest::signInModel());
+                Scaled<CInitiateConfDlg> dlg(vymtest::signInModel(), vymtest::homeActions());
                 dlg.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&dlg));
                 dlg.setScaleForTest(s);
@@ -426,7 +426,7 @@ private slots:
             }
             {
                 CUrlJoinConfArgsParser::getInstance()->parse("--url=vymora://a.example/join?confid=1000001");
-                Scaled<CJoinConfDisplayNameDlg> dlg(vymtest::signInModel(), "Ann");
+                Scaled<CJoinConfDisplayNameDlg> dlg(vymtest::signInModel(), vymtest::homeActions(), "Ann");
                 dlg.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&dlg));
                 dlg.setScaleForTest(s);

@@ -105,7 +105,7 @@ private slots:
         actions.userInfo = sampleUser();
         actions.userInfo.displayName = "From Engine";
         {
-            CMyInfoDlg dlg(vymtest::signInModel());
+            CMyInfoDlg dlg(vymtest::signInModel(), vymtest::homeActions());
             QCOMPARE(dlg.m_pLblDisplayName->text(), QString("From Engine"));
             QCOMPARE(dlg.m_pLblAccountContent->text(), QString("eve"));
             QCOMPARE(dlg.m_pLblTitleContent->text(), QString("Engineer"));
@@ -114,7 +114,7 @@ private slots:
             QCOMPARE(dlg.m_pLblTelephoneContent->text(), QString("010-1234"));
         }
         actions.haveUserInfo = false;
-        CMyInfoDlg dlg(vymtest::signInModel());
+        CMyInfoDlg dlg(vymtest::signInModel(), vymtest::homeActions());
         QCOMPARE(dlg.m_pLblDisplayName->text(), QString("Eve Example"));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -142,7 +142,7 @@ private slots:
         f.sitenameIsChangeable = rename;
         f.visitSelfServicePortal = portal;
         RecordingActions actions;
-        CMyInfoDlg dlg(vymtest::signInModel());
+        CMyInfoDlg dlg(vymtest::signInModel(), vymtest::homeActions());
         QCOMPARE(!dlg.m_pWgtChangePassword->isHidden(), password);
         QCOMPARE(!dlg.m_pBtnChange->isHidden(), rename);
         QCOMPARE(!dlg.m_pWgtSelfService->isHidden(), portal);
@@ -171,7 +171,7 @@ private slots:
         QFETCH(bool, alert);
         RecordingActions actions;
         actions.renameAccepted = accepted;
-        CMyInfoDlg dlg(vymtest::signInModel());
+        CMyInfoDlg dlg(vymtest::signInModel(), vymtest::homeActions());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.m_pBtnChange->click();
@@ -204,7 +204,7 @@ private slots:
     void renameEndsOnceOnClickOutside()
     {
         RecordingActions actions;
-        CMyInfoDlg dlg(vymtest::signInModel());
+        CMyInfoDlg dlg(vymtest::signInModel(), vymtest::homeActions());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.m_pBtnChange->click();
@@ -218,7 +218,7 @@ private slots:
     void portalAndPasswordAndLogout()
     {
         RecordingActions actions;
-        auto *dlg = new CMyInfoDlg(vymtest::signInModel());
+        auto *dlg = new CMyInfoDlg(vymtest::signInModel(), vymtest::homeActions());
         QPointer<CMyInfoDlg> guard(dlg);
         QSignalSpy closed(dlg, &CMyInfoDlg::signal_close);
         emit dlg->m_pWgtSelfService->signal_clicked();
@@ -303,7 +303,7 @@ private slots:
         const QString avatar = CUserConfigUtils::getInstance()->getHeadPicPath();
         QFile::remove(avatar);
         RecordingActions actions;
-        CMyHeadpicDlg dlg(vymtest::signInModel());
+        CMyHeadpicDlg dlg(vymtest::signInModel(), vymtest::homeActions());
         const QString picture = writePicture("pick.png", 300, 300, Qt::darkGreen);
         dlg.m_chooseFile = [&](QWidget *) { return picture; };
         dlg.show();
@@ -322,9 +322,9 @@ private slots:
         // The home window's and the profile panel's avatars follow the upload.
         login()->m_bAvatarDownloadedOk = false;
         CHomeDlg home(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+                      kx_app::models::CKXSdkManager::m_pInstance, vymtest::homeActions());
         home.slotOnAvatarDownloadedOk();
-        CMyInfoDlg info(vymtest::signInModel());
+        CMyInfoDlg info(vymtest::signInModel(), vymtest::homeActions());
         info.slotOnAvatarDownloadedOk();
         const QImage homeBefore = home.avatarLabel()->pixmap(Qt::ReturnByValue).toImage();
         const QImage infoBefore = info.m_pLblAvatar->pixmap(Qt::ReturnByValue).toImage();
@@ -368,7 +368,7 @@ private slots:
 
         RecordingActions actions;
         actions.uploadAccepted = road != "refused";
-        CMyHeadpicDlg dlg(vymtest::signInModel());
+        CMyHeadpicDlg dlg(vymtest::signInModel(), vymtest::homeActions());
         const QString picture = writePicture("pick2.png", 300, 300, Qt::cyan);
         dlg.m_chooseFile = [&](QWidget *) { return picture; };
         dlg.show();
@@ -426,7 +426,7 @@ private slots:
     void cancelOpenDisablesUpload()
     {
         RecordingActions actions;
-        CMyHeadpicDlg dlg(vymtest::signInModel());
+        CMyHeadpicDlg dlg(vymtest::signInModel(), vymtest::homeActions());
         const QString picture = writePicture("pick3.png", 300, 300, Qt::magenta);
         QString next = picture;
         dlg.m_chooseFile = [&](QWidget *) { return next; };
@@ -446,7 +446,7 @@ private slots:
         for (double s : {1.0, 1.5}) {
             const QString tag = QString::number(s, 'f', 1);
             {
-                Scaled<CMyInfoDlg> dlg(vymtest::signInModel());
+                Scaled<CMyInfoDlg> dlg(vymtest::signInModel(), vymtest::homeActions());
                 dlg.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&dlg));
                 dlg.setScaleForTest(s);
@@ -457,7 +457,7 @@ private slots:
                 QVERIFY(!vymtest::saveScreenshot(&dlg, "home_profile_dialog_rename_" + tag).isEmpty());
             }
             {
-                Scaled<CMyHeadpicDlg> dlg(vymtest::signInModel());
+                Scaled<CMyHeadpicDlg> dlg(vymtest::signInModel(), vymtest::homeActions());
                 dlg.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&dlg));
                 dlg.setScaleForTest(s);

@@ -42,7 +42,7 @@ public:
         onScreenChanged();
     }
     QStringList dialogs;
-    TestHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance)
+    TestHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance, vymtest::homeActions())
     {
         m_runJoinDialog = [this](const QString &n, const QString &p) { dialogs << "join(" + n + "," + p + ")"; };
         m_runInitiateDialog = [this] { dialogs << "initiate"; };

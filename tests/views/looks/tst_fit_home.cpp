@@ -14,6 +14,7 @@
 #include "models/loginmanager.h"
 #include "views/home/homedlg.h"
 #include "views/webengine/webbrowserwrapperform.h"
+#include "homeactionsfortests.h"
 #include "signinmodel.h"
 
 using namespace kx_app::views;
@@ -28,7 +29,7 @@ namespace {
 class ScaledHome : public CHomeDlg
 {
 public:
-    ScaledHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance) {}
+    ScaledHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance, vymtest::homeActions()) {}
     void force(double s)
     {
         m_scale = s;

@@ -146,22 +146,22 @@ std::vector<WindowCase> cases()
     };
     c.push_back(signIn);
     c.push_back({"profile", [](double s) {
-                     auto *w = new AtScale<CMyInfoDlg>(s, vymtest::signInModel());
+                     auto *w = new AtScale<CMyInfoDlg>(s, vymtest::signInModel(), vymtest::homeActions());
                      w->show();
                      return static_cast<QWidget *>(w);
                  }});
     c.push_back({"avatar", [](double s) {
-                     auto *w = new AtScale<CMyHeadpicDlg>(s, vymtest::signInModel());
+                     auto *w = new AtScale<CMyHeadpicDlg>(s, vymtest::signInModel(), vymtest::homeActions());
                      w->show();
                      return static_cast<QWidget *>(w);
                  }});
     c.push_back({"start_meeting", [](double s) {
-                     auto *w = new AtScale<CInitiateConfDlg>(s, vymtest::signInModel());
+                     auto *w = new AtScale<CInitiateConfDlg>(s, vymtest::signInModel(), vymtest::homeActions());
                      w->show();
                      return static_cast<QWidget *>(w);
                  }});
     c.push_back({"join_meeting", [](double s) {
-                     auto *w = new AtScale<CJoinConfDlg>(s, vymtest::signInModel(), QString(), QString());
+                     auto *w = new AtScale<CJoinConfDlg>(s, vymtest::signInModel(), vymtest::homeActions(), QString(), QString());
                      w->show();
                      return static_cast<QWidget *>(w);
                  }});

@@ -13,6 +13,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "homeactionsfortests.h"
 #include "signinmodel.h"
 #include "testsupport.h"
 #include "webpagemodels.h"
@@ -37,7 +38,7 @@ namespace {
 class ScaledHome : public CHomeDlg
 {
 public:
-    ScaledHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(), CKXSdkManager::m_pInstance) {}
+    ScaledHome() : CHomeDlg(nullptr, vymtest::signInModel(), kx_app::models::CCallController::getInstance(), CKXSdkManager::m_pInstance, vymtest::homeActions()) {}
     void setScaleForTest(double s)
     {
         m_scale = s;

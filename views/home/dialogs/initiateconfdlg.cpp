@@ -19,8 +19,8 @@ using custom_controls::CClearLine;
 using helpers::CUserConfigUtils;
 using models::CLoginManager;
 
-CInitiateConfDlg::CInitiateConfDlg(CLoginManager *login, QWidget *parent)
-    : CBaseScaleDlg(parent), ui(new CJoinForm), m_pLogin(login)
+CInitiateConfDlg::CInitiateConfDlg(CLoginManager *login, CHomeActions *actions, QWidget *parent)
+    : CBaseScaleDlg(parent), ui(new CJoinForm), m_pLogin(login), m_pActions(actions)
 {
     setObjectName(QStringLiteral("CInitiateConfDlg"));
     ui->setupUi(this, QStringLiteral("m_pBtnInitiateConf"));
@@ -108,7 +108,7 @@ void CInitiateConfDlg::slotOnInitiateConfOkClicked()
     const bool micOn = !ui->m_pChkBoxDisableMic->isChecked();
     if (status == models::enums::LoggedIn) {
         qInfo() << "Join conf -- LoggedIn";
-        CHomeActions *actions = homeActions();
+        CHomeActions *actions = m_pActions;
         actions->enableMic(micOn);
         actions->enableCamera(cameraOn);
         if (displayName.isEmpty())
@@ -124,7 +124,7 @@ void CInitiateConfDlg::slotOnInitiateConfOkClicked()
 
 void CInitiateConfDlg::slotOnBtnJoinConfAudioClicked()
 {
-    homeActions()->setAudioModeFlag(true);
+    m_pActions->setAudioModeFlag(true);
     slotOnInitiateConfOkClicked();
 }
 

@@ -8,6 +8,8 @@ namespace kx_app::models { class CLoginManager; }
 
 namespace kx_app::views {
 
+class CHomeActions;
+
 // "Initiate a Meeting": an instant meeting whose number the server assigns,
 // with the display name and the camera and microphone choices.
 class CInitiateConfDlg : public CBaseScaleDlg
@@ -15,7 +17,7 @@ class CInitiateConfDlg : public CBaseScaleDlg
     Q_OBJECT
 public:
     // login: the sign-in model whose user starts the meeting.
-    explicit CInitiateConfDlg(models::CLoginManager *login, QWidget *parent = nullptr);
+    CInitiateConfDlg(models::CLoginManager *login, CHomeActions *actions, QWidget *parent = nullptr);
     ~CInitiateConfDlg() override;
 
     CJoinForm *ui = nullptr;
@@ -41,6 +43,7 @@ private:
     int m_nDesignHeight = 422;
     // The sign-in model, handed in by whoever makes the window.
     models::CLoginManager *m_pLogin = nullptr;
+    CHomeActions *m_pActions = nullptr;
 };
 
 } // namespace kx_app::views

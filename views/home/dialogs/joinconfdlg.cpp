@@ -23,12 +23,14 @@ using helpers::CAppConfigUtils;
 using helpers::CUserConfigUtils;
 using models::CLoginManager;
 
-CJoinConfDlg::CJoinConfDlg(CLoginManager *login, const QString &confNumber, const QString &password, QWidget *parent)
+CJoinConfDlg::CJoinConfDlg(CLoginManager *login, CHomeActions *actions, const QString &confNumber,
+                           const QString &password, QWidget *parent)
     : CBaseScaleDlg(parent)
     , ui(new CJoinForm)
     , m_qstrPassword(password)
     , m_qstrConfNumber(confNumber)
     , m_pLogin(login)
+    , m_pActions(actions)
 {
     setObjectName(QStringLiteral("CJoinConfDlg"));
     ui->setupUi(this, QStringLiteral("m_pBtnJoinConf_Video"));
@@ -162,7 +164,7 @@ void CJoinConfDlg::slotOnBtnJoinConfClicked()
                       << "qstrConfId:" << homelogic::meetingIdOf(number) << "qstrDisplayName:" << displayName
                       << "bEnableCamera:" << cameraOn << "bEnableMic:" << micOn;
     qInfo() << "Join conf -- LoggedIn";
-    CHomeActions *actions = homeActions();
+    CHomeActions *actions = m_pActions;
     actions->enableMic(micOn);
     actions->enableCamera(cameraOn);
     if (displayName.isEmpty())
@@ -174,7 +176,7 @@ void CJoinConfDlg::slotOnBtnJoinConfClicked()
 
 void CJoinConfDlg::slotOnBtnJoinConfAudioClicked()
 {
-    homeActions()->setAudioModeFlag(true);
+    m_pActions->setAudioModeFlag(true);
     slotOnBtnJoinConfClicked();
 }
 

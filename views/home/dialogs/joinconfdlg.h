@@ -10,6 +10,8 @@ namespace kx_app::models { class CLoginManager; }
 
 namespace kx_app::views {
 
+class CHomeActions;
+
 // "Join a Meeting": a meeting number (optionally "*password") typed or picked
 // from the recent numbers, the display name, and the camera and microphone
 // choices; the join goes to the call controller.
@@ -18,7 +20,7 @@ class CJoinConfDlg : public CBaseScaleDlg
     Q_OBJECT
 public:
     // login: the sign-in model whose user joins.
-    CJoinConfDlg(models::CLoginManager *login, const QString &confNumber, const QString &password,
+    CJoinConfDlg(models::CLoginManager *login, CHomeActions *actions, const QString &confNumber, const QString &password,
                  QWidget *parent = nullptr);
     ~CJoinConfDlg() override;
 
@@ -47,6 +49,7 @@ private:
     int m_nDesignHeight = 422;
     // The sign-in model, handed in by whoever makes the window.
     models::CLoginManager *m_pLogin = nullptr;
+    CHomeActions *m_pActions = nullptr;
 };
 
 } // namespace kx_app::views

@@ -25,8 +25,8 @@ namespace kx_app::views {
 using custom_controls::CWaitingButton;
 using helpers::CUserConfigUtils;
 
-CMyHeadpicDlg::CMyHeadpicDlg(models::CLoginManager *login, QWidget *parent)
-    : CBaseScaleDlg(parent), m_pLogin(login)
+CMyHeadpicDlg::CMyHeadpicDlg(models::CLoginManager *login, CHomeActions *actions, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pLogin(login), m_pActions(actions)
 {
     setObjectName(QStringLiteral("CMyHeadpicDlg"));
     resize(560, 512);
@@ -211,7 +211,7 @@ void CMyHeadpicDlg::on_m_pBtnUpload_clicked()
     m_pBtnOpen->setEnabled(false);
     // The completion replaces the avatar file: the dialog stays until it comes.
     m_pBtnCancel->setEnabled(false);
-    if (!homeActions()->uploadUserImage(path)) {
+    if (!m_pActions->uploadUserImage(path)) {
         hideWaitingDlg();
         QFile::remove(path);
         AlertDlg::showAlert(this, tr("Prompt"), tr("Upload picture failed."));

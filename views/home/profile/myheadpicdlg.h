@@ -19,6 +19,8 @@ namespace kx_app::models { class CLoginManager; }
 
 namespace kx_app::views {
 
+class CHomeActions;
+
 // "Photo": choose a JPEG or PNG picture, place and zoom it in the square and
 // upload the square as the new avatar through the video engine.
 class CMyHeadpicDlg : public CBaseScaleDlg
@@ -26,7 +28,7 @@ class CMyHeadpicDlg : public CBaseScaleDlg
     Q_OBJECT
 public:
     // login: the sign-in model told when the new picture is in place.
-    explicit CMyHeadpicDlg(models::CLoginManager *login, QWidget *parent = nullptr);
+    CMyHeadpicDlg(models::CLoginManager *login, CHomeActions *actions, QWidget *parent = nullptr);
     ~CMyHeadpicDlg() override;
 
     void hideWaitingDlg();
@@ -61,6 +63,7 @@ private:
     bool m_bUploading = false;
     // The sign-in model, handed in by whoever makes the window.
     models::CLoginManager *m_pLogin = nullptr;
+    CHomeActions *m_pActions = nullptr;
 };
 
 } // namespace kx_app::views
