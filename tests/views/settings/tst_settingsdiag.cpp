@@ -325,6 +325,15 @@ void TestSettingsDiag::reportScale()
     QCOMPARE(page.reportTable()->columnWidth(1), 150);
     QCOMPARE(page.reportTable()->rowHeight(0), 54);
     QCOMPARE(page.reportTable()->height(), 108);
+
+    // Two settings windows on screens of different scales: a report arriving
+    // on one is sized for its own window, not for the one scaled last.
+    CNetworkReportSettingsPage other(nullptr, CKXSdkManager::m_pInstance);
+    other.updateScale(1.0);
+    page.applyDiag(signedIn(1, 1), "");
+    QCOMPARE(page.reportTable()->rowHeight(0), 54);
+    other.applyDiag(signedIn(1, 1), "");
+    QCOMPARE(other.reportTable()->rowHeight(0), 36);
     page.updateScale(1.0);
 }
 

@@ -141,7 +141,11 @@ void CNetworkReportSettingsPage::applyDiag(const kx::engine::KXDiag &diag, const
     int page = 0;
     bool bPrompt = false;
     bool bNormal = false;
-    CWebreportDataTableWidget::getInstance()->updateReportTable(m_pTableContent, m_diag, &page, &bPrompt, &bNormal);
+    CWebreportDataTableWidget *filler = CWebreportDataTableWidget::getInstance();
+    filler->updateReportTable(m_pTableContent, m_diag, &page, &bPrompt, &bNormal);
+    // The filler sizes rows for the scale it was given last, which may be that
+    // of another settings window on a screen of another scale.
+    filler->resizeReportTable(m_pTableContent, m_scale);
     qInfo() << "bprompt:" << bPrompt;
     m_pStacked->setCurrentIndex(page);
     if (m_diag.advice >= 1 && m_diag.advice <= 4) {
