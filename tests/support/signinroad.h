@@ -189,16 +189,23 @@ inline bool hangUpFromToolbar()
     const int areaW = g.width() - 4;
     const int areaH = g.height() - int(40 * s) - 2;
     // The toolbar of client-drawn video hides while the pointer rests: a
-    // movement over the video (steps close together) shows it again.
+    // movement over the video (steps close together) shows it again. On a
+    // loaded machine the toolbar can show late or hide again before the click
+    // lands (the click then falls on the video and does nothing), so a missing
+    // confirmation is tried again.
     const QPoint centre(g.x() + g.width() / 2, g.y() + g.height() / 2);
-    for (int dx : {0, 20, 40, 60}) {
-        xdotool({"mousemove", "--sync", QString::number(centre.x() + dx), QString::number(centre.y())});
-        QTest::qWait(80);
-    }
-    QTest::qWait(400);
-    click(QPoint(g.x() + 2 + areaW - int(32 * s) - int(52 * s), g.y() + int(40 * s) + areaH - int(32 * s)));
+    const QPoint hangUp(g.x() + 2 + areaW - int(32 * s) - int(52 * s), g.y() + int(40 * s) + areaH - int(32 * s));
     QString confirm;
-    if (!QTest::qWaitFor([&] { return !(confirm = visibleWindow("Hang Up")).isEmpty(); }, 8000))
+    for (int attempt = 0; attempt < 3 && confirm.isEmpty(); ++attempt) {
+        for (int dx : {0, 20, 40, 60}) {
+            xdotool({"mousemove", "--sync", QString::number(centre.x() + dx), QString::number(centre.y())});
+            QTest::qWait(80);
+        }
+        QTest::qWait(400);
+        click(hangUp);
+        QTest::qWaitFor([&] { return !(confirm = visibleWindow("Hang Up")).isEmpty(); }, 8000);
+    }
+    if (confirm.isEmpty())
         return false;
     xdotool({"windowfocus", "--sync", confirm});
     key("Return");
