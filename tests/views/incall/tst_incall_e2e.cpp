@@ -210,18 +210,27 @@ bool toolbarShown(const Program &run)
 
 // The toolbar of client-drawn video hides while the pointer rests: a movement
 // over the video (steps close together) shows it again. On a loaded machine
-// that can take a while; whoever clicks on it waits for it.
+// that can take a while; whoever clicks on it waits for it. With two programs
+// on one screen the other one's windows may lie over this meeting window, so
+// the movement reaches the wrong window: as a user would, bring the window to
+// the front and move again.
 bool bringToolbar(const Program &run)
 {
-    const QRect g = signinroad::windowGeometry(run.ownWindow("Vymora - Meeting"));
-    for (int dx : {0, 20, 40, 60}) {
-        xdotool({"mousemove", "--sync", QString::number(g.center().x() + dx), QString::number(g.center().y())});
-        QTest::qWait(80);
+    const QString meeting = run.ownWindow("Vymora - Meeting");
+    const QRect g = signinroad::windowGeometry(meeting);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            xdotool({"windowraise", meeting});
+        for (int dx : {0, 20, 40, 60}) {
+            xdotool({"mousemove", "--sync", QString::number(g.center().x() + dx), QString::number(g.center().y())});
+            QTest::qWait(80);
+        }
+        if (QTest::qWaitFor([&] { return toolbarShown(run); }, attempt == 0 ? 20000 : 8000)) {
+            QTest::qWait(400);
+            return true;
+        }
     }
-    if (!QTest::qWaitFor([&] { return toolbarShown(run); }, 20000))
-        return false;
-    QTest::qWait(400);
-    return true;
+    return false;
 }
 
 void shareWhiteboard(Program &run, const QString &shotPrefix)
