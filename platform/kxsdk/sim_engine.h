@@ -236,17 +236,26 @@ private:
         std::string server;
     };
 
+    // A frame buffer and what it last held: frame `frame` of the picture
+    // numbered `picture` (0: nothing yet).
+    struct PoolBuffer {
+        std::unique_ptr<uint8_t[]> mem;
+        uint64_t picture = 0;
+        uint64_t frame = 0;
+    };
+
     struct FrameSource {
         std::unique_ptr<PatternBase> base;
+        uint64_t picture = 0;  // numbers `base`; a new base gets a new number
         std::string label;
-        std::vector<std::unique_ptr<uint8_t[]>> free;
+        std::vector<PoolBuffer> free;
         int out = 0;
         uint64_t frameNo = 0;
         bool starved = false;
     };
 
     struct OutBuffer {
-        std::unique_ptr<uint8_t[]> mem;
+        PoolBuffer buffer;
         int64_t key = 0;
         size_t bytes = 0;
     };
@@ -428,6 +437,7 @@ private:
     // Frames
     std::mutex m_frameMutex;
     std::map<int64_t, FrameSource> m_sources;
+    uint64_t m_pictureSerial = 0;  // under m_frameMutex
     std::unordered_map<uint8_t*, OutBuffer> m_outBuffers;
     std::thread m_media;
     std::mutex m_mediaMutex;

@@ -515,7 +515,7 @@ int SimEngine::releaseFrame(KXFrame& frame)
                 src->second.out = std::max(0, src->second.out - 1);
                 // Reuse the buffer while the source still has this picture size.
                 if (src->second.base && src->second.base->bytes() == buf.bytes)
-                    src->second.free.push_back(std::move(buf.mem));
+                    src->second.free.push_back(std::move(buf.buffer));
             }
         }
     }
@@ -662,6 +662,8 @@ void SimEngine::deliverFrames()
         uint8_t* data = nullptr;
         const PatternBase* base = nullptr;
         uint64_t frameNo = 0;
+        uint64_t held = 0;
+        bool holdsPicture = false;
         {
             std::lock_guard<std::mutex> lock(m_frameMutex);
             FrameSource& src = m_sources[w.key];
@@ -676,14 +678,15 @@ void SimEngine::deliverFrames()
                                                              hashText(w.label));
                 }
                 src.label = w.label;
+                src.picture = ++m_pictureSerial;
                 src.free.clear();
             }
-            std::unique_ptr<uint8_t[]> mem;
+            PoolBuffer buffer;
             if (!src.free.empty()) {
-                mem = std::move(src.free.back());
+                buffer = std::move(src.free.back());
                 src.free.pop_back();
             } else if (src.out < pool) {
-                mem.reset(new uint8_t[src.base->bytes()]);
+                buffer.mem.reset(new uint8_t[src.base->bytes()]);
             } else {
                 // The receiver holds every buffer of this source: skip it
                 // rather than grow.
@@ -693,13 +696,21 @@ void SimEngine::deliverFrames()
             src.starved = false;
             ++src.out;
             frameNo = src.frameNo++;
-            data = mem.get();
+            data = buffer.mem.get();
             base = src.base.get();
-            m_outBuffers[data] = OutBuffer{std::move(mem), w.key, base->bytes()};
+            // A buffer that last held this very picture (handed back, the
+            // receiver only reads frames) needs only what changed.
+            if (buffer.picture == src.picture) {
+                held = buffer.frame;
+                holdsPicture = true;
+            }
+            buffer.picture = src.picture;
+            buffer.frame = frameNo;
+            m_outBuffers[data] = OutBuffer{std::move(buffer), w.key, base->bytes()};
             // The base stays alive while this thread renders: only this
             // thread replaces it.
         }
-        base->renderFrame(data, frameNo);
+        base->renderFrame(data, frameNo, holdsPicture ? &held : nullptr);
         KXFrame frame(w.stream, static_cast<_KX_PIX_FMT>(w.fmt), KXVideoSize{});
         frame.size.width = width;
         frame.size.height = height;

@@ -154,27 +154,54 @@ int PatternBase::stride() const
     return m_fmt == kx::engine::KX_PIX_FMT_YUV420P ? m_width : m_width * 4;
 }
 
-void PatternBase::renderFrame(uint8_t* dst, uint64_t frame) const
+PatternBase::Span PatternBase::barOf(uint64_t frame) const
 {
-    std::memcpy(dst, m_pixels.data(), m_pixels.size());
-    if (m_still)
-        return;
     // A bright bar sweeps across the lower quarter, one step per frame.
     const int barW = std::max(2, m_width / 16);
     const int x0 = static_cast<int>((frame * static_cast<uint64_t>(std::max(2, m_width / 60))) %
                                     static_cast<uint64_t>(m_width));
-    const int y0 = m_height * 3 / 4, y1 = m_height * 7 / 8;
-    const int xa = std::max(0, x0), xb = std::min(m_width, x0 + barW);
-    if (xb <= xa)
+    Span s;
+    s.y0 = m_height * 3 / 4;
+    s.y1 = m_height * 7 / 8;
+    s.x0 = std::max(0, x0);
+    s.x1 = std::min(m_width, x0 + barW);
+    return s;
+}
+
+void PatternBase::writeSpan(uint8_t* dst, const Span& span, bool bar) const
+{
+    if (span.x1 <= span.x0)
         return;
-    for (int y = y0; y < y1; ++y) {
-        if (m_fmt == kx::engine::KX_PIX_FMT_YUV420P) {
-            std::memset(dst + static_cast<size_t>(y) * m_width + xa, 235, static_cast<size_t>(xb - xa));
-        } else {
-            uint8_t* row = dst + static_cast<size_t>(y) * m_width * 4;
-            std::memset(row + xa * 4, 0xFF, static_cast<size_t>(xb - xa) * 4);
-        }
+    const bool planar = m_fmt == kx::engine::KX_PIX_FMT_YUV420P;
+    const size_t pixel = planar ? 1 : 4;
+    const size_t rowBytes = static_cast<size_t>(m_width) * pixel;
+    const size_t len = static_cast<size_t>(span.x1 - span.x0) * pixel;
+    for (int y = span.y0; y < span.y1; ++y) {
+        const size_t at = static_cast<size_t>(y) * rowBytes + static_cast<size_t>(span.x0) * pixel;
+        if (bar)
+            std::memset(dst + at, planar ? 235 : 0xFF, len);
+        else
+            std::memcpy(dst + at, m_pixels.data() + at, len);
     }
+}
+
+void PatternBase::renderFrame(uint8_t* dst, uint64_t frame, const uint64_t* held) const
+{
+    if (held) {
+        // A buffer handed back holds the picture it was given: moving the
+        // bar is all a new frame changes, which spares copying the whole
+        // picture every frame of every source.
+        if (m_still)
+            return;
+        if (*held == frame)
+            return;
+        writeSpan(dst, barOf(*held), false);
+    } else {
+        std::memcpy(dst, m_pixels.data(), m_pixels.size());
+        if (m_still)
+            return;
+    }
+    writeSpan(dst, barOf(frame), true);
 }
 
 }  // namespace kxsim

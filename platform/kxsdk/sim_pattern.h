@@ -31,8 +31,10 @@ public:
     // Stride of the first plane in bytes.
     int stride() const;
     // Writes frame number `frame` (the base plus the moving bar) into `dst`,
-    // which holds bytes() bytes.
-    void renderFrame(uint8_t* dst, uint64_t frame) const;
+    // which holds bytes() bytes. When `held` is given, `dst` already holds
+    // frame *held of this picture, and only what differs is written: the bar
+    // is moved, the rest of the picture is left as it is.
+    void renderFrame(uint8_t* dst, uint64_t frame, const uint64_t* held = nullptr) const;
 
 private:
     kx::engine::_KX_PIX_FMT m_fmt;
@@ -41,6 +43,13 @@ private:
     std::vector<uint8_t> m_pixels;
     bool m_still = false;
     void convert(std::vector<uint8_t> bgra);
+    struct Span {
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    };
+    Span barOf(uint64_t frame) const;
+    // Copies `span` of the first plane (the only one the bar touches) from
+    // the still picture, or fills it with the bar's value.
+    void writeSpan(uint8_t* dst, const Span& span, bool bar) const;
 };
 
 }  // namespace kxsim

@@ -1,5 +1,6 @@
 // Devices, frames, content, statistics, network test and feedback of the
 // simulated engine.
+#include <algorithm>
 #include <atomic>
 #include <dirent.h>
 #include <fstream>
@@ -241,6 +242,68 @@ TEST_F(EngineTest, SitesShowDifferentPicturesThatMove)
     EXPECT_NE(a[0], b[0]) << "two sites look the same";
     EXPECT_NE(a[0], a[1]) << "the picture does not move";
     releaseAll(engine, std::move(frames));
+}
+
+// Buffers go round a source's pool; what each frame shows depends only on its
+// number. The moving bar comes back to its place every 32 frames of the
+// 64-wide test picture, so frame k+32 (a buffer used again) is frame k (a
+// new buffer), byte for byte. A new display name is a new picture: buffers
+// that held the old one are drawn anew.
+TEST_F(EngineTest, FramesInReusedBuffersMatchFreshOnes)
+{
+    ASSERT_EQ(engine->setVideoFrameFormat(KX_STREAM_VIDEO, 0, 1, 1, 1, KX_PIX_FMT_BGRA32), 0);
+    signIn();
+    ASSERT_EQ(engine->enablePreview(true), 0);
+    auto collect = [&](size_t count) {
+        std::vector<std::vector<uint8_t>> pictures;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (pictures.size() < count && std::chrono::steady_clock::now() < until) {
+            rec.waitFrames([](const std::vector<KXFrame>& f) { return !f.empty(); }, 1000);
+            std::vector<KXFrame> frames = rec.takeFrames();
+            for (const KXFrame& f : frames)
+                if (kxFrameKey(f) == KX_FRAME_KEY_PREVIEW && pictures.size() < count)
+                    pictures.emplace_back(f.data, f.data + f.data_size);
+            releaseAll(engine, std::move(frames));
+        }
+        return pictures;
+    };
+    const std::vector<std::vector<uint8_t>> first = collect(36);
+    ASSERT_EQ(first.size(), 36u);
+    for (size_t k = 0; k + 32 < first.size(); ++k)
+        EXPECT_EQ(first[k], first[k + 32]) << "frame " << k + 32 << " differs from frame " << k;
+    EXPECT_NE(first[0], first[1]) << "the picture does not move";
+
+    // Above the bar's band (the lower quarter) nothing moves.
+    const auto still = [](const KXFrame& f) { return std::vector<uint8_t>(f.data, f.data + 64 * 4 * (36 * 3 / 4)); };
+    const std::vector<uint8_t> oldName(first[0].begin(), first[0].begin() + 64 * 4 * (36 * 3 / 4));
+    // One buffer with the old name is held across the change; every later
+    // frame is held until one shows the new name, then that buffer alone is
+    // handed back, so the next frame is drawn in it.
+    ASSERT_TRUE(rec.waitFrames([](const std::vector<KXFrame>& f) { return !f.empty(); }));
+    std::vector<KXFrame> frames = rec.takeFrames();
+    const KXFrame kept = frames.back();
+    frames.pop_back();
+    releaseAll(engine, std::move(frames));
+    ASSERT_EQ(engine->changeDisplayName("Someone Else"), 0);
+    ASSERT_TRUE(rec.waitFrames([&](const std::vector<KXFrame>& f) {
+        return std::any_of(f.begin(), f.end(), [&](const KXFrame& x) { return still(x) != oldName; });
+    })) << "the new name never showed";
+    KXFrame back = kept;
+    ASSERT_EQ(engine->releaseFrame(back), 0);
+    const size_t held = rec.frameCount();
+    ASSERT_TRUE(rec.waitFrames([&](const std::vector<KXFrame>& f) { return f.size() > held; }));
+    frames = rec.takeFrames();
+    bool renamed = false;
+    for (const KXFrame& f : frames) {
+        if (still(f) != oldName)
+            renamed = true;
+        else
+            EXPECT_FALSE(renamed) << "a frame after the new name showed the old one again";
+    }
+    EXPECT_TRUE(still(frames.back()) != oldName) << "the last frame shows the old name";
+    releaseAll(engine, std::move(frames));
+    ASSERT_EQ(engine->enablePreview(false), 0);
+    EXPECT_EQ(drainFrames(engine, rec), 0);
 }
 
 TEST_F(EngineTest, SourceWhoseBuffersAreKeptStopsGettingFrames)
