@@ -13,6 +13,7 @@
 #include "app/urljoinconfargsparser.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
+#include "platform/sessionbus.h"
 #include "program/programroot.h"
 
 #include <QApplication>
@@ -105,6 +106,7 @@ int main(int argc, char *argv[])
 
     // First instance.
     qInfo() << "There is no app running. Go ahead.";
+    const vym::platform::SessionBusWarmUp sessionBus;
     // A second instance must never read a status left over from an earlier run.
     CUserConfigUtils::getInstance()->setLoginStatus(0 /* NotLogin */);
     // A forwarder configuration left by a run that was killed holds the proxy
