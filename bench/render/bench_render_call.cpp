@@ -4,7 +4,7 @@
 // renderer (one cell per site) or the floating strip's renderer (the local
 // picture), which keep what their cells show of it, as the layout manager does. Run by hand under an X server:
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" build/bin/bench_render_call \
+//   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" build/bin/bench_render_call
 //       [--sites 3] [--fps 15] [--width 640] [--height 360] [--seconds 10] [--mode 0]
 //       [--layout-width 1280] [--layout-height 720]
 //
@@ -22,9 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <libyuv/convert_argb.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/render/videocost.h"
 #include "engine/kxsdk/kxsim.h"
 #include "engine/kxsdkmanager.h"
 #include "views/video/clientframerouter.h"
@@ -48,51 +47,6 @@ using namespace kx_app::views::clientlayout;
 using namespace kx::engine;
 
 namespace {
-
-struct Options
-{
-    int sites = 3;
-    int fps = 15;
-    int width = 640;
-    int height = 360;
-    int seconds = 10;
-    int mode = enums::GALLERY_MODE;
-    int layoutWidth = 1280;
-    int layoutHeight = 720;
-};
-
-Options parse(const QStringList &args)
-{
-    Options o;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        const QString k = args.at(i);
-        const int v = args.at(i + 1).toInt();
-        if (k == "--sites")
-            o.sites = v;
-        else if (k == "--fps")
-            o.fps = v;
-        else if (k == "--width")
-            o.width = v;
-        else if (k == "--height")
-            o.height = v;
-        else if (k == "--seconds")
-            o.seconds = v;
-        else if (k == "--mode")
-            o.mode = v;
-        else if (k == "--layout-width")
-            o.layoutWidth = v;
-        else if (k == "--layout-height")
-            o.layoutHeight = v;
-    }
-    return o;
-}
-
-double processCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 QSet<int> threadIds()
 {
@@ -134,27 +88,6 @@ double threadsCpuSeconds(const QSet<int> &tids)
     return sum;
 }
 
-// One I420 -> ARGB conversion of a frame of the source size (best of batches).
-double conversionMs(int w, int h)
-{
-    const int cw = (w + 1) / 2;
-    const int ch = (h + 1) / 2;
-    std::vector<unsigned char> src(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(cw) * ch, 100);
-    std::vector<unsigned char> dst(static_cast<size_t>(w) * h * 4);
-    const unsigned char *y = src.data();
-    const unsigned char *u = y + static_cast<size_t>(w) * h;
-    const unsigned char *v = u + static_cast<size_t>(cw) * ch;
-    double best = 1e9;
-    for (int batch = 0; batch < 7; ++batch) {
-        const auto t = std::chrono::steady_clock::now();
-        for (int i = 0; i < 200; ++i)
-            libyuv::I420ToARGB(y, w, u, cw, v, cw, dst.data(), w * 4, w, h);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-        best = std::min(best, ms / 200);
-    }
-    return best;
-}
-
 struct Sink : IFrameSink
 {
     CLayoutSelfRenderDlg *r = nullptr;
@@ -188,8 +121,13 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     qSetMessagePattern("%{if-warning}%{function} %{message}%{endif}");
-    const Options o = parse(app.arguments());
-    const double convertMs = conversionMs(o.width, o.height);
+    int mode = enums::GALLERY_MODE;
+    const videocost::CallShape o =
+        videocost::parseCallShape(app.arguments(), [&mode](const QString &k, const QString &v) {
+            if (k == "--mode")
+                mode = v.toInt();
+        });
+    const double convertMs = videocost::conversionMs(o.width, o.height);
 
     QTemporaryDir dir;
     {
@@ -242,7 +180,7 @@ int main(int argc, char **argv)
     router.setSink(CClientFrameRouter::Floating, &stripSink);
     CClientFrameRouter::State state;
     state.callStatus = 5;
-    state.layoutMode = o.mode;
+    state.layoutMode = mode;
     router.setState(state);
 
     quint64 shown = 0;
@@ -253,7 +191,7 @@ int main(int argc, char **argv)
     quint64 delivered = 0;
     QObject::connect(m, &CKXSdkManager::eventLayoutIndication, m, [&](KXLayoutIndication ind) {
         router.setLayoutIndication(ind);
-        main.setIndexToVideoInfoMap(cellsFor(o.mode, ind, layout));
+        main.setIndexToVideoInfoMap(cellsFor(mode, ind, layout));
     });
     QObject::connect(m, &CKXSdkManager::eventDeliverFrame, m, [&](KXFrame frame) {
         ++delivered;
@@ -272,11 +210,7 @@ int main(int argc, char **argv)
         return 1;
     }
     // Warm-up: every source delivers, the renderers' threads start.
-    {
-        QEventLoop warm;
-        QTimer::singleShot(2000, &warm, &QEventLoop::quit);
-        warm.exec();
-    }
+    videocost::runEventsFor(2000);
     // The engine's threads: those made since it was set up, less the two
     // renderers' drawing threads.
     QSet<int> engine = threadIds() - before;
@@ -292,18 +226,11 @@ int main(int argc, char **argv)
     const quint64 cells0 = main.cellsDrawnCount() + strip.cellsDrawnCount();
     const quint64 inPlace0 = main.inPlaceCount() + strip.inPlaceCount();
     const quint64 repaints0 = main.repaintRequestCount() + strip.repaintRequestCount();
-    const double cpu0 = processCpuSeconds();
+    const double cpu0 = videocost::processCpuSeconds();
     const double engine0 = threadsCpuSeconds(engine);
     const double gui0 = threadCpuSeconds(static_cast<int>(getpid()));
-    QElapsedTimer run;
-    run.start();
-    {
-        QEventLoop loop;
-        QTimer::singleShot(o.seconds * 1000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    const double secs = run.nsecsElapsed() / 1e9;
-    const double cpu = processCpuSeconds() - cpu0;
+    const double secs = videocost::runEventsFor(o.seconds * 1000);
+    const double cpu = videocost::processCpuSeconds() - cpu0;
     const double engineCpu = threadsCpuSeconds(engine) - engine0;
     const double guiCpu = threadCpuSeconds(static_cast<int>(getpid())) - gui0;
     const double ours = cpu - engineCpu;
@@ -318,7 +245,7 @@ int main(int argc, char **argv)
     getloadavg(load, 3);
     const double perShownMs = shown ? ours * 1000 / double(shown) : 0.0;
     std::printf("call: %d sites + self, %dx%d BGRA at %d fps, mode %d, layout %dx%d, %.1f s, load %.1f\n", o.sites,
-                o.width, o.height, o.fps, o.mode, o.layoutWidth, o.layoutHeight, secs, load[0]);
+                o.width, o.height, o.fps, mode, o.layoutWidth, o.layoutHeight, secs, load[0]);
     std::printf("  delivered %.1f frames/s, copied whole %.1f/s, taken at cell size %.1f/s, cells drawn %.1f/s, "
                 "whole-picture passes %.1f/s, pictures shown %.1f/s\n",
                 delivered / secs, copied / secs, taken / secs, cellsDrawn / secs, full / secs, shown / secs);

@@ -22,92 +22,23 @@
 // source frame, measured as bench_render_call measures it.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
-#include <libyuv/convert_argb.h>
 #include <libyuv/scale_argb.h>
 
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/render/videocost.h"
+
 namespace {
-
-struct Options
-{
-    int sites = 3;
-    int fps = 15;
-    int width = 640;
-    int height = 360;
-    int seconds = 10;
-    bool scale = true;
-    int layoutWidth = 1280;
-    int layoutHeight = 720;
-};
-
-Options parse(const QStringList &args)
-{
-    Options o;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        const QString k = args.at(i);
-        const QString value = args.at(i + 1);
-        const int v = value.toInt();
-        if (k == "--sites")
-            o.sites = std::max(1, v);
-        else if (k == "--fps")
-            o.fps = std::max(1, v);
-        else if (k == "--width")
-            o.width = std::max(16, v);
-        else if (k == "--height")
-            o.height = std::max(16, v);
-        else if (k == "--seconds")
-            o.seconds = std::max(1, v);
-        else if (k == "--work")
-            o.scale = value != "none";
-        else if (k == "--layout-width")
-            o.layoutWidth = std::max(16, v);
-        else if (k == "--layout-height")
-            o.layoutHeight = std::max(16, v);
-    }
-    return o;
-}
-
-double processCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// As bench_render_call: best of batches, source and destination in the cache.
-double conversionMs(int w, int h)
-{
-    const int cw = (w + 1) / 2;
-    const int ch = (h + 1) / 2;
-    std::vector<unsigned char> src(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(cw) * ch, 100);
-    std::vector<unsigned char> dst(static_cast<size_t>(w) * h * 4);
-    const unsigned char *y = src.data();
-    const unsigned char *u = y + static_cast<size_t>(w) * h;
-    const unsigned char *v = u + static_cast<size_t>(cw) * ch;
-    double best = 1e9;
-    for (int batch = 0; batch < 7; ++batch) {
-        const auto t = std::chrono::steady_clock::now();
-        for (int i = 0; i < 200; ++i)
-            libyuv::I420ToARGB(y, w, u, cw, v, cw, dst.data(), w * 4, w, h);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-        best = std::min(best, ms / 200);
-    }
-    return best;
-}
 
 // The largest rectangle of the source's aspect inside cell, centred.
 QRect fitInto(const QSize &source, const QRect &cell)
@@ -198,12 +129,17 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const Options o = parse(app.arguments());
-    const double convertMs = conversionMs(o.width, o.height);
+    bool scale = true;
+    const videocost::CallShape o =
+        videocost::parseCallShape(app.arguments(), [&scale](const QString &k, const QString &v) {
+            if (k == "--work")
+                scale = v != "none";
+        });
+    const double convertMs = videocost::conversionMs(o.width, o.height);
     const QSize frame(o.width, o.height);
 
     const QSize layout(o.layoutWidth, o.layoutHeight);
-    VideoWidget main(layout, o.scale);
+    VideoWidget main(layout, scale);
     const int cols = static_cast<int>(std::ceil(std::sqrt(double(o.sites))));
     const int rows = (o.sites + cols - 1) / cols;
     for (int i = 0; i < o.sites; ++i) {
@@ -214,7 +150,7 @@ int main(int argc, char **argv)
         main.addSource(cell, frame);
     }
     main.show();
-    VideoWidget strip(QSize(320, 180), o.scale);
+    VideoWidget strip(QSize(320, 180), scale);
     strip.addSource(QRect(0, 0, 320, 180), frame);
     strip.move(0, layout.height() + 40);
     strip.show();
@@ -231,30 +167,19 @@ int main(int argc, char **argv)
     });
     clock.start();
 
-    {
-        QEventLoop warm;
-        QTimer::singleShot(2000, &warm, &QEventLoop::quit);
-        warm.exec();
-    }
+    videocost::runEventsFor(2000);
     main.shown = 0;
     strip.shown = 0;
-    const double cpu0 = processCpuSeconds();
-    QElapsedTimer run;
-    run.start();
-    {
-        QEventLoop loop;
-        QTimer::singleShot(o.seconds * 1000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    const double secs = run.nsecsElapsed() / 1e9;
-    const double cpu = processCpuSeconds() - cpu0;
+    const double cpu0 = videocost::processCpuSeconds();
+    const double secs = videocost::runEventsFor(o.seconds * 1000);
+    const double cpu = videocost::processCpuSeconds() - cpu0;
     const quint64 shown = main.shown + strip.shown;
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     const double perShownMs = shown ? cpu * 1000 / double(shown) : 0.0;
     std::printf("floor: %d sites + self in plain widgets, %dx%d sources at %d fps, %s, layout %dx%d (%d x %d cells), "
                 "%.1f s, load %.1f\n",
-                o.sites, o.width, o.height, o.fps, o.scale ? "each picture scaled into its cell" : "repaints only",
+                o.sites, o.width, o.height, o.fps, scale ? "each picture scaled into its cell" : "repaints only",
                 o.layoutWidth, o.layoutHeight, cols, rows, secs, load[0]);
     std::printf("  pictures shown %.1f/s; CPU: process %.2f%% of a core\n", shown / secs, cpu / secs * 100);
     std::printf("  CPU per shown picture %.3f ms; one I420->ARGB conversion of a %dx%d frame %.3f ms; ratio %.2f\n",
