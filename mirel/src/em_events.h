@@ -36,6 +36,9 @@ enum EMEngineMsgId {
     EM_MSG_WS_DISCONNECTED = 0x40001,
     EM_MSG_WS_RECV_MSG = 0x40002,
     EM_MSG_WS_SEND_MSG_TIMEOUT = 0x40003,
+    // An attempt to connect failed: refused, or a handshake that was
+    // refused or never completed.
+    EM_MSG_WS_CONNECT_FAILED = 0x40004,
 };
 
 } // namespace engine

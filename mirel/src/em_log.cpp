@@ -64,7 +64,11 @@ struct Collection {
     std::atomic<int> state{0};
     std::atomic<EMLogHandler> previous{nullptr};
     bool previousRemembered = false;
-    std::atomic<int> consoleMask{0x3c};
+    // The console copy (standard error) is off until the application asks
+    // for it (setConsoleLog): a library has no business writing to the
+    // program's standard error by itself, and a busy sign-in wrote tens of
+    // megabytes there.
+    std::atomic<int> consoleMask{0};
     std::atomic<int64_t> maxSize{10485760};
 
     std::mutex fileMutex;  // folder, prefix, file, count
@@ -292,6 +296,9 @@ EMLogHandler emLogGetHandler()
 
 void emLogConsoleHandler(const char *domain, int level, const char *format, va_list args)
 {
+    // Only the levels the application asked the console for.
+    if (!(level & coll().consoleMask.load()))
+        return;
     // Linux has no debugger output channel; standard error carries the line.
     char *text = emFormatV(format, args);
     if (!text)

@@ -170,12 +170,18 @@ void EMEventNotifier::process(EMThreadMsgPtr msg)
         auto data = msg->payloadAs<MsgServerData>();
         if (!data)
             return missing();
+        // The last handler gets the text itself (the event is done with it
+        // then): a large message is not copied once more.
+        size_t left = liveHandlers();
         forEachHandler([&](IEMEventHandler *h) {
             EMMessageBody body;
             body.num = 0;
             body.groupId = data->topic;
             body.seq = data->seq;
-            body.content = data->content;
+            if (--left == 0)
+                body.content = std::move(data->content);
+            else
+                body.content = data->content;
             body.from = data->from;
             body.time = data->ts;
             body.status = 1;

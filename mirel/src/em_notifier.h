@@ -79,6 +79,14 @@ private:
 
     std::recursive_mutex m_handlerLock;
     std::vector<IEMEventHandler *> m_handlers;
+    // Handlers that are called (null entries are skipped).
+    size_t liveHandlers() const
+    {
+        size_t n = 0;
+        for (IEMEventHandler *h : m_handlers)
+            n += h != nullptr;
+        return n;
+    }
 };
 
 } // namespace engine

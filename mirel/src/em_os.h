@@ -19,6 +19,18 @@ void *emRealloc(void *p, size_t size);
 void emFree(void *p);
 char *emStrdup(const char *text);
 
+// The room to ask for a buffer of n bytes. A buffer of a large message is
+// asked for with more room than the C library's allocator ever keeps for
+// itself (its limit for serving blocks from its own free lists is 32 MB): such
+// a block is mapped on its own, and given back to the system the moment it
+// is freed. A block between that limit and the allocator's starting one
+// would, once freed, make the allocator serve every later block of its size
+// from its free lists and keep that memory after the message is gone. The
+// room past n is address space only: no page of it is touched.
+const size_t kLargeBlock = 1024 * 1024;
+const size_t kLargeRoom = 33 * 1024 * 1024;
+inline size_t emBlockRoom(size_t n) { return n >= kLargeBlock && n < kLargeRoom ? kLargeRoom : n; }
+
 // Handles of mutexes and events; both are closed with emHandleClose.
 struct EMHandle;
 typedef EMHandle *EMMutexHandle;

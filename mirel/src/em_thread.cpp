@@ -276,7 +276,7 @@ void EMThread::stop()
         emMutexUnlock(m_lock);
         return;
     }
-    m_queue.push_back(Entry{EM_MSG_END, false, EMObjectPtr(), EMObjectPtr()});
+    m_queue.push_back(Entry{EM_MSG_END, EMThreadMsgPtr(), EMObjectPtr(), EMObjectPtr()});
     emEventSet(m_wake);
     emMutexUnlock(m_lock);
 
@@ -294,12 +294,12 @@ void EMThread::postMsg(EMThreadMsgPtr msg)
     if (!msg)
         return;
     const int id = msg->id;
-    queueEntry(Entry{id, true, std::move(msg), EMObjectPtr()});
+    queueEntry(Entry{id, std::move(msg), EMObjectPtr(), EMObjectPtr()});
 }
 
 void EMThread::postMsg(int id, EMObjectPtr payload, EMObjectPtr payload2)
 {
-    queueEntry(Entry{id, false, std::move(payload), std::move(payload2)});
+    queueEntry(Entry{id, EMThreadMsgPtr(), std::move(payload), std::move(payload2)});
 }
 
 void EMThread::queueEntry(Entry &&entry)
@@ -347,6 +347,7 @@ void EMThread::dropFirstMsg()
     while (next < m_takenCount && !m_takenNext.compare_exchange_weak(next, next + 1)) {
     }
     if (next < m_takenCount) {
+        m_taken[next].msg.reset();
         m_taken[next].payload.reset();
         m_taken[next].payload2.reset();
     } else if (!m_queue.empty())
@@ -437,9 +438,12 @@ void EMThread::runloop()
             // The message is made here, on this thread, and (unless the
             // handler keeps it) freed here: its room comes from and goes back
             // to this thread's own stack of the pool.
-            if (entry.shared)
-                processGuarded(std::static_pointer_cast<EMThreadMsg>(std::move(entry.payload)));
-            else
+            if (entry.msg) {
+                // Moved out of the entry: left there, the message would be
+                // freed only when the next pass clears the taken entries,
+                // under the lock every poster waits for.
+                processGuarded(std::move(entry.msg));
+            } else
                 processGuarded(EMThreadMsg::create(entry.id, std::move(entry.payload), std::move(entry.payload2)));
         }
 

@@ -168,11 +168,12 @@ public:
     size_t queueSize();
 
 private:
-    // A queued message: the id and payloads by value, or (shared set) a
-    // message posted as one, held in payload.
+    // A queued message: the id and payloads by value, or (msg set) a message
+    // posted as one, held as it is so that the loop hands it on without a
+    // cast (which would copy the pointer: two more atomic steps per message).
     struct Entry {
         int id;
-        bool shared;
+        EMThreadMsgPtr msg;
         EMObjectPtr payload;
         EMObjectPtr payload2;
     };

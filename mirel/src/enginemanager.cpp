@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <random>
 
 #include "em_events.h"
 #include "em_log.h"
+#include "jsonscan.h"
 #include "msgcontent.h"
 #include "msgstore.h"
 #include "protoengine.h"
@@ -33,51 +35,21 @@ std::string str(const char *s)
 
 enum ContentResult { kContentOk = 0, kContentNotUtf8 = 1, kContentFailed = 2 };
 
-// Whether the bytes are UTF-8 as a JSON string must be: no overlong forms, no
-// surrogates, nothing above U+10FFFF.
+// The most messages the server sends in answer to one query.
+const size_t kPageLength = 48;
+
+// A message text at least this large is stored on its own, held once.
+const size_t kLargeMessage = 1024 * 1024;
+
 bool isValidUtf8(const std::string &text)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    const auto *end = p + text.size();
-    while (p < end) {
-        const unsigned c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int more;
-        unsigned cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= more)
-            return false;
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += more + 1;
-    }
-    return true;
+    return jsonscan::validUtf8(text.data(), text.data() + text.size());
 }
 
 // The content text of a chat ("txt") or whiteboard ("wb") message. A text
 // that is not valid UTF-8 cannot be a JSON string: it is reported as such
 // instead of leaving "data" out of the object.
-int buildContent(const char *type, const std::string &data, std::string &out)
+int buildContent(const char *type, const std::string &data, std::string &out, const std::string &clientId = std::string())
 {
     if (!isValidUtf8(data))
         return kContentNotUtf8;
@@ -87,7 +59,8 @@ int buildContent(const char *type, const std::string &data, std::string &out)
     // Each set takes the value's reference, also when it fails.
     const bool built = json_object_set_new(o, "type", json_string(type)) == 0 &&
                        json_object_set_new(o, "data", json_stringn(data.data(), data.size())) == 0 &&
-                       json_object_set_new(o, "data_version", json_integer(1)) == 0;
+                       json_object_set_new(o, "data_version", json_integer(1)) == 0 &&
+                       (clientId.empty() || json_object_set_new(o, "cmid", json_string(clientId.c_str())) == 0);
     if (!built) {
         json_decref(o);
         return kContentFailed;
@@ -104,6 +77,43 @@ int buildContent(const char *type, const std::string &data, std::string &out)
 bool contains(const std::string &s, const char *part)
 {
     return s.find(part) != std::string::npos;
+}
+
+// The text and client id of a content as the store or the server has it:
+// chat or whiteboard JSON, or the plain text of a received row.
+void textOf(const std::string &content, std::string &text, std::string &clientId)
+{
+    bool hasData = false;
+    if ((readContent(content, "txt", -1, text, hasData, &clientId) ||
+         readContent(content, "wb", -1, text, hasData, &clientId)) &&
+        hasData)
+        return;
+    text = content;
+    clientId.clear();
+}
+
+// Moves a record whose text may be large: the text changes hands, the rest
+// is copied (the exported record has no move of its own).
+void moveBody(EMMessageBody &to, EMMessageBody &from)
+{
+    std::string text;
+    text.swap(from.content);
+    to = from;
+    to.content.swap(text);
+}
+
+// Whether a stored row and a message from the server are one message: the
+// same sender and client id, or without ids the same sender and text.
+bool sameMessage(const EMMessageBody &row, const EMMessageBody &msg)
+{
+    if (row.from != msg.from)
+        return false;
+    std::string rowText, rowId, msgText, msgId;
+    textOf(row.content, rowText, rowId);
+    textOf(msg.content, msgText, msgId);
+    if (!rowId.empty() && !msgId.empty())
+        return rowId == msgId;
+    return rowText == msgText;
 }
 
 } // namespace
@@ -291,8 +301,18 @@ void EMEngineManager::logout()
     // Messages already handed to the manager are stored and reported, as if
     // the notifier had gone idle, before the store closes.
     flushReceived();
+    settleOpenChecks();
     m_store->im_sqlite_close();
     m_grpLocalSeq->clear();
+    m_conversations.clear();
+    {
+        std::lock_guard<std::mutex> d(m_dataLock);
+        m_appJoined.clear();
+    }
+    {
+        std::lock_guard<std::mutex> sent(m_sentLock);
+        m_sent.clear();
+    }
     std::lock_guard<std::mutex> p(m_pendingLock);
     m_pendingPrivate.clear();
     m_privateJoins.clear();
@@ -455,12 +475,16 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
     body.num = 0;
     body.category = 0;
     body.externalInfo = getExternalInfo(body.from.c_str());
+    // The client id goes with the message for good: a resend carries it
+    // again, and a server or a receiver that has the message already knows
+    // the second copy for the same message.
     std::string json;
-    if (buildContent("txt", body.content, json) == kContentOk) {
+    if (buildContent("txt", body.content, json, newClientId()) == kContentOk) {
         body.content = json;
         MGR_LOG("%s() buf: %s", kFn, emContentForLog(json).c_str());
         MGR_DEBUG("%s() buf: %s", kFn, EMRestApi::forLog(json).c_str());
     }
+    const std::string table = chatTableFor(conv, type);
 
     if (type == 1 && !m_engine->topicRef(conv)) {
         m_engine->newTopic(conv);
@@ -468,13 +492,13 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
         body.receiveName = me.name;
         // The number comes from the insert itself, never from a count taken before.
         int num = 0;
-        m_store->im_insert_message(body, &num);
+        m_store->im_insert_message_into(table, body, &num);
         body.num = num;
         {
             // Every message waits for its own conversation's join; a second
             // one never replaces the first.
             std::lock_guard<std::mutex> p(m_pendingLock);
-            m_pendingPrivate[conv].push_back(body);
+            m_pendingPrivate[conv].push_back(PendingMessage{body, table});
         }
         if (EMTopicPtr t = m_engine->topicRef(conv)) {
             // The join is recorded under the same lock hold as it is sent: a
@@ -494,20 +518,65 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
     const std::string drawn = m_engine->nextMessageId();
     body.msgId = drawn;
     int num = 0;
-    m_store->im_insert_message(body, &num);
+    remember(drawn, table, conv);
+    m_store->im_insert_message_into(table, body, &num);
     body.num = num;
     const std::string id = m_engine->sendMessageAs(drawn, conv, body.content);
     if (id.empty())
-        reportSendFailed(num, "conversation not joined");
+        reportSendFailed(table, num, "conversation not joined");
     return id;
+}
+
+int EMEngineManager::resendMessage(const char *tableName, int num)
+{
+    static const char kFn[] = "em::engine::EMEngineManager::resendMessage";
+    const std::string table = str(tableName);
+    EMMessageBody row;
+    const bool found = m_store->rawRow(table, num, &row) == EM_SQLITE_OK;
+    // Own rows carry the request id of their publication; received ones "0".
+    const bool own = found && (row.status == EM_MSG_STATUS_SENDING || row.status == EM_MSG_STATUS_FAILED ||
+                               (row.msgId != "0" && !row.msgId.empty()));
+    if (!own || row.status != EM_MSG_STATUS_FAILED) {
+        MGR_LOG("%s() %s num %d: no failed own message (status %d)", kFn, table.c_str(), num, found ? row.status : -1);
+        if (!own)
+            return 4;
+        return row.status == EM_MSG_STATUS_SENDING ? 2 : 3;
+    }
+    const std::string conv = row.groupId;
+    MGR_LOG("%s() %s num %d to %s", kFn, table.c_str(), num, conv.c_str());
+    if (row.type == EM_MESSAGE_TYPE_PRIVATE && !m_engine->topicRef(conv)) {
+        // As a first private message: out once its conversation is joined.
+        if (!m_store->republishOwnRow(table, num, "0"))
+            return 4;
+        m_engine->newTopic(conv);
+        row.num = num;
+        {
+            std::lock_guard<std::mutex> p(m_pendingLock);
+            m_pendingPrivate[conv].push_back(PendingMessage{row, table});
+        }
+        if (EMTopicPtr t = m_engine->topicRef(conv)) {
+            std::lock_guard<std::mutex> p(m_pendingLock);
+            m_privateJoins[t->subscribe()] = conv;
+        }
+        return 0;
+    }
+    const std::string drawn = m_engine->nextMessageId();
+    remember(drawn, table, conv);
+    if (!m_store->republishOwnRow(table, num, drawn)) {
+        takeSent(drawn, nullptr);
+        return 4;
+    }
+    if (m_engine->sendMessageAs(drawn, conv, row.content).empty())
+        reportSendFailed(table, num, "conversation not joined");
+    return 0;
 }
 
 // A message that could not even be handed to the connection: its row is
 // failed, and every chat listener hears of it as of any failed send, so the
 // row shows the failure and its resend button instead of "sending".
-void EMEngineManager::reportSendFailed(int num, const char *reason)
+void EMEngineManager::reportSendFailed(const std::string &table, int num, const char *reason)
 {
-    m_store->im_update_send_msg_status(std::string(), num, 0, EM_SEND_FAILED);
+    m_store->im_update_send_msg_status_in(table, std::string(), num, 0, EM_SEND_FAILED);
     if (num <= 0)
         return;
     EMError e;
@@ -518,25 +587,87 @@ void EMEngineManager::reportSendFailed(int num, const char *reason)
     m_engine->postEvent(EM_MSG_NOTIFIER_ERROR_INFO, std::make_shared<EMEventErrorInfo>(e));
 }
 
-void EMEngineManager::publishPending(std::vector<EMMessageBody> &pending)
+std::string EMEngineManager::newClientId()
 {
-    for (EMMessageBody &p : pending) {
+    static std::mutex lock;
+    static std::mt19937_64 rng([] {
+        std::random_device rd;
+        return (uint64_t(rd()) << 32) ^ rd() ^ uint64_t(std::time(nullptr));
+    }());
+    std::lock_guard<std::mutex> g(lock);
+    char id[40];
+    std::snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(rng()),
+                  static_cast<unsigned long long>(rng()));
+    return id;
+}
+
+std::string EMEngineManager::chatTableFor(const std::string &group, int type)
+{
+    if (type != EM_MESSAGE_TYPE_PRIVATE)
+        return group;
+    const std::string meeting = groupId();
+    if (meeting.empty() || meeting == group)
+        return group;
+    return m_store->isMember(meeting, group) ? meeting : group;
+}
+
+bool EMEngineManager::inMeetingTable(const std::string &conversationId)
+{
+    const std::string meeting = groupId();
+    if (meeting.empty())
+        return false;
+    const int type = emTopicTypeOf(conversationId) == TOPIC_P2P ? EM_MESSAGE_TYPE_PRIVATE : EM_MESSAGE_TYPE_GROUP;
+    return chatTableFor(conversationId, type) == meeting;
+}
+
+std::vector<std::string> EMEngineManager::tablesOf(const std::string &group)
+{
+    std::vector<std::string> tables{group, "wb" + group};
+    const std::string meeting = groupId();
+    if (!meeting.empty() && meeting != group && emTopicTypeOf(group) == TOPIC_P2P)
+        tables.push_back(meeting);
+    return tables;
+}
+
+void EMEngineManager::remember(const std::string &requestId, const std::string &table, const std::string &group)
+{
+    std::lock_guard<std::mutex> g(m_sentLock);
+    m_sent[requestId] = SentMessage{table, group};
+}
+
+bool EMEngineManager::takeSent(const std::string &requestId, SentMessage *out)
+{
+    std::lock_guard<std::mutex> g(m_sentLock);
+    auto it = m_sent.find(requestId);
+    if (it == m_sent.end())
+        return false;
+    if (out)
+        *out = it->second;
+    m_sent.erase(it);
+    return true;
+}
+
+void EMEngineManager::publishPending(std::vector<PendingMessage> &pending)
+{
+    for (PendingMessage &pm : pending) {
+        EMMessageBody &p = pm.body;
         MGR_LOG("%s() content: %s, groupId: %s", "em::engine::EMEngineManager::sendPrivateMessage",
                 emContentForLog(p.content).c_str(), p.groupId.c_str());
         MGR_DEBUG("%s() content: %s, groupId: %s", "em::engine::EMEngineManager::sendPrivateMessage",
                   EMRestApi::forLog(p.content).c_str(), p.groupId.c_str());
         const std::string drawn = m_engine->nextMessageId();
-        m_store->im_update_send_msg_status(drawn, p.num, 0, EM_SEND_PUBLISHED);
+        remember(drawn, pm.table, p.groupId);
+        m_store->im_update_send_msg_status_in(pm.table, drawn, p.num, 0, EM_SEND_PUBLISHED);
         p.msgId = m_engine->sendMessageAs(drawn, p.groupId, p.content);
         if (p.msgId.empty())
-            reportSendFailed(p.num, "conversation not joined");
+            reportSendFailed(pm.table, p.num, "conversation not joined");
     }
 }
 
 void EMEngineManager::sendPrivateMessage()
 {
     // Publishes what waits for every conversation that is attached now.
-    std::vector<EMMessageBody> ready;
+    std::vector<PendingMessage> ready;
     {
         std::lock_guard<std::mutex> p(m_pendingLock);
         for (auto it = m_pendingPrivate.begin(); it != m_pendingPrivate.end();) {
@@ -576,11 +707,22 @@ void EMEngineManager::changeUserDisplayName(const char *name)
 void EMEngineManager::joinNewConversation(const char *groupId)
 {
     const std::string id = str(groupId);
+    bool first;
     {
         std::lock_guard<std::mutex> d(m_dataLock);
         m_groupId = id;
+        first = m_appJoined.insert(id).second;
     }
     m_store->im_set_grp(id);
+    if (first) {
+        // Joining makes what was said before the join history: nothing of it
+        // counts as unread, neither what is stored already nor what the
+        // join's catch-up brings. A join again in the same session (after a
+        // lost connection) catches up on what came meanwhile: that is unread.
+        m_store->markRead(id);
+        std::lock_guard<std::recursive_mutex> g(m_handlerLock);
+        m_conversations[id].historyRead = true;
+    }
     m_engine->newTopic(id);
     MGR_LOG("%s() subscribe conversation_Id: %s", "em::engine::EMEngineManager::joinNewConversation", id.c_str());
     if (EMTopicPtr t = m_engine->topicRef(id))
@@ -724,17 +866,125 @@ void EMEngineManager::onMessageReciveData(EMMessageBody &msg)
     std::lock_guard<std::recursive_mutex> g(m_handlerLock);
     updateProgress(msg);
     // Gathered and handed on together when the notifier runs out of data
-    // events: a history batch is written in one transaction.
-    m_received.push_back(msg);
+    // events: a history batch is written in one transaction. The notifier
+    // is done with the record: its text is taken over, not copied.
+    m_received.emplace_back();
+    moveBody(m_received.back(), msg);
 }
 
 void EMEngineManager::flushReceived()
 {
     if (m_received.empty())
         return;
-    std::vector<EMMessageBody> batch;
+    std::deque<EMMessageBody> batch;
     batch.swap(m_received);
+    // A conversation subscribed anew keeps its messages back until it is
+    // known whether the server still numbers it as before (Numbering).
+    std::deque<EMMessageBody> ready;
+    for (EMMessageBody &msg : batch) {
+        auto c = m_conversations.find(msg.groupId);
+        if (c != m_conversations.end() && c->second.checking) {
+            Numbering n = judge(msg.groupId, c->second, msg);
+            if (n == kUndecided && c->second.held.size() < kPageLength) {
+                c->second.held.emplace_back();
+                moveBody(c->second.held.back().msg, msg);
+                continue;
+            }
+            // More undecided messages than an answer holds: they come after
+            // it (a server that never ends its answer), all below the newest
+            // stored and none of them stored - a numbering anew.
+            if (n == kUndecided)
+                n = kRenumbered;
+            resolveNumbering(msg.groupId, n == kRenumbered, ready);
+        }
+        ready.emplace_back();
+        moveBody(ready.back(), msg);
+    }
+    storeAndDeliver(ready);
+}
 
+// How a conversation's numbering is told after a subscription. The server
+// answers the subscription with its newest messages. A message at a seq that
+// holds another message here (another sender, text or client id), or an
+// answer whose newest seq lies below the newest stored, or an empty answer
+// while messages are stored, means the server numbers the conversation anew
+// (it restarted without its history, or rebuilt it): the stored rows keep
+// their order as an earlier numbering and the new one follows them. A
+// message above the newest stored, or one that is stored already, means the
+// numbering goes on. Messages that tell neither wait for the rest.
+EMEngineManager::Numbering EMEngineManager::judge(const std::string &group, const Conversation &c,
+                                                  const EMMessageBody &msg)
+{
+    if (msg.seq <= 0 || msg.seq > c.storedMax)
+        return kSameNumbering;
+    EMMessageBody row;
+    if (!m_store->rowAtSeq(group, msg.seq, tablesOf(group), &row))
+        return kUndecided;
+    return sameMessage(row, msg) ? kSameNumbering : kRenumbered;
+}
+
+EMEngineManager::Numbering EMEngineManager::judgeAck(const std::string &group, const Conversation &c,
+                                                     const EMMessageSendBlock &block, const SentMessage &sent)
+{
+    if (block.seq <= 0 || block.seq > c.storedMax)
+        return kSameNumbering;
+    EMMessageBody row;
+    if (!m_store->rowAtSeq(group, block.seq, tablesOf(group), &row))
+        return kUndecided;
+    // The server gave the message a seq that one of ours has: ours only when
+    // it is this very message (acknowledged again, or settled already).
+    EMMessageBody own;
+    const int num = m_store->im_request_msg_uuid_in(sent.table, block.msgId);
+    if (num > 0 && m_store->rawRow(sent.table, num, &own) == EM_SQLITE_OK && sameMessage(row, own))
+        return kSameNumbering;
+    return kRenumbered;
+}
+
+// Checks still open when the connection goes or the session ends are
+// settled as a batch end would settle them, so nothing held is lost.
+void EMEngineManager::settleOpenChecks()
+{
+    std::deque<EMMessageBody> ready;
+    for (auto &c : m_conversations)
+        if (c.second.checking)
+            resolveNumbering(c.first, c.second.storedMax > 0 && !c.second.held.empty(), ready);
+    storeAndDeliver(ready);
+}
+
+void EMEngineManager::resolveNumbering(const std::string &group, bool renumbered, std::deque<EMMessageBody> &ready)
+{
+    static const char kFn[] = "em::engine::EMEngineManager::resolveNumbering";
+    Conversation &c = m_conversations[group];
+    c.checking = false;
+    if (renumbered) {
+        MGR_WARN("%s() %s: the server numbers the conversation anew (stored up to seq %d)", kFn, group.c_str(),
+                 c.storedMax);
+        m_store->retireNumbering(group, tablesOf(group));
+        // Nothing of the new numbering has been seen here, and its history
+        // has yet to be walked back.
+        if (c.seenUpTo != INT_MAX)
+            c.seenUpTo = 0;
+        for (EMGrpLocalSeq &e : *m_grpLocalSeq)
+            if (e.groupId == group)
+                e.isAllMessagesReceived = false;
+    }
+    std::deque<Held> held;
+    held.swap(c.held);
+    for (Held &h : held) {
+        if (h.ack) {
+            applyAck(h.block, h.sent);
+        } else {
+            ready.emplace_back();
+            moveBody(ready.back(), h.msg);
+        }
+    }
+}
+
+void EMEngineManager::storeAndDeliver(std::deque<EMMessageBody> &ready)
+{
+    static const char kFn[] = "em::engine::EMEngineManager::onMessageReciveData";
+    if (ready.empty())
+        return;
     // The copy handed to the chat handlers is the same for each of them; it
     // is stored once, and every chat handler receives it when it was stored.
     const bool chat = !m_chatHandlers.empty();
@@ -742,57 +992,175 @@ void EMEngineManager::flushReceived()
     // from the engine directly so that a flush while the topics are being
     // dropped at sign-out still names the user.
     const std::string own = m_engine->getUserId();
-    std::vector<EMMessageBody> copies;
-    std::vector<bool> supported(batch.size(), false);
-    std::vector<int> results(batch.size(), EM_SQLITE_EMPTY);
+    const std::string meeting = groupId();
+    enum Kind { kNotSupported, kStore, kSettled, kDuplicate };
+    struct Item {
+        Kind kind = kNotSupported;
+        bool whiteboard = true;  // may be a whiteboard message (not a chat text)
+        bool large = false;      // stored on its own, its text held once
+        bool unpack = false;     // its stored content is the JSON: the text is taken out after
+        EMMessageBody copy;      // what the chat handlers get
+        std::string stored;      // the content stored, when not the copy's
+        std::string table;
+        int result = EM_SQLITE_EMPTY;
+        EMMessageSendBlock settled;  // an own message the server's copy settles
+    };
+    std::vector<Item> items(ready.size());
+    // Rows to store, per table in the order they came.
+    std::map<std::string, std::vector<size_t>> byTable;
+    // Client ids stored by this batch (table, sender, id): a second copy in
+    // the same batch is not in the store yet.
+    std::set<std::string> batchIds;
     if (chat) {
-        std::vector<EMMessageBody> toStore;
-        std::vector<size_t> storedIndex;
-        copies.reserve(batch.size());
-        for (size_t i = 0; i < batch.size(); ++i) {
-            EMMessageBody c = batch[i];
+        for (size_t i = 0; i < ready.size(); ++i) {
+            Item &it = items[i];
+            std::string data, clientId;
+            bool hasData = false;
+            const bool text = readContent(ready[i].content, "txt", 1, data, hasData, &clientId);
+            // A chat text is nothing for the whiteboard: it is taken over,
+            // not copied (it may be large).
+            it.whiteboard = !text;
+            EMMessageBody &c = it.copy;
+            if (text)
+                moveBody(c, ready[i]);
+            else
+                c = ready[i];
             c.externalInfo = getExternalInfo(c.from.c_str());
             EMGroupMemberInfo member;
-            m_store->im_get_request_grp_member_name(groupId().c_str(), c.externalInfo.c_str(), &member);
+            m_store->im_get_request_grp_member_name(meeting.c_str(), c.externalInfo.c_str(), &member);
             c.receiveId = own;
             c.name = member.name;
-            std::string data;
-            bool hasData = false;
-            if (readContent(c.content, "txt", 1, data, hasData)) {
-                supported[i] = true;
-                if (hasData)
-                    c.content = data;
-                toStore.push_back(c);
-                storedIndex.push_back(i);
+            if (!text)
+                continue;
+            it.table = chatTableFor(c.groupId, c.type);
+            if (!clientId.empty()) {
+                // A message that carries a client id is the one message of
+                // that id: the server's copy of an own message settles it,
+                // a second copy of one stored already is dropped.
+                if (!batchIds.insert(it.table + '\n' + c.from + '\n' + clientId).second) {
+                    it.kind = kDuplicate;
+                    MGR_LOG("%s() second copy of a message dropped, seq %d", kFn, c.seq);
+                    continue;
+                }
+                EMMessageBody row;
+                if (m_store->findByClientId(it.table, c.from, clientId, &row)) {
+                    if (row.status == EM_MSG_STATUS_SENDING || row.status == EM_MSG_STATUS_FAILED) {
+                        m_store->settleOwnRow(it.table, row.num, c.seq);
+                        it.kind = kSettled;
+                        it.settled.msgId = row.msgId;
+                        it.settled.num = row.num;
+                        it.settled.seq = c.seq;
+                        MGR_LOG("%s() own message num %d settled by the server's copy, seq %d", kFn, row.num, c.seq);
+                    } else {
+                        it.kind = kDuplicate;
+                        MGR_LOG("%s() second copy of a message dropped, seq %d", kFn, c.seq);
+                    }
+                    continue;
+                }
             }
-            copies.push_back(c);
+            it.large = c.content.size() > kLargeMessage;
+            // The row keeps the client id (the whole content); the handlers
+            // get the text. A large one keeps only what is stored and takes
+            // the text out of it again once it is written.
+            if (hasData) {
+                if (clientId.empty()) {
+                    c.content.swap(data);
+                } else if (!it.large) {
+                    it.stored = c.content;
+                    c.content.swap(data);
+                } else {
+                    it.unpack = true;
+                }
+                std::string().swap(data);
+            }
+            auto conv = m_conversations.find(c.groupId);
+            const bool history = conv != m_conversations.end() && conv->second.catchUp &&
+                                 c.seq <= conv->second.seenUpTo;
+            // The user's own messages (from another session) are never unread.
+            c.status = history || c.from == own ? EM_MSG_STATUS_READ : EM_MSG_STATUS_UNREAD;
+            it.kind = kStore;
+            byTable[it.table].push_back(i);
         }
-        if (!toStore.empty()) {
+        for (auto &t : byTable) {
+            std::vector<EMMessageBody> rows;
+            std::vector<size_t> rowItems;
+            rows.reserve(t.second.size());
+            for (size_t i : t.second) {
+                Item &it = items[i];
+                const std::string &content = it.stored.empty() ? it.copy.content : it.stored;
+                EMMessageBody probe;
+                probe.groupId = it.copy.groupId;
+                probe.from = it.copy.from;
+                probe.time = it.copy.time;
+                probe.content = it.large ? std::string() : content;
+                // Sent again by a server that numbered it anew: stored already.
+                if (!it.large && m_store->retiredCopy(t.first, probe)) {
+                    it.kind = kDuplicate;
+                    MGR_LOG("%s() message of an earlier numbering dropped, seq %d", kFn, it.copy.seq);
+                    continue;
+                }
+                if (it.large) {
+                    it.result = m_store->im_insert_large_into(t.first, it.copy);
+                    if (it.unpack) {
+                        std::string data;
+                        bool hasData = false;
+                        if (readContent(it.copy.content, "txt", 1, data, hasData) && hasData)
+                            it.copy.content.swap(data);
+                    }
+                    continue;
+                }
+                rows.push_back(it.copy);
+                if (!it.stored.empty())
+                    rows.back().content.swap(it.stored);
+                rowItems.push_back(i);
+            }
             std::vector<int> rs;
-            int r = toStore.size() == 1 ? m_store->im_insert_message(toStore[0]) : m_store->im_insert_messages(toStore, &rs);
-            if (toStore.size() == 1)
-                rs.assign(1, r);
-            for (size_t k = 0; k < storedIndex.size() && k < rs.size(); ++k)
-                results[storedIndex[k]] = rs[k];
+            if (rows.size() == 1)
+                rs.assign(1, m_store->im_insert_message_into(t.first, std::move(rows[0]), nullptr));
+            else if (!rows.empty())
+                m_store->im_insert_messages(t.first, rows, &rs);
+            for (size_t k = 0; k < rowItems.size() && k < rs.size(); ++k)
+                items[rowItems[k]].result = rs[k];
         }
     }
-    for (size_t i = 0; i < batch.size(); ++i) {
+    for (size_t i = 0; i < ready.size(); ++i) {
+        Item &it = items[i];
         if (chat) {
-            if (supported[i])
-                MGR_LOG("%s(), ret = %d", "em::engine::EMEngineManager::onMessageReciveData", results[i]);
-            for (IEMEventHandler *h : std::vector<IEMEventHandler *>(m_chatHandlers)) {
-                if (!h)
+            if (it.kind == kStore)
+                MGR_LOG("%s(), ret = %d", kFn, it.result);
+            std::vector<IEMEventHandler *> handlers;
+            for (IEMEventHandler *h : m_chatHandlers)
+                if (h)
+                    handlers.push_back(h);
+            for (size_t k = 0; k < handlers.size(); ++k) {
+                IEMEventHandler *h = handlers[k];
+                if (it.kind == kSettled) {
+                    EMMessageSendBlock b = it.settled;
+                    h->onMessageSendSucceed(b);
                     continue;
-                EMMessageBody c = copies[i];
+                }
+                if (it.kind == kDuplicate)
+                    continue;
+                // Each handler gets its own record (it may change it); the
+                // last one gets the record itself.
+                EMMessageBody spare;
+                const bool last = k + 1 == handlers.size();
+                if (!last)
+                    spare = it.copy;
+                EMMessageBody &c = last ? it.copy : spare;
                 // A message is either shown or reported as one this
                 // program cannot show, never both.
-                if (!supported[i])
+                if (it.kind == kNotSupported)
                     h->onMessageNotSupported(c);
-                else if (results[i] == EM_SQLITE_OK)
+                else if (it.result == EM_SQLITE_OK)
                     h->onMessageReciveData(c);
             }
+            // Done with it: a large text goes now, not with the batch.
+            if (it.large)
+                EMMessageBody().content.swap(it.copy.content);
         }
-        deliverWhiteboard(batch[i], own);
+        if (!chat || it.whiteboard)
+            deliverWhiteboard(ready[i], own);
     }
 }
 
@@ -831,6 +1199,19 @@ void EMEngineManager::onAllMessagesReceived(EMMessagesReceived &info)
     static const char kFn[] = "em::engine::EMEngineManager::onAllMessagesReceived";
     std::lock_guard<std::recursive_mutex> g(m_handlerLock);
     flushReceived();
+    auto conv = m_conversations.find(info.groupId);
+    if (conv != m_conversations.end()) {
+        if (conv->second.checking) {
+            // The whole answer came without settling it: every message it
+            // brought lies at or below the newest stored, and none of them is
+            // stored (or it brought none while messages are stored) - the
+            // server's newest is older than ours: a numbering anew.
+            std::deque<EMMessageBody> ready;
+            resolveNumbering(info.groupId, conv->second.storedMax > 0, ready);
+            storeAndDeliver(ready);
+        }
+        conv->second.catchUp = false;
+    }
     MGR_LOG("%s() grp:%s", kFn, info.groupId.c_str());
     for (EMGrpLocalSeq &e : *m_grpLocalSeq) {
         if (e.groupId != info.groupId)
@@ -842,6 +1223,8 @@ void EMEngineManager::onAllMessagesReceived(EMMessagesReceived &info)
             EMTopicPtr t = m_engine->topicRef(info.groupId);
             if (t) {
                 MGR_LOG("%s() getEarlierData grp:%s, seq:%d", kFn, info.groupId.c_str(), e.m_Seq);
+                // A page of history is caught up like the subscription's answer.
+                m_conversations[info.groupId].catchUp = true;
                 t->getEarlierData(e.m_Seq);
             } else {
                 MGR_ERR("%s() get topic == NULL, groupId: %s", kFn, info.groupId.c_str());
@@ -886,8 +1269,32 @@ void EMEngineManager::onMessageSendSucceed(EMMessageSendBlock &block)
     std::lock_guard<std::recursive_mutex> g(m_handlerLock);
     flushReceived();
     MGR_LOG("%s(), seq: %d", "em::engine::EMEngineManager::onMessageSendSucceed", block.seq);
-    m_store->im_update_send_msg_status(block.msgId, 0, block.seq, EM_SEND_ACKNOWLEDGED);
-    block.num = m_store->im_request_msg_uuid(block.msgId.c_str());
+    SentMessage sent;
+    if (!takeSent(block.msgId, &sent))
+        sent.table = m_store->im_get_grp();
+    auto conv = m_conversations.find(sent.group);
+    if (!sent.group.empty() && conv != m_conversations.end() && conv->second.checking) {
+        // The seq the server gave it tells the numbering too.
+        const Numbering n = judgeAck(sent.group, conv->second, block, sent);
+        if (n == kUndecided) {
+            conv->second.held.emplace_back();
+            Held &h = conv->second.held.back();
+            h.ack = true;
+            h.block = block;
+            h.sent = sent;
+            return;
+        }
+        std::deque<EMMessageBody> ready;
+        resolveNumbering(sent.group, n == kRenumbered, ready);
+        storeAndDeliver(ready);
+    }
+    applyAck(block, sent);
+}
+
+void EMEngineManager::applyAck(EMMessageSendBlock &block, const SentMessage &sent)
+{
+    m_store->im_update_send_msg_status_in(sent.table, block.msgId, 0, block.seq, EM_SEND_ACKNOWLEDGED);
+    block.num = m_store->im_request_msg_uuid_in(sent.table, block.msgId);
     for (IEMEventHandler *h : std::vector<IEMEventHandler *>(m_chatHandlers))
         if (h)
             h->onMessageSendSucceed(block);
@@ -904,9 +1311,12 @@ void EMEngineManager::onEMError(EMError &error)
     if (error.type == 6)
         failPendingPrivate(error);
     if (error.type == 7 && error.num <= 0) {
-        m_store->im_update_send_msg_status(error.msgId, 0, -1, EM_SEND_FAILED);
+        SentMessage sent;
+        if (!takeSent(error.msgId, &sent))
+            sent.table = m_store->im_get_grp();
+        m_store->im_update_send_msg_status_in(sent.table, error.msgId, 0, -1, EM_SEND_FAILED);
         // Every handler learns which stored message failed.
-        error.num = m_store->im_request_msg_uuid(error.msgId.c_str());
+        error.num = m_store->im_request_msg_uuid_in(sent.table, error.msgId);
     }
     if (error.code == 409)
         refreshConversationMemberList();
@@ -922,7 +1332,7 @@ void EMEngineManager::onEMError(EMError &error)
 // for it, each reported as a failed send with its local number.
 void EMEngineManager::failPendingPrivate(const EMError &subError)
 {
-    std::vector<EMMessageBody> failed;
+    std::vector<PendingMessage> failed;
     std::string conv;
     {
         std::lock_guard<std::mutex> p(m_pendingLock);
@@ -942,8 +1352,9 @@ void EMEngineManager::failPendingPrivate(const EMError &subError)
     EMTopicPtr t = m_engine->topicRef(conv);
     if (t && !t->isAttached())
         m_engine->stopTrackingTopic(conv);
-    for (EMMessageBody &b : failed) {
-        m_store->im_update_send_msg_status(std::string(), b.num, 0, EM_SEND_FAILED);
+    for (PendingMessage &pm : failed) {
+        const EMMessageBody &b = pm.body;
+        m_store->im_update_send_msg_status_in(pm.table, std::string(), b.num, 0, EM_SEND_FAILED);
         EMError e;
         e.type = 7;
         e.code = subError.code;
@@ -960,6 +1371,8 @@ void EMEngineManager::onRegister(bool connected)
 {
     std::lock_guard<std::recursive_mutex> g(m_handlerLock);
     flushReceived();
+    if (!connected)
+        settleOpenChecks();
     MGR_LOG("%s()", "em::engine::EMEngineManager::onRegister");
     for (IEMEventHandler *h : std::vector<IEMEventHandler *>(m_chatHandlers))
         if (h)
@@ -1037,6 +1450,17 @@ void EMEngineManager::onJoinConversationSucceed(EMConversationInfo &info)
     std::lock_guard<std::recursive_mutex> g(m_handlerLock);
     flushReceived();
     MGR_LOG("%s()", "em::engine::EMEngineManager::onJoinConversationSucceed");
+    {
+        // The subscription's answer is the server's newest messages: they
+        // tell whether it still numbers the conversation as stored here, and
+        // they are caught up on (read, on the application's first join).
+        Conversation &c = m_conversations[info.converSationId];
+        c.checking = true;
+        c.storedMax = m_store->maxSeq(info.converSationId, tablesOf(info.converSationId));
+        c.catchUp = true;
+        c.seenUpTo = c.historyRead ? INT_MAX : c.storedMax;
+        c.historyRead = false;
+    }
     // Any conversation whose own messages wait for it goes out now.
     sendPrivateMessage();
     if (!contains(info.converSationId, "grp"))

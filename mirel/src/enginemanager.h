@@ -4,9 +4,12 @@
 // event on to the program's chat and whiteboard handlers.
 #pragma once
 
+#include <climits>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,16 @@ public:
     void sendPrivateMessage();
     void subscribeConversation(const char *groupId);
     std::string getExternalInfo(const char *emuserId);
+    // Publishes a failed own message again: the row with that number in that
+    // table goes back to "being published" and its content goes out as it
+    // was stored, under the same client message id, so a server (and every
+    // receiver) that has the message already takes it for the same one.
+    // 0 when it went out or waits for its conversation's join; 2 while it is
+    // being published, 3 when the server has it, 4 for no own message.
+    int resendMessage(const char *table, int num);
+    // Whether a conversation's chat rows are kept in the joined meeting's
+    // table (the rule the rows are stored by, for the chat window's counts).
+    bool inMeetingTable(const std::string &conversationId);
 
     // Events of the protocol engine, on the notifier thread.
     void onEMError(EMError &error) override;
@@ -108,14 +121,59 @@ protected:
     std::string sendWhiteBoardMsg(const char *groupId, const char *content);
 
 private:
+    // An own message waiting for its conversation's join.
+    struct PendingMessage {
+        EMMessageBody body;
+        std::string table;
+    };
+    // An own message handed to the connection: where its row is.
+    struct SentMessage {
+        std::string table;
+        std::string group;
+    };
+    // An event of a conversation whose numbering is not known yet.
+    struct Held {
+        bool ack = false;
+        EMMessageBody msg;
+        EMMessageSendBlock block;
+        SentMessage sent;
+    };
+    // What the manager knows of a conversation during a sign-in session.
+    struct Conversation {
+        bool historyRead = false;  // the application's first join: what came before is history
+        bool checking = false;     // subscribed anew: is the server's numbering still ours?
+        int storedMax = 0;         // highest seq stored when subscribed
+        bool catchUp = false;      // from the subscription to its batch end (and during pages)
+        int seenUpTo = 0;          // catch-up messages up to this seq are stored read
+        std::deque<Held> held;
+    };
+    enum Numbering { kUndecided, kSameNumbering, kRenumbered };
+
     void updateProgress(const EMMessageBody &msg);
     // Stores and hands on the received messages gathered so far.
     void flushReceived();
+    void storeAndDeliver(std::deque<EMMessageBody> &ready);
     void deliverWhiteboard(const EMMessageBody &msg, const std::string &ownId);
-    void publishPending(std::vector<EMMessageBody> &pending);
-    void reportSendFailed(int num, const char *reason);
+    void publishPending(std::vector<PendingMessage> &pending);
+    void reportSendFailed(const std::string &table, int num, const char *reason);
     void failPendingPrivate(const EMError &subError);
     std::string groupId();
+    // The table a conversation's chat rows go to: its own, but the joined
+    // meeting's for a private conversation with one of its members (the
+    // meeting's chat shows what its members say to each other privately).
+    std::string chatTableFor(const std::string &group, int type);
+    // Every table that may hold rows of a conversation.
+    std::vector<std::string> tablesOf(const std::string &group);
+    void remember(const std::string &requestId, const std::string &table, const std::string &group);
+    bool takeSent(const std::string &requestId, SentMessage *out);
+    void applyAck(EMMessageSendBlock &block, const SentMessage &sent);
+    Numbering judge(const std::string &group, const Conversation &c, const EMMessageBody &msg);
+    Numbering judgeAck(const std::string &group, const Conversation &c, const EMMessageSendBlock &block,
+                       const SentMessage &sent);
+    void settleOpenChecks();
+    // The numbering of a conversation is settled: held events go on.
+    void resolveNumbering(const std::string &group, bool renumbered, std::deque<EMMessageBody> &ready);
+    std::string newClientId();
 
     EMEngine *m_engine;
     EMSqlite *m_store;
@@ -123,7 +181,11 @@ private:
     std::string m_groupId;
     std::string m_externalInfo;
     // Own private messages waiting for their conversation's join, per conversation.
-    std::map<std::string, std::vector<EMMessageBody>> m_pendingPrivate;
+    std::map<std::string, std::vector<PendingMessage>> m_pendingPrivate;
+    std::map<std::string, SentMessage> m_sent;  // by request id, until acknowledged or failed
+    std::mutex m_sentLock;
+    std::map<std::string, Conversation> m_conversations;  // under m_handlerLock
+    std::set<std::string> m_appJoined;  // joined by the application this session, under m_dataLock
     std::map<std::string, std::string> m_privateJoins;  // sub request id -> conversation
     std::mutex m_pendingLock;
     // Held during every delivery: (un)registering waits for a delivery in progress.
@@ -131,7 +193,9 @@ private:
     std::vector<IEMEventHandler *> m_chatHandlers;
     std::vector<IEMWBEventHandler *> m_wbHandlers;
     std::vector<EMGrpLocalSeq> *m_grpLocalSeq;
-    std::vector<EMMessageBody> m_received;  // gathered, not yet stored and handed on
+    // Gathered, not yet stored and handed on (a deque: growing never copies
+    // what it holds, and a text may be large).
+    std::deque<EMMessageBody> m_received;
     // The store is opened for a session before the sign-in starts the event
     // thread: what it reports meanwhile is held and posted once that runs.
     void holdStoreProblems();

@@ -38,6 +38,28 @@ MIREL_API void deleteEMEngineManager(em::engine::IEMEngine *engine)
     deleteEMEngine(engine);
 }
 
+MIREL_API int resendEMMessage(em::engine::IEMEngine *engine, const char *table, int num)
+{
+    if (!engine)
+        return 1;
+    try {
+        return static_cast<em::engine::EMEngineManager *>(engine)->resendMessage(table, num);
+    } catch (...) {
+        return 1;
+    }
+}
+
+MIREL_API int isEMMeetingConversation(em::engine::IEMEngine *engine, const char *conversationId)
+{
+    if (!engine || !conversationId)
+        return 0;
+    try {
+        return static_cast<em::engine::EMEngineManager *>(engine)->inMeetingTable(conversationId) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
 MIREL_API ew::IEWBEngine *createEWBEngine(em::engine::IEMEngine *engine, const char *groupId)
 {
     try {

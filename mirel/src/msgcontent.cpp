@@ -2,12 +2,33 @@
 
 #include <jansson.h>
 
+#include "jsonscan.h"
+
 namespace em {
 namespace engine {
 
-bool readContent(const std::string &content, const char *type, int maxVersion, std::string &data, bool &hasData)
+bool readContent(const std::string &content, const char *type, int maxVersion, std::string &data, bool &hasData,
+                 std::string *clientId)
 {
     hasData = false;
+    if (clientId)
+        clientId->clear();
+    // A large text is lifted out first and the rest parsed on its own: the
+    // text is then held once beside the content, not three times over.
+    static const char *const kData[] = {"data"};
+    if (content.size() > jsonscan::kLiftAbove) {
+        std::string skeleton, lifted;
+        if (jsonscan::lift(content.data(), content.size(), kData, 1, skeleton, lifted)) {
+            std::string none;
+            bool skeletonData = false;
+            const bool ok = readContent(skeleton, type, maxVersion, none, skeletonData, clientId);
+            if (ok) {
+                data.swap(lifted);
+                hasData = true;
+            }
+            return ok;
+        }
+    }
     json_error_t err;
     json_t *o = json_loadb(content.data(), content.size(), 0, &err);
     if (!o)
@@ -27,6 +48,9 @@ bool readContent(const std::string &content, const char *type, int maxVersion, s
                 data.assign(json_string_value(d), json_string_length(d));
                 hasData = true;
             }
+            json_t *id = json_object_get(o, "cmid");
+            if (ok && clientId && json_is_string(id))
+                clientId->assign(json_string_value(id), json_string_length(id));
         }
     }
     json_decref(o);

@@ -2,6 +2,7 @@
 
 #include "em_log.h"
 #include "em_os.h"
+#include "jsonscan.h"
 
 #include <jansson.h>
 #include <openssl/evp.h>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -52,6 +54,13 @@ struct RowOrder {
 
 std::map<std::string, RowOrder> g_orders;
 
+// The rows of a chat table that carry a client message id, by that id:
+// read from the table once, kept up to date by this connection's inserts.
+struct ClientIds {
+    std::map<std::string, std::vector<sqlite3_int64>> rows;
+};
+std::map<std::string, ClientIds> g_clientIds;
+
 const char *const kChatColumns =
     " (num                 INTEGER,groupId             TEXT NOT NULL,seq                 INTEGER,"
     "content             TEXT NOT NULL,userId              TEXT NOT NULL,time                TEXT NOT NULL,"
@@ -64,6 +73,8 @@ const char *const kMemberColumns =
     "kxuserId            TEXT NOT NULL,imageUrl            TEXT NOT NULL,online              INTEGER);";
 
 const int kChatColumnCount = 13;
+// Rows whose encoded content is larger are written by a statement of their own.
+const size_t kLargeRow = 1024 * 1024;
 const int kMemberColumnCount = 6;
 
 void logMsg(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -139,6 +150,52 @@ bool isFileProblem(int code)
 
 int lastCode() { return g_db ? sqlite3_errcode(g_db) : SQLITE_CANTOPEN; }
 
+// SQLite's memory: the allocator's as usual, but a large block (the record
+// of a large row) with the room of emBlockRoom, so that writing a large
+// message leaves nothing behind once it is written.
+const size_t kSqlHeader = 16;  // keeps the block's size; keeps the alignment
+
+void *sqlMalloc(int n)
+{
+    if (n <= 0)
+        return nullptr;
+    char *b = static_cast<char *>(malloc(emBlockRoom(size_t(n) + kSqlHeader)));
+    if (!b)
+        return nullptr;
+    *reinterpret_cast<size_t *>(b) = size_t(n);
+    return b + kSqlHeader;
+}
+
+void sqlFree(void *p)
+{
+    if (p)
+        free(static_cast<char *>(p) - kSqlHeader);
+}
+
+void *sqlRealloc(void *p, int n)
+{
+    if (!p)
+        return sqlMalloc(n);
+    if (n <= 0) {
+        sqlFree(p);
+        return nullptr;
+    }
+    char *b = static_cast<char *>(realloc(static_cast<char *>(p) - kSqlHeader, emBlockRoom(size_t(n) + kSqlHeader)));
+    if (!b)
+        return nullptr;
+    *reinterpret_cast<size_t *>(b) = size_t(n);
+    return b + kSqlHeader;
+}
+
+int sqlSize(void *p)
+{
+    return p ? int(*reinterpret_cast<size_t *>(static_cast<char *>(p) - kSqlHeader)) : 0;
+}
+
+int sqlRoundup(int n) { return (n + 7) & ~7; }
+int sqlInit(void *) { return SQLITE_OK; }
+void sqlShutdown(void *) {}
+
 // Table names come from the server: always written as quoted identifiers.
 std::string ident(const std::string &name)
 {
@@ -161,7 +218,9 @@ void b64EncodeInto(const std::string &in, std::string &out)
         out.clear();
         return;
     }
-    out.resize(4 * ((in.size() + 2) / 3) + 1);
+    const size_t room = 4 * ((in.size() + 2) / 3) + 1;
+    out.reserve(emBlockRoom(room));
+    out.resize(room);
     int n = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(&out[0]),
                             reinterpret_cast<const unsigned char *>(in.data()), static_cast<int>(in.size()));
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
@@ -181,6 +240,7 @@ void b64DecodeInto(const char *in, size_t size, std::string &out)
         out.clear();
         return;
     }
+    out.reserve(emBlockRoom(size / 4 * 3 + 1));
     out.resize(size / 4 * 3 + 1);
     int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(&out[0]), reinterpret_cast<const unsigned char *>(in),
                             static_cast<int>(size));
@@ -283,6 +343,12 @@ public:
         sqlite3_bind_text(m_s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    // Bound without a copy: v stays as it is until the statement has run.
+    Stmt &textInPlace(int i, const std::string &v)
+    {
+        sqlite3_bind_text(m_s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_STATIC);
+        return *this;
+    }
     Stmt &integer(int i, int v)
     {
         sqlite3_bind_int(m_s, i, v);
@@ -376,6 +442,7 @@ void forgetTables()
     g_counts.clear();
     g_tables.clear();
     g_orders.clear();
+    g_clientIds.clear();
     finalizeCachedStatements();
 }
 
@@ -425,6 +492,17 @@ ContentCheck checkContent(std::string &content, const char *expectedType)
         ++first;
     if (first == content.size() || content[first] != '{')
         return ContentPlain;
+    if (content.size() > jsonscan::kLiftAbove) {
+        // A large text is lifted out and the rest checked on its own.
+        static const char *const kData[] = {"data"};
+        std::string skeleton, text;
+        if (jsonscan::lift(content.data(), content.size(), kData, 1, skeleton, text)) {
+            const ContentCheck r = checkContent(skeleton, expectedType);
+            if (r == ContentData)
+                content.swap(text);
+            return r;
+        }
+    }
     json_t *root = json_loadb(content.data(), content.size(), 0, nullptr);
     if (!root)
         return ContentPlain;
@@ -461,6 +539,29 @@ bool isOwnMember(const std::string &kx, const std::string &emuser, const EMUserI
 
 // "0" and an empty text are the ids of received and not yet published rows.
 bool isRequestId(const std::string &msgId) { return !msgId.empty() && msgId != "0"; }
+
+// The client message id ("cmid") of a chat content text; empty without one.
+std::string clientIdOf(const std::string &content)
+{
+    if (content.find("\"cmid\"") == std::string::npos)
+        return std::string();
+    if (content.size() > jsonscan::kLiftAbove) {
+        // A large text is not parsed whole for its small id.
+        jsonscan::Span id;
+        std::string text;
+        if (jsonscan::member(content.data(), content.data() + content.size(), "cmid", id) && id.isString() &&
+            jsonscan::unescape(id, text))
+            return text;
+        return std::string();
+    }
+    json_t *root = json_loadb(content.data(), content.size(), 0, nullptr);
+    std::string id;
+    json_t *v = json_is_object(root) ? json_object_get(root, "cmid") : nullptr;
+    if (json_is_string(v))
+        id.assign(json_string_value(v), json_string_length(v));
+    json_decref(root);
+    return id;
+}
 
 // Commits of other connections to the file since this one opened it.
 sqlite3_int64 dataVersion()
@@ -540,6 +641,10 @@ int EMSqlite::im_storage_init(const char *path)
     }
     if (sqlite3_threadsafe() != 1)
         sqlite3_config(SQLITE_CONFIG_SERIALIZED);
+    // Before SQLite starts (refused, harmlessly, when it runs already).
+    static const sqlite3_mem_methods kMemory = {sqlMalloc, sqlFree,  sqlRealloc, sqlSize,
+                                                sqlRoundup, sqlInit, sqlShutdown, nullptr};
+    sqlite3_config(SQLITE_CONFIG_MALLOC, &kMemory);
     return sqlite3_initialize();
 }
 
@@ -760,11 +865,16 @@ int EMSqlite::im_sqlite_close()
 int EMSqlite::im_request_msg_uuid(const char *msgId)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
-    const std::string id = str(msgId);
+    return im_request_msg_uuid_in(m_grp, str(msgId));
+}
+
+int EMSqlite::im_request_msg_uuid_in(const std::string &table, const std::string &id)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
     if (!isRequestId(id))
         return 0;
     Stmt s;
-    if (!s.prepare("SELECT num FROM " + ident(m_grp) + " WHERE msgId = ?;")) {
+    if (!s.prepare("SELECT num FROM " + ident(table) + " WHERE msgId = ?;")) {
         logMsg("%s() not found msg: %s.", STORE_FN(im_request_msg_uuid), id.c_str());
         return 0;
     }
@@ -797,19 +907,27 @@ std::string EMSqlite::im_get_request_external_info(const char *emuserId)
 int EMSqlite::im_update_send_msg_status(std::string msgId, int num, int seq, int outcome)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
+    return im_update_send_msg_status_in(m_grp, msgId, num, seq, outcome);
+}
+
+int EMSqlite::im_update_send_msg_status_in(const std::string &table, const std::string &msgId, int num, int seq,
+                                           int outcome)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
     logMsg("%s() msgId: %s, num: %d, seq: %d", STORE_FN(im_update_send_msg_status), msgId.c_str(), num, seq);
-    if (!updateSendStatusLocked(msgId, num, seq, outcome)) {
+    if (!updateSendStatusLocked(table, msgId, num, seq, outcome)) {
         logProblem("status", "%s() error: %s", STORE_FN(im_update_send_msg_status), dbError());
         // The outcome must reach the row, or the message shows "sending" for ever.
         if (isFileProblem(lastCode()) && keepInMemoryLocked(dbError()))
-            updateSendStatusLocked(msgId, num, seq, outcome);
+            updateSendStatusLocked(table, msgId, num, seq, outcome);
     }
     return 0;
 }
 
-bool EMSqlite::updateSendStatusLocked(const std::string &msgId, int num, int seq, int outcome)
+bool EMSqlite::updateSendStatusLocked(const std::string &table, const std::string &msgId, int num, int seq,
+                                      int outcome)
 {
-    const std::string t = ident(m_grp);
+    const std::string t = ident(table);
     Stmt s;
     bool ok = true;
     // Only own rows (status 2 while being published) take a request id or a
@@ -964,19 +1082,24 @@ int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, boo
     if (chat)
         logMsg("num:%d, body seq: %d", n, body.seq);
     Stmt s;
-    // A batch builds the statement's text once for all its rows.
-    bool ok = seen && !seen->insertSql.empty() ? s.prepareCached(seen->insertSql) : s.prepareCached(insertSql(table));
+    // A batch builds the statement's text once for all its rows. A large row
+    // has a statement of its own: a kept one would keep the row's record.
+    bool ok;
+    if (content.size() > kLargeRow)
+        ok = s.prepare(insertSql(table));
+    else
+        ok = seen && !seen->insertSql.empty() ? s.prepareCached(seen->insertSql) : s.prepareCached(insertSql(table));
     if (ok) {
         s.integer(1, n + 1)
             .text(2, body.groupId)
             .integer(3, body.seq)
-            .text(4, content)
+            .textInPlace(4, content)
             .text(5, body.from)
             .text(6, body.time)
             .integer(7, body.status)
             .integer(8, body.type)
             .text(9, body.receiveId)
-            .text(10, name)
+            .textInPlace(10, name)
             .text(11, body.msgId)
             .integer(12, body.category)
             .text(13, body.externalInfo);
@@ -992,6 +1115,15 @@ int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, boo
     g_counts[table] = n + 1;
     if (seen && seen->read)
         seen->rows.emplace(body.groupId, body.seq);
+    if (chat) {
+        // A table whose client ids were read already learns the new row's.
+        auto known = g_clientIds.find(table);
+        if (known != g_clientIds.end()) {
+            const std::string id = clientIdOf(body.content);
+            if (!id.empty())
+                known->second.rows[id].push_back(sqlite3_last_insert_rowid(g_db));
+        }
+    }
     body.num = n + 1;
     if (assignedNum)
         *assignedNum = n + 1;
@@ -1000,7 +1132,7 @@ int EMSqlite::insertRowLocked(const std::string &table, EMMessageBody &body, boo
 
 // The body's texts stay as they are (a caller may try it again elsewhere);
 // its content and name are stored Base64-encoded.
-int EMSqlite::insertChatLocked(EMMessageBody &body, int *assignedNum, BatchSeen *seen)
+int EMSqlite::insertChatLocked(const std::string &table, EMMessageBody &body, int *assignedNum, BatchSeen *seen)
 {
     // The chat text only at debug level; message level shows its size (the
     // size text is made only when that line is written).
@@ -1013,9 +1145,16 @@ int EMSqlite::insertChatLocked(EMMessageBody &body, int *assignedNum, BatchSeen 
         // The batch's room for the encoded texts, reused row after row.
         b64EncodeInto(body.content, seen->content);
         b64EncodeInto(body.name, seen->name);
-        return insertRowLocked(m_grp, body, true, assignedNum, seen, seen->content, seen->name);
+        return insertRowLocked(table, body, true, assignedNum, seen, seen->content, seen->name);
     }
-    return insertRowLocked(m_grp, body, true, assignedNum, nullptr, b64Encode(body.content), b64Encode(body.name));
+    return insertRowLocked(table, body, true, assignedNum, nullptr, b64Encode(body.content), b64Encode(body.name));
+}
+
+// Each conversation keeps its rows in its own table; only a row that names
+// no conversation goes to the current one.
+std::string EMSqlite::chatTable(const EMMessageBody &body) const
+{
+    return body.groupId.empty() ? m_grp : body.groupId;
 }
 
 int EMSqlite::im_insert_message(EMMessageBody body)
@@ -1025,16 +1164,75 @@ int EMSqlite::im_insert_message(EMMessageBody body)
 
 int EMSqlite::im_insert_message(EMMessageBody body, int *assignedNum)
 {
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    const std::string table = chatTable(body);
+    return im_insert_message_into(table, std::move(body), assignedNum);
+}
+
+int EMSqlite::im_insert_message_into(const std::string &table, EMMessageBody body, int *assignedNum)
+{
     if (assignedNum)
         *assignedNum = 0;
     std::lock_guard<std::recursive_mutex> g(g_lock);
-    const int r = insertChatLocked(body, assignedNum);
+    const int r = insertChatLocked(table, body, assignedNum);
     if (r == EM_SQLITE_WRITE_FAILED && isFileProblem(lastCode()) && keepInMemoryLocked(dbError()))
-        return insertChatLocked(body, assignedNum);
+        return insertChatLocked(table, body, assignedNum);
+    return r;
+}
+
+int EMSqlite::im_insert_large_into(const std::string &table, EMMessageBody &body)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    logMsg("%s(): content: %s,  userId: %s, name: %s, seq: %d", STORE_FN(im_insert_message),
+           emContentForLog(body.content).c_str(), body.from.c_str(), body.name.c_str(), body.seq);
+    // While the row is written only its encoded form is held (SQLite makes
+    // one record of it); the text comes back from it afterwards.
+    std::string encoded = b64Encode(body.content);
+    std::string().swap(body.content);
+    const std::string name = b64Encode(body.name);
+    int r = insertRowLocked(table, body, true, nullptr, nullptr, encoded, name);
+    if (r == EM_SQLITE_WRITE_FAILED && isFileProblem(lastCode()) && keepInMemoryLocked(dbError()))
+        r = insertRowLocked(table, body, true, nullptr, nullptr, encoded, name);
+    b64DecodeInto(encoded.data(), encoded.size(), body.content);
+    if (r == EM_SQLITE_OK) {
+        auto known = g_clientIds.find(table);
+        const std::string id = known != g_clientIds.end() ? clientIdOf(body.content) : std::string();
+        if (!id.empty())
+            known->second.rows[id].push_back(sqlite3_last_insert_rowid(g_db));
+    }
     return r;
 }
 
 int EMSqlite::im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector<int> *results)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    // Each conversation's rows into its own table, a batch per table.
+    std::map<std::string, std::vector<size_t>> byTable;
+    for (size_t i = 0; i < bodies.size(); ++i)
+        byTable[chatTable(bodies[i])].push_back(i);
+    if (results)
+        results->assign(bodies.size(), EM_SQLITE_WRITE_FAILED);
+    int r = EM_SQLITE_OK;
+    for (auto &t : byTable) {
+        std::vector<EMMessageBody> part;
+        part.reserve(t.second.size());
+        for (size_t i : t.second)
+            part.push_back(std::move(bodies[i]));
+        std::vector<int> rs;
+        const int pr = im_insert_messages(t.first, part, &rs);
+        if (pr != EM_SQLITE_OK)
+            r = pr;
+        for (size_t k = 0; k < t.second.size(); ++k) {
+            bodies[t.second[k]] = std::move(part[k]);
+            if (results && k < rs.size())
+                (*results)[t.second[k]] = rs[k];
+        }
+    }
+    return r;
+}
+
+int EMSqlite::im_insert_messages(const std::string &table, std::vector<EMMessageBody> &bodies,
+                                 std::vector<int> *results)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     if (results)
@@ -1042,18 +1240,18 @@ int EMSqlite::im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector
     if (!exec("BEGIN IMMEDIATE;")) {
         logProblem("begin", "%s() begin: %s", STORE_FN(im_insert_messages), dbError());
         if (isFileProblem(lastCode()) && keepInMemoryLocked(dbError()))
-            return im_insert_messages(bodies, results);
+            return im_insert_messages(table, bodies, results);
         return EM_SQLITE_WRITE_FAILED;
     }
     std::vector<int> rs(bodies.size(), EM_SQLITE_WRITE_FAILED);
     BatchSeen seen;
-    seen.read = readBatchSeenLocked(m_grp, bodies, seen);
-    seen.insertSql = insertSql(m_grp);
+    seen.read = readBatchSeenLocked(table, bodies, seen);
+    seen.insertSql = insertSql(table);
     for (size_t i = 0; i < bodies.size(); ++i) {
         // Stored as it is: only its number changes, and that only once stored.
         EMMessageBody &body = bodies[i];
         int num = 0;
-        rs[i] = insertChatLocked(body, &num, &seen);
+        rs[i] = insertChatLocked(table, body, &num, &seen);
         if (rs[i] == EM_SQLITE_WRITE_FAILED && isFileProblem(lastCode()) && m_fallback && !m_inMemory) {
             // The file refuses the batch: it goes whole into the session's memory store.
             const std::string why = dbError();
@@ -1062,7 +1260,7 @@ int EMSqlite::im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector
             for (auto &b : bodies)
                 b.num = 0;
             if (keepInMemoryLocked(why.c_str()))
-                return im_insert_messages(bodies, results);
+                return im_insert_messages(table, bodies, results);
             return EM_SQLITE_WRITE_FAILED;
         }
     }
@@ -1075,7 +1273,7 @@ int EMSqlite::im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector
         for (auto &b : bodies)
             b.num = 0;
         if (fileProblem && keepInMemoryLocked(why.c_str()))
-            return im_insert_messages(bodies, results);
+            return im_insert_messages(table, bodies, results);
         return EM_SQLITE_WRITE_FAILED;
     }
     if (results)
@@ -1114,6 +1312,7 @@ int EMSqlite::im_delete_table(const char *table)
     const std::string t = str(table);
     g_counts.erase(t);
     g_tables.erase(t);
+    g_clientIds.erase(t);
     finalizeCachedStatements();
     if (!exec("DROP TABLE IF EXISTS " + ident(t) + ";")) {
         logErr("%s() delete TABLE: %s failed: %s", STORE_FN(im_delete_table), t.c_str(), dbError());
@@ -1188,12 +1387,17 @@ const std::vector<sqlite3_int64> *EMSqlite::orderLocked(const std::string &table
         }
     };
     std::vector<Key> keys;
-    sqlite3_int64 seen = 0; // the highest server seq among the rows written so far
+    // The highest server seq among the rows written so far; a row written
+    // before any numbered one stands before them all.
+    sqlite3_int64 seen = std::numeric_limits<sqlite3_int64>::min();
     int rc;
     while ((rc = s.step()) == SQLITE_ROW) {
         const sqlite3_int64 rowid = s.colInt64(0);
         const sqlite3_int64 seq = s.colInt64(1);
-        const bool numbered = seq > 0 && s.colInt(2) == EM_MESSAGE_TYPE_GROUP;
+        // Seqs below 0 are those of a numbering the server gave up (a
+        // restart that numbered the conversation anew): still numbered,
+        // and before every row of the numbering that followed.
+        const bool numbered = seq != 0 && s.colInt(2) == EM_MESSAGE_TYPE_GROUP;
         if (numbered) {
             keys.push_back(Key{seq, 0, rowid});
             seen = seq > seen ? seq : seen;
@@ -1643,6 +1847,175 @@ int EMSqlite::im_get_request_grp_member_name(const char *id, const char *kxuserI
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     return memberByKxLocked(str(id), str(kxuserId), out);
+}
+
+// ------------------------------------------------------------------ own rows, client ids, numberings
+
+bool EMSqlite::rowByRowid(const std::string &table, long long rowid, EMMessageBody *out)
+{
+    Stmt s;
+    if (!s.prepareCached("SELECT * FROM " + ident(table) + " WHERE rowid = ?;") || s.columns() < kChatColumnCount)
+        return false;
+    s.int64(1, rowid);
+    if (s.step() != SQLITE_ROW)
+        return false;
+    if (out)
+        readRow(s, *out);
+    return true;
+}
+
+int EMSqlite::rawRow(const std::string &table, int num, EMMessageBody *out)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    Stmt s;
+    if (!s.prepare("SELECT * FROM " + ident(table) + " WHERE num = ?;") || s.columns() < kChatColumnCount)
+        return EM_SQLITE_EMPTY;
+    s.integer(1, num);
+    if (s.step() != SQLITE_ROW)
+        return EM_SQLITE_EMPTY;
+    if (out)
+        readRow(s, *out);
+    return EM_SQLITE_OK;
+}
+
+bool EMSqlite::findByClientId(const std::string &table, const std::string &from, const std::string &cmid,
+                              EMMessageBody *out)
+{
+    if (cmid.empty())
+        return false;
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    auto known = g_clientIds.find(table);
+    if (known == g_clientIds.end()) {
+        // Read once: only rows whose content names a client id count.
+        ClientIds ids;
+        Stmt s;
+        if (!s.prepare("SELECT rowid, content FROM " + ident(table) + ";"))
+            return false;
+        std::string content;
+        while (s.step() == SQLITE_ROW) {
+            s.decodedInto(1, content);
+            const std::string id = clientIdOf(content);
+            if (!id.empty())
+                ids.rows[id].push_back(s.colInt64(0));
+        }
+        known = g_clientIds.emplace(table, std::move(ids)).first;
+    }
+    auto hit = known->second.rows.find(cmid);
+    if (hit == known->second.rows.end())
+        return false;
+    EMMessageBody row;
+    for (sqlite3_int64 rowid : hit->second) {
+        if (rowByRowid(table, rowid, &row) && row.from == from && clientIdOf(row.content) == cmid) {
+            if (out)
+                *out = row;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EMSqlite::settleOwnRow(const std::string &table, int num, int seq)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    Stmt s;
+    const bool ok = s.prepare("UPDATE " + ident(table) + " SET status = 0,seq = ? where num = ? and status in (2, 3);") &&
+                    s.integer(1, seq).integer(2, num).run();
+    if (!ok)
+        logProblem("status", "%s() error: %s", STORE_FN(im_update_send_msg_status), dbError());
+    return ok && sqlite3_changes(g_db) > 0;
+}
+
+bool EMSqlite::republishOwnRow(const std::string &table, int num, const std::string &msgId)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    Stmt s;
+    const bool ok = s.prepare("UPDATE " + ident(table) + " SET status = 2,msgId = ? where num = ? and status = 3;") &&
+                    s.text(1, msgId).integer(2, num).run();
+    if (!ok)
+        logProblem("status", "%s() error: %s", STORE_FN(im_update_send_msg_status), dbError());
+    return ok && sqlite3_changes(g_db) > 0;
+}
+
+int EMSqlite::maxSeq(const std::string &group, const std::vector<std::string> &tables)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    int top = 0;
+    for (const std::string &t : tables) {
+        Stmt s;
+        if (!s.prepare("SELECT max(seq) FROM " + ident(t) + " WHERE groupId = ? and seq > 0;"))
+            continue;
+        s.text(1, group);
+        if (s.step() == SQLITE_ROW && s.colInt(0) > top)
+            top = s.colInt(0);
+    }
+    return top;
+}
+
+bool EMSqlite::rowAtSeq(const std::string &group, int seq, const std::vector<std::string> &tables,
+                        EMMessageBody *out)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    for (const std::string &t : tables) {
+        Stmt s;
+        if (!s.prepare("SELECT * FROM " + ident(t) + " WHERE groupId = ? and seq = ? Limit 1;") ||
+            s.columns() < kChatColumnCount)
+            continue;
+        s.text(1, group).integer(2, seq);
+        if (s.step() == SQLITE_ROW) {
+            if (out)
+                readRow(s, *out);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EMSqlite::retireNumbering(const std::string &group, const std::vector<std::string> &tables)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    // One shift for all tables keeps the conversation's rows in their order
+    // across them; an earlier retired numbering moves down with it.
+    const int top = maxSeq(group, tables);
+    if (top <= 0)
+        return;
+    for (const std::string &t : tables) {
+        Stmt s;
+        if (!s.prepare("UPDATE " + ident(t) + " SET seq = seq - ? WHERE groupId = ? and seq != 0;"))
+            continue;
+        if (!s.integer(1, top + 1).text(2, group).run())
+            logProblem("renumber", "%s() error: %s", "em::engine::EMSqlite::retireNumbering", dbError());
+    }
+    logMsg("%s() %s: seqs up to %d retired", "em::engine::EMSqlite::retireNumbering", group.c_str(), top);
+}
+
+bool EMSqlite::retiredCopy(const std::string &table, const EMMessageBody &body)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    if (!g_tables.count(table) && countLocked(table) == 0)
+        return false;
+    Stmt s;
+    if (!s.prepareCached("SELECT 1 FROM " + ident(table) +
+                         " WHERE seq < 0 and groupId = ? and userId = ? and time = ? and content = ? Limit 1;"))
+        return false;
+    s.text(1, body.groupId).text(2, body.from).text(3, body.time).text(4, b64Encode(body.content));
+    return s.step() == SQLITE_ROW;
+}
+
+bool EMSqlite::isMember(const std::string &group, const std::string &emuserId)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    Stmt s;
+    if (!s.prepare("SELECT 1 FROM " + ident("member" + group) + " WHERE emuserId = ? Limit 1;"))
+        return false;
+    s.text(1, emuserId);
+    return s.step() == SQLITE_ROW;
+}
+
+void EMSqlite::markRead(const std::string &table)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    if (countLocked(table) > 0)
+        markAllReadLocked(table);
 }
 
 } // namespace engine

@@ -95,15 +95,61 @@ public:
     virtual void im_update_member_info(EMGroupMemberInfo m);
     virtual void im_update_msg_info(EMGroupMemberInfo m);
 
-    // Stores a chat message in the current conversation and reports the
-    // local number the insert gave it (0 when nothing was stored). Own
-    // messages take their number from here, never from an earlier count.
+    // Stores a chat message in its own conversation's table (the current
+    // conversation's when the message names none) and reports the local
+    // number the insert gave it (0 when nothing was stored). Own messages
+    // take their number from here, never from an earlier count.
     int im_insert_message(EMMessageBody body, int *assignedNum);
+    // The same into a table the caller chose (a private conversation with a
+    // member of the joined meeting is kept in the meeting's table).
+    int im_insert_message_into(const std::string &table, EMMessageBody body, int *assignedNum);
+    // The same for a row whose content is large: while it is written only
+    // the content's encoded form is held; body.content is given back after.
+    int im_insert_large_into(const std::string &table, EMMessageBody &body);
     // Stores a batch of received chat messages in one transaction; results[i]
     // is the result of bodies[i] as im_insert_message gives it, and each
     // stored body's num is set. The result is 0, or 5 when the transaction
-    // could not be committed (then nothing of the batch is stored).
+    // could not be committed (then nothing of the batch is stored). Without
+    // a table, the current conversation's.
     int im_insert_messages(std::vector<EMMessageBody> &bodies, std::vector<int> *results);
+    int im_insert_messages(const std::string &table, std::vector<EMMessageBody> &bodies, std::vector<int> *results);
+
+    // What im_update_send_msg_status and im_request_msg_uuid do, in a named table.
+    int im_update_send_msg_status_in(const std::string &table, const std::string &msgId, int num, int seq,
+                                     int outcome);
+    int im_request_msg_uuid_in(const std::string &table, const std::string &msgId);
+    // The row with that local number as stored (content not unpacked); 0, or 2 without one.
+    int rawRow(const std::string &table, int num, EMMessageBody *out);
+    // The row of that sender that carries that client message id (the
+    // "cmid" of its content); false when there is none.
+    bool findByClientId(const std::string &table, const std::string &from, const std::string &cmid,
+                        EMMessageBody *out);
+    // An own row (sending or failed) that the server turned out to have:
+    // acknowledged with the server's seq.
+    bool settleOwnRow(const std::string &table, int num, int seq);
+    // A failed own row published again under a new request id: sending again.
+    bool republishOwnRow(const std::string &table, int num, const std::string &msgId);
+
+    // The numbering of a conversation: its rows are those whose groupId is
+    // `group`, in the tables given (its chat and whiteboard tables, and the
+    // meeting's for a private conversation).
+    // The highest seq of its current numbering (0 when none is stored).
+    int maxSeq(const std::string &group, const std::vector<std::string> &tables);
+    // The row with that seq, content as stored; false when none.
+    bool rowAtSeq(const std::string &group, int seq, const std::vector<std::string> &tables, EMMessageBody *out);
+    // The server numbers the conversation anew: the rows of the numbering
+    // so far move below it (their seqs become negative, in the same order),
+    // so that the new numbering's rows follow them and are not taken for
+    // copies of them.
+    void retireNumbering(const std::string &group, const std::vector<std::string> &tables);
+    // Whether a row of a retired numbering is this message (the same sender,
+    // time and stored content): a server that numbered its messages anew
+    // sends them again under new seqs.
+    bool retiredCopy(const std::string &table, const EMMessageBody &body);
+    // Marks every received row of the table read.
+    void markRead(const std::string &table);
+    // Whether the conversation's member table names that user (online or not).
+    bool isMember(const std::string &group, const std::string &emuserId);
 
     // Opens im.db for a sign-in. A file that is no sound database is moved
     // aside ("im.db.corrupt-<time>") and made anew; when no file can be used
@@ -135,7 +181,9 @@ private:
         std::string insertSql;
         std::string content, name;
     };
-    int insertChatLocked(EMMessageBody &body, int *assignedNum, BatchSeen *seen = nullptr);
+    int insertChatLocked(const std::string &table, EMMessageBody &body, int *assignedNum, BatchSeen *seen = nullptr);
+    std::string chatTable(const EMMessageBody &body) const;
+    bool rowByRowid(const std::string &table, long long rowid, EMMessageBody *out);
     static std::string insertSql(const std::string &table);
     // content and name are bound in place of the body's own (the encoded texts).
     int insertRowLocked(const std::string &table, EMMessageBody &body, bool chat, int *assignedNum,
@@ -162,7 +210,7 @@ private:
     bool soundLocked();
     bool moveAsideLocked();
     bool keepInMemoryLocked(const char *whyText);
-    bool updateSendStatusLocked(const std::string &msgId, int num, int seq, int outcome);
+    bool updateSendStatusLocked(const std::string &table, const std::string &msgId, int num, int seq, int outcome);
     void report(int problem, const std::string &detail);
 
     OwnUserFn m_ownUser;

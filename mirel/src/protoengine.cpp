@@ -8,6 +8,7 @@
 #include "em_os.h"
 #include "em_reply_handlers.h"
 #include "em_utils.h"
+#include "jsonscan.h"
 #include "wsprotocol.h"
 
 namespace em {
@@ -355,6 +356,10 @@ int EMEngine::connect(const char *host, const char *path, int port)
         m_port = port;
     }
     m_autoRelogin = true;
+    {
+        std::lock_guard<std::recursive_mutex> g(m_engineLock);
+        m_unreachableTold = false;
+    }
     m_notifier.start();
     m_futures.start();
     start();
@@ -690,6 +695,7 @@ void EMEngine::process(EMThreadMsgPtr msg)
         return;
     case EM_MSG_WS_CONNECTED:
         logMessage("%s: recv EM_MSG_WS_CONNECTED", kFnProcess);
+        m_unreachableTold = false;
         m_state = CONNECTED;
         setTimer(0);
         sendHi();
@@ -698,17 +704,29 @@ void EMEngine::process(EMThreadMsgPtr msg)
     case EM_MSG_WS_DISCONNECTED:
         logMessage("%s: recv EM_MSG_WS_DISCONNECTED", kFnProcess);
         handleDisconnect();
+        m_unreachableTold = true;
         m_notifier.postMsg(msg);
+        return;
+    case EM_MSG_WS_CONNECT_FAILED:
+        // A connection that cannot be made is told like one that was lost,
+        // once: the application shows that the network is unavailable. The
+        // transport goes on trying with its own spacing.
+        logMessage("%s: recv EM_MSG_WS_CONNECT_FAILED", kFnProcess);
+        if (!m_unreachableTold && m_autoRelogin.load()) {
+            m_unreachableTold = true;
+            EMError error;
+            error.type = EM_ERROR_TYPE_CONNECTION_LOST;
+            error.code = 503;
+            error.reason = "unreachable";
+            postEvent(EM_MSG_NOTIFIER_ERROR_INFO, std::make_shared<EMEventErrorInfo>(error));
+            m_notifier.postMsg(EMThreadMsg::create(EM_MSG_WS_DISCONNECTED));
+        }
         return;
     case EM_MSG_WS_RECV_MSG: {
         auto frame = msg->payloadAs<EMWebsocketMsg>();
         if (!frame)
             return;
-        // What the frame is, not what it says: chat and whiteboard texts stay
-        // out of the log below debug level (dispatchRawMessage logs it whole there).
-        logMessage("%s: recv EM_MSG_WS_RECV_MSG: %s", kFnProcess,
-                   EMRestApi::summaryForLog(frame->frameText()).c_str());
-        dispatchRawMessage(*frame);
+        receiveFrame(*frame);
         return;
     }
     case EM_MSG_WS_SEND_MSG_TIMEOUT: {
@@ -723,16 +741,56 @@ void EMEngine::process(EMThreadMsgPtr msg)
     }
 }
 
+// A large data frame's text is lifted out before the frame is parsed, and
+// the frame's buffer goes as soon as it is: the text then travels on alone,
+// moved rather than copied, so a message costs about its own size once.
+void EMEngine::receiveFrame(EMWebsocketMsg &frame)
+{
+    static const char *const kContent[] = {"data", "content"};
+    const size_t size = size_t(frame.frameLength());
+    std::string skeleton, content;
+    if (size > jsonscan::kLiftAbove && frame.frame() &&
+        jsonscan::lift(frame.frame(), size, kContent, 2, skeleton, content)) {
+        frame.freeBuffer();
+        logMessage("%s: recv EM_MSG_WS_RECV_MSG: %s", kFnProcess, EMRestApi::summaryForLog(skeleton, size).c_str());
+        EMServerMessage parsed;
+        if (EMRestApi::convert(skeleton, parsed) != EMRestApi::kOk) {
+            logMessage("%s: decoding message failed.", "em::engine::EMEngine::dispatchRawMessage");
+            return;
+        }
+        if (parsed.kind == EMServerMessage::kData)
+            parsed.data.content = std::move(content);
+        dispatchParsed(parsed);
+        return;
+    }
+    // What the frame is, not what it says: chat and whiteboard texts stay
+    // out of the log below debug level (dispatchRawMessage logs it whole there).
+    const std::string text = frame.frameText();
+    frame.freeBuffer();
+    logMessage("%s: recv EM_MSG_WS_RECV_MSG: %s", kFnProcess, EMRestApi::summaryForLog(text).c_str());
+    dispatchText(text);
+}
+
 void EMEngine::dispatchRawMessage(const EMWebsocketMsg &message)
 {
+    dispatchText(message.frameText());
+}
+
+void EMEngine::dispatchText(const std::string &text)
+{
     static const char kFn[] = "em::engine::EMEngine::dispatchRawMessage";
-    const std::string text = message.frameText();
     logDebug("%s: dispatchRawMessage %s", kFn, EMRestApi::forLog(text).c_str());
     EMServerMessage parsed;
     if (EMRestApi::convert(text, parsed) != EMRestApi::kOk) {
         logMessage("%s: decoding message failed.", kFn);
         return;
     }
+    dispatchParsed(parsed);
+}
+
+void EMEngine::dispatchParsed(EMServerMessage &parsed)
+{
+    static const char kFn[] = "em::engine::EMEngine::dispatchRawMessage";
     switch (parsed.kind) {
     case EMServerMessage::kCtrl: {
         const MsgServerCtrl &ctrl = parsed.ctrl;
@@ -762,7 +820,7 @@ void EMEngine::dispatchRawMessage(const EMWebsocketMsg &message)
             return;
         }
         if (EMTopicPtr topic = topicRef(parsed.data.topic))
-            topic->routeData(parsed.data);
+            topic->routeOwnedData(std::move(parsed.data));
         return;
     }
     case EMServerMessage::kPres: {

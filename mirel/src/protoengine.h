@@ -115,6 +115,10 @@ public:
     virtual void noteFnToAllTopics() override;
     virtual void reconnect();
     virtual void dispatchRawMessage(const EMWebsocketMsg &message);
+    // A received frame: parsed (its buffer freed once read) and dispatched.
+    void receiveFrame(EMWebsocketMsg &frame);
+    void dispatchText(const std::string &text);
+    void dispatchParsed(EMServerMessage &parsed);
     virtual void note(const std::string &topic, const std::string &what, int seq);
     virtual int checkCore();
     virtual std::string nextMessageId();
@@ -205,6 +209,10 @@ private:
     std::unique_ptr<EMMEMStorage> m_storage;
     std::atomic<bool> m_userFlag{false};
     std::atomic<bool> m_autoRelogin{true};
+    // The application was told that the server cannot be reached (a lost
+    // connection or a failed attempt); further failed attempts stay quiet
+    // until a connection is made again.
+    bool m_unreachableTold = false;
 };
 
 } // namespace engine

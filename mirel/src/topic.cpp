@@ -40,7 +40,12 @@ void EMTopicListener::onTopicLeft(bool, int, const std::string &) {}
 
 void EMTopicListener::onData(const MsgServerData &data)
 {
-    m_topic->engine()->postEvent(EM_MSG_NOTIFIER_TOPIC_MSG_INFO, std::make_shared<MsgServerData>(data));
+    onOwnedData(MsgServerData(data));
+}
+
+void EMTopicListener::onOwnedData(MsgServerData &&data)
+{
+    m_topic->engine()->postEvent(EM_MSG_NOTIFIER_TOPIC_MSG_INFO, std::make_shared<MsgServerData>(std::move(data)));
 }
 
 void EMTopicListener::onAllMessagesReceived(const std::string &topic, int count)
@@ -91,16 +96,27 @@ void EMTopic::routeMetaDesc(const MsgServerMeta &meta)
 
 void EMTopic::deliverLocked(const MsgServerData &data)
 {
+    deliverLocked(MsgServerData(data));
+}
+
+void EMTopic::deliverLocked(MsgServerData &&data)
+{
     if (data.seq > m_maxDelivered)
         m_maxDelivered = data.seq;
     if (data.seq > 0 && (m_batchLowest == 0 || data.seq < m_batchLowest))
         m_batchLowest = data.seq;
     m_desc.seq = data.seq;
     noteRecv(data.seq);
-    m_listener->onData(data);
+    m_listener->onOwnedData(std::move(data));
 }
 
 void EMTopic::routeData(const MsgServerData &data)
+{
+    routeOwnedData(MsgServerData(data));
+}
+
+// The message is moved on, never copied: its text may be large.
+void EMTopic::routeOwnedData(MsgServerData &&data)
 {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     logMessage("%s: %d", "em::engine::EMTopic::routeData", data.seq);
@@ -111,17 +127,18 @@ void EMTopic::routeData(const MsgServerData &data)
         m_listener->onAllMessagesReceived(m_name, m_counter.expected);
     }
     if (m_type == TOPIC_P2P) {
-        deliverLocked(data);
+        deliverLocked(std::move(data));
         return;
     }
     if (m_subs.count(data.from)) {
         if (m_storage)
             m_storage->storeData(data);
-        deliverLocked(data);
+        deliverLocked(std::move(data));
         return;
     }
     logMessage("%s, push msg to data queue user %s", "em::engine::EMTopic::routeData", data.from.c_str());
-    m_pendingData[data.from].push_back(data);
+    const std::string from = data.from;
+    m_pendingData[from].push_back(std::move(data));
     ++m_heldCount;
     if (m_heldCount > kMaxHeldData) {
         // Held data is bounded: the oldest held message goes on without its
@@ -134,14 +151,14 @@ void EMTopic::routeData(const MsgServerData &data)
                 oldest = it;
         }
         if (oldest != m_pendingData.end()) {
-            MsgServerData first = oldest->second.front();
+            MsgServerData first = std::move(oldest->second.front());
             oldest->second.pop_front();
             if (oldest->second.empty())
                 m_pendingData.erase(oldest);
             --m_heldCount;
             logWarning("%s: held data full, deliver seq %d of user %s", "em::engine::EMTopic::routeData",
                        first.seq, first.from.c_str());
-            deliverLocked(first);
+            deliverLocked(std::move(first));
         }
     }
     // One member query answers for every unknown sender.
@@ -225,8 +242,8 @@ void EMTopic::processSub(Subscription sub)
         waiting.swap(it->second);
         m_pendingData.erase(it);
         m_heldCount -= waiting.size() <= m_heldCount ? waiting.size() : m_heldCount;
-        for (const MsgServerData &d : waiting)
-            deliverLocked(d);
+        for (MsgServerData &d : waiting)
+            deliverLocked(std::move(d));
     }
 }
 

@@ -43,6 +43,8 @@ public:
     virtual void onText(const std::string &) {}
     virtual void onTopicLeft(bool unsubscribed, int code, const std::string &text);
     virtual void onData(const MsgServerData &data);
+    // The same, taking the message over (its text is not copied).
+    void onOwnedData(MsgServerData &&data);
     virtual void onAllMessagesReceived(const std::string &topic, int count);
     virtual void onSubscription(const Subscription &sub);
     virtual void onTexts(const std::vector<std::string> &) {}
@@ -71,6 +73,8 @@ public:
 
     virtual void routeMeta(const MsgServerMeta &meta);
     virtual void routeData(const MsgServerData &data);
+    // The same, taking the message over (its text is not copied).
+    void routeOwnedData(MsgServerData &&data);
     virtual void routeMetaDesc(const MsgServerMeta &meta);
     virtual void routeMetaSub(const MsgServerMeta &meta);
     virtual void setListener(EMTopicListener *listener);
@@ -137,6 +141,7 @@ public:
 protected:
     // Hands one data message on: seq mark, receipt note, listener.
     void deliverLocked(const MsgServerData &data);
+    void deliverLocked(MsgServerData &&data);
     GetQuery descPart();
     void subPart(GetQuery &q);
     void dataPart(GetQuery &q, int since, int before);

@@ -117,6 +117,7 @@ int EMWebsocketMsg::appendToBuffer(const char *data, int length)
         size_t capacity = m_capacity < 64 ? 64 : m_capacity;
         while (capacity < wanted)
             capacity *= 2;
+        capacity = emBlockRoom(capacity);
         char *buf = static_cast<char *>(emRealloc(m_buffer, capacity));
         if (!buf) {
             logWarning("%s: malloc buffer failed. len: %d", "em::engine::EMWebsocketMsg::appendToBuffer",

@@ -793,6 +793,11 @@ std::string EMRestApi::forLog(const std::string &t)
 
 std::string EMRestApi::summaryForLog(const std::string &frame)
 {
+    return summaryForLog(frame, frame.size());
+}
+
+std::string EMRestApi::summaryForLog(const std::string &frame, size_t size)
+{
     std::string out = "{";
     json_t *root = json_loadb(frame.data(), frame.size(), JSON_DISABLE_EOF_CHECK, nullptr);
     const char *kind = nullptr;
@@ -806,7 +811,7 @@ std::string EMRestApi::summaryForLog(const std::string &frame)
         }
     }
     out += kind ? kind : "unknown";
-    out += ", size: " + std::to_string(frame.size());
+    out += ", size: " + std::to_string(size);
     if (json_is_object(body)) {
         // Only fields that name or count things; never content, desc or params.
         for (const char *key : {"id", "topic", "seq", "code", "what", "src"}) {

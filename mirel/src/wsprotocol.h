@@ -82,6 +82,8 @@ public:
     // "{data, size: 120, topic: grpC, seq: 7}". A frame that is not a JSON
     // object shows as "{unknown, size: N}".
     static std::string summaryForLog(const std::string &frame);
+    // The same for a frame whose large text was lifted out (`size`: the frame's own size).
+    static std::string summaryForLog(const std::string &skeleton, size_t size);
 };
 
 } // namespace engine

@@ -215,16 +215,28 @@ void EMWebsocketClient::sendMsg(EMWebsocketMsgPtr msg)
 
 void EMWebsocketClient::wake()
 {
-    std::lock_guard<std::mutex> g(m_wakeLock);
-    m_woken = true;
-    m_idleWake.notify_one();
-    // A burst of posts while the loop sleeps costs one cancel (a pipe write
-    // and a poll wake-up), not one per post: while one is still to be taken
-    // the loop is bound to come round and see the queue.
-    if (m_wakeContext && !m_cancelPending) {
-        m_cancelPending = true;
-        lws_cancel_service(m_wakeContext);
+    bool cancel = false;
+    {
+        std::lock_guard<std::mutex> g(m_wakeLock);
+        m_woken = true;
+        m_idleWake.notify_one();
+        // A burst of posts while the loop sleeps costs one cancel (a pipe write
+        // and a poll wake-up), not one per post: while one is still to be taken
+        // the loop is bound to come round and see the queue.
+        if (m_wakeContext && !m_cancelPending) {
+            m_cancelPending = true;
+            cancel = true;
+        }
     }
+    if (!cancel)
+        return;
+    // Not under m_wakeLock: the loop, woken at once, takes that lock to note
+    // the cancel and would otherwise wait for this thread to finish its call.
+    // The context cannot go meanwhile: clear() takes m_cancelLock before
+    // destroying it.
+    std::lock_guard<std::mutex> c(m_cancelLock);
+    if (m_cancelContext)
+        lws_cancel_service(m_cancelContext);
 }
 
 std::unique_lock<std::recursive_mutex> EMWebsocketClient::lockContext()
@@ -313,8 +325,10 @@ int EMWebsocketClient::connect(const char *host, const char *path, int port)
     logMessage("%s Creating libwebsocket m_context succeed. secure: %d, ca_path: %s", fn, int(secure),
                m_rootCA.c_str());
     {
+        std::lock_guard<std::mutex> c(m_cancelLock);
         std::lock_guard<std::mutex> w(m_wakeLock);
         m_wakeContext = m_context;
+        m_cancelContext = m_context;
         m_cancelPending = false;
     }
     m_tick = new Tick;
@@ -345,8 +359,10 @@ void EMWebsocketClient::clear()
     if (m_context) {
         struct lws_context *ctx = m_context;
         {
+            std::lock_guard<std::mutex> c(m_cancelLock);
             std::lock_guard<std::mutex> w(m_wakeLock);
             m_wakeContext = nullptr;
+            m_cancelContext = nullptr;
             m_cancelPending = false;
         }
         m_context = nullptr;
@@ -525,16 +541,15 @@ int EMWebsocketClient::sendQueue()
         return -1;
     while (true) {
         EMWebsocketMsgPtr msg;
-        size_t queued;
         {
             std::lock_guard<std::mutex> g(m_queueLock);
             if (m_queue.empty())
                 return 0;
             msg = m_queue.front();
-            queued = m_queue.size();
         }
-        if (lws_send_pipe_choked(m_wsi))
-            return int(queued);
+        // Called from the writable callback, which may always write one frame
+        // (libwebsockets keeps what the socket does not take): asking whether
+        // the socket is choked would only cost a poll of it per frame.
         if (msg->serialize() != 0) {
             logWarning("%s serialize msg failed. msg: %s", "em::engine::EMWebsocketClient::sendQueue",
                        msg->toString().c_str());
@@ -669,6 +684,9 @@ int EMWebsocketClient::handleCallback(struct lws *wsi, int reason, void *user, v
             m_wsi = nullptr;
             dropPartial();
             setState(kWanted, kCallback);
+            // Refused, a handshake refused, or one that never completed:
+            // the engine tells the application the same in every case.
+            post(EM_MSG_WS_CONNECT_FAILED);
         }
         return 0;
     case LWS_CALLBACK_CLIENT_CLOSED:
@@ -686,8 +704,13 @@ int EMWebsocketClient::handleCallback(struct lws *wsi, int reason, void *user, v
             m_wsi = nullptr;
             m_inFlight.reset();
             dropPartial();
-            if (m_state.load() == kConnecting || m_state.load() == kConnected)
+            const bool attempt = m_state.load() == kConnecting;
+            if (attempt || m_state.load() == kConnected)
                 setState(kWanted, kCallback);
+            // A handshake that never completed ends here, timed out, without
+            // a connection error: a failed attempt like any other.
+            if (attempt)
+                post(EM_MSG_WS_CONNECT_FAILED);
         }
         return 0;
     case LWS_CALLBACK_CLIENT_ESTABLISHED:

@@ -140,6 +140,11 @@ private:
     // libwebsockets); cleared before the context is destroyed.
     std::mutex m_wakeLock;
     struct lws_context *m_wakeContext = nullptr;
+    // The context a waking thread cancels the service wait of, guarded by
+    // m_cancelLock (taken outside m_wakeLock): clear() takes it before the
+    // context is destroyed.
+    std::mutex m_cancelLock;
+    struct lws_context *m_cancelContext = nullptr;
     // Wakes the loop while it has no context to service (idle state).
     std::condition_variable m_idleWake;
     bool m_woken = false; // guarded by m_wakeLock

@@ -110,4 +110,20 @@ MIREL_API em::engine::IEMEngine *createEMEngineManager();
 // Destroys an engine made by createEMEngine; null does nothing.
 MIREL_API void deleteEMEngine(em::engine::IEMEngine *engine);
 MIREL_API void deleteEMEngineManager(em::engine::IEMEngine *engine);
+// Publishes a failed own chat message again: the row with local number `num`
+// of the conversation table `table` (the one its number belongs to) goes back
+// to "being published" (status 2) and goes out as stored, under the same
+// client message id, so that a server or a receiver that already has the
+// message keeps one copy. The outcome arrives as for any send
+// (onMessageSendSucceed or onEMError type 7, with the same num). 0 when it
+// went out or waits for its private conversation's join; 1 without an
+// engine; 2 when it is being published (its outcome is still to come); 3 when
+// the server has it already (acknowledged, or settled by the server's copy);
+// 4 when the table has no own message of that number.
+MIREL_API int resendEMMessage(em::engine::IEMEngine *engine, const char *table, int num);
+// 1 when the chat rows of that conversation are kept in the joined meeting's
+// table (the meeting itself, or a private conversation with one of its
+// members, online or not), so the meeting's chat shows and counts them; 0 for
+// a conversation kept in a table of its own, and without an engine.
+MIREL_API int isEMMeetingConversation(em::engine::IEMEngine *engine, const char *conversationId);
 }

@@ -47,7 +47,8 @@ TEST_P(ExportedFunction, IsVisibleUnderItsPlainName)
 INSTANTIATE_TEST_SUITE_P(Boundary, ExportedFunction,
                          ::testing::Values("createEMEngine", "createEMEngineManager",
                                            "deleteEMEngine", "deleteEMEngineManager",
-                                           "createEWBEngine", "deleteEWBEngine"));
+                                           "createEWBEngine", "deleteEWBEngine", "resendEMMessage",
+                                           "isEMMeetingConversation"));
 
 // Internals stay hidden so the program cannot come to depend on them.
 TEST_F(SharedLibrary, InternalFunctionsAreHidden)

@@ -113,6 +113,7 @@ protected:
         emLogSetLevel(nullptr, 0x38);
         EMLog::set_log_collection_path(nullptr);
         EMLog::set_log_collection_prefix(nullptr);
+        EMLog::set_console_log_level(0);
         emLogSetHandler(emLogConsoleHandler);
     }
 };
@@ -347,7 +348,8 @@ TEST_F(LogTest, CompressWhileWriting)
     EXPECT_EQ(packs, 20);
 }
 
-// The default handler writes one line per record to standard error.
+// The default handler writes one line per record to standard error, once
+// the application asks for the console; until then it writes nothing.
 TEST(LogConsole, LineFormatOnStandardError)
 {
     std::string path = freshFolder("console") + "/stderr.txt";
@@ -357,8 +359,13 @@ TEST(LogConsole, LineFormatOnStandardError)
     ASSERT_NE(f, nullptr);
     ::dup2(::fileno(f), 2);
     emLogSetHandler(emLogConsoleHandler);
+    emLogWarning("[mirel::Console]", "not asked for %d", 1);
+    emLogError(nullptr, "not asked for");
+    EMLog::set_console_log_level(8);
     emLogWarning("[mirel::Console]", "value %d", 42);
     emLogError(nullptr, "bare");
+    EMLog::set_console_log_level(0);
+    emLogError(nullptr, "off again");
     std::fflush(stderr);
     ::dup2(saved, 2);
     ::close(saved);

@@ -135,9 +135,14 @@ TEST_F(EngineTest, JoinPublishAcknowledgeStoresTheRow)
     json_error_t e;
     json_t *content = json_loads(pub->str("content").c_str(), 0, &e);
     ASSERT_TRUE(json_is_object(content));
-    EXPECT_EQ(json_object_size(content), 3u);
+    // The text, its kind and version, and the message's client id (which a
+    // resend carries again).
+    EXPECT_EQ(json_object_size(content), 4u);
     EXPECT_STREQ(json_string_value(json_object_get(content, "type")), "txt");
     EXPECT_STREQ(json_string_value(json_object_get(content, "data")), "hi there");
+    const char *clientId = json_string_value(json_object_get(content, "cmid"));
+    ASSERT_NE(clientId, nullptr);
+    EXPECT_EQ(std::string(clientId).size(), 32u);
     EXPECT_EQ(json_integer_value(json_object_get(content, "data_version")), 1);
     json_decref(content);
 
@@ -245,7 +250,8 @@ TEST_F(EngineTest, HistoryWalksBackWithBeforeUntilTheFirstMessage)
         complete |= p.groupId == "grpH" && p.isAllMessagesReceived;
     EXPECT_TRUE(complete);
     EXPECT_EQ(engine->getConversationMessageCount("grpH"), 60);
-    EXPECT_EQ(engine->getConversationUnreadMessageCount("grpH"), 60);
+    // What the join brings was said before it: history, not unread.
+    EXPECT_EQ(engine->getConversationUnreadMessageCount("grpH"), 0);
 
     Frames f(frames());
     auto subs = f.of("sub");
@@ -265,13 +271,13 @@ TEST_F(EngineTest, HistoryWalksBackWithBeforeUntilTheFirstMessage)
     ASSERT_EQ(befores.size(), 1u);
     EXPECT_EQ(befores[0], 13);
 
-    // Received messages are stored as their plain text with status 1; the
-    // whole history is there once.
+    // Received messages are stored as their plain text, the history of a
+    // join read (status 0); the whole history is there once.
     auto stored = rows("grpH");
     ASSERT_EQ(stored.size(), 60u);
     std::set<int> seqs;
     for (auto &r : stored) {
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, 0);
         seqs.insert(r.seq);
     }
     EXPECT_EQ(seqs.size(), 60u);
@@ -328,11 +334,13 @@ TEST_F(EngineTest, PrivateFirstMessagesToTwoUnknownConversationsAreBothPublished
             EXPECT_EQ(j.converSationId.rfind("grp", 0), 0u);
         return 0;
     });
-    auto stored = rows("grpA");
-    ASSERT_EQ(stored.size(), 2u);
-    for (auto &r : stored) {
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.type, 1);
+    // Each in the table of its own conversation (neither is in the meeting).
+    EXPECT_EQ(rows("grpA").size(), 0u);
+    for (const char *conv : {"usrAlice", "usrBob"}) {
+        auto stored = rows(conv);
+        ASSERT_EQ(stored.size(), 1u) << conv;
+        EXPECT_EQ(stored[0].status, 0);
+        EXPECT_EQ(stored[0].type, 1);
     }
 }
 
@@ -622,7 +630,8 @@ TEST_F(EngineTest, ReceivedContentVersionsAndDuplicatesBySeq)
         EXPECT_EQ(delivered, (std::vector<int>{11, 12, 14}));
         EXPECT_EQ(offered, (std::vector<int>{10, 13}));
         EXPECT_EQ(rec.received[0].content, "plain");
-        EXPECT_EQ(rec.received[0].status, 1);
+        // The user's own messages (sent elsewhere) are never unread.
+        EXPECT_EQ(rec.received[0].status, 0);
         EXPECT_EQ(rec.received[0].type, 0);
         EXPECT_EQ(rec.received[0].receiveId, me);
         return 0;
@@ -654,7 +663,7 @@ TEST_F(EngineTest, PrivateMessageToAConversationThatCannotBeJoinedIsReportedFail
         return failed && refused;
     }));
     EXPECT_EQ(manager->pendingPrivateCount(), 0u);
-    auto stored = rows("grpA");
+    auto stored = rows("usrNobody");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].status, 3);
     rec.locked([&] {
@@ -677,7 +686,8 @@ TEST_F(EngineTest, PrivateMessageToAConversationThatCannotBeJoinedIsReportedFail
             failed += e.type == 7;
         return failed == 2;
     }));
-    EXPECT_EQ(rows("grpA").back().status, 3);
+    ASSERT_EQ(rows("usrNobody").size(), 2u);
+    EXPECT_EQ(rows("usrNobody").back().status, 3);
 }
 
 TEST_F(EngineTest, MessagesMissedWhileDisconnectedArriveAfterTheNextJoin)
@@ -838,8 +848,10 @@ TEST_F(EngineTest, ChatToAGroupThatWasNeverJoinedIsKeptFailed)
     signInAnonymous();
     join("grpA");
     EXPECT_EQ(engine->sendMessage(EM_MESSAGE_CATEGORY_CHAT, "grpZ", "lost?"), "");
-    // The row is kept, shown as failed, and nothing went out.
-    auto stored = rows("grpA");
+    // The row is kept in its conversation's table, shown as failed, and
+    // nothing went out.
+    EXPECT_EQ(rows("grpA").size(), 0u);
+    auto stored = rows("grpZ");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].status, 3);
     EXPECT_EQ(stored[0].groupId, "grpZ");

@@ -105,17 +105,21 @@ TEST_F(EngineTest, FlappingConnectionLosesAndDuplicatesNothing)
                 ++failCount[e.msgId];
         return 0;
     });
-    int acked = 0, failed = 0, emptyIds = 0;
+    int acked = 0, failed = 0, settled = 0, emptyIds = 0;
     std::map<int, bool> ackedNumbers;
     for (auto &s : all) {
         if (s.first.empty()) {
             ++emptyIds;
             continue;
         }
+        // One outcome each; a failure that the server's copy settles later
+        // (it had taken the message before the drop) ends acknowledged.
         const int a = ackCount[s.first], f = failCount[s.first];
-        EXPECT_EQ(a + f, 1) << "message " << s.second << " id " << s.first << " acks " << a << " failures " << f;
-        acked += a == 1;
+        EXPECT_TRUE(a + f >= 1 && a <= 1 && f <= 1)
+            << "message " << s.second << " id " << s.first << " acks " << a << " failures " << f;
+        acked += a == 1 && f == 0;
         failed += f == 1;
+        settled += a == 1 && f == 1;
         ackedNumbers[s.second] = a == 1;
     }
     EXPECT_EQ(emptyIds, 0);
@@ -126,13 +130,14 @@ TEST_F(EngineTest, FlappingConnectionLosesAndDuplicatesNothing)
     std::map<int, int> serverSeqs;
     int publishing = 0, deliveredFailures = 0;
     for (auto &r : rows(group)) {
+        if (r.from == "usrBob") {
+            // The other side's messages.
+            ++serverSeqs[r.seq];
+            continue;
+        }
         if (r.status == 1) {
-            // The other side's messages, and own ones reported failed that
-            // the server had taken before the drop.
-            if (r.content.rfind("history ", 0) == 0)
-                ++serverSeqs[r.seq];
-            else
-                ++deliveredFailures;
+            // An own message shown as somebody else's: never.
+            ++deliveredFailures;
             continue;
         }
         if (r.status == 2)
@@ -157,7 +162,7 @@ TEST_F(EngineTest, FlappingConnectionLosesAndDuplicatesNothing)
         ++serverSeen;
     }
     EXPECT_EQ(serverSeen, serverMessages);
-    EXPECT_LE(deliveredFailures, failed);
+    EXPECT_EQ(deliveredFailures, 0);
 
     // The server got each own message at most once.
     vymtest::Frames f(frames("pub"));
@@ -167,7 +172,7 @@ TEST_F(EngineTest, FlappingConnectionLosesAndDuplicatesNothing)
     for (auto &p : published)
         EXPECT_EQ(p.second, 1) << "id " << p.first << " published twice";
 
-    printf("flapping: %d drops in %.1f s; own messages %zu: %d acknowledged, %d failed (%d of them had "
-           "reached the server); server messages %d, stored once each: %d\n",
-           flaps, flapping / 1000.0, all.size(), acked, failed, deliveredFailures, serverMessages, serverSeen);
+    printf("flapping: %d drops in %.1f s; own messages %zu: %d acknowledged, %d failed (%d of them settled by "
+           "the server's copy); server messages %d, stored once each: %d\n",
+           flaps, flapping / 1000.0, all.size(), acked, failed, settled, serverMessages, serverSeen);
 }

@@ -738,15 +738,21 @@ TEST_F(StoreTest, BatchFindsTheSameDuplicatesAsSingleInserts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<int> expected;
-        {
+        // Each conversation's rows are in its own table.
+        auto clear = [&] {
             store->im_delete_table("grpA");
+            store->im_delete_table("grpX");
+        };
+        {
+            clear();
             for (const EMMessageBody &b : c.before)
                 ASSERT_EQ(0, store->im_insert_message(b));
             for (const EMMessageBody &b : c.batch)
                 expected.push_back(store->im_insert_message(b));
         }
         const int expectedCount = store->im_get_msg_count("grpA");
-        store->im_delete_table("grpA");
+        const int expectedOther = store->im_get_msg_count("grpX");
+        clear();
         for (const EMMessageBody &b : c.before)
             ASSERT_EQ(0, store->im_insert_message(b));
         std::vector<EMMessageBody> batch = c.batch;
@@ -754,6 +760,7 @@ TEST_F(StoreTest, BatchFindsTheSameDuplicatesAsSingleInserts)
         ASSERT_EQ(0, store->im_insert_messages(batch, &results));
         EXPECT_EQ(results, expected);
         EXPECT_EQ(store->im_get_msg_count("grpA"), expectedCount);
+        EXPECT_EQ(store->im_get_msg_count("grpX"), expectedOther);
     }
 }
 
