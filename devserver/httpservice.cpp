@@ -1,5 +1,6 @@
 #include "httpservice.h"
 #include "whiteboardpages.h"
+#include "hostilepicture.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -282,6 +283,10 @@ void HttpService::answer(QTcpSocket *socket, const QString &path, const QString 
     }
     if (path.startsWith(QLatin1String("/files/"))) {
         const QString name = path.mid(7);
+        if (m_pictures.contains(name)) {
+            send(socket, 200, "image/png", m_pictures.value(name));
+            return;
+        }
         int size = m_files.value(name, -1);
         if (b.mode == QLatin1String("size"))
             size = b.arg;
@@ -390,6 +395,7 @@ void HttpService::checkWaits()
 //   mode <path> <mode> [arg]             how <path> answers from now on
 //   once <path> <mode> [arg]             how it answers next (queued, before mode)
 //   file <name> <bytes>                  a picture served at /files/<name>
+//   picture <name> <w> <h> [grey|rgb]    a real, black PNG of w x h pixels at /files/<name>
 //   requests                             "ok " + JSON array of {scheme, method, target, atMs}
 //   count <prefix>                       "ok <n>": requests whose target starts so
 //   wait <prefix> <n> <timeout ms>       answers "ok <n>" once n such requests came, else "timeout"
@@ -426,6 +432,14 @@ void HttpService::command(const QByteArray &line, Reply reply)
     } else if (verb == "file" && a.size() >= 3) {
         m_files.insert(QString::fromUtf8(a.at(1)), a.at(2).toInt());
         reply("ok");
+    } else if (verb == "picture" && a.size() >= 4) {
+        const QByteArray png = devserver::hostilePng(a.at(2).toInt(), a.at(3).toInt(), a.value(4) == "grey" ? 1 : 3);
+        if (png.isEmpty()) {
+            reply("error bad size");
+            return;
+        }
+        m_pictures.insert(QString::fromUtf8(a.at(1)), png);
+        reply("ok " + QByteArray::number(png.size()));
     } else if (verb == "requests") {
         QJsonArray list;
         for (const Request &r : m_requests) {

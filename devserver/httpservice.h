@@ -94,6 +94,7 @@ private:
     QHash<QString, QQueue<Behaviour>> m_once;   // by path, used before m_modes
     QMap<QString, QPair<QString, QString>> m_tokens; // token -> (username, password)
     QHash<QString, int> m_files;                // picture name -> size in bytes
+    QHash<QString, QByteArray> m_pictures;      // picture name -> a real PNG ("picture" command)
     QList<Request> m_requests;
     QList<Wait *> m_waits;
     QHash<QTcpSocket *, QByteArray> m_buffers;

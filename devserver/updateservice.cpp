@@ -117,6 +117,10 @@ bool UpdateService::serve(QTcpSocket *socket, bool secure, const QString &path)
             o.insert(QStringLiteral("SHA256"), QString(64, QLatin1Char('0')));
         else if (m_sha == QLatin1String("short"))
             o.insert(QStringLiteral("SHA256"), QString::fromLatin1(packageSha256()).left(63));
+        else if (m_sha == QLatin1String("null"))
+            o.insert(QStringLiteral("SHA256"), QJsonValue::Null);
+        else if (m_sha == QLatin1String("number"))
+            o.insert(QStringLiteral("SHA256"), 12345);
         sendBody(socket, QJsonDocument(o).toJson(QJsonDocument::Compact), m_infoForm);
         return true;
     }

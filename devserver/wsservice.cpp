@@ -8,6 +8,8 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -220,6 +222,13 @@ void WsService::onTextMessage(QWebSocket *socket, const QString &text)
 
     Fault fault = m_faults.value(method, m_faults.value(QStringLiteral("*")));
     record(method, text);
+    if (fault.storeDrop && method == QLatin1String("pub") && s->greeted && !s->user.isEmpty()) {
+        // The message is kept and delivered like any other; its sender never
+        // hears of it because the connection is gone first.
+        handlePub(*s, QString(), body);
+        socket->abort();
+        return;
+    }
     if (fault.drop) {
         socket->abort();
         return;
@@ -569,16 +578,46 @@ void WsService::handlePub(Session &s, const QString &id, const QJsonObject &body
     Topic &t = m_topics[key];
     const bool noecho = body.value(QStringLiteral("noecho")).toBool(false);
     const QString content = body.value(QStringLiteral("content")).toString();
-    Message m;
-    m.seq = ++t.seq;
-    m.from = s.user;
-    m.ts = now();
-    m.content = content;
-    t.messages.append(m);
-    sendCtrl(s, id, name, 202, QStringLiteral("accepted"), QJsonObject{{"seq", m.seq}});
+    if (m_dedupe) {
+        // Sent again under the same client message id: the copy it already
+        // has is acknowledged, nothing is stored or delivered twice.
+        if (const Message *kept = storedCopy(t, s.user, content)) {
+            if (!id.isEmpty())
+                sendCtrl(s, id, name, 202, QStringLiteral("accepted"),
+                         QJsonObject{{"seq", kept->seq}, {"duplicate", true}});
+            return;
+        }
+    }
+    const Message m = append(t, s.user, content);
+    if (!id.isEmpty())
+        sendCtrl(s, id, name, 202, QStringLiteral("accepted"), QJsonObject{{"seq", m.seq}});
     deliver(t, m, noecho ? s.socket : nullptr);
     if (m_options.demo && !t.p2p && s.user != kBot)
         demoEcho(key, content);
+}
+
+const WsService::Message *WsService::storedCopy(const Topic &t, const QString &from, const QString &content) const
+{
+    const QString cmid = QJsonDocument::fromJson(content.toUtf8()).object().value(QStringLiteral("cmid")).toString();
+    if (cmid.isEmpty())
+        return nullptr;
+    for (const Message &m : t.messages) {
+        if (m.from == from && m.content.contains(cmid)
+            && QJsonDocument::fromJson(m.content.toUtf8()).object().value(QStringLiteral("cmid")).toString() == cmid)
+            return &m;
+    }
+    return nullptr;
+}
+
+WsService::Message &WsService::append(Topic &t, const QString &from, const QString &content)
+{
+    Message m;
+    m.seq = ++t.seq;
+    m.from = from;
+    m.ts = now();
+    m.content = content;
+    t.messages.append(m);
+    return t.messages.last();
 }
 
 void WsService::deliver(Topic &t, const Message &m, QWebSocket *except)
@@ -612,12 +651,7 @@ void WsService::demoEcho(const QString &key, const QString &content)
         else if (!c.isEmpty())
             return; // whiteboard strokes and other kinds are not echoed
         const QJsonObject reply{{"type", "txt"}, {"data", QStringLiteral("Echo: ") + text}, {"data_version", 1}};
-        Message m;
-        m.seq = ++it->seq;
-        m.from = kBot;
-        m.ts = now();
-        m.content = QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
-        it->messages.append(m);
+        const Message m = append(*it, kBot, QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
         deliver(*it, m, nullptr);
     });
 }
@@ -719,6 +753,11 @@ void WsService::command(const QByteArray &line, Reply reply)
         m_refuse = rest == "on";
         if (m_refuse) {
             m_server->close();
+            if (m_raw)
+                m_raw->close();
+        } else if (m_raw) {
+            if (!m_raw->isListening() && !m_raw->listen(QHostAddress::LocalHost, m_port))
+                return reply("error " + m_raw->errorString().toUtf8());
         } else if (!m_server->isListening() && !m_server->listen(QHostAddress::LocalHost, m_port)) {
             return reply("error " + m_server->errorString().toUtf8());
         }
@@ -727,7 +766,7 @@ void WsService::command(const QByteArray &line, Reply reply)
     if (verb == "fault") {
         // fault <method|*> none | noreply | drop | code <n> [what]
         if (args.size() < 2)
-            return reply("error usage: fault <method> none|noreply|drop|code <n> [what]");
+            return reply("error usage: fault <method> none|noreply|drop|storedrop|code <n> [what]");
         const QString method = QString::fromUtf8(args[0]);
         Fault f;
         if (args[1] == "none") {
@@ -738,6 +777,8 @@ void WsService::command(const QByteArray &line, Reply reply)
             f.noReply = true;
         else if (args[1] == "drop")
             f.drop = true;
+        else if (args[1] == "storedrop")
+            f.storeDrop = true;
         else if (args[1] == "code" && args.size() >= 3) {
             f.code = args[2].toInt();
             if (args.size() >= 4)
@@ -875,10 +916,139 @@ void WsService::command(const QByteArray &line, Reply reply)
         deliver(*t, m, nullptr);
         return reply("ok " + QByteArray::number(m.seq));
     }
+    if (verb == "sayjson" || verb == "saybig") {
+        // sayjson <group> <from> <content>: a member's message with that content as it stands.
+        // saybig <group> <from> <bytes>: a member's text message of about that size.
+        if (args.size() < 3)
+            return reply("error usage: " + verb + " <group> <from> <content|bytes>");
+        Topic *t = findOrCreateTopic(QString::fromUtf8(args[0]));
+        const QString from = QString::fromUtf8(args[1]);
+        if (!t->members.contains(from))
+            t->members.append(from);
+        QString content;
+        if (verb == "sayjson") {
+            content = QString::fromUtf8(rest.mid(args[0].size() + 1 + args[1].size() + 1));
+        } else {
+            const QJsonObject c{{"type", "txt"}, {"data", QString(qMax(0, args[2].toInt() - 40), QLatin1Char('b'))},
+                                {"data_version", 1}};
+            content = QString::fromUtf8(QJsonDocument(c).toJson(QJsonDocument::Compact));
+        }
+        const Message m = append(*t, from, content);
+        deliver(*t, m, nullptr);
+        return reply("ok " + QByteArray::number(m.seq));
+    }
+    if (verb == "stored") {
+        // stored <group>: how many messages the conversation holds, and their seqs.
+        auto it = m_topics.find(QString::fromUtf8(rest));
+        if (it == m_topics.end())
+            return reply("ok 0");
+        QByteArray seqs;
+        for (const Message &m : it->messages)
+            seqs += ' ' + QByteArray::number(m.seq);
+        return reply("ok " + QByteArray::number(it->messages.size()) + seqs);
+    }
+    if (verb == "forget") {
+        // forget <group> <n>: the conversation loses its n oldest messages
+        // (numbers stay, until a "restart renumber").
+        if (args.size() < 2)
+            return reply("error usage: forget <group> <count>");
+        auto it = m_topics.find(QString::fromUtf8(args[0]));
+        if (it != m_topics.end())
+            it->messages.remove(0, qMin(it->messages.size(), qMax(0, args[1].toInt())));
+        return reply("ok");
+    }
+    if (verb == "dedupe") {
+        m_dedupe = rest != "off";
+        return reply("ok");
+    }
+    if (verb == "restart") {
+        if (rest != "keep" && rest != "renumber" && rest != "empty")
+            return reply("error usage: restart keep|renumber|empty");
+        restart(rest);
+        return reply("ok");
+    }
+    if (verb == "handshake") {
+        if (rest != "normal" && rest != "stall" && rest != "badkey")
+            return reply("error usage: handshake normal|stall|badkey");
+        setHandshake(rest);
+        return reply(m_server->isListening() || (m_raw && m_raw->isListening()) ? "ok" : "error not listening");
+    }
     if (verb == "clear") {
         m_frames.clear();
         m_handshakes.clear();
         return reply("ok");
     }
     reply("error unknown command");
+}
+
+// ---------------------------------------------------------------- restarts and handshakes
+
+// What a restarted server looks like to its clients: every connection is cut
+// and every sign-in forgotten. "keep" keeps the messages and their numbers,
+// "renumber" keeps the messages but numbers them anew from 1, "empty" forgets
+// them (the numbering starts over, as this server's own restart does).
+void WsService::restart(const QByteArray &how)
+{
+    const auto sessions = m_sessions;
+    for (const Session &s : sessions)
+        s.socket->abort();
+    for (User &u : m_users)
+        u.token.clear();
+    for (Topic &t : m_topics) {
+        t.read.clear();
+        t.recv.clear();
+        if (how == "empty") {
+            t.messages.clear();
+            t.seq = 0;
+        } else if (how == "renumber") {
+            t.seq = 0;
+            for (Message &m : t.messages)
+                m.seq = ++t.seq;
+        }
+    }
+}
+
+void WsService::setHandshake(const QByteArray &mode)
+{
+    m_handshake = mode;
+    for (QTcpSocket *s : m_rawSockets)
+        s->abort();
+    if (m_raw) {
+        m_raw->close();
+        m_raw->deleteLater();
+        m_raw = nullptr;
+    }
+    if (mode == "normal") {
+        if (!m_refuse && !m_server->isListening())
+            m_server->listen(QHostAddress::LocalHost, m_port);
+        return;
+    }
+    m_server->close();
+    m_raw = new QTcpServer(this);
+    connect(m_raw, &QTcpServer::newConnection, this, &WsService::onRawConnection);
+    m_raw->listen(QHostAddress::LocalHost, m_port);
+}
+
+// A connection taken by the plain listener: the request is read and either
+// never answered, or answered with an upgrade whose accept key is wrong.
+void WsService::onRawConnection()
+{
+    while (QTcpSocket *socket = m_raw ? m_raw->nextPendingConnection() : nullptr) {
+        ++m_connections;
+        record(QStringLiteral("#connect"), QString());
+        m_rawSockets.append(socket);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_rawSockets.removeAll(socket);
+            socket->deleteLater();
+        });
+        const bool badKey = m_handshake == "badkey";
+        connect(socket, &QTcpSocket::readyRead, this, [socket, badKey] {
+            const QByteArray request = socket->readAll();
+            if (!badKey || !request.contains("\r\n\r\n"))
+                return;
+            socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                          "Sec-WebSocket-Accept: AAAAAAAAAAAAAAAAAAAAAAAAAAA=\r\n"
+                          "Sec-WebSocket-Protocol: mirel-protocol\r\n\r\n");
+        });
+    }
 }

@@ -16,6 +16,8 @@
 #include <QVector>
 #include <functional>
 
+class QTcpServer;
+class QTcpSocket;
 class QWebSocket;
 class QWebSocketServer;
 class QTimer;
@@ -82,6 +84,7 @@ private:
         QString what;        // params.what of that reply
         bool noReply = false;
         bool drop = false;   // abort the connection when such a frame arrives
+        bool storeDrop = false; // a pub is stored and delivered, then the connection drops unanswered
     };
     struct Wait {
         QString method;
@@ -116,8 +119,14 @@ private:
     void sendMetaDesc(Session &s, const QString &id, const QString &name);
     void sendMetaSub(Session &s, const QString &id, const QString &name);
     int sendData(Session &s, const QString &name, int since, int before, int limit);
-    void publish(Topic &t, const QString &from, const QString &content, QWebSocket *except);
     void deliver(Topic &t, const Message &m, QWebSocket *except);
+    // The message of that sender already stored under that client message
+    // id (the "cmid" of its content), or null.
+    const Message *storedCopy(const Topic &t, const QString &from, const QString &content) const;
+    Message &append(Topic &t, const QString &from, const QString &content);
+    void restart(const QByteArray &how);
+    void setHandshake(const QByteArray &mode);
+    void onRawConnection();
 
     QString topicKey(const QString &user, const QString &name);
     QString nameFor(const Topic &t, const QString &user) const;
@@ -134,6 +143,12 @@ private:
     QWebSocketServer *m_server = nullptr;
     quint16 m_port = 0;
     bool m_refuse = false;
+    // Handshakes: "normal" (the websocket server), "stall" (connections are
+    // accepted and never answered) or "badkey" (answered with a wrong accept key).
+    QByteArray m_handshake = "normal";
+    QTcpServer *m_raw = nullptr;
+    QList<QTcpSocket *> m_rawSockets;
+    bool m_dedupe = true; // a pub repeating a sender's client message id is not stored twice
     int m_fragments = 1;
     QHash<QString, Fault> m_faults; // by method, "*" for every method
     QList<Session> m_sessions;

@@ -89,8 +89,16 @@
       main.appendChild(el("p", { "class": "muted", id: "attendee-count", text: (m.sites.length + 1) + " in the meeting: you and " +
                                  m.sites.length + (m.sites.length === 1 ? " site" : " sites") }));
     m.sites.forEach(function (s) {
-      main.appendChild(el("div", { "class": "card" }, [el("span", { text: s }),
-        el("button", { "class": "secondary", text: "Mute", onclick: function () { log("mute " + s); status(s + " muted"); } })]));
+      // The button tells what a click does next: "Mute", then "Unmute".
+      var muted = false;
+      var button = el("button", { "class": "secondary", text: "Mute" });
+      button.addEventListener("click", function () {
+        muted = !muted;
+        button.textContent = muted ? "Unmute" : "Mute";
+        log((muted ? "mute " : "unmute ") + s);
+        status(s + (muted ? " muted" : " unmuted"));
+      });
+      main.appendChild(el("div", { "class": "card" }, [el("span", { text: s }), button]));
     });
     if (!m.sites.length) main.appendChild(el("p", { "class": "muted", text: "Nobody has joined yet." }));
   }
