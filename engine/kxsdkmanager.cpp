@@ -2,10 +2,12 @@
 
 #include <QDebug>
 #include <QMetaMethod>
+#include <QMutex>
 
 #include "app/repeatedline.h"
 #include "engine/kxbounds.h"
 #include "engine/kxsdkeventobserver.h"
+#include "platform/latelibrary.h"
 
 namespace kx_app {
 namespace models {
@@ -32,6 +34,14 @@ using namespace kx::engine;
     } while (0)
 
 namespace {
+
+// The engine library is opened with the first engine, after the sign-in
+// window's first picture; the program links none of its symbols.
+vym::platform::LateLibrary &engineLibrary()
+{
+    static vym::platform::LateLibrary library("video engine library", "libkxsdk.so");
+    return library;
+}
 
 QString txt(const char *text)
 {
@@ -112,7 +122,8 @@ void CKXSdkManager::initInstance()
     registerMetaTypes();
     manager->m_pEventObserver = new CKXSdkEventObserver();
     manager->initConnect();
-    manager->m_pKXEngine = ::createKXEngine();
+    const auto create = engineLibrary().entryAs<decltype(&::createKXEngine)>("createKXEngine");
+    manager->m_pKXEngine = create ? create() : nullptr;
     if (manager->m_pKXEngine) {
         // Frames the relay drops (unreadable, superseded, left over at call end)
         // go straight back to the engine.
@@ -153,7 +164,8 @@ CKXSdkManager::~CKXSdkManager()
                 qInfo().noquote() << "released parked frames:" << flushed;
             m_pEventObserver->setFrameReleaser(nullptr);
         }
-        ::deleteKXEngine(m_pKXEngine);
+        // The engine came from the library, so the library is open.
+        engineLibrary().entryAs<decltype(&::deleteKXEngine)>("deleteKXEngine")(m_pKXEngine);
         qInfo().noquote() << "delete kx engine done";
         m_pKXEngine = nullptr;
     }
@@ -1392,10 +1404,39 @@ bool CKXSdkManager::unregisterContentSourceThumbnailContainer(KXThumbnail &thumb
 
 bool CKXSdkManager::setLocalContentSource(const KXContentSourceInfo &info)
 {
-    qInfo().noquote() << "info:" << sourceText(info);
+    // The capture thread hands a picture over up to ten times a second while
+    // something is shared: at most one line a second, with the number of
+    // pictures since the last line, tells the same; the engine's answer is
+    // written only when it refuses. Called from the capture thread and the
+    // GUI thread, hence the lock.
+    static QMutex lock;
+    static kx_app::logging::CRepeatedLine line(1000);
+    static kx_app::logging::CRepeatedLine refusals(1000);
+    bool log = false;
+    int held = 0;
+    {
+        QMutexLocker locker(&lock);
+        log = line.pass();
+        held = line.heldBefore();
+    }
+    if (log)
+        qInfo().noquote() << "info:" << sourceText(info) << ", pictures since last line:" << held;
     KX_REQUIRE_ENGINE(false);
     const int rst = m_pKXEngine->setLocalContentSource(info);
-    KX_LOG_RESULT(rst);
+    if (rst != 0) {
+        // A refusal is told at once, repeated ones once a second with their count.
+        bool tell = false;
+        int before = 0;
+        {
+            QMutexLocker locker(&lock);
+            tell = refusals.pass();
+            before = refusals.heldBefore();
+        }
+        if (tell && before == 0)
+            qWarning().noquote() << "Failed, rst:" << rst;
+        else if (tell)
+            qWarning().noquote() << "Failed, rst:" << rst << ", refusals since last line:" << before;
+    }
     return rst == 0;
 }
 

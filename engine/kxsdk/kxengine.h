@@ -36,6 +36,11 @@ enum KXResult : int {
     KX_ERR_RELOGIN_NEEDED = 18,
 };
 
+// Final values of onUploadFeedback besides progress (0-99) and 100 (uploaded):
+// any negative value is a failed upload; this one says the engine knows no
+// feedback service, so the archive was not sent anywhere.
+constexpr int KX_FEEDBACK_NO_SERVICE = -2;
+
 using KXContentSourceList = std::vector<KXContentSourceInfo*>;
 
 class IKXCommon {

@@ -878,6 +878,7 @@ int SimEngine::changeDisplayName(const char* name)
             KXSite s = site;
             h->onSiteNameChanged(s);
         });
+        reportLocalNameLocked(name);
     }
     return KX_OK;
 }
@@ -1363,6 +1364,11 @@ int SimEngine::joinConferenceWithLocation(const char* location_server, unsigned 
         m_server = server;
         KXUserInfo u;
         u.displayName = display.empty() ? std::string("Guest") : display;
+        // The meeting features the server grants a guest: the chat, audio
+        // mode and renaming (the world's [guest] section).
+        u.featureSupport.chatInConference = m_world.guestChat;
+        u.featureSupport.switchingToAudioConference = m_world.guestFeatures.switchingToAudioConference;
+        u.featureSupport.sitenameIsChangeable = m_world.guestFeatures.sitenameIsChangeable;
         u.deviceId = 90000 + gen;
         u.token = "anon-" + std::to_string(gen);
         u.sarvelVersion = m_world.sarvelVersion;
@@ -1519,7 +1525,22 @@ int SimEngine::setInConfDisplayName(const char* name, unsigned length)
     if (n.empty())
         return KX_ERR_INVALID_PARAMETER;
     m_user.displayName = n;
+    reportLocalNameLocked(n);
     return KX_OK;
+}
+
+// The engine reports a new local name in its site indication (the program's
+// self view and chat name follow it).
+void SimEngine::reportLocalNameLocked(const std::string& name)
+{
+    if (!m_call.connected)
+        return;
+    KXSite site = renamedLocalSite(name);
+    site.mic_muted = !m_micEnabled;
+    post(latency(), [site](IKXEventHandler* h) {
+        KXSite s = site;
+        h->onLayoutSiteIndication(s);
+    });
 }
 
 int SimEngine::requestRemoteUnmute(bool enable)

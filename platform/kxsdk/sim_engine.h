@@ -282,6 +282,8 @@ private:
     void loginFails(int type, const char* action, int code, std::vector<std::string> args, int delay);
     void loginSucceeds(const Account& account, const std::string& server, int delay);
     KXUserInfo makeUser(const Account& account, const std::string& server);
+    // Reports the local site under its new name while in a call (under m_mutex).
+    void reportLocalNameLocked(const std::string& name);
     int checkWrongPassword(const Account& account, const char* action, int wrongCode);
     // Sign-in steps run on the event queue with the engine lock held.
     bool serverAnswersSignIn(const char* action, const std::string& server);

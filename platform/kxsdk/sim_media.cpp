@@ -1414,7 +1414,9 @@ int SimEngine::feedbackUpload(const char* op, std::vector<std::string> files, st
             ok = static_cast<bool>(meta);
         }
         JournalEntry("feedback-outbox").arg("folder", dir.string()).arg("ok", ok).commit();
-        const int result = ok ? 100 : -1;
+        // The outbox is a record for tests, not an upload: the caller hears
+        // that nothing was sent.
+        const int result = ok ? KX_FEEDBACK_NO_SERVICE : -1;
         if (ok)
             dispatch([](IKXEventHandler* h) { h->onUploadFeedback(50); });
         dispatch([result](IKXEventHandler* h) { h->onUploadFeedback(result); });

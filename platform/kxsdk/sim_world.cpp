@@ -46,6 +46,23 @@ std::string chatServerFromEnvironment()
     return fromEnvironment("KXSIM_CHAT_SERVER");
 }
 
+// "host:port, host:port" (443 when a port is missing) into the world's test
+// routes; entries that cannot be routes are named as problems.
+void readServerList(World& w, const std::string& text)
+{
+    w.serverList.clear();
+    for (const std::string& e : splitList(text)) {
+        const size_t colon = e.rfind(':');
+        std::string host = colon == std::string::npos ? e : e.substr(0, colon);
+        int port = colon == std::string::npos ? 443 : parseInt(e.substr(colon + 1), -1);
+        if (host.empty() || host.size() >= 100 || port <= 0 || port > 65535) {
+            w.problems.push_back("server_list: skipped \"" + e + "\"");
+            continue;
+        }
+        w.serverList.emplace_back(host, port);
+    }
+}
+
 void defaultPolicy(World& w)
 {
     w.policy.minLength = 8;
@@ -115,6 +132,9 @@ World demoWorld()
     w.builtIn = true;
     w.source = "built-in";
     w.chatServer = chatServerFromEnvironment();
+    // The network test's route: the development server's echo responder when
+    // the run command names it.
+    readServerList(w, fromEnvironment("KXSIM_SERVER_LIST"));
     // The web whiteboard's page and its access token come from the development
     // server when the run command names it.
     w.whiteboardServer = fromEnvironment("KXSIM_WHITEBOARD_SERVER");
@@ -202,6 +222,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
     w.chatServer = chatServerFromEnvironment();
     w.whiteboardServer = fromEnvironment("KXSIM_WHITEBOARD_SERVER");
     w.whiteboardAuthServer = fromEnvironment("KXSIM_WHITEBOARD_AUTH_SERVER");
+    readServerList(w, fromEnvironment("KXSIM_SERVER_LIST"));
     defaultPolicy(w);
     defaultSources(w);
     w.thirdPartySupported = {"wechat", "linkdood"};
@@ -222,16 +243,8 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
         w.chatServer = s->value("chat_server", chatServerFromEnvironment());
         w.whiteboardServer = s->value("whiteboard_server", w.whiteboardServer);
         w.whiteboardAuthServer = s->value("whiteboard_auth_server", w.whiteboardAuthServer);
-        for (const std::string& e : splitList(s->value("server_list"))) {
-            const size_t colon = e.rfind(':');
-            std::string host = colon == std::string::npos ? e : e.substr(0, colon);
-            int port = colon == std::string::npos ? 443 : parseInt(e.substr(colon + 1), -1);
-            if (host.empty() || host.size() >= 100 || port <= 0 || port > 65535) {
-                w.problems.push_back("server_list: skipped \"" + e + "\"");
-                continue;
-            }
-            w.serverList.emplace_back(host, port);
-        }
+        if (s->has("server_list"))
+            readServerList(w, s->value("server_list"));
         w.sarvelVersion = s->value("version", w.sarvelVersion);
         readWebSettings(w, s->value("web_prefix"), s->value("auth_server"));
         w.encodeKey = s->value("encode_key", w.encodeKey);
@@ -303,6 +316,10 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
             }
             w.thirdParty[lower(e.first.substr(0, dot)) + "." + e.first.substr(dot + 1)] = e.second;
         }
+    }
+    if (const IniSection* s = ini.section("guest")) {
+        w.guestChat = parseBool(s->value("chat_in_conference"), true);
+        readHomeSettings(*s, w.guestFeatures);
     }
     if (const IniSection* s = ini.section("force")) {
         for (const auto& e : s->entries) {

@@ -99,6 +99,10 @@ struct World {
     std::vector<ContentSource> contentSources;
 
     std::map<std::string, Account> accounts;
+    // What the server grants a participant who joins without an account
+    // (section [guest], the same keys and defaults as an account's).
+    bool guestChat = true;
+    HomeSettings guestFeatures;
     std::map<std::string, std::pair<std::string, std::string>> phones;  // number -> (code, user)
     std::map<std::string, std::string> thirdParty;                       // "party.code" -> user
     std::set<std::string> thirdPartySupported;
