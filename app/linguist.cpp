@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMetaEnum>
 #include <QTranslator>
@@ -25,9 +26,40 @@ CLinguist::CLinguist()
 
 CLinguist::~CLinguist()
 {
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         QCoreApplication::removeTranslator(m_pTranslator);
+        if (m_pQtTranslator)
+            QCoreApplication::removeTranslator(m_pQtTranslator);
+    }
     delete m_pTranslator;
+    delete m_pQtTranslator;
+}
+
+void CLinguist::installQtTranslation(Language language)
+{
+    if (m_pQtTranslator) {
+        QCoreApplication::removeTranslator(m_pQtTranslator);
+        delete m_pQtTranslator;
+        m_pQtTranslator = nullptr;
+    }
+    if (language != ZH_CN)
+        return;
+    const QString name = QStringLiteral("qtbase_zh_CN");
+    auto *translator = new QTranslator;
+    for (const QString &folder : {translationsFolder(), QLibraryInfo::location(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(name, folder)) {
+            qInfo() << "Qt translation:" << folder + QLatin1Char('/') + name;
+            m_pQtTranslator = translator;
+            // Installed before the program's own, so the program's texts win
+            // where both know a source text.
+            QCoreApplication::removeTranslator(m_pTranslator);
+            QCoreApplication::installTranslator(m_pQtTranslator);
+            QCoreApplication::installTranslator(m_pTranslator);
+            return;
+        }
+    }
+    qWarning() << "Qt translation not found:" << name;
+    delete translator;
 }
 
 void CLinguist::setTranslationsFolder(const QString &folder)
@@ -78,6 +110,7 @@ void CLinguist::changeLanguage(Language language)
     delete m_pTranslator;
     m_pTranslator = translator;
     QCoreApplication::installTranslator(m_pTranslator);
+    installQtTranslation(language);
     m_language = language;
     if (helpers::CUserConfigUtils *config = helpers::CUserConfigUtils::getInstance())
         config->setLanguage(QString::fromLatin1(name));

@@ -33,7 +33,8 @@ public:
     Language getLanguage() const { return m_language; }
 
     // The folder of the "lang_<code>.qm" files; "translations" beside the program
-    // unless set.
+    // unless set. Qt's own "qtbase_<locale>.qm" is looked for there first,
+    // then in Qt's translations folder.
     void setTranslationsFolder(const QString &folder);
     QString translationsFolder() const;
 
@@ -46,6 +47,10 @@ private:
 
     Language m_language = UNDEFINED;
     QTranslator *m_pTranslator = nullptr;
+    // Qt's own texts (standard buttons, file dialogs) of the language; none
+    // for English, Qt's source language.
+    QTranslator *m_pQtTranslator = nullptr;
+    void installQtTranslation(Language language);
     QMap<Language, QString> m_fileCodes;
     QMap<Language, QString> m_shortCodes;
     QString m_translationsFolder;

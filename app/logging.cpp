@@ -1068,30 +1068,18 @@ const char kSecretKeyNames[] = "password|passwd|pwd|token|access_token|accesstok
                                "verificationcode|verification_code|authcode|secret|apikey|api_key";
 } // namespace
 
-QString redactUrlSecrets(const QString &url)
-{
-    if (!url.contains('='))
-        return url;
-    // Exactly as the launch-URL parser reads a query: a value runs to the next
-    // "&" or the end, whatever it holds (blanks, ";", quotes).
-    const QRegularExpression re(QStringLiteral("(^|[^A-Za-z0-9_])(") + QLatin1String(kSecretKeyNames)
-                                    + QStringLiteral(")=([^&]*)"),
-                                QRegularExpression::CaseInsensitiveOption);
-    QString out = url;
-    return out.replace(re, QStringLiteral("\\1\\2=***"));
-}
-
 QString redactSecrets(const QString &text)
 {
     if (!text.contains('='))
         return text;
     // One expression per thread (an expression object is not shared between
     // threads), freed with the thread; after that a temporary one.
-    // A value ends at "&" (where a query value ends), at white space or at a
-    // double quote (where a quoted log field ends). Not at ";" or ",": inside
-    // a URL those belong to the value.
+    // A value runs to the next "&" or the end of the text, exactly as the
+    // launch-URL parser reads a query value, whatever it holds (blanks,
+    // quotes, ";"): no part of it reaches the log. What follows it in the
+    // same text may go with it.
     static const QString pattern = QStringLiteral("(^|[^A-Za-z0-9_])(") + QLatin1String(kSecretKeyNames)
-        + QStringLiteral(")=([^&\\s\"]*)");
+        + QStringLiteral(")=([^&]*)");
     struct Holder {
         QRegularExpression *re = nullptr;
         ~Holder()

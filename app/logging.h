@@ -65,12 +65,10 @@ QString qualifiedFunctionName(const char *prettyFunction);
 
 // Writes "***" in place of the values of secret query keys (password, token, sms
 // codes, keys...) in text such as a launch URL, e.g. "?confid=1&password=***".
-QString redactSecrets(const QString &text);
-
-// The same for a whole URL or launch argument: a value runs to the next "&"
-// or the end of the text, exactly as the launch-URL parser reads it, so no
+// The one mask of every line that may hold a link: a value runs to the next
+// "&" or the end of the text, exactly as the launch-URL parser reads it, so no
 // part of it (after a blank, ";" or a quote) reaches the log.
-QString redactUrlSecrets(const QString &url);
+QString redactSecrets(const QString &text);
 
 // "***" for a non-empty secret, empty otherwise: for logging a field without its value.
 QString maskSecret(const QString &secret);

@@ -4,6 +4,7 @@
 #include "app/urljoinconfargsparser.h"
 #include "helpers/statusenums.h"
 #include "helpers/userconfigutils.h"
+#include "platform/x11keepabove.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -179,7 +180,7 @@ CSingleApplication::CSingleApplication(int &argc, char **argv, const QString &ke
     qInfo() << "argc:" << argc;
     for (int i = 0; i < argc; ++i)
         qInfo().noquote() << "argv" << "[" << i << "]:"
-                          << logging::clipForLog(logging::redactUrlSecrets(QString::fromLocal8Bit(argv[i])), 256);
+                          << logging::clipForLog(logging::redactSecrets(QString::fromLocal8Bit(argv[i])), 256);
 }
 
 void CSingleApplication::enterConflict()
@@ -373,7 +374,7 @@ void CSingleApplication::receiveMessage()
                            << "bytes:" << data->size();
             } else {
                 const QString message = QString::fromUtf8(*data);
-                qInfo() << "received:" << logging::clipForLog(logging::redactUrlSecrets(message), 256);
+                qInfo() << "received:" << logging::clipForLog(logging::redactSecrets(message), 256);
                 emit messageAvailable(message);
             }
             socket->disconnect(this);
@@ -463,6 +464,12 @@ void showHandOverPrompt(const QString &translatedText)
                     QCoreApplication::translate(kPromptContext, kTitlePrompt), translatedText,
                     QMessageBox::Ok);
     box.setButtonText(QMessageBox::Ok, QCoreApplication::translate(kPromptContext, "OK"));
+    // The running instance goes on meanwhile (a sign-in ends, its home window
+    // opens): this process waits for the user, so the box must stay where it
+    // can be seen, also on a display without a window manager.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.show();
+    platform::CX11KeepAbove keepAbove(box.winId());
     box.exec();
 }
 

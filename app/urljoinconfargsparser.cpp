@@ -187,7 +187,7 @@ bool CUrlJoinConfArgsParser::refuse(const char *why)
 
 bool CUrlJoinConfArgsParser::parseText(const QString &text, bool isNull)
 {
-    qInfo() << "parse:" << clip(kx_app::logging::redactUrlSecrets(text));
+    qInfo() << "parse:" << clip(kx_app::logging::redactSecrets(text));
     clear();
     if (isNull) {
         qInfo() << "empty url";

@@ -2,6 +2,7 @@
 
 #include <QCache>
 #include <QDateTime>
+#include <QDebug>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutex>
@@ -10,6 +11,8 @@
 #include <QThreadPool>
 
 #include <atomic>
+
+#include "helpers/pictureloader.h"
 
 namespace kx_app {
 namespace custom_controls {
@@ -62,8 +65,18 @@ QImage decode(const QString &path, const QSize &size)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     // Decoding at the shown size keeps a 6000 x 4000 photo from costing a
-    // full-size decode (JPEG scales while decoding).
-    if (reader.size().isValid())
+    // full-size decode (JPEG scales while decoding). A picture whose header
+    // claims more pixels than any picture the program decodes is left out:
+    // a PNG decodes whole before it is scaled.
+    const QSize full = reader.size();
+    if (full.isValid()
+        && (full.width() > helpers::kMaxPictureSide || full.height() > helpers::kMaxPictureSide
+            || qint64(full.width()) * full.height() > helpers::kMaxPicturePixels)) {
+        qWarning() << "Picture too large for a tile:" << full;
+        ++decodes();
+        return QImage();
+    }
+    if (full.isValid())
         reader.setScaledSize(size);
     QImage image = reader.read();
     ++decodes();

@@ -20,9 +20,8 @@ namespace {
 
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-std::string withoutLineBreaks(const char *text, const char *what)
+std::string withoutLineBreaks(std::string s, const char *what)
 {
-    std::string s = text ? text : "";
     const std::size_t before = s.size();
     s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n'; }), s.end());
     if (s.size() != before)
@@ -328,6 +327,11 @@ bool CConfigUtils::keyReadsBack(const std::string &key)
 }
 
 bool CConfigUtils::setString(const char *section, const char *key, const char *value)
+{
+    return setString(section, key, std::string(value ? value : ""));
+}
+
+bool CConfigUtils::setString(const char *section, const char *key, const std::string &value)
 {
     const std::string s = section ? section : "";
     const std::string k = key ? key : "";

@@ -61,6 +61,9 @@ public:
     // A section or key name that the file could not give back as it was (see
     // nameReadsBack) is refused: false, a warning, nothing stored.
     bool setString(const char *section, const char *key, const char *value);
+    // The same for a value of any bytes, a zero byte included: a value read
+    // from the file is written back as it was read.
+    bool setString(const char *section, const char *key, const std::string &value);
     bool setInt(const char *section, const char *key, int32_t value);
 
     // Whether a section name and a key written by save() load back unchanged:

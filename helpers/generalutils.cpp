@@ -13,6 +13,8 @@
 #include <QTextStream>
 #include <QWidget>
 
+#include "helpers/pictureloader.h"
+
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -136,6 +138,36 @@ void CGeneralUtils::setLookState(QWidget *widget, const char *name, const QVaria
     widget->update();
 }
 
+namespace {
+// The picture drawn into a w x h rounded rectangle, optionally darkened.
+QImage roundedPicture(const QImage &picture, int width, int height, int xRadius, int yRadius, bool shade)
+{
+    QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return QImage();
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    if (!painter.isActive())
+        return QImage();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, width, height), xRadius, yRadius, Qt::AbsoluteSize);
+    painter.setClipPath(path);
+    painter.drawImage(QRect(0, 0, width, height), picture);
+    if (shade) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 80));
+        painter.drawRoundedRect(QRectF(0, 0, width, height), xRadius, yRadius, Qt::AbsoluteSize);
+    }
+    painter.end();
+    return canvas;
+}
+
+// The latest drawing asked of a label: an earlier one that finishes later
+// must not cover it.
+const char kPictureRequest[] = "vymPictureRequest";
+} // namespace
+
 bool CGeneralUtils::drawRectroundImageOnLabel(QLabel *label, const QString &imagePath, int width, int height,
                                               int xRadius, int yRadius, bool shade)
 {
@@ -148,44 +180,33 @@ bool CGeneralUtils::drawRectroundImageOnLabel(QLabel *label, const QString &imag
         qWarning() << "Invalid size for image:" << width << height;
         return false;
     }
-    try {
-        const QImage image(imagePath);
-        if (image.isNull()) {
-            qWarning() << "Not a readable picture:" << imagePath;
-            return false;
-        }
-        QPixmap canvas(width, height);
-        if (canvas.isNull()) {
-            qWarning() << "Failed to create canvas";
-            return false;
-        }
-        canvas.fill(Qt::transparent);
-        QPainter painter(&canvas);
-        if (!painter.isActive()) {
-            qWarning() << "Failed to paint on canvas";
-            return false;
-        }
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(0, 0, width, height), xRadius, yRadius, Qt::AbsoluteSize);
-        painter.setClipPath(path);
-        painter.drawImage(QRect(0, 0, width, height), image);
-        if (shade) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 80));
-            painter.drawRoundedRect(QRectF(0, 0, width, height), xRadius, yRadius, Qt::AbsoluteSize);
-        }
-        painter.end();
-        label->setFixedSize(width, height);
-        label->setPixmap(canvas);
-    } catch (const std::exception &e) {
-        qWarning() << "std::exception:" << e.what();
-        return false;
-    } catch (...) {
-        qWarning() << "exception for draw image";
+    // The header first: a picture that would take too much memory, or is none,
+    // is refused before anything is decoded.
+    const PictureRead header = readPictureHeader(imagePath);
+    if (!header.ok()) {
+        qWarning().noquote() << "Not a usable picture:" << header.why;
         return false;
     }
-    qDebug() << "done";
+    label->setFixedSize(width, height);
+    static quint64 requests = 0;
+    const quint64 request = ++requests;
+    label->setProperty(kPictureRequest, request);
+    QLabel *target = label;
+    readPictureAsync(
+        imagePath, QSize(width, height), Qt::IgnoreAspectRatio, label,
+        [target, request](const PictureRead &read) {
+            if (target->property(kPictureRequest).toULongLong() != request)
+                return;
+            if (!read.ok() || read.image.isNull()) {
+                qWarning().noquote() << "Picture not drawn:" << (read.ok() ? QStringLiteral("drawing failed") : read.why);
+                return;
+            }
+            target->setPixmap(QPixmap::fromImage(read.image));
+        },
+        [width, height, xRadius, yRadius, shade](const QImage &picture) {
+            return roundedPicture(picture, width, height, xRadius, yRadius, shade);
+        });
+    qDebug() << "drawing";
     return true;
 }
 

@@ -36,7 +36,9 @@ public:
     // Draws the picture file scaled into a w x h rounded rectangle (radii in
     // pixels) on the label, optionally darkened, and fixes the label's size.
     // False, with the label untouched, when the file is missing, empty, not a
-    // picture, or the drawing failed.
+    // picture or too large for it (see pictureloader.h). The picture is
+    // decoded and drawn on the picture thread and appears on the label when
+    // it is ready; a later call for the same label wins over an earlier one.
     static bool drawRectroundImageOnLabel(QLabel *label, const QString &imagePath, int width, int height,
                                           int xRadius, int yRadius, bool shade);
     // A round (or elliptic) picture: radii of half the width and height.

@@ -54,6 +54,14 @@ QByteArray utf8(const QString &s)
     return s.toUtf8();
 }
 
+// The whole value: a zero byte inside it (read from the file, or typed) does
+// not end it, so nothing read is lost when it is written back.
+std::string bytes(const QString &s)
+{
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), size_t(b.size()));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -250,7 +258,7 @@ QString CUserConfigUtils::readText(const char *section, const char *key, const c
 
 void CUserConfigUtils::writeText(const char *section, const char *key, const QString &value)
 {
-    m_config.setString(section, key, utf8(value).constData());
+    m_config.setString(section, key, bytes(value));
     save();
 }
 
@@ -283,7 +291,8 @@ bool CUserConfigUtils::readIntFlag(const char *section, const char *key, int def
 
 QString CUserConfigUtils::readBase64(const char *key) const
 {
-    return QString::fromUtf8(QByteArray::fromBase64(m_config.getString(kConfig, key, "").c_str()));
+    const std::string stored = m_config.getString(kConfig, key, "");
+    return QString::fromUtf8(QByteArray::fromBase64(QByteArray(stored.data(), int(stored.size()))));
 }
 
 void CUserConfigUtils::writeBase64(const char *key, const QString &value)
@@ -550,6 +559,12 @@ void CUserConfigUtils::setEnterSendMessageFlag(int flag) { writeInt(kConfig, "En
 bool CUserConfigUtils::getIsConfRunning() const { return readIntFlag(kRunningStatus, "IsConfRunning", 0); }
 void CUserConfigUtils::setIsConfRunning(bool running) { writeInt(kRunningStatus, "IsConfRunning", running ? 1 : 0); }
 
+bool CUserConfigUtils::getSignedOutOnPurpose() const { return readIntFlag(kRunningStatus, "SignedOut", 0); }
+void CUserConfigUtils::setSignedOutOnPurpose(bool signedOut)
+{
+    writeInt(kRunningStatus, "SignedOut", signedOut ? 1 : 0);
+}
+
 QString CUserConfigUtils::getConfId() const { return readText(kRunningStatus, "ConfId"); }
 void CUserConfigUtils::setConfId(const QString &confId) { writeText(kRunningStatus, "ConfId", confId); }
 
@@ -585,8 +600,7 @@ void CUserConfigUtils::setConfIds(const QStringList &confIds)
 {
     m_config.setInt(kConfIdsSection, "ConfIdsCount", confIds.size());
     for (int i = 0; i < confIds.size(); ++i)
-        m_config.setString(kConfIdsSection, confIdKey(i).constData(),
-                           utf8(confIds.at(i)).constData());
+        m_config.setString(kConfIdsSection, confIdKey(i).constData(), bytes(confIds.at(i)));
     save();
 }
 

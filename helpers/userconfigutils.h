@@ -125,6 +125,10 @@ public:
     // ---- section "RunningStatus" ----
     bool getIsConfRunning() const;
     void setIsConfRunning(bool running);
+    // The user signed out on purpose: the next start does not sign in by
+    // itself, whatever "RememberMe" says; the next sign-in clears it.
+    bool getSignedOutOnPurpose() const;
+    void setSignedOutOnPurpose(bool signedOut);
     QString getConfId() const;
     void setConfId(const QString &confId);
 

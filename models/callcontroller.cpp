@@ -118,6 +118,7 @@ void CCallController::connectAdapter()
     connect(m, &CKXSdkManager::eventTransferInfo, this, &CCallController::slotOnTransferInfo);
     connect(m, &CKXSdkManager::eventWhiteListConfig, this, &CCallController::slotWhiteListConfig);
     connect(m, &CKXSdkManager::eventHosterInfo, this, &CCallController::slotHosterInfo);
+    connect(m, &CKXSdkManager::eventVideoMutedShow, this, &CCallController::slotOnVideoMutedShow);
     m_adapterConnected = true;
     // A new adapter (tests, restart of the engine) is connected on next use.
     connect(m, &QObject::destroyed, this, [this] { m_adapterConnected = false; });
@@ -353,6 +354,23 @@ void CCallController::setMicCameraFromConfig()
     sdk()->enableMic(!userConfig()->getDisableMicOnJoinConfInGeneral());
     const bool allowed = m_pLogin->m_userInfo.featureSupport.cameraEnabled;
     sdk()->enableCamera(!userConfig()->getDisableCameraOnJoinConfInGeneral() && allowed);
+    reportLocalVideo();
+}
+
+void CCallController::reportLocalVideo()
+{
+    const bool on = sdk()->cameraEnabled();
+    if (on == m_bLocalVideoOn)
+        return;
+    m_bLocalVideoOn = on;
+    qInfo() << "local video on:" << on;
+    emit sigLocalVideoChanged(on);
+}
+
+void CCallController::slotOnVideoMutedShow(int videoMuted)
+{
+    qInfo() << "videoMuted:" << videoMuted;
+    reportLocalVideo();
 }
 
 // ---------------------------------------------------------------------------
@@ -365,6 +383,7 @@ void CCallController::slotOnCallConnected(kx::engine::KXCallInfo info)
                       << ", svcCallType:" << info.svcCallType << ", isOnHold:" << info.isOnHold;
     m_callInfo = info;
     setConfNumber(QString::fromStdString(info.conference_number));
+    reportLocalVideo();
     setContentStreamStatus(0, std::string(), 0);
     if (info.svcCallType == 2) {
         setCallType(2);
@@ -696,7 +715,12 @@ bool CCallController::stopCurrentContent()
     return sdk()->setLocalContentWindow(nullptr, 0);
 }
 
-bool CCallController::enableCamera(bool enable) { return sdk()->enableCamera(enable); }
+bool CCallController::enableCamera(bool enable)
+{
+    const bool done = sdk()->enableCamera(enable);
+    reportLocalVideo();
+    return done;
+}
 bool CCallController::enableMic(bool enable) { return sdk()->enableMic(enable); }
 bool CCallController::isCameraEnabled() { return sdk()->cameraEnabled(); }
 bool CCallController::isMicEnabled() { return sdk()->micEnabled(); }

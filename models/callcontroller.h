@@ -75,7 +75,11 @@ public:
     QString getDefaultUserAvatarPath();
 
     // --- forwards to the adapter -------------------------------------------------
+    // Switches the local camera; sigLocalVideoChanged follows when the engine's
+    // state changed.
     bool enableCamera(bool enable);
+    // Whether the local camera sends, as the engine last said.
+    bool isLocalVideoOn() const { return m_bLocalVideoOn; }
     bool enableMic(bool enable);
     bool isCameraEnabled();
     bool isMicEnabled();
@@ -134,6 +138,9 @@ public:
     QString m_qstrHosterConfId;
     bool m_bWhiteList = false;
     bool m_bAudioMode = false;
+    bool m_bLocalVideoOn = true;
+    // Reads the engine's camera state and tells when it changed.
+    void reportLocalVideo();
     qint32 m_Transferstatus = 0;
     qint32 m_TransfermodeType = 0;
 
@@ -148,6 +155,9 @@ signals:
     void sig_TransferAudioMode();
     void signal_downloadFinished();
     void sigContentSenderNameChanged(QString qstrSenderName);
+    // The local camera went on or off (the toolbar, the share bars, the host,
+    // the call's start): the self views show the camera-off face while off.
+    void sigLocalVideoChanged(bool on);
     // The meeting asks for a password (the one given was wrong or missing):
     // the listener shows its prompt and answers with slotOnpdSureBtn or
     // slotOnPdCloseBtn.
@@ -179,6 +189,7 @@ public slots:
     void onSlotP2pImageReplyFinished(QNetworkReply *reply);
     void slotWhiteListConfig(kx::engine::KXWhiteListConfig config);
     void slotHosterInfo(kx::engine::KXHosterInfo info);
+    void slotOnVideoMutedShow(int videoMuted);
 
 private:
     explicit CCallController(CLoginManager *login);

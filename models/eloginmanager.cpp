@@ -269,7 +269,7 @@ void CELoginManager::sloteventAllMessagesReceived(EMMessagesReceived received)
 
 void CELoginManager::sloteventMessageSendSucceed(EMMessageSendBlock block)
 {
-    qInfo();
+    // The observer's line tells of it (a whiteboard confirms one per stroke).
     emit signaleventMessageSendSucceed(block);
 }
 
@@ -305,7 +305,7 @@ void CELoginManager::sloteventWBConnectionStatus(ew::EWB_CONNECTION_STATUS statu
 
 void CELoginManager::sloteventWBMessageSendSucceed(EMMessageSendBlock block)
 {
-    qInfo();
+    // One per stroke: the observer's line counts them already.
     emit signaleventWBMessageSendSucceed(block);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QtDebug>
 
+#include "app/repeatedline.h"
+
 namespace kx_app {
 namespace models {
 
@@ -24,9 +26,13 @@ void CEWBSdkEventObserver::onAllMessagesReceived(em::engine::EMMessagesReceived 
 
 void CEWBSdkEventObserver::onMessageSendSucceed(em::engine::EMMessageSendBlock &b)
 {
-    qInfo().noquote() << "msgId:" << QString::fromStdString(b.msgId) << ", seq:" << b.seq;
+    // Every stroke drawn is a message: the first, then one line a minute with
+    // the count, tells the same as a line per message (notifier thread only).
+    static kx_app::logging::CRepeatedLine line;
+    if (line.pass())
+        qInfo().noquote() << "msgId:" << QString::fromStdString(b.msgId) << ", seq:" << b.seq
+                          << ", sent since last line:" << line.heldBefore();
     emit eventWBMessageSendSucceed(em::engine::EMMessageSendBlock(b));
-    qInfo() << "done";
 }
 
 void CEWBSdkEventObserver::onConnectionStatus(ew::EWB_CONNECTION_STATUS status)

@@ -246,12 +246,23 @@ bool CLoginManager::canAutoLogin()
     const QString user = userConfig()->getUser(m_serviceType);
     const QString server = userConfig()->getServerAddress(m_serviceType);
     const QString password = getPasswd(m_serviceType);
-    const bool remember = userConfig()->getRememberMe();
+    const bool remember = automaticSignInWanted();
     if (!user.isEmpty() && !server.isEmpty() && !password.isEmpty() && remember)
         return true;
     qInfo().noquote() << "Can not auto login, UserName:" << user << ", ServerAddress:" << server
                       << ", invalid password, isAutoLogin:" << remember;
     return false;
+}
+
+bool CLoginManager::automaticSignInWanted() const
+{
+    if (!userConfig()->getRememberMe())
+        return false;
+    if (userConfig()->getSignedOutOnPurpose()) {
+        qInfo() << "Signed out on purpose last time: no automatic sign-in";
+        return false;
+    }
+    return true;
 }
 
 void CLoginManager::tryAutoLogin()
@@ -260,7 +271,7 @@ void CLoginManager::tryAutoLogin()
     const QString user = userConfig()->getUser(m_serviceType);
     const QString server = userConfig()->getServerAddress(m_serviceType);
     const QString password = getPasswd(m_serviceType);
-    const bool remember = userConfig()->getRememberMe();
+    const bool remember = automaticSignInWanted();
     if (user.isEmpty() || server.isEmpty() || password.isEmpty())
         return;
     qInfo() << "getIsAutoLogin:" << remember;
@@ -575,6 +586,10 @@ void CLoginManager::setLoginStatus(enums::LoginStatus status)
         m_isMessageLoginMode = false;
         m_bIsExternalLoginMode = false;
     }
+    if (status == enums::LoggingIn)
+        m_lastSignInKind = SignInKind::Account;
+    else if (status == enums::AnonymousLoggingIn)
+        m_lastSignInKind = SignInKind::Anonymous;
     // A second instance reads the stored status.
     userConfig()->setLoginStatus(status);
     m_previousLoginStatus = m_loginStatus;
@@ -704,9 +719,29 @@ void CLoginManager::onRegister(bool registered)
     setIsRegistered(registered);
 }
 
+bool CLoginManager::setAsideLateSuccess()
+{
+    if (m_loginStatus != enums::NotLogin && m_loginStatus != enums::LoginFailed)
+        return false;
+    // The model settled on a failure or a sign-out while the engine's answer
+    // was on its way: that outcome stands, the success is not applied.
+    qWarning() << "Sign-in success arrived after the sign-in ended in" << statusName(m_loginStatus)
+               << ", ignored";
+    // An expired password keeps the engine's sign-in open for the change.
+    const bool passwordChange = m_loginProgress == enums::EnterpriseChangePassword
+                                || m_loginProgress == enums::CloudChangePassword;
+    if (m_lastSignInKind == SignInKind::Account && !passwordChange) {
+        qInfo() << "Signing the engine out to match";
+        CKXSdkManager::m_pInstance->logout();
+    }
+    return true;
+}
+
 void CLoginManager::onLoginSucceed(kx::engine::KXUserInfo user)
 {
     qInfo() << "userId:" << user.userId;
+    if (setAsideLateSuccess())
+        return;
     const std::string previousToken = m_userInfo.token;
     m_userInfo = user;
 
@@ -750,9 +785,20 @@ void CLoginManager::onLoginSucceed(kx::engine::KXUserInfo user)
 
     if (m_isMessageLoginMode) {
         userConfig()->setPhoneNumber(m_serviceType, m_qstrPhoneNumber);
-    } else if (m_bIsExternalLoginMode || m_isWechatLoginMode || m_isLinkdoodLoginMode) {
-        // Credentials of a launch-URL token or an outside account (WeChat,
-        // Linkdood) are not kept: there is no password of ours to remember.
+    } else if (m_isWechatLoginMode || m_isLinkdoodLoginMode) {
+        // Credentials of an outside account (WeChat, Linkdood) are not kept:
+        // there is no password of ours to remember.
+    } else if (m_bIsExternalLoginMode) {
+        // A launch-URL token signs in to the link's server: it becomes the
+        // current server as any sign-in's does (a later link for it then joins
+        // as this user), with the link's port and transport. The credentials
+        // came from the token and are not kept.
+        qInfo().noquote() << "m_serviceType:" << m_serviceType
+                          << ", token sign-in server:" << m_qstrServerAddress;
+        userConfig()->setServerAddress(m_serviceType, m_qstrServerAddress);
+        userConfig()->setServiceType(m_serviceType);
+        userConfig()->setServerPort(m_serviceType, m_iPort);
+        userConfig()->setUseHttps(m_serviceType, m_bUseHttps);
     } else {
         qInfo().noquote() << "m_serviceType:" << m_serviceType
                           << ", m_qstrServerAddress:" << m_qstrServerAddress;
@@ -766,6 +812,7 @@ void CLoginManager::onLoginSucceed(kx::engine::KXUserInfo user)
             qInfo().noquote() << "loginStatus:" << statusName(newStatus)
                               << ", m_serviceType" << m_serviceType << ", username:" << userName;
             userConfig()->setUser(m_serviceType, userName);
+            userConfig()->setSignedOutOnPurpose(false);
             qInfo().noquote() << "username in config:" << userConfig()->getUser(m_serviceType);
             setPasswd(m_serviceType, m_qstrPassword);
         }
@@ -867,6 +914,11 @@ void CLoginManager::loginByToken(QString serverAddress, QString protocol, int po
     }
     if (!acceptsAccountSignIn())
         return;
+    if (protocol.isEmpty()) {
+        // The link's port defaults as for plain http (80), so does its protocol.
+        protocol = QStringLiteral("http");
+        qInfo() << "No protocol in the link, taking" << protocol;
+    }
     m_qstrTokenLoginServerAddress = serverAddress;
     m_bTokenLoginUseHttps = (protocol == QLatin1String("https"));
     m_iTokenLoginPort = port;

@@ -145,6 +145,8 @@ private:
 
     void updateValidDisplayName();
     bool isSignInAllowed() const;
+    // "RememberMe" is set and the user did not sign out on purpose last time.
+    bool automaticSignInWanted() const;
     // isSignInAllowed, logging the refusal of an account, SMS or third-party sign-in.
     bool acceptsAccountSignIn() const;
     // WeChat and Linkdood: status, transport and the engine's third-party sign-in on the pool.
@@ -156,6 +158,13 @@ private:
     QString m_qstrPassword; // plain, in memory only
     bool m_adapterConnected = false;
     CCallController *m_pCall = nullptr;
+    // The kind of the sign-in last started: a late engine answer to an
+    // account sign-in the model gave up on leaves the engine signed in.
+    enum class SignInKind { None, Account, Anonymous };
+    SignInKind m_lastSignInKind = SignInKind::None;
+    // Answers the engine's success for a sign-in that already ended; true when
+    // the success was set aside.
+    bool setAsideLateSuccess();
 };
 
 } // namespace models

@@ -46,6 +46,18 @@ std::string CMirelChatBridge::sendMessage(int messageType, int category, const s
     return m ? m->sendMessage(messageType, category, conversationId, content) : std::string();
 }
 
+int CMirelChatBridge::resendMessage(const std::string &conversationId, int num)
+{
+    CMirelManager *m = CMirelManager::m_pInstance;
+    return m ? m->resendMessage(conversationId, num) : -1;
+}
+
+bool CMirelChatBridge::isMeetingConversation(const std::string &conversationId)
+{
+    CMirelManager *m = CMirelManager::m_pInstance;
+    return m && m->isMeetingConversation(conversationId);
+}
+
 int CMirelChatBridge::setPageLength(int length)
 {
     CMirelManager *m = CMirelManager::m_pInstance;

@@ -59,6 +59,12 @@ public:
     // --- the conversation, through the messaging library's wrapper ---
     std::string sendMessage(int messageType, int category, const std::string &conversationId,
                             const std::string &content);
+    // A failed own message of the conversation table sent again, as the
+    // same message (-1 without a wrapper).
+    int resendMessage(const std::string &conversationId, int num);
+    // Whether that conversation's rows are the meeting's (its own, or a
+    // member's private ones): false without a wrapper.
+    bool isMeetingConversation(const std::string &conversationId);
     int setPageLength(int length);
     // `out` is null when nothing was read; give a list back with destroyVectorEMMessageBody.
     int getConversationMessage(const char *conversationId, int num, int length,

@@ -1,5 +1,7 @@
 #include "models/mireleventobserver.h"
 
+#include "app/repeatedline.h"
+
 #include <QtDebug>
 
 namespace kx_app {
@@ -63,9 +65,14 @@ void CMirelEventObserver::onAllMessagesReceived(em::engine::EMMessagesReceived &
 
 void CMirelEventObserver::onMessageSendSucceed(em::engine::EMMessageSendBlock &b)
 {
-    qInfo().noquote() << "msgId:" << u8(b.msgId) << ", seq:" << b.seq;
+    // A whiteboard being drawn confirms a message per stroke: at most a line a
+    // second, with the count (notifier thread only). Chat messages typed by
+    // hand each keep their line.
+    static kx_app::logging::CRepeatedLine line(1000);
+    if (line.pass())
+        qInfo().noquote() << "msgId:" << u8(b.msgId) << ", seq:" << b.seq
+                          << ", confirmations since last line:" << line.heldBefore();
     emit eventMessageSendSucceed(em::engine::EMMessageSendBlock(b));
-    qInfo() << "done";
 }
 
 void CMirelEventObserver::onGroupMemberInfo(em::engine::EMGroupMemberInfo &m)

@@ -1,9 +1,12 @@
 #include "models/mirelmanager.h"
 
+#include "app/repeatedline.h"
+
 #include <QtDebug>
 
 #include "models/ewbsdkeventobserver.h"
 #include "models/mireleventobserver.h"
+#include "platform/latelibrary.h"
 
 namespace kx_app {
 namespace models {
@@ -13,6 +16,17 @@ using namespace em::engine;
 CMirelManager *CMirelManager::m_pInstance = nullptr;
 
 namespace {
+// The messaging library is opened with the first messaging engine, after the
+// sign-in window's first picture; the program links none of its entries (the
+// records' members are compiled into the program as well).
+vym::platform::LateLibrary &messagingLibrary()
+{
+    static vym::platform::LateLibrary library("messaging library", "libmirel.so");
+    return library;
+}
+// An entry by its declared name and type (the declaration only names the type).
+#define MIREL_ENTRY(name) messagingLibrary().entryAs<decltype(&::name)>(#name)
+
 QString u8(const char *s)
 {
     return s ? QString::fromUtf8(s) : QString();
@@ -48,7 +62,7 @@ CMirelManager::~CMirelManager()
         qInfo() << "m_pEMEngine invoke release and unregisterEventHandler";
         m_pEMEngine->release();
         m_pEMEngine->unregisterEventHandler(m_pEMObserver);
-        ::deleteEMEngine(m_pEMEngine);
+        MIREL_ENTRY(deleteEMEngine)(m_pEMEngine);
         m_pEMEngine = nullptr;
     }
     delete m_pEMObserver;
@@ -104,7 +118,8 @@ void CMirelManager::createEMEngine()
 #define MIREL_RELAY(name, params) connect(m_pEMObserver, &O::name, this, &M::name);
     MIREL_CHAT_EVENTS(MIREL_RELAY)
 #undef MIREL_RELAY
-    m_pEMEngine = ::createEMEngine();
+    const auto create = MIREL_ENTRY(createEMEngine);
+    m_pEMEngine = create ? create() : nullptr;
     if (m_pEMEngine)
         m_pEMEngine->registerEventHandler(m_pEMObserver);
     else
@@ -231,6 +246,30 @@ std::string CMirelManager::sendMessage(int messageType, int category, std::strin
     return id;
 }
 
+int CMirelManager::resendMessage(const std::string &conversationId, int num)
+{
+    qInfo().noquote() << "conversation_Id:" << u8(conversationId) << ", num:" << num;
+    EM_REQUIRE(-1);
+    const auto resend = MIREL_ENTRY(resendEMMessage);
+    if (!resend) {
+        qWarning() << "the messaging library has no resendEMMessage";
+        return -1;
+    }
+    const int rst = resend(m_pEMEngine, conversationId.c_str(), num);
+    if (rst != 0)
+        qWarning().noquote() << "Failed to resendMessage, rst:" << rst;
+    qInfo() << "done";
+    return rst;
+}
+
+bool CMirelManager::isMeetingConversation(const std::string &conversationId)
+{
+    if (!m_pEMEngine)
+        return false;
+    const auto isMeeting = MIREL_ENTRY(isEMMeetingConversation);
+    return isMeeting && isMeeting(m_pEMEngine, conversationId.c_str()) == 1;
+}
+
 int CMirelManager::setPageLength(int length)
 {
     qInfo() << "length:" << length;
@@ -319,7 +358,8 @@ void CMirelManager::createEWEngine(const char *groupId)
         MIREL_WHITEBOARD_EVENTS(MIREL_RELAY)
 #undef MIREL_RELAY
     }
-    m_pEWEngine = m_pEMEngine ? ::createEWBEngine(m_pEMEngine, groupId) : nullptr;
+    const auto createWhiteboard = m_pEMEngine ? MIREL_ENTRY(createEWBEngine) : nullptr;
+    m_pEWEngine = createWhiteboard ? createWhiteboard(m_pEMEngine, groupId) : nullptr;
     if (!m_pEWEngine) {
         // The library may be built without its whiteboard: chat goes on without it.
         qInfo() << "createEWBEngine gave no whiteboard engine, whiteboard skipped";
@@ -339,7 +379,7 @@ void CMirelManager::deleteEWEngine()
     if (m_pEWEngine) {
         m_pEWEngine->unregisterEventCallBack(m_pEWBObserver);
         qInfo().noquote() << "m_pEWEngine p:" << addr(m_pEWEngine);
-        ::deleteEWBEngine(m_pEWEngine);
+        MIREL_ENTRY(deleteEWBEngine)(m_pEWEngine);
         m_pEWEngine = nullptr;
         qInfo().noquote() << "m_pEWEngine p:" << addr(m_pEWEngine);
     }
@@ -358,23 +398,32 @@ void CMirelManager::logout()
 
 #define EW_ADDRESS_LINE() qInfo().noquote() << "m_pEWEngine p:" << addr(m_pEWEngine)
 
+// Drawing on the board calls these for every stroke and every pointer
+// movement: the first call, then one line a minute with the count, says the
+// same as a line per call (GUI thread).
 void CMirelManager::setMouseBegin(int x, int y)
 {
-    EW_ADDRESS_LINE();
+    static kx_app::logging::CRepeatedLine line;
+    if (line.pass())
+        qInfo().noquote() << "m_pEWEngine p:" << addr(m_pEWEngine) << ", strokes since last line:" << line.heldBefore();
     if (m_pEWEngine)
         m_pEWEngine->setMouseBegin(x, y);
 }
 
 void CMirelManager::setMouseMove(int x, int y)
 {
-    EW_ADDRESS_LINE();
+    static kx_app::logging::CRepeatedLine line;
+    if (line.pass())
+        qInfo().noquote() << "m_pEWEngine p:" << addr(m_pEWEngine) << ", moves since last line:" << line.heldBefore();
     if (m_pEWEngine)
         m_pEWEngine->setMouseMove(x, y);
 }
 
 void CMirelManager::setMouseEnd(int x, int y)
 {
-    EW_ADDRESS_LINE();
+    static kx_app::logging::CRepeatedLine line;
+    if (line.pass())
+        qInfo().noquote() << "m_pEWEngine p:" << addr(m_pEWEngine) << ", strokes since last line:" << line.heldBefore();
     if (m_pEWEngine)
         m_pEWEngine->setMouseEnd(x, y);
 }
@@ -426,24 +475,22 @@ bool CMirelManager::undo(int localSeq)
     return ok;
 }
 
+// The board reads its strokes at every change it shows (sending and
+// receiving): one line a minute with the count of reads.
 std::vector<ew::EWBDrawData *> *CMirelManager::getWhiteBoardDataListQt()
 {
-    qInfo() << "getWhiteBoardDataList";
-    std::vector<ew::EWBDrawData *> *list = nullptr;
-    if (m_pEWEngine) {
-        list = m_pEWEngine->getWhiteBoardDataListQt();
-        qInfo() << "size: " << (list ? int(list->size()) : 0);
-    }
-    qInfo() << "done";
+    static kx_app::logging::CRepeatedLine line;
+    std::vector<ew::EWBDrawData *> *list = m_pEWEngine ? m_pEWEngine->getWhiteBoardDataListQt() : nullptr;
+    if (line.pass())
+        qInfo() << "getWhiteBoardDataList size:" << (list ? int(list->size()) : 0)
+                << ", reads since last line:" << line.heldBefore();
     return list;
 }
 
 void CMirelManager::releaseWhiteBoardDataListQt(std::vector<ew::EWBDrawData *> *list)
 {
-    qInfo() << "size:" << (list ? int(list->size()) : 0);
     if (list && m_pEWEngine)
         m_pEWEngine->releaseWhiteBoardDataList(list);
-    qInfo() << "done";
 }
 
 } // namespace models

@@ -43,6 +43,13 @@ public:
     void changeUserDisplayName(std::string displayName);
     std::string sendMessage(int messageType, int category, std::string conversationId,
                             std::string content);
+    // Publishes a failed own message of the conversation table again (the
+    // same message: a server or participant that has it keeps one copy);
+    // its outcome arrives as for any send. 0 when it went out.
+    int resendMessage(const std::string &conversationId, int num);
+    // Whether the library keeps that conversation's rows in the joined
+    // meeting's table (false without an engine).
+    bool isMeetingConversation(const std::string &conversationId);
     int setPageLength(int length);
     int getConversationMessage(const char *conversationId, int num, int length,
                                std::vector<em::engine::EMMessageBody> **out);

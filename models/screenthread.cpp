@@ -63,6 +63,8 @@ void ScreenThread::run()
         qWarning() << "Invalid m_bIsStopped, set its value to false";
         m_bIsStopped.store(false, std::memory_order_relaxed);
     }
+    // A new run starts from nothing the engine is known to have.
+    m_lastWhiteBoard = QImage();
     // The thread's own connection to the X server, when the program runs on one.
     std::unique_ptr<vym::x11::ScreenGrabber> grabber;
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -92,7 +94,7 @@ void ScreenThread::grabAndSend(vym::x11::ScreenGrabber *grabber)
         if (grab.width > 0)
             slot->image = QImage(grab.pixels, grab.width, grab.height, grab.stride, QImage::Format_RGB32)
                               .convertToFormat(QImage::Format_ARGB32);
-        sendPicture(slot->image);
+        sendPicture(slot->image, whiteBoard);
         return;
     }
     QCoreApplication *app = QCoreApplication::instance();
@@ -117,10 +119,18 @@ void ScreenThread::grabAndSend(vym::x11::ScreenGrabber *grabber)
             return;
     }
 
-    sendPicture(slot->image.isNull() ? QImage() : slot->image.convertToFormat(QImage::Format_ARGB32));
+    sendPicture(slot->image.isNull() ? QImage() : slot->image.convertToFormat(QImage::Format_ARGB32), whiteBoard);
 }
 
-void ScreenThread::sendPicture(const QImage &picture)
+void ScreenThread::sendPicture(const QImage &picture, bool whiteBoard)
+{
+    if (whiteBoard && !picture.isNull() && picture == m_lastWhiteBoard)
+        return;
+    m_lastWhiteBoard = whiteBoard ? picture : QImage();
+    handOver(picture);
+}
+
+void ScreenThread::handOver(const QImage &picture)
 {
     kx::engine::KXContentSourceInfo info;
     info.type = 3;

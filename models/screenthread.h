@@ -15,7 +15,8 @@ namespace models {
 
 // Feeds the video engine with pictures of what the local site shares when the
 // program captures them itself: every 100 ms the primary screen, or one window
-// (the whiteboard), goes to the engine as a 32-bit BGRA picture.
+// (the whiteboard), goes to the engine as a 32-bit BGRA picture. The
+// whiteboard's picture goes only when it changed: the engine keeps the last one.
 //
 // On X11 the grab, the conversion and the engine call all run on this thread,
 // through an X connection of its own: a 1080p grab takes tens of milliseconds,
@@ -41,8 +42,10 @@ protected:
 private:
     // grabber: the thread's own X connection, or null to grab on the GUI thread.
     void grabAndSend(vym::x11::ScreenGrabber *grabber);
-    // Hands an ARGB32 picture (or a null one) to the engine.
-    static void sendPicture(const QImage &picture);
+    // Hands an ARGB32 picture (or a null one) to the engine; a whiteboard
+    // picture only when it differs from the one handed over last.
+    void sendPicture(const QImage &picture, bool whiteBoard);
+    static void handOver(const QImage &picture);
 
     std::atomic<bool> m_bIsStopped{false};
     std::atomic<bool> m_bIsWhiteBoard{false};
@@ -53,6 +56,9 @@ private:
     // The stop came while no run was under way (before start): the next run
     // undoes it. A stop right after start() ends that run after one picture.
     std::atomic<bool> m_bStoppedBeforeStart{false};
+    // The whiteboard picture the engine has; capture thread only. An idle
+    // board is not handed over again and again.
+    QImage m_lastWhiteBoard;
 };
 
 } // namespace models

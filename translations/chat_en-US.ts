@@ -80,6 +80,21 @@
         <source>Send to </source>
         <translation>Send to </translation>
     </message>
+    <message>
+        <source>Show the whole message (%1 characters)</source>
+        <translation>Show the whole message (%1 characters)</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CChatTextViewer</name>
+    <message>
+        <source>Message from %1</source>
+        <translation>Message from %1</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>Copy all</translation>
+    </message>
 </context>
 <context>
     <name>CDisplayItemEdit</name>

@@ -80,6 +80,21 @@
         <source>Send to </source>
         <translation>发送给 </translation>
     </message>
+    <message>
+        <source>Show the whole message (%1 characters)</source>
+        <translation>显示完整消息（%1 个字符）</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CChatTextViewer</name>
+    <message>
+        <source>Message from %1</source>
+        <translation>来自 %1 的消息</translation>
+    </message>
+    <message>
+        <source>Copy all</source>
+        <translation>全部复制</translation>
+    </message>
 </context>
 <context>
     <name>CDisplayItemEdit</name>

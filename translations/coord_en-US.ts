@@ -300,6 +300,10 @@
         <translation>If login fails 5 times, your account will be locked, you have %1 opportunities(%2).</translation>
     </message>
     <message>
+        <source>If login fails 5 times, your account will be locked, you have %1 opportunity(%2).</source>
+        <translation>If login fails 5 times, your account will be locked, you have %1 opportunity(%2).</translation>
+    </message>
+    <message>
         <source>Your account has been temporarily locked, please try again later or contact the administrator(%1).</source>
         <translation>Your account has been temporarily locked, please try again later or contact the administrator(%1).</translation>
     </message>
@@ -334,6 +338,10 @@
     <message>
         <source>If login fails 5 times, your account will be locked, you have %1 more opportunities. Please confirm company domain name(%2).</source>
         <translation>If login fails 5 times, your account will be locked, you have %1 more opportunities. Please confirm company domain name(%2).</translation>
+    </message>
+    <message>
+        <source>If login fails 5 times, your account will be locked, you have %1 more opportunity. Please confirm company domain name(%2).</source>
+        <translation>If login fails 5 times, your account will be locked, you have %1 more opportunity. Please confirm company domain name(%2).</translation>
     </message>
     <message>
         <source>Login failed. User information is not complete(%1).</source>

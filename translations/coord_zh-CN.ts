@@ -300,6 +300,10 @@
         <translation>登录失败 5 次账号将被锁定，您还有 %1 次机会(%2)。</translation>
     </message>
     <message>
+        <source>If login fails 5 times, your account will be locked, you have %1 opportunity(%2).</source>
+        <translation>登录失败 5 次账号将被锁定，您还有 %1 次机会(%2)。</translation>
+    </message>
+    <message>
         <source>Your account has been temporarily locked, please try again later or contact the administrator(%1).</source>
         <translation>您的账号已被暂时锁定，请稍后重试或联系管理员(%1)。</translation>
     </message>
@@ -333,6 +337,10 @@
     </message>
     <message>
         <source>If login fails 5 times, your account will be locked, you have %1 more opportunities. Please confirm company domain name(%2).</source>
+        <translation>登录失败 5 次账号将被锁定，您还有 %1 次机会。请确认企业域名(%2)。</translation>
+    </message>
+    <message>
+        <source>If login fails 5 times, your account will be locked, you have %1 more opportunity. Please confirm company domain name(%2).</source>
         <translation>登录失败 5 次账号将被锁定，您还有 %1 次机会。请确认企业域名(%2)。</translation>
     </message>
     <message>

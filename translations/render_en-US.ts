@@ -15,4 +15,11 @@
         <translation>Dialog</translation>
     </message>
 </context>
+<context>
+    <name>kx_app::views::VideoOffFace</name>
+    <message>
+        <source>Camera off</source>
+        <translation>Camera off</translation>
+    </message>
+</context>
 </TS>

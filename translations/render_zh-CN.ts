@@ -15,4 +15,11 @@
         <translation>对话框</translation>
     </message>
 </context>
+<context>
+    <name>kx_app::views::VideoOffFace</name>
+    <message>
+        <source>Camera off</source>
+        <translation>摄像头已关闭</translation>
+    </message>
+</context>
 </TS>

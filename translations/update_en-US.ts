@@ -655,5 +655,9 @@ please check your network.</translation>
         <source>Save failed</source>
         <translation>Save failed</translation>
     </message>
+    <message>
+        <source>Saved to %1</source>
+        <translation>Saved to %1</translation>
+    </message>
 </context>
 </TS>

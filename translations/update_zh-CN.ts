@@ -655,5 +655,9 @@ please check your network.</source>
         <source>Save failed</source>
         <translation>保存失败</translation>
     </message>
+    <message>
+        <source>Saved to %1</source>
+        <translation>已保存到 %1</translation>
+    </message>
 </context>
 </TS>

@@ -18,6 +18,10 @@
         <source>Reload</source>
         <translation>Reload</translation>
     </message>
+    <message>
+        <source>This vote cannot be opened: its ID is not valid.</source>
+        <translation>This vote cannot be opened: its ID is not valid.</translation>
+    </message>
 </context>
 <context>
     <name>kx_app::views::CWebWechatWrapperForm</name>

@@ -18,6 +18,10 @@
         <source>Reload</source>
         <translation>重新加载</translation>
     </message>
+    <message>
+        <source>This vote cannot be opened: its ID is not valid.</source>
+        <translation>无法打开此投票：投票 ID 无效。</translation>
+    </message>
 </context>
 <context>
     <name>kx_app::views::CWebWechatWrapperForm</name>

@@ -576,21 +576,28 @@ bool CChatDlg::sendTo(int messageType, const std::string &conversationId, const 
     return false;
 }
 
-// The text of a failed own message, sent again to the conversation it was
-// written to (the meeting, or the private conversation with one member).
-// The meeting's chat range holds for a resend as for a new message: nothing
-// while chat is off, nothing private while private chat is not offered.
-void CChatDlg::resendMessage(const QString &conversationId, const QString &text)
+// A failed own message sent again, as the same message, to the conversation
+// it was written to (the meeting, or the private conversation with one
+// member): a server or participant that has it already keeps one copy. The
+// meeting's chat range holds for a resend as for a new message: nothing while
+// chat is off, nothing private while private chat is not offered. Its row
+// (by its number in the meeting's table) shows the outcome as for any send.
+void CChatDlg::resendMessage(int num, const QString &conversationId, const QString &text)
 {
-    if (text.isEmpty() || conversationId.isEmpty() || !joined("resendMessage"))
+    if (num <= 0 || text.isEmpty() || conversationId.isEmpty() || !joined("resendMessage"))
         return;
     const bool priv = !conversationId.startsWith(QLatin1String("grp"));
     if (m_frameSend->isHidden() || (priv && m_wigetPrivate->isHidden())) {
         qInfo() << "resendMessage: not allowed in the meeting's chat range";
+        emit signal_sendMessageStatus(num, false);
         return;
     }
-    if (sendTo(priv ? 1 : 0, conversationId.toStdString(), text))
-        showLastMessage();
+    const int rst = m_pBridge->resendMessage(m_pBridge->groupId(), num);
+    // Acknowledged meanwhile (the server's copy came back): sent.
+    if (rst == kResendAlreadySent)
+        emit signal_sendMessageStatus(num, true);
+    else if (rst != 0 && rst != kResendStillSending)
+        emit signal_sendMessageStatus(num, false);
 }
 
 void CChatDlg::on_pBt_send_clicked()
@@ -719,15 +726,30 @@ QString CChatDlg::storeProblemText(int problem)
     return QString();
 }
 
+// The messages the meeting's chat shows: those of its conversation, and the
+// private messages of its members, also of one not online now (the library
+// keeps both in the meeting's table; other conversations keep their own).
+// The library decides by its own rule, so the count and the rows agree.
+bool CChatDlg::inMeetingChat(const EMMessageBody &message) const
+{
+    if (message.groupId == m_pBridge->groupId())
+        return true;
+    return message.type == 1 && m_pBridge->isMeetingConversation(message.groupId);
+}
+
 void CChatDlg::sloteventMessageReciveData(EMMessageBody &message)
 {
-    if (!joined())
+    if (!joined() || !inMeetingChat(message))
         return;
     if (isVisible()) {
         if (!m_receivedTimer->isActive())
             m_receivedTimer->start(0);
         return;
     }
+    // What a join brings from before it, and the user's own messages, are
+    // stored read: nothing new to tell.
+    if (message.status != kUnreadStatus)
+        return;
     const int n = m_pBridge->getConversationUnreadMessageCount(m_pBridge->groupId().c_str());
     emit signal_unreadMessageInfo(message.name, message.content, n);
     emit signal_hotMessageInfo(message);

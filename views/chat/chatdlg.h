@@ -73,7 +73,7 @@ public:
     void sendHotMessage(QString text);
     // Sends the text of a failed own message again, to the conversation it
     // was written to; the chat list and the floating bar both resend here.
-    void resendMessage(const QString &conversationId, const QString &text);
+    void resendMessage(int num, const QString &conversationId, const QString &text);
     void fillMessageInfo(const em::engine::EMMessageBody &body, CChatMessageInfo &info) const;
     void applyChatOptions(kx::engine::KXConfChatOptions options);
     static int normaliseChatRange(int range);
@@ -156,12 +156,19 @@ private:
     void retranslateForm();
     // Reports of the message store (error type 12, code: what happened).
     static constexpr int kStoreProblem = 12;
+    // What the library answers a resend of a message being published, or
+    // one the server has already.
+    static constexpr int kResendStillSending = 2;
+    static constexpr int kResendAlreadySent = 3;
+    // The status of a received message not yet read.
+    static constexpr int kUnreadStatus = 1;
     static constexpr int kStoreRecreated = 1;
     static constexpr int kStoreInMemory = 2;
     void showStoreProblem(int problem);
     static QString storeProblemText(int problem);
     void refreshButtonStyles();
     bool joined(const char *where = nullptr) const;
+    bool inMeetingChat(const em::engine::EMMessageBody &message) const;
     // The meeting conversation's id, empty without a bridge.
     std::string groupId() const;
     // Whether the library stored the message (as sending, or failed).

@@ -1,4 +1,5 @@
 #include "views/chat/chattipswidget.h"
+#include "views/common/seethroughshape.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@ CChatTipsWidget::CChatTipsWidget(QWidget *parent) : QWidget(parent)
 {
     setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    CSeeThroughShape::attach(this);
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(15, m_verticalMargin, 15, m_verticalMargin + 2);

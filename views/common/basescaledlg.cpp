@@ -1,5 +1,7 @@
 #include "views/common/basescaledlg.h"
 
+#include "app/repeatedline.h"
+
 #include "helpers/generalutils.h"
 
 #include <QAbstractButton>
@@ -146,7 +148,12 @@ void CBaseScaleDlg::mousePressEvent(QMouseEvent *event)
     const Qt::WindowStates st = windowState();
     const bool maximised = st == Qt::WindowMaximized;
     if (event->button() == Qt::LeftButton && !maximised && !(st & Qt::WindowFullScreen)) {
-        qDebug() << "LeftButton press and not maximized, set m_bDrag to true." << this;
+        // Windows that are drawn on (the whiteboard) come here with every
+        // stroke: the first press, then a line a minute with the count.
+        static kx_app::logging::CRepeatedLine line;
+        if (line.pass())
+            qDebug() << "LeftButton press and not maximized, set m_bDrag to true." << this
+                     << ", presses since last line:" << line.heldBefore();
         m_bDrag = true;
         m_pressPos = event->pos();
     }

@@ -147,6 +147,52 @@ double watermarkAngle(int width, int height)
     return -std::atan(double(height) / double(width)) * 180.0 / M_PI;
 }
 
+QString videoOffText()
+{
+    return QCoreApplication::translate("kx_app::views::VideoOffFace", "Camera off");
+}
+
+void drawVideoOffFace(QPainter *painter, const QRectF &cell, const QColor &background, const QColor &ink,
+                      double scale)
+{
+    if (!painter || cell.width() < 1 || cell.height() < 1)
+        return;
+    painter->save();
+    painter->setClipRect(cell, Qt::IntersectClip);
+    painter->fillRect(cell, background);
+    painter->setRenderHint(QPainter::Antialiasing);
+    const double s = scale > 0 ? scale : 1.0;
+    // The picture follows the cell: a quarter of its height, within 12..64 units.
+    const double icon = std::clamp(cell.height() / 4, 12 * s, 64 * s);
+    QFont font = painter->font();
+    font.setPixelSize(std::max(1, int(std::clamp(icon / 3, 9 * s, 18 * s))));
+    const QFontMetricsF metrics(font);
+    const QString text = videoOffText();
+    const bool withText = cell.height() >= icon + metrics.height() * 2 && cell.width() >= metrics.horizontalAdvance(text);
+    const double total = icon + (withText ? metrics.height() * 1.5 : 0);
+    const QPointF top(cell.center().x(), cell.center().y() - total / 2);
+    // A camera: a rounded body and a lens wedge to its right, crossed out.
+    const double bodyW = icon * 0.62;
+    const double bodyH = icon * 0.46;
+    const double left = top.x() - icon / 2;
+    const double bodyTop = top.y() + (icon - bodyH) / 2;
+    QPen pen(ink, std::max(1.0, icon / 14), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(left, bodyTop, bodyW, bodyH), icon / 12, icon / 12);
+    QPolygonF lens;
+    lens << QPointF(left + bodyW + icon * 0.04, top.y() + icon * 0.5)
+         << QPointF(left + icon, bodyTop + bodyH * 0.1) << QPointF(left + icon, bodyTop + bodyH * 0.9);
+    painter->drawPolygon(lens);
+    painter->drawLine(QPointF(left + icon * 0.05, top.y() + icon * 0.1), QPointF(left + icon * 0.95, top.y() + icon * 0.9));
+    if (withText) {
+        painter->setFont(font);
+        const QRectF textRect(cell.left(), top.y() + icon + metrics.height() * 0.5, cell.width(), metrics.height());
+        painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter, text);
+    }
+    painter->restore();
+}
+
 void drawWatermark(QPainter *painter, const QString &text, int width, int height, double scale)
 {
     if (!painter || width <= 0 || height <= 0)

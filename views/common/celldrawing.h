@@ -76,6 +76,15 @@ void drawWatermark(QPainter *painter, const QString &text, int width, int height
 // The watermark's rotation in degrees for a width x height area (0 when empty).
 double watermarkAngle(int width, int height);
 
+// The face of a cell whose camera is off: the cell filled with `background`
+// and, centred, a crossed-out camera above the words "Camera off" in `ink`,
+// sized to the cell (nothing for an empty cell). Safe on any thread: painted
+// from paths, no pixmap.
+void drawVideoOffFace(QPainter *painter, const QRectF &cell, const QColor &background, const QColor &ink,
+                      double scale);
+// The words of that face, in the current language.
+QString videoOffText();
+
 // The label text of a cell: the content cell names whose screen is shared.
 QString cellLabelText(int cellId, const QString &siteName);
 

@@ -2,6 +2,7 @@
 
 #include "views/common/celldrawing.h"
 #include "views/common/commonpalette.h"
+#include "views/common/seethroughshape.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -17,6 +18,9 @@ CWatermarkDlg::CWatermarkDlg(QWidget *parent)
     setWindowTitle(QStringLiteral("Dialog"));
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // Only the text shows where no compositor blends the rest; faint as it is,
+    // every pixel of it counts.
+    CSeeThroughShape::attach(this, [this] { return CSeeThroughShape::paintedRegion(this, 1); });
 }
 
 void CWatermarkDlg::setWaterMark(bool enable, const QString &newText)

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLayout>
 #include <QScrollArea>
 #include <QSpacerItem>

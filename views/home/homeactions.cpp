@@ -74,10 +74,10 @@ void CProgramHomeActions::anonymousJoinConference(bool useHttps, const QString &
 
 void CProgramHomeActions::logout()
 {
-    // Signing out on purpose ends the automatic sign-in of the next start
-    // (the General page's switch reads the same key); the account name stays
-    // for the sign-in page.
-    helpers::CUserConfigUtils::getInstance()->setRememberMe(false);
+    // Signing out on purpose ends the automatic sign-in of the next start; the
+    // General page's switch keeps what the user chose, and the account name
+    // stays for the sign-in page.
+    helpers::CUserConfigUtils::getInstance()->setSignedOutOnPurpose(true);
     m_pLogin->logout();
 }
 

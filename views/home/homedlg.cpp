@@ -1,5 +1,7 @@
 #include "views/home/homedlg.h"
 
+#include "app/logging.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -518,7 +520,8 @@ void CHomeDlg::slotOpenJoinDialog()
 
 void CHomeDlg::slotLaunchConf(QString joinInfo)
 {
-    qInfo().noquote() << "joinInfo:" << joinInfo;
+    // A page's text: cut as every outside value in the log is.
+    qInfo().noquote() << "joinInfo:" << logging::clipForLog(joinInfo);
     const homelogic::OneKeyJoin request = homelogic::parseOneKeyJoin(joinInfo);
     if (!request.valid) {
         qWarning() << "Not a JSON object";
@@ -539,14 +542,14 @@ void CHomeDlg::slotLaunchConf(QString joinInfo)
 
 void CHomeDlg::slotP2pCall(QString text)
 {
-    qInfo().noquote() << "p2pCall string:" << text;
+    qInfo().noquote() << "p2pCall string:" << logging::clipForLog(text);
     const homelogic::P2pCall call = homelogic::parseP2pCall(text);
     if (!call.valid) {
         qWarning() << "Not a JSON object";
         return;
     }
-    qInfo().noquote() << "p2pCall userId:" << call.userId << " displayName:" << call.displayName
-                      << " imageUrl:" << call.imageUrl;
+    qInfo().noquote() << "p2pCall userId:" << call.userId << " displayName:" << logging::clipForLog(call.displayName)
+                      << " imageUrl:" << logging::clipForLog(logging::redactSecrets(call.imageUrl));
     if (!call.callable()) {
         // A request without a valid user id names nobody to call.
         qWarning() << "No valid user id to call";

@@ -78,6 +78,11 @@ bool isAcceptableNewName(const QString &text)
     return QRegExp(displayNamePattern(false)).exactMatch(text);
 }
 
+QString offeredJoinName(bool signedIn, const QString &accountName, const QString &storedName)
+{
+    return signedIn && !accountName.isEmpty() ? accountName : storedName;
+}
+
 bool isAbove1620(const QString &serverVersion, bool *wellFormed)
 {
     const QStringList parts = serverVersion.split(QLatin1Char('.'));

@@ -45,6 +45,9 @@ QStringList withoutConfId(const QStringList &history, const QString &number);
 QString displayNamePattern(bool allowEmpty);
 // True when the whole text matches the 1..32 pattern.
 bool isAcceptableNewName(const QString &text);
+// The name a join or start dialog offers: a signed-in user's account name
+// unless the account gives none; else the name last typed on this machine.
+QString offeredJoinName(bool signedIn, const QString &accountName, const QString &storedName);
 
 // The self-service portal address for the server version: the newer portal
 // for versions above 1.6.2.0, the older one otherwise (also for a version

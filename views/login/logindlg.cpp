@@ -35,6 +35,7 @@
 #include "views/login/forms/logintypeform.h"
 #include "views/login/forms/loginwechatbindform.h"
 #include "views/login/loginflow.h"
+#include "views/login/loginlogo.h"
 #include "views/login/safesecretpromptdlg.h"
 #include "views/settings/containersettingsformwidget.h"
 
@@ -318,11 +319,12 @@ void CLoginDlg::initConnections()
 
 void CLoginDlg::setLogoIcon()
 {
+    // The Chinese logo carries the subtitle; the English one the name alone.
     const bool chinese = models::CLinguist::getInstance()->getLanguage() == models::CLinguist::ZH_CN;
-    const QString file = QStringLiteral(":/resources/images/login/%1.svg")
-                             .arg(chinese ? QStringLiteral("logo_login") : QStringLiteral("logo_login_en"));
-    qInfo().noquote() << "Logo icon file:" << file;
-    m_pLogoBtn->setIcon(QIcon(file));
+    const QString subtitle =
+        chinese ? QCoreApplication::translate("StartupPlaceholder", "Video conferencing") : QString();
+    const double scale = m_scale > 0 ? m_scale : 1.0;
+    m_pLogoBtn->setIcon(QIcon(loginlogo::paint(models::productName(), subtitle, scale, devicePixelRatioF())));
 }
 
 void CLoginDlg::fitHeaderTexts()

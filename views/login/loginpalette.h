@@ -14,5 +14,8 @@ inline QColor disabledText() { return QColor(0x91, 0x91, 0x91); }
 // The prompt bubble, whose text size its owner chooses.
 inline QColor bubbleText() { return QColor(0xff, 0xff, 0xff); }
 inline QColor bubbleFace() { return QColor(0, 0, 0, 180); }
+// The logo: its mark is the accent circle with this line; the name in the
+// field text colour, the subtitle in the disabled text colour.
+inline QColor logoMarkLine() { return QColor(0xff, 0xff, 0xff); }
 
 } // namespace kx_app::views::loginpalette

@@ -236,6 +236,12 @@ const Row kServerRowsWithoutArgs[] = {
     {1615, KX_ERR_TEXT("Some device serial numbers have already been assigned(%1).")},
 };
 
+// The counting sentences when one attempt is left: "1 opportunities" reads wrong.
+const Row kServerRowsOneLeft[] = {
+    {1101, KX_ERR_TEXT("If login fails 5 times, your account will be locked, you have %1 opportunity(%2).")},
+    {1124, KX_ERR_TEXT("If login fails 5 times, your account will be locked, you have %1 more opportunity. Please confirm company domain name(%2).")},
+};
+
 template <size_t N>
 QMap<int, QString> build(const Row (&rows)[N])
 {
@@ -291,9 +297,16 @@ QString serverTextWithArgs(int code, const QString &text, const QStringList &arg
     if (!takesArgument(code))
         return withCode(text, code);
     if (!args.isEmpty()) {
+        QString sentence = text;
+        if (args.first().trimmed() == QLatin1String("1")) {
+            for (const Row &row : kServerRowsOneLeft) {
+                if (row.code == code)
+                    sentence = tr(row.text);
+            }
+        }
         // One pass over both place holders: an argument that itself holds "%2"
         // stays as the server sent it.
-        return text.arg(args.first(), QString::number(code));
+        return sentence.arg(args.first(), QString::number(code));
     }
     for (const Row &row : kServerRowsWithoutArgs) {
         if (row.code == code)

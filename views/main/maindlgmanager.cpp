@@ -1,6 +1,7 @@
 #include "views/main/maindlgmanager.h"
 
 #include "app/networkproxymanager.h"
+#include "platform/x11keepabove.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -608,7 +609,12 @@ void CMainDlgManager::execUrlJoinConfInUnloginStatus(int type)
                     &CMainDlgManager::slotOnJoinConfDisplayNameDlgClose);
             dlg->setAttribute(Qt::WA_DeleteOnClose);
             dlg->setWindowModality(Qt::WindowModal);
+            // The join waits for this answer: no main window the sign-out or the
+            // hand-over brings forward afterwards may cover it.
+            dlg->setWindowFlag(Qt::WindowStaysOnTopHint);
             dlg->show();
+            new platform::CX11KeepAbove(dlg->winId(), dlg);
+            dlg->raise();
             dlg->activateWindow();
             qInfo() << "m_pJoinConfDisplayNameDlg shown";
             return;

@@ -3,13 +3,19 @@
 #include "helpers/boundedrequest.h"
 #include "views/update/updaterules.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace kx_app::views {
 
@@ -46,8 +52,50 @@ QString CDownloadManager::folder()
             return QString();
         dir.setAutoRemove(false);
         m_folder = dir.path();
+        // Held while this manager lives: a start meanwhile leaves the folder
+        // alone; once the process is gone the lock is stale.
+        m_folderLock = std::make_unique<QLockFile>(m_folder + QLatin1Char('/') + QLatin1String(lockFileName()));
+        m_folderLock->setStaleLockTime(0);
+        if (!m_folderLock->tryLock(0))
+            qWarning() << "Package folder not locked:" << m_folderLock->error();
     }
     return m_folder;
+}
+
+int CDownloadManager::removeStaleFolders(const QString &tempDir, qint64 minAgeSecs)
+{
+    int removed = 0;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfoList folders =
+        QDir(tempDir).entryInfoList({QStringLiteral("vym-update-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &folder : folders) {
+        // Only this user's own folders, never a link to somewhere else.
+        if (folder.isSymLink() || folder.ownerId() != uint(::getuid()))
+            continue;
+        // Recently touched: a download or an installer of another start may
+        // still be at it.
+        QDateTime newest = folder.lastModified().toUTC();
+        QDirIterator it(folder.absoluteFilePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        while (it.hasNext()) {
+            it.next();
+            newest = qMax(newest, it.fileInfo().lastModified().toUTC());
+        }
+        if (newest.secsTo(now) < minAgeSecs)
+            continue;
+        // A living process's lock keeps it; a dead one's is taken over.
+        QLockFile lock(folder.absoluteFilePath() + QLatin1Char('/') + QLatin1String(lockFileName()));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;
+        lock.unlock();
+        if (QDir(folder.absoluteFilePath()).removeRecursively()) {
+            ++removed;
+            qInfo().noquote() << "Removed an old update folder:" << folder.fileName();
+        } else {
+            qWarning().noquote() << "Could not remove an old update folder:" << folder.fileName();
+        }
+    }
+    return removed;
 }
 
 void CDownloadManager::fail(const QString &why)

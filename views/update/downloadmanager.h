@@ -8,6 +8,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
+class QLockFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -34,8 +37,17 @@ public:
     void setStallTimeoutMs(int ms) { m_stallMs = ms; }
     // Progress signals at most this often (the final one always goes out).
     void setProgressIntervalMs(int ms) { m_progressIntervalMs = ms; }
-    // The folder packages go into (created on first use).
+    // The folder packages go into (created on first use). It holds a lock
+    // file for as long as this manager lives.
     QString folder();
+
+    // Removes the package folders ("vym-update-*" in `tempDir`) of this user
+    // that no living process holds and that nothing changed in for
+    // `minAgeSecs`: a download that was killed, or a package the installer
+    // had long ago. Returns how many went.
+    static constexpr qint64 kStaleFolderSecs = 3600;
+    static int removeStaleFolders(const QString &tempDir, qint64 minAgeSecs = kStaleFolderSecs);
+    static const char *lockFileName() { return "download.lock"; }
 
 public slots:
     void abortCurrent();
@@ -62,6 +74,7 @@ private:
     QElapsedTimer m_lastProgress;
     QString m_savePath;
     QString m_folder;
+    std::unique_ptr<QLockFile> m_folderLock;
     QString m_expectedSha256;
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     bool m_writeFailed = false;

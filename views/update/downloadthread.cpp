@@ -1,5 +1,6 @@
 #include "views/update/downloadthread.h"
 
+#include "app/logging.h"
 #include "helpers/appconfigutils.h"
 #include "platform/installerlauncher.h"
 #include "views/common/alertdlg.h"
@@ -80,7 +81,7 @@ void CDownloadThread::checkForUpdate()
     const QString url = update::buildUpdateUrl(app->getSoftwareUpdateAddress(), app->getSoftwareUpdateFlag(),
                                                app->getSoftwareUpdateBundleId(), app->getSoftwareUpdateAppInfo(),
                                                app->getSoftwareUpdateAppInfoPrefix());
-    qInfo().noquote() << "Update Url:" << url;
+    qInfo().noquote() << "Update Url:" << logging::clipForLog(logging::redactSecrets(url));
     CUpdateGetJson *json = CUpdateGetJson::instance();
     json->setAllowPlainHttp(app->getSoftwareUpdateAllowHttp());
     const bool ok = json->sendRequest(url, &m_quit);
@@ -93,13 +94,17 @@ void CDownloadThread::checkForUpdate()
         m_downurl = json->downloadUrl();
         m_sha256 = json->sha256();
         serverVersion = m_version;
-        qInfo().noquote().nospace() << "m_version:" << m_version << ", m_downurl:" << m_downurl;
+        // Server values: cut, and a link's secrets masked like every link's.
+        qInfo().noquote().nospace() << "m_version:" << logging::clipForLog(m_version)
+                                    << ", m_downurl:" << logging::clipForLog(logging::redactSecrets(m_downurl));
     }
     m_toUpdate = update::isNewerVersion(serverVersion, QLatin1String(update::kProgramVersion));
 }
 
 void CDownloadThread::run()
 {
+    // A package folder a killed download (or an installed update) left behind.
+    CDownloadManager::removeStaleFolders(QDir::tempPath());
     checkForUpdate();
     emit signal_updateMessage(m_toUpdate && !m_quit);
     if (!m_toUpdate || m_quit)

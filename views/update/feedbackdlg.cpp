@@ -2,8 +2,10 @@
 
 #include "app/logging.h"
 #include "custom_controls/waitingbutton.h"
+#include "engine/kxsdk/kxengine.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
+#include "helpers/pictureloader.h"
 #include "helpers/userconfigutils.h"
 #include "views/common/alertdlg.h"
 #include "views/update/feedbackimgbutton.h"
@@ -231,22 +233,43 @@ void FeedBackDlg::slot_editTextChanged(const QString &str)
 
 bool FeedBackDlg::addImageFile(const QString &path)
 {
-    if (m_images.size() >= kMaxImages) {
+    if (m_images.size() + m_pendingImages >= kMaxImages) {
         qInfo() << "Uploaded images have reache max count:" << kMaxImages;
         return false;
     }
-    QImage image;
-    if (path.isEmpty() || !image.load(path))
+    if (path.isEmpty())
         return false;
-    m_images.append(image);
-    refreshTiles();
+    // The header first: a file that is no picture, or one too large to
+    // decode, is ignored like any picture that does not load.
+    const helpers::PictureRead header = helpers::readPictureHeader(path);
+    if (!header.ok()) {
+        qInfo().noquote() << "Picture ignored:" << header.why;
+        return false;
+    }
+    ++m_pendingImages;
+    helpers::readPictureAsync(path, QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio, this,
+                              [this](const helpers::PictureRead &read) {
+                                  --m_pendingImages;
+                                  bool added = false;
+                                  if (!read.ok()) {
+                                      qInfo().noquote() << "Picture ignored:" << read.why;
+                                  } else if (m_bUploading) {
+                                      // The packing reads the pictures on its worker now.
+                                      qInfo() << "Picture ignored: the feedback is being sent";
+                                  } else if (m_images.size() < kMaxImages) {
+                                      m_images.append(read.image);
+                                      refreshTiles();
+                                      added = true;
+                                  }
+                                  emit sigImageRead(added);
+                              });
     return true;
 }
 
 void FeedBackDlg::slotClickImgBtn()
 {
     qInfo();
-    if (m_images.size() >= kMaxImages) {
+    if (m_images.size() + m_pendingImages >= kMaxImages) {
         qInfo() << "Uploaded images have reache max count:" << kMaxImages;
         return;
     }
@@ -269,11 +292,22 @@ void FeedBackDlg::refreshTiles()
     const int k = m_images.size();
     m_showImgNum->setText(m_imageCountFormat.arg(k));
     const QString dir = configDir();
-    for (int i = 0; i < kMaxImages; ++i)
-        QFile::remove(dir + QStringLiteral("/IMG_%1.jpg").arg(i));
-    for (int i = 0; i < k; ++i) {
+    // A file that already holds its picture is left as it is: encoding all six
+    // again at every added picture kept the GUI thread for a noticeable time.
+    m_savedImages.resize(kMaxImages);
+    for (int i = 0; i < kMaxImages; ++i) {
         const QString name = dir + QStringLiteral("/IMG_%1.jpg").arg(i);
-        m_images.at(i).save(name, "JPG", 50);
+        const qint64 wanted = i < k ? m_images.at(i).cacheKey() : 0;
+        if (i < k && m_savedImages.at(i) == wanted && QFile::exists(name))
+            continue;
+        QFile::remove(name);
+        m_savedImages[i] = 0;
+        if (i >= k)
+            continue;
+        if (m_images.at(i).save(name, "JPG", 50))
+            m_savedImages[i] = wanted;
+        else
+            qWarning() << "Picture file not written:" << i;
         QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     for (int i = 0; i < m_tiles.size(); ++i) {
@@ -364,7 +398,9 @@ void FeedBackDlg::slotUploadFeedback(int progress)
     m_uploadButton->stopWaiting();
     slot_editTextChanged(m_contactsEdit->text());
     QPointer<FeedBackDlg> self(this);
-    if (progress < 0) {
+    if (progress == kx::engine::KX_FEEDBACK_NO_SERVICE && keepArchive()) {
+        return;
+    } else if (progress < 0) {
         AlertDlg::showAlert(this, tr("Note"), tr("Uploaded failed"));
         if (self)
             saveArchive();
@@ -375,6 +411,28 @@ void FeedBackDlg::slotUploadFeedback(int progress)
             close();
         }
     }
+}
+
+bool FeedBackDlg::keepArchive()
+{
+    // Nothing was sent: the archive is kept where saved archives go, and the
+    // user is told where, not that it was uploaded.
+    const QString archive = configDir() + m_zipFileName;
+    const QString folder = CUserConfigUtils::getInstance()->getScreenPicPathUtf8();
+    const QString kept = folder + m_zipFileName;
+    if (m_zipFileName.isEmpty() || !QDir().mkpath(folder) || !QFile::copy(archive, kept)) {
+        qWarning() << "Failed to keep the feedback archive, the user chooses a place";
+        return false;
+    }
+    QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qInfo() << "No feedback service, archive kept";
+    QPointer<FeedBackDlg> self(this);
+    AlertDlg::showAlert(this, tr("Note"), tr("Saved to %1").arg(QDir::toNativeSeparators(kept)));
+    if (self) {
+        removeTempFiles();
+        close();
+    }
+    return true;
 }
 
 void FeedBackDlg::saveArchive()
@@ -401,6 +459,7 @@ void FeedBackDlg::removeTempFiles()
     const QString dir = configDir();
     for (int i = 0; i < kMaxImages; ++i)
         QFile::remove(dir + QStringLiteral("/IMG_%1.jpg").arg(i));
+    m_savedImages.clear();
     if (!m_zipFileName.isEmpty())
         QFile::remove(dir + m_zipFileName);
     QDir(m_tempDir).removeRecursively();

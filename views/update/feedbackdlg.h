@@ -30,6 +30,9 @@ class FeedBackDlg : public CBaseScaleDlg
 public:
     static constexpr int kMaxText = 200;
     static constexpr int kMaxImages = 6;
+    // A picture is kept at most this large: six of them stay under 100 MB,
+    // and each is written out again at every change of the tiles.
+    static constexpr int kMaxImageSide = 2048;
 
     explicit FeedBackDlg(QWidget *parent = nullptr);
     ~FeedBackDlg() override;
@@ -53,12 +56,17 @@ public:
     QList<FeedBackImgButton *> tiles() const { return m_tiles; }
     const QVector<QImage> &images() const { return m_images; }
     QString zipFileName() const { return m_zipFileName; }
-    // Adds a picture as the add button would (false when full or unreadable).
+    // Adds a picture as the add button would: false when full, or when the
+    // file's header shows no picture or one too large to decode; otherwise it
+    // is decoded on the picture thread and added when read (sigImageRead).
     bool addImageFile(const QString &path);
+    int pendingImageCount() const { return m_pendingImages; }
 
 signals:
     // The packing and upload call ended (tests): the archive, empty on failure.
     void sigPacked(const QString &archivePath);
+    // A picture that addImageFile accepted was read (and added) or not.
+    void sigImageRead(bool added);
 
 public slots:
     void slotTextEditTextChanged();
@@ -77,6 +85,9 @@ private:
     void refreshTiles();
     void setInputsEnabled(bool enabled);
     void onPackFailed();
+    // The engine sent nothing: keeps the archive in the save folder and says
+    // where; false when it cannot (the user then chooses a place).
+    bool keepArchive();
     void saveArchive();
 
     QWidget *m_pTitleWidget = nullptr;
@@ -99,6 +110,9 @@ private:
     QString m_textCountFormat;
     QString m_imageCountFormat;
     QVector<QImage> m_images;
+    // The picture (QImage::cacheKey) each "IMG_i.jpg" was written from, 0 for none.
+    QVector<qint64> m_savedImages;
+    int m_pendingImages = 0;
     CWidgetScaleHelper m_scaleHelper;
     bool m_bScaleRecorded = false;
     bool m_bUploading = false;

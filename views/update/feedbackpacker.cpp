@@ -220,6 +220,9 @@ bool CFeedbackPacker::pack(const QString &configDir, const QVector<QImage> &imag
     const QString archive = configDir + QStringLiteral("/appLog%1.zip").arg(timeText);
     const bool ok = JlCompress::compressDir(archive, tempDir, true);
     qInfo().noquote() << "Zip file path:" << archive;
+    // The copies (logs, settings, pictures) are only the archive's input:
+    // none of them stays beside the user's files, whatever the outcome.
+    QDir(tempDir).removeRecursively();
     if (!ok) {
         qWarning() << "compress fail";
         return false;

@@ -25,7 +25,7 @@ bool parseUpdateInfo(const QByteArray &body, UpdateInfo *info, QString *why)
     // A digest that is there but not a digest means damaged information, never
     // "no digest": the package would otherwise go to the installer unchecked.
     const QJsonValue digestValue = o.value(QStringLiteral("SHA256"));
-    if (!digestValue.isUndefined() && !digestValue.isNull()) {
+    if (!digestValue.isUndefined()) {
         const QString digest = digestValue.toString().trimmed();
         if (!digestValue.isString() || !isSha256Text(digest)) {
             if (why)

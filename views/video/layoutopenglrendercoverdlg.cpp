@@ -30,6 +30,13 @@ void CLayoutOpenGLRenderCoverDlg::paintEvent(QPaintEvent *event)
     painter.setBrush(Qt::transparent);
     painter.setRenderHint(QPainter::Antialiasing);
     const CRenderStyle &s = m_style;
+    // A camera that is off: its face, under the name label.
+    for (int index : s.videoOffCells) {
+        auto off = m_cells.constFind(index);
+        if (off != m_cells.cend())
+            drawVideoOffFace(&painter, off.value().rect, renderpalette::background(), renderpalette::videoOffInk(),
+                             s.scale);
+    }
     drawCellNameLabel(&painter, m_cells, s.cursor, s.textColor, s.backColor, s.font, s.displayMode != 0,
                       s.position, s.margin, s.leftInset, s.rightInset, s.iconGap, s.scale);
     auto local = m_cells.constFind(kx::engine::KX_FRAME_KEY_PREVIEW);

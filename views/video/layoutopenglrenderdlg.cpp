@@ -257,9 +257,11 @@ void CLayoutOpenGLRenderDlg::paintGL(QOpenGLFunctions *gl)
     ++m_iPaintCount;
 
     QMap<int, CVideoInfo> cells;
+    QList<int> videoOff;
     {
         QMutexLocker lock(&m_renderMutex);
         cells = m_mapIndexToVideoInfo;
+        videoOff = m_videoOffCells;
     }
     const qreal dpr = m_pSurface->devicePixelRatioF();
     const int h = m_pSurface->height();
@@ -282,6 +284,13 @@ void CLayoutOpenGLRenderDlg::paintGL(QOpenGLFunctions *gl)
     for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
         const int key = it.key();
         CellTextures &tex = m_mapTextures[key];
+        if (videoOff.contains(key)) {
+            // The cover shows the camera-off face; the last picture is not
+            // kept for when the camera is on again.
+            m_mapDirty.remove(key);
+            tex.filled = false;
+            continue;
+        }
         auto dirty = m_mapDirty.find(key);
         if (dirty != m_mapDirty.end()) {
             const qint64 frameKey = dirty.value();

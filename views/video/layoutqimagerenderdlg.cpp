@@ -98,15 +98,22 @@ CLayoutQImageRenderDlg::CLayoutQImageRenderDlg(QWidget *parent) : CLayoutSelfRen
     m_style = styleSnapshot();
     m_repaintTimer.setSingleShot(true);
     m_repaintTimer.setInterval(kRepaintPaceMs);
-    connect(&m_repaintTimer, &QTimer::timeout, this, [this] {
-        ++m_repaintRequests;
-        if (m_pendingWhole)
-            update();
-        else
-            update(m_pendingRepaint);
-        m_pendingWhole = false;
-        m_pendingRepaint = QRegion();
-    });
+    connect(&m_repaintTimer, &QTimer::timeout, this, &CLayoutQImageRenderDlg::requestPendingRepaint);
+}
+
+void CLayoutQImageRenderDlg::requestPendingRepaint()
+{
+    m_repaintQueued = false;
+    if (!m_pendingWhole && m_pendingRepaint.isEmpty())
+        return;
+    ++m_repaintRequests;
+    m_lastRepaint.start();
+    if (m_pendingWhole)
+        update();
+    else
+        update(m_pendingRepaint);
+    m_pendingWhole = false;
+    m_pendingRepaint = QRegion();
 }
 
 CLayoutQImageRenderDlg::~CLayoutQImageRenderDlg()
@@ -138,9 +145,23 @@ void CLayoutQImageRenderDlg::onOverlayChanged()
     m_wake.notify_one();
 }
 
+void CLayoutQImageRenderDlg::onCellVideoOffChanged(int index, bool off)
+{
+    if (off) {
+        // The last picture is not kept under the face: when the camera is on
+        // again the cell waits for a new one.
+        QMutexLocker lock(&m_renderMutex);
+        m_mapPictures.remove(index);
+        m_spareFramePictures.remove(index);
+    }
+    // Drawn also when no frame arrives any more to wake the drawing thread.
+    if (!m_running.load() && hasCell(index))
+        startLoop();
+}
+
 void CLayoutQImageRenderDlg::onReceiveImage(int index, QImage image)
 {
-    if (image.isNull())
+    if (image.isNull() || isCellVideoOff(index))
         return;
     // The composition scales 32-bit pixels only.
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
@@ -157,6 +178,8 @@ bool CLayoutQImageRenderDlg::onReceiveFramePicture(int index, const kx::engine::
 {
     if (frame.pix_fmt != kx::engine::KX_PIX_FMT_BGRA32 || !framepicture::isShowable(frame))
         return false;
+    if (isCellVideoOff(index))
+        return true;  // a late frame of a camera that is off: not shown
     const QSize source(frame.size.width, frame.size.height);
     QRectF cell;
     QImage picture;
@@ -166,13 +189,17 @@ bool CLayoutQImageRenderDlg::onReceiveFramePicture(int index, const kx::engine::
         if (it == m_mapIndexToVideoInfo.cend())
             return true;  // no cell for it: dropped, as a whole picture would be
         cell = it.value().rect;
-        // A cell larger than the frame would make the kept picture larger than
-        // the frame: the whole copy, scaled when drawn, costs less then.
         const QSize target = framepicture::fitIntoCell(source, cell).size();
-        if (target.isEmpty() || qint64(target.width()) * target.height() > qint64(source.width()) * source.height())
+        if (target.isEmpty())
             return false;
+        // Scaled straight into the composed picture, whatever the cell's size:
+        // nothing is kept but the pixels shown.
         if (drawInPlace(index, it.value(), frame, source))
             return true;
+        // A cell larger than the frame would make the kept picture larger than
+        // the frame: the whole copy, scaled when drawn, costs less then.
+        if (qint64(target.width()) * target.height() > qint64(source.width()) * source.height())
+            return false;
         picture = m_spareFramePictures.take(index);
     }
     const QSize target = framepicture::fitIntoCell(source, cell).size();
@@ -206,16 +233,27 @@ bool CLayoutQImageRenderDlg::drawInPlace(int index, const CVideoInfo &cell, cons
     const QRect bounds = m_composedPicture.rect();
     if (!bounds.contains(area) || !bounds.contains(target))
         return false;
-    // No other picture may show there: a pass draws them in key order.
+    // A pass draws the pictures in key order, so none drawn before this one
+    // may show there. Those drawn after it lie over it and stay as they are
+    // in the composed picture: a cell with fractional edges, rounded out to
+    // whole pixels, shares a row with the cells beside it.
+    QRegion above;
     for (auto it = m_mapPictures.cbegin(); it != m_mapPictures.cend(); ++it) {
         if (it.key() == index || (it.value().image.isNull() && !it.value().inPlace))
             continue;
         auto other = m_mapIndexToVideoInfo.constFind(it.key());
         if (other == m_mapIndexToVideoInfo.cend() || other.value().deviceId != it.value().deviceId)
             continue;
-        if (framepicture::fitIntoCell(it.value().sourceSize, other.value().rect).intersects(area))
+        const QRect shown = framepicture::fitIntoCell(it.value().sourceSize, other.value().rect) & area;
+        if (shown.isEmpty())
+            continue;
+        if (it.key() < index)
             return false;
+        above += shown;
     }
+    QVector<std::pair<QRect, QImage>> kept;
+    for (const QRect &r : above)
+        kept.append({r, m_composedPicture.copy(r)});
 
     // As a pass draws the area: the background where the picture does not
     // land, the picture, then what lies over it.
@@ -240,11 +278,19 @@ bool CLayoutQImageRenderDlg::drawInPlace(int index, const CVideoInfo &cell, cons
         if (outer.intersects(area))
             covered += QRegion(outer) - outer.adjusted(band, band, -band, -band);
     }
+    covered += above;
     covered &= target;
     QVector<std::pair<QRect, QImage>> under;
     for (const QRect &r : covered)
         under.append({r, m_composedPicture.copy(r)});
     drawOver(m_composedPicture, area, m_shownCells, m_shownSpeaker, m_shownBorderWidth);
+    // What lay over the picture there, with what a pass draws over that.
+    for (const auto &piece : qAsConst(kept)) {
+        const QRect &r = piece.first;
+        for (int y = 0; y < r.height(); ++y)
+            memcpy(m_composedPicture.scanLine(r.y() + y) + r.x() * 4, piece.second.constScanLine(y),
+                   static_cast<size_t>(r.width()) * 4);
+    }
 
     const qint64 now = steadyNs();
     const quint64 serial = ++m_pictureSerial;
@@ -285,8 +331,19 @@ void CLayoutQImageRenderDlg::scheduleRepaint(const QRegion &area)
         m_pendingWhole = true;
     else
         m_pendingRepaint += area;
-    if (!m_repaintTimer.isActive())
-        m_repaintTimer.start();
+    if (m_repaintTimer.isActive() || m_repaintQueued)
+        return;
+    // After a quiet pace the repaint is asked for in the same wake-up as the
+    // picture, queued behind the pictures handed over with it, which share it:
+    // a call's tick then wakes the thread once. Pictures within a pace of the
+    // last repaint wait for the pace to end.
+    const qint64 since = m_lastRepaint.isValid() ? m_lastRepaint.elapsed() : qint64(kRepaintPaceMs);
+    if (since >= kRepaintPaceMs) {
+        m_repaintQueued = true;
+        QMetaObject::invokeMethod(this, &CLayoutQImageRenderDlg::requestPendingRepaint, Qt::QueuedConnection);
+    } else {
+        m_repaintTimer.start(int(kRepaintPaceMs - since));
+    }
 }
 
 QImage CLayoutQImageRenderDlg::storePicture(int index, QImage image, const QSize &sourceSize)
@@ -601,6 +658,13 @@ QImage CLayoutQImageRenderDlg::buildOverlay(const QMap<int, CVideoInfo> &cells, 
     overlay.fill(Qt::transparent);
     QPainter painter(&overlay);
     painter.setRenderHint(QPainter::Antialiasing);
+    // A camera that is off: its face covers whatever picture the cell last had.
+    for (int index : style.videoOffCells) {
+        auto off = cells.constFind(index);
+        if (off != cells.cend())
+            drawVideoOffFace(&painter, off.value().rect, renderpalette::background(), renderpalette::videoOffInk(),
+                             style.scale);
+    }
     drawCellNameLabel(&painter, cells, style.cursor, style.textColor, style.backColor, style.font,
                       style.displayMode != 0, style.position, style.margin, style.leftInset,
                       style.rightInset, style.iconGap, style.scale);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMap>
 #include <QMutex>
@@ -38,8 +39,10 @@ public:
 
     void clearAllData() override;
     void onReceiveImage(int index, QImage image) override;
-    // A BGRA frame whose cell shows it no larger than it is: scaled once, on the
-    // calling thread, straight into a kept picture of the size it is shown at.
+    // A BGRA frame scaled once, on the calling thread, straight into the
+    // composed picture when that stands ready for its cell, else (a cell that
+    // shows it no larger than it is) into a kept picture of the size it is
+    // shown at. False: the caller hands over a whole copy instead.
     bool onReceiveFramePicture(int index, const kx::engine::KXFrame &frame) override;
 
     // For owners and tests.
@@ -76,6 +79,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void onCellVideoOffChanged(int index, bool off) override;
     void onOverlayChanged() override;
 
 private:
@@ -123,6 +127,8 @@ private:
     QMap<int, Picture> takeInPlace(QMap<int, Picture> &pictures, const QRegion &area, bool whole);
     // GUI thread: adds area (widget coordinates; all when empty) to the next paced repaint.
     void scheduleRepaint(const QRegion &area);
+    // GUI thread: asks Qt to repaint what is pending.
+    void requestPendingRepaint();
     // Redraws area of the composed picture (under the display mutex): the
     // background, every shown picture there in key order, the speaker border
     // and the overlay, each clipped to area.
@@ -166,6 +172,8 @@ private:
     QRegion m_pendingRepaint;              // GUI thread only
     bool m_pendingWhole = false;           // GUI thread only
     quint64 m_repaintRequests = 0;         // GUI thread only
+    QElapsedTimer m_lastRepaint;           // GUI thread only: since the last repaint asked of Qt
+    bool m_repaintQueued = false;          // GUI thread only: a repaint request waits in the event queue
     std::atomic<int> m_drawingTid{0};
     std::thread m_thread;
     std::mutex m_wakeMutex;

@@ -146,6 +146,28 @@ void CLayoutSelfRenderDlg::setCellMuted(int index, bool muted)
     invalidateOverlay();
 }
 
+void CLayoutSelfRenderDlg::setCellVideoOff(int index, bool off)
+{
+    {
+        QMutexLocker lock(&m_renderMutex);
+        if (m_videoOffCells.contains(index) == off)
+            return;
+        if (off)
+            m_videoOffCells.append(index);
+        else
+            m_videoOffCells.removeAll(index);
+    }
+    qInfo() << "cell" << index << "video off:" << off;
+    invalidateOverlay();
+    onCellVideoOffChanged(index, off);
+}
+
+bool CLayoutSelfRenderDlg::isCellVideoOff(int index) const
+{
+    QMutexLocker lock(&m_renderMutex);
+    return m_videoOffCells.contains(index);
+}
+
 void CLayoutSelfRenderDlg::setCellName(int index, QString name)
 {
     {
@@ -181,6 +203,7 @@ void CLayoutSelfRenderDlg::clearAllData()
         QMutexLocker lock(&m_renderMutex);
         m_mapDeviceIdToIndex.clear();
         m_mapIndexToVideoInfo.clear();
+        m_videoOffCells.clear();
     }
     m_iSpeakerIndex = -1;
     m_bWaterMarkEnabled = false;
@@ -360,6 +383,10 @@ CRenderStyle CLayoutSelfRenderDlg::styleSnapshot() const
     s.cursor = m_cursorInWidget;
     s.widgetSize = size();
     s.layoutSize = QSize(m_nLayoutWidth, m_nLayoutHeight);
+    {
+        QMutexLocker lock(&m_renderMutex);
+        s.videoOffCells = m_videoOffCells;
+    }
     return s;
 }
 

@@ -48,6 +48,8 @@ struct CRenderStyle
     QPoint cursor{-100000, -100000};
     QSize widgetSize;
     QSize layoutSize;
+    // Cells whose camera is off: they show the camera-off face, never a picture.
+    QList<int> videoOffCells;
 };
 
 // Base of the widgets that draw delivered video themselves: the cell map and its
@@ -80,6 +82,10 @@ public:
     void setWaterMarkEnabled(bool enabled);
     void setWaterMarkText(QString text);
     void setCellMuted(int index, bool muted);
+    // The camera of this cell (600: the local camera) is off: the cell shows
+    // the camera-off face instead of its last picture, until it is on again.
+    void setCellVideoOff(int index, bool off);
+    bool isCellVideoOff(int index) const;
     void setCellName(int index, QString name);
     // Device ids are 64-bit end to end; an int caller widens with its sign.
     void updateSiteInfoByDeviceId(qint64 deviceId, const std::string &name, bool muted);
@@ -143,6 +149,12 @@ protected:
     // Called after any change of what the overlay shows (GUI thread), so a
     // renderer can wake up and redraw even while no frame arrives.
     virtual void onOverlayChanged() {}
+    // A cell's camera went off or on (after the overlay was invalidated).
+    virtual void onCellVideoOffChanged(int index, bool off)
+    {
+        Q_UNUSED(index);
+        Q_UNUSED(off);
+    }
 
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -169,6 +181,8 @@ protected:
     int m_siteNameDisplayMode = 0;
     bool m_bShowLocalBorder = false;
     bool m_bWaterMarkEnabled = false;
+    // Under the render mutex: a drawing thread asks for it.
+    QList<int> m_videoOffCells;
     QString m_qstrWaterMarkText;
     int m_iLabelMargin = 3;
     int m_iLabelLeftInset = 2;

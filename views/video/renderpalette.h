@@ -17,6 +17,9 @@ inline QColor speakerBorder() { return QColor(0xff, 0xae, 0x00); }
 inline QColor labelBackground() { return QColor(0, 0, 0, 135); }
 inline QColor labelText() { return QColor(255, 255, 255, 255); }
 
+// The camera-off face's picture and words, on the background colour.
+inline QColor videoOffInk() { return QColor(0xb4, 0xb8, 0xbf); }
+
 // Background of the floating strip, as every in-call bar.
 inline QColor barBackground() { return QColor(0x1c, 0x1e, 0x20); }
 

@@ -60,8 +60,16 @@ CWebBrowserLoadFailedForm::CWebBrowserLoadFailedForm(QWidget *parent)
 
 void CWebBrowserLoadFailedForm::retranslateUi()
 {
-    m_pLblText->setText(tr("Failed to load, please check your network."));
+    m_pLblText->setText(m_bVoteIdRefused ? tr("This vote cannot be opened: its ID is not valid.")
+                                         : tr("Failed to load, please check your network."));
     m_pBtReload->setText(tr("Reload"));
+}
+
+void CWebBrowserLoadFailedForm::setVoteIdRefused(bool refused)
+{
+    m_bVoteIdRefused = refused;
+    m_pBtReload->setVisible(!refused);
+    retranslateUi();
 }
 
 void CWebBrowserLoadFailedForm::updateScale(double scale)

@@ -19,6 +19,11 @@ public:
 
     void updateScale(double scale);
     void retranslateUi();
+    // The page was never asked for: its address was refused. Says why and
+    // offers no "Reload" (loading again would be refused again); false goes
+    // back to the network failure.
+    void setVoteIdRefused(bool refused);
+    bool voteIdRefused() const { return m_bVoteIdRefused; }
 
     QLabel *textLabel() const { return m_pLblText; }
     QPushButton *reloadButton() const { return m_pBtReload; }
@@ -31,6 +36,7 @@ private:
     QLabel *m_pLblText = nullptr;
     QPushButton *m_pBtReload = nullptr;
     CWidgetScaleHelper m_scaleHelper;
+    bool m_bVoteIdRefused = false;
 };
 
 } // namespace kx_app::views

@@ -126,6 +126,13 @@ QString templateUrl(int pageType, const CWebUrlValues &v)
     }
 }
 
+AddressRefusal addressRefusal(int pageType, const CWebUrlValues &values)
+{
+    if (pageType == Voting && !isSafePathId(values.voteId))
+        return AddressRefusal::RefusedVoteId;
+    return AddressRefusal::None;
+}
+
 QString pageUrl(int pageType, const CWebUrlValues &values)
 {
     const QString fixed = fixedAddress(pageType, values);

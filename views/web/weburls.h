@@ -44,6 +44,11 @@ QString fixedAddress(int pageType, const CWebUrlValues &values);
 // Unknown types give an empty text.
 QString templateUrl(int pageType, const CWebUrlValues &values);
 
+// Why templateUrl gives a page type no address though its values are there:
+// RefusedVoteId when the vote id breaks the address rule, else None.
+enum class AddressRefusal { None, RefusedVoteId };
+AddressRefusal addressRefusal(int pageType, const CWebUrlValues &values);
+
 // The fixed address when there is one, else the template.
 QString pageUrl(int pageType, const CWebUrlValues &values);
 

@@ -15,6 +15,7 @@
 #include <QWebChannel>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
+#include <QPointer>
 #include <QWebEngineView>
 
 #include "app/linguist.h"
@@ -28,6 +29,7 @@
 #include "views/webengine/webbrowserloadingform.h"
 #include "views/webengine/webchannelquiet.h"
 #include "views/webengine/webpageenginecustomization.h"
+#include "views/webengine/webuserinput.h"
 
 namespace kx_app::views {
 
@@ -198,6 +200,9 @@ void CWebBrowserWrapperForm::ensureView()
     m_pWebView->setObjectName(QStringLiteral("m_pWebView"));
     m_pWebView->setContextMenuPolicy(Qt::NoContextMenu);
     m_pWebView->setGeometry(0, 0, width(), height());
+    // The bridge starts outside programs only after the user acted in the page.
+    QPointer<CWebUserInput> input = new CWebUserInput(m_pWebView);
+    m_pWebJsContext->setUserInputSource([input] { return input ? input->lastInputMs() : qint64(-1); });
     m_pWebView->hide();
     qInfo() << "web view profile:" << engineProfile->storageName() << ", default profile:"
             << QWebEngineProfile::defaultProfile()->storageName();
@@ -270,6 +275,7 @@ void CWebBrowserWrapperForm::loadStart()
         createNewPage();
     }
     m_bPageUsed = true;
+    m_pLoadFailedForm->setVoteIdRefused(false);
     showLayer(Loading);
     m_bPageCreated = false;
     const QOperatingSystemVersion os = QOperatingSystemVersion::current();
@@ -286,6 +292,9 @@ void CWebBrowserWrapperForm::loadStart()
         loadUrl();
     }
     m_pTimerTimeout->stop();
+    // A refused address is told at once; there is nothing to wait for.
+    if (m_pLoadFailedForm->voteIdRefused())
+        return;
     m_pTimerTimeout->setInterval(m_loadTimeoutMs);
     m_pTimerTimeout->start();
 }
@@ -297,13 +306,22 @@ void CWebBrowserWrapperForm::loadUrl()
     const QString url = getUrl();
     m_pPage->setAllowedOrigins(allowedOrigins(url));
     const QUrl address(url);
+    if (url.isEmpty() && m_qstrUrl.isEmpty()
+        && weburls::addressRefusal(m_webBrowserUrlType, currentValues(m_models))
+               == weburls::AddressRefusal::RefusedVoteId) {
+        // No request was made, so no network failure is shown either.
+        qWarning() << "vote id refused by the address rule, nothing loaded";
+        m_pLoadFailedForm->setVoteIdRefused(true);
+        showLayer(Failed);
+        return;
+    }
     if (url.isEmpty() || !address.isValid() || address.isRelative()) {
         // Nothing that can load (no web prefix, no address): the failed layer
         // follows at the timeout.
         qWarning() << "no loadable address for page type" << m_webBrowserUrlType;
         return;
     }
-    m_pPage->load(address);
+    m_pPage->loadPage(address);
 }
 
 void CWebBrowserWrapperForm::updatePage()
@@ -551,6 +569,7 @@ void CWebBrowserWrapperForm::clearWebDiskCache(const models::CLoginManager *logi
         qInfo() << "Cache path removed:" << removed;
         if (!removed) {
             // Nothing more is cached until the next sign-in tries again.
+            CWebPageEngineCustomization::noteCacheClearing(p);
             p->setHttpCacheType(QWebEngineProfile::NoCache);
             qInfo() << "httpCacheType changed to:" << p->httpCacheType();
             return;
@@ -559,7 +578,7 @@ void CWebBrowserWrapperForm::clearWebDiskCache(const models::CLoginManager *logi
         qInfo() << "Cache path not exist";
     }
     // What the live cache still holds in memory goes too.
-    p->clearHttpCache();
+    CWebPageEngineCustomization::clearHttpCache(p);
     config->setLastLoginSarvelVersion(current);
     qInfo() << "Change config sarvel version from:" << last << ", to:" << current;
     if (p->httpCacheType() != kept)

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "app/logging.h"
+#include "views/webengine/webuserinput.h"
 
 namespace kx_app::views {
 
@@ -34,6 +35,38 @@ bool CWebJsContext::accepts(const char *call) const
     return false;
 }
 
+bool CWebJsContext::allowsOpener(const char *call)
+{
+    if (m_lastInputMs) {
+        const qint64 input = m_lastInputMs();
+        if (input < 0 || input == m_usedInputMs || CWebUserInput::clockMs() - input > kUserActionWindowMs) {
+            dropOpener(call, "no user action in the page before it");
+            return false;
+        }
+    }
+    // One clock for every page of the program.
+    static qint64 lastOpenerMs = -1;
+    const qint64 now = CWebUserInput::clockMs();
+    if (lastOpenerMs >= 0 && now - lastOpenerMs < kOpenerIntervalMs) {
+        dropOpener(call, "more than one a second");
+        return false;
+    }
+    lastOpenerMs = now;
+    if (m_lastInputMs)
+        m_usedInputMs = m_lastInputMs();
+    if (m_droppedInRun > 0)
+        qInfo() << "calls that start an outside program dropped before this one:" << m_droppedInRun;
+    m_droppedInRun = 0;
+    return true;
+}
+
+void CWebJsContext::dropOpener(const char *call, const char *why)
+{
+    ++m_droppedTotal;
+    if (m_droppedInRun++ == 0)
+        qWarning() << call << "dropped:" << why << "(further such calls are dropped without a line)";
+}
+
 void CWebJsContext::joinConf(QString confNumber, QString confPassword)
 {
     if (!accepts("joinConf"))
@@ -61,6 +94,8 @@ void CWebJsContext::go2Reservation(QString qstrUrl)
         qWarning() << "go2Reservation refused: not a web address";
         return;
     }
+    if (!allowsOpener("go2Reservation"))
+        return;
     // The address may carry the user's token in its query: only where it goes.
     qInfo().noquote() << "go2Reservation" << url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
     QDesktopServices::openUrl(url);
@@ -75,6 +110,8 @@ void CWebJsContext::sendEmail(QString qstrEmail)
         qWarning() << "sendEmail refused: not a mailto address";
         return;
     }
+    if (!allowsOpener("sendEmail"))
+        return;
     qInfo() << "sendEmail";
     QDesktopServices::openUrl(url);
 }

@@ -21,6 +21,18 @@ public:
     // check every call is dropped.
     void setPageCheck(std::function<bool()> check) { m_pageCheck = std::move(check); }
 
+    // Calls that start an outside program (the browser, the mail program:
+    // go2Reservation, sendEmail) are honoured at most once a second in the
+    // whole program, and, once a source of user input is set, only for the
+    // first such call within kUserActionWindowMs after the user pressed a
+    // button or key in the page. Dropped calls are logged once per run of them.
+    // The source gives the time of the last input on CWebUserInput's clock,
+    // -1 for none.
+    void setUserInputSource(std::function<qint64()> lastInputMs) { m_lastInputMs = std::move(lastInputMs); }
+    static constexpr int kOpenerIntervalMs = 1000;
+    static constexpr int kUserActionWindowMs = 10000;
+    int droppedOpenerCalls() const { return m_droppedTotal; }
+
     // The text a page's log line is written with: control characters become
     // blanks, at most this many characters are kept.
     static constexpr int kMaxWebLogLength = 1000;
@@ -47,8 +59,14 @@ public slots:
 
 private:
     bool accepts(const char *call) const;
+    bool allowsOpener(const char *call);
+    void dropOpener(const char *call, const char *why);
 
     std::function<bool()> m_pageCheck;
+    std::function<qint64()> m_lastInputMs;
+    qint64 m_usedInputMs = -1; // the user action the last opener went with
+    int m_droppedInRun = 0;
+    int m_droppedTotal = 0;
 };
 
 } // namespace kx_app::views

@@ -80,7 +80,7 @@ CWebWechatWrapperForm::CWebWechatWrapperForm(models::CLoginManager *login, const
     connect(m_pBtCancel, &QPushButton::clicked, this, &CWebWechatWrapperForm::on_pBtCancel_clicked);
     connect(m_pPage, &QWebEnginePage::loadFinished, this, &CWebWechatWrapperForm::slot_loadFinished);
 
-    profile->clearHttpCache();
+    CWebPageEngineCustomization::clearHttpCache(profile);
     m_qstrAuthUrl = getWechatAuthUrl(m_engine, m_pLogin->getServiceType());
     const QUrl url(m_qstrAuthUrl);
     const QString origin = weburls::originOf(url);
@@ -89,7 +89,7 @@ CWebWechatWrapperForm::CWebWechatWrapperForm(models::CLoginManager *login, const
         qWarning() << "no authorisation address, the page stays blank";
         m_pPage->setUrl(QUrl(QStringLiteral("about:blank")));
     } else {
-        m_pPage->load(url);
+        m_pPage->loadPage(url);
     }
 }
 

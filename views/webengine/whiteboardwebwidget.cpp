@@ -186,13 +186,13 @@ void WhiteBoardWebWidget::loadStart()
 
 void WhiteBoardWebWidget::loadUrl()
 {
-    m_pPage->profile()->clearHttpCache();
+    CWebPageEngineCustomization::clearHttpCache(m_pPage->profile());
     qInfo() << "begin to load url";
     const models::CCallController *call = m_models.call;
     const QUrl url = wbweb::pageUrl(call->getAcsServer(), call->getAcsJsonWebToken());
     // The token stays out of the log.
     qInfo().noquote() << "url:" << url.toString(QUrl::RemoveQuery);
-    m_pPage->load(url);
+    m_pPage->loadPage(url);
 }
 
 void WhiteBoardWebWidget::hideEvent(QHideEvent *event)

@@ -9,8 +9,10 @@
 #include <QtDebug>
 
 #include "helpers/generalutils.h"
+#include "helpers/peertext.h"
 #include "views/chat/chatpalette.h"
 #include "views/chat/emoji/chatemoji.h"
+#include "views/common/seethroughshape.h"
 
 namespace kx_app {
 namespace views {
@@ -19,7 +21,11 @@ CMessageArrowWidget::CMessageArrowWidget(QWidget *parent) : CBaseScaleWgt(parent
 {
     setParent(parent);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Dialog);
+    // A message arriving must not take the focus: under a window manager that
+    // would close an open menu or interrupt what the user types.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
+    CSeeThroughShape::attach(this);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("m_label"));
     // Sender names come from peers: never read as markup.
@@ -59,10 +65,20 @@ void CMessageArrowWidget::paintEvent(QPaintEvent *)
     p.drawPath(path);
 }
 
-void CMessageArrowWidget::setMessage(const QString &sender, const QString &content)
+void CMessageArrowWidget::setMessage(const QString &sender, const QString &fullContent)
 {
-    const QString name = sender + QStringLiteral(": ");
+    // One line of at most 256 * scale pixels: a bounded beginning of the
+    // text is all it can show, and laying out more would cost its length.
+    bool cut = false;
+    QString content = kx_app::helpers::cutText(fullContent, kShownChars, &cut);
+    if (cut)
+        content += QStringLiteral("...");
+    content = kx_app::helpers::neutraliseBidiControls(content);
+    const QString name = kx_app::helpers::peerName(sender) + QStringLiteral(": ");
     m_label->setText(name);
+    // Measured in the fonts the style sheet gives, which a bubble not shown yet
+    // has not taken: the first message was cut short.
+    ensurePolished();
     int nameWidth = QFontMetrics(m_label->font()).horizontalAdvance(name);
     int textWidth = QFontMetrics(m_textedit->font()).horizontalAdvance(content) + 8;
     const double s = m_scale;

@@ -14,6 +14,8 @@ class CMessageArrowWidget : public CBaseScaleWgt
 {
 public:
     explicit CMessageArrowWidget(QWidget *parent = nullptr);
+    // Characters of a message the bubble shows.
+    static constexpr int kShownChars = 256;
     void setMessage(const QString &sender, const QString &content);
     void updateQss(double scale);
     QLabel *senderLabel() const { return m_label; }

@@ -1,5 +1,8 @@
 #include "views/chat/emoji/chatemoji.h"
 
+#include <QHash>
+#include <QPair>
+
 namespace kx_app {
 namespace views {
 
@@ -26,34 +29,42 @@ QString chatEmojiPicture(int number)
 
 QVector<ChatTextPiece> splitChatText(const QString &text, const QMap<int, QString> &table)
 {
+    // The entries by their first character, so that each position of the text
+    // is compared only with the emoji that can start there (the text may be
+    // thousands of characters long).
+    QHash<QChar, QVector<QPair<int, QString>>> byFirst;
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        if (!it.value().isEmpty())
+            byFirst[it.value().at(0)].append(qMakePair(it.key(), it.value()));
+    }
     QVector<ChatTextPiece> out;
-    QString pending;
+    int pendingFrom = 0;
     int i = 0;
     while (i < text.size()) {
         int found = -1;
         int length = 0;
-        for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            const QString &e = it.value();
-            if (!e.isEmpty() && text.midRef(i, e.size()) == e) {
-                found = it.key();
-                length = e.size();
-                break;
+        const auto candidates = byFirst.constFind(text.at(i));
+        if (candidates != byFirst.cend()) {
+            // The lowest number wins, as the table is ordered.
+            for (const QPair<int, QString> &e : *candidates) {
+                if (text.midRef(i, e.second.size()) == e.second && (found < 0 || e.first < found)) {
+                    found = e.first;
+                    length = e.second.size();
+                }
             }
         }
         if (found < 0) {
-            pending += text.at(i);
             ++i;
             continue;
         }
-        if (!pending.isEmpty()) {
-            out.append(ChatTextPiece{-1, pending});
-            pending.clear();
-        }
+        if (i > pendingFrom)
+            out.append(ChatTextPiece{-1, text.mid(pendingFrom, i - pendingFrom)});
         out.append(ChatTextPiece{found, text.mid(i, length)});
         i += length;
+        pendingFrom = i;
     }
-    if (!pending.isEmpty())
-        out.append(ChatTextPiece{-1, pending});
+    if (i > pendingFrom)
+        out.append(ChatTextPiece{-1, text.mid(pendingFrom, i - pendingFrom)});
     return out;
 }
 

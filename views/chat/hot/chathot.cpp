@@ -15,12 +15,14 @@
 #include <QtDebug>
 
 #include "app/linguist.h"
+#include "helpers/peertext.h"
 #include "helpers/userconfigutils.h"
 #include "views/chat/chatdlg.h"
 #include "views/chat/chatpalette.h"
 #include "views/chat/emoji/chatemoji.h"
 #include "views/chat/hot/inputedit.h"
 #include "views/chat/target/searchnamedlg.h"
+#include "views/common/seethroughshape.h"
 
 using kx_app::views::CChatDlg;
 using kx_app::views::CChatMessageInfo;
@@ -43,6 +45,9 @@ CChatHot::CChatHot(QWidget *parent) : CBaseScaleWgt(parent)
     setObjectName(QStringLiteral("CChatHot"));
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+    // A message arriving must not take the focus: under a window manager that
+    // would close an open menu or interrupt what the user types.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     if (auto *cfg = kx_app::helpers::CUserConfigUtils::getInstance())
         m_ctrlEnterMode = cfg->getEnterSendMessageFlag();
 
@@ -114,6 +119,7 @@ CChatHot::CChatHot(QWidget *parent) : CBaseScaleWgt(parent)
     connect(m_message, &QPushButton::clicked, this, &CChatHot::slot_buttonmessage);
     connect(kx_app::models::CLinguist::getInstance(), &kx_app::models::CLinguist::sigLanguageChanged, this,
             &CChatHot::slotOnLanguageChanged);
+    kx_app::views::CSeeThroughShape::attach(this);
 }
 
 CChatHot::~CChatHot()
@@ -161,7 +167,8 @@ void CChatHot::addHotMessage(CChatMessageInfo info)
 {
     Entry e{info, 10, info.content, info.status == 3};
     if (e.info.content.size() >= 18)
-        e.info.content = e.info.content.left(18).leftJustified(21, QLatin1Char('.'));
+        e.info.content = kx_app::helpers::cutText(e.info.content, 18).leftJustified(21, QLatin1Char('.'));
+    e.info.content = kx_app::helpers::neutraliseBidiControls(e.info.content);
     {
         QMutexLocker lock(&m_mutex);
         m_entries.append(e);
@@ -199,10 +206,10 @@ void CChatHot::rowTexts(const CChatMessageInfo &info, QString &prefix, QString &
     suffix.clear();
     if (info.direction == 1 && isPrivate) {
         prefix = tr("You");
-        name = QString::fromStdString(info.receiveName);
+        name = kx_app::helpers::peerName(QString::fromStdString(info.receiveName));
         suffix = tr(" (Private) ");
     } else {
-        name = info.name;
+        name = kx_app::helpers::peerName(info.name);
         if (info.direction != 1 && isPrivate)
             suffix = tr(" (Private) ");
     }
@@ -332,8 +339,8 @@ void CChatHot::slot_sendMessageStatus(int num, bool success)
     }
 }
 
-// The failed row's text goes out again through the chat window, as a new
-// message; the row keeps no second resend and fades like any other.
+// The failed message goes out again through the chat window, as the same
+// message; its outcome marks the row again.
 void CChatHot::resend(int num)
 {
     QString conversation, text;
@@ -351,7 +358,7 @@ void CChatHot::resend(int num)
     m_resendAreas.remove(num);
     update();
     if (!text.isEmpty() && m_chat)
-        m_chat->resendMessage(conversation, text);
+        m_chat->resendMessage(num, conversation, text);
 }
 
 void CChatHot::mousePressEvent(QMouseEvent *event)

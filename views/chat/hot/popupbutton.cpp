@@ -1,4 +1,5 @@
 #include "views/chat/hot/popupbutton.h"
+#include "views/common/seethroughshape.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -9,6 +10,9 @@ CPopUpButton::CPopUpButton(QWidget *parent) : CBaseScaleWgt(parent)
     setParent(parent);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+    // A message arriving must not take the focus: under a window manager that
+    // would close an open menu or interrupt what the user types.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("CPopUpButton"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -18,6 +22,8 @@ CPopUpButton::CPopUpButton(QWidget *parent) : CBaseScaleWgt(parent)
     setFixedSize(32, 32);
     setCursor(Qt::PointingHandCursor);
     setScaledStyle(QStringLiteral(":/resources/qss/chat/popup-button.qss"));
+    // Its rounded corners would show black where no compositor blends them.
+    kx_app::views::CSeeThroughShape::attach(this);
 }
 
 void CPopUpButton::onScreenChanged()

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +14,7 @@
 #include "helpers/generalutils.h"
 #include "views/chat/chatpalette.h"
 #include "views/chat/emoji/chatemoji.h"
+#include "views/chat/list/chatrowtext.h"
 
 namespace {
 // The text format property that carries an inline emoji's number.
@@ -83,6 +85,17 @@ void CDisplayItemEdit::focusOutEvent(QFocusEvent *)
         c.clearSelection();
         setTextCursor(c);
     }
+}
+
+QMimeData *CDisplayItemEdit::createMimeDataFromSelection() const
+{
+    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    if (!isReadOnly() || !data)
+        return data;
+    auto *plain = new QMimeData;
+    plain->setText(kx_app::views::withoutRunBreaks(data->text()));
+    delete data;
+    return plain;
 }
 
 void CDisplayItemEdit::showEvent(QShowEvent *)

@@ -27,6 +27,8 @@ public slots:
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
+    // A message bubble's selection is copied without the breaks the row put in.
+    QMimeData *createMimeDataFromSelection() const override;
     void showEvent(QShowEvent *event) override;
 
 private:

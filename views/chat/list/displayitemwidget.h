@@ -19,17 +19,19 @@ public:
     explicit CDisplayItemWidget(QWidget *parent = nullptr);
     ~CDisplayItemWidget() override;
 
-    void setName(const QString &name) { m_name = name; }
+    void setName(const QString &name);
     void setTime(const QString &time);
     void setContent(const QString &content);
     void setDirection(quint8 direction) { m_direction = direction; }
     void setConversationId(const QString &id);
-    void setReceiverName(const QString &name) { m_receiverName = name; }
+    void setReceiverName(const QString &name);
     void initUi();
     void setTimeVisible(bool flag);
     QSize adjustSize(double scale);
     void updateScale(double scale);
     int calcRealwidth(CDisplayItemEdit *bubble) const;
+    // Characters of a line the width estimate measures at most.
+    static constexpr int kMeasuredChars = 512;
 
     void showSending();
     void showSendFailed();
@@ -39,6 +41,14 @@ public:
     QString timeText() const { return m_timeText; }
     QDateTime time() const { return m_time; }
     QString richContent() const { return m_richContent; }
+    // What the bubble lays out: the message, or its beginning when it is
+    // longer than a row shows (isCut; the whole is offered by wholeButton).
+    QString shownContent() const { return m_shownContent; }
+    QString content() const { return m_plainContent; }
+    bool isCut() const { return m_bCut; }
+    QPushButton *wholeButton() const { return m_wholeButton; }
+    // Opens the viewer of the whole message (what wholeButton does).
+    QWidget *showWholeMessage();
     bool isPrivate() const { return m_bPrivate; }
     bool isSending() const { return m_bSending; }
     bool isOwn() const { return m_direction == 1; }
@@ -53,8 +63,13 @@ public:
 
     bool isFailed() const { return m_bFailed; }
 
+protected:
+    // A row with the whole-message button says where it stands (see buttonplaces.h).
+    void moveEvent(QMoveEvent *event) override;
+
 signals:
-    // The resend button of a failed own message: send its text again to its conversation.
+    // The resend button of a failed own message: send it again to its
+    // conversation (the same message; the row shows it sending again).
     void resendRequested(const QString &conversationId, const QString &text);
 
 public slots:
@@ -62,21 +77,28 @@ public slots:
 
 private:
     void replaceEmojiWithImages();
+    void applyScale();
     void onSendTimeout();
     void onResendClicked();
+    void updateWholeButtonText();
 
     QString m_name;
     QString m_timeText;
     QString m_plainContent;
     QString m_richContent;
+    QString m_shownContent;
+    bool m_bCut = false;
     quint8 m_direction = 2;
     QString m_conversationId;
     QString m_receiverName;
     bool m_bPrivate = false;
     double m_scale = 0;
+    bool m_bScaleApplied = false;
+    bool m_bFilled = false; // the bubble holds its text
     bool m_bSending = false;
     bool m_bFailed = false;
     // Sent again once: a late report about this row offers no second resend.
+    // (A resend is the same message again, so it may be offered again.)
     bool m_bResent = false;
     QTimer m_sendTimer;
     QDateTime m_time;
@@ -92,4 +114,7 @@ private:
     QMovie *m_movie = nullptr;
     QPushButton *m_resendButton = nullptr;
     CDisplayItemEdit *m_bubble = nullptr;
+    QWidget *m_wholeLine = nullptr;
+    QPushButton *m_wholeButton = nullptr;
+    QTimer *m_placeTimer = nullptr;
 };

@@ -40,8 +40,15 @@ CDisplayItemWidget *CDisplayWidget::buildRow(QListWidgetItem *item, const CChatM
     row->setDirection(info.direction);
     row->setConversationId(QString::fromStdString(info.groupId));
     row->setReceiverName(QString::fromStdString(info.receiveName));
+    // Built at the list's scale from the start: scaling a built row lays its
+    // text out once more.
+    row->updateScale(m_scale);
     row->initUi();
-    connect(row, &CDisplayItemWidget::resendRequested, this, &CDisplayWidget::signal_resendMessage);
+    const int num = info.num;
+    connect(row, &CDisplayItemWidget::resendRequested, this,
+            [this, num](const QString &conversationId, const QString &text) {
+                emit signal_resendMessage(num, conversationId, text);
+            });
     row->setTimeVisible(timeShown);
     row->setFixedWidth(qMax(1, m_listWidget->viewport()->width()));
     item->setSizeHint(row->adjustSize(m_scale));

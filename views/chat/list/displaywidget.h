@@ -46,8 +46,8 @@ public:
 
 signals:
     void signal_messageShowMore();
-    // A failed own message's resend button was clicked.
-    void signal_resendMessage(const QString &conversationId, const QString &text);
+    // A failed own message's resend button was clicked (num: its local number).
+    void signal_resendMessage(int num, const QString &conversationId, const QString &text);
 
 public slots:
     void slot_sendMessageStatus(int uuId, bool success);

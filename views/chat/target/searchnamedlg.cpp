@@ -1,5 +1,7 @@
 #include "views/chat/target/searchnamedlg.h"
 
+#include "helpers/peertext.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -118,7 +120,7 @@ void CSearchNameDlg::addMember(const std::string &groupId, const std::string &na
     Q_UNUSED(groupId)
     Q_UNUSED(kxUserId)
     Q_UNUSED(online)
-    auto *item = new QStandardItem(QString::fromStdString(name));
+    auto *item = new QStandardItem(kx_app::helpers::peerName(QString::fromStdString(name)));
     item->setData(QString::fromStdString(emUserId), Qt::UserRole);
     item->setCheckable(true);
     item->setEditable(false);

@@ -49,6 +49,10 @@ CInitiateConfDlg::CInitiateConfDlg(CLoginManager *login, CHomeActions *actions, 
     }
     ui->widget_audio->hide();
     m_nDesignHeight -= 56;
+    // The same name the join dialog offers.
+    ui->m_pEditDisplayName->setText(homelogic::offeredJoinName(m_pLogin->m_loginStatus == models::enums::LoggedIn,
+                                                               m_pLogin->getDisplayName(),
+                                                               CUserConfigUtils::getInstance()->getDisplayNameUtf8()));
     resize(m_nDesignWidth, m_nDesignHeight);
 
     connect(ui->m_pBtnClose, &QPushButton::clicked, this, &CInitiateConfDlg::close);

@@ -58,9 +58,9 @@ CJoinConfDlg::CJoinConfDlg(CLoginManager *login, CHomeActions *actions, const QS
     // typed for this join; the stored name is what was last typed anywhere
     // (a guest join on this machine, a rename in an earlier call) and is
     // offered only when the account gives no name.
-    const QString accountName = login->m_loginStatus == models::enums::LoggedIn ? login->getDisplayName() : QString();
-    ui->m_pEditDisplayName->setText(!accountName.isEmpty() ? accountName
-                                                           : CUserConfigUtils::getInstance()->getDisplayNameUtf8());
+    ui->m_pEditDisplayName->setText(homelogic::offeredJoinName(login->m_loginStatus == models::enums::LoggedIn,
+                                                               login->getDisplayName(),
+                                                               CUserConfigUtils::getInstance()->getDisplayNameUtf8()));
     // 6
     if (!m_qstrConfNumber.isEmpty()) {
         m_pCmbBoxConfNumber->setEditText(m_qstrConfNumber);
@@ -118,9 +118,12 @@ void CJoinConfDlg::showEvent(QShowEvent *event)
     CUserConfigUtils *config = CUserConfigUtils::getInstance();
     ui->m_pChkBoxDisableMic->setChecked(config->getDisableMicOnJoinConfInGeneral());
     ui->m_pChkBoxDisableCamera->setChecked(config->getDisableCameraOnJoinConfInGeneral());
-    // Typing starts in the number unless the number is given.
-    if (m_pCmbBoxConfNumber->isEnabled() && ui->widget_ConfNumber->isVisible())
+    // Typing starts in the number unless the number is given, and replaces
+    // the recent number offered there.
+    if (m_pCmbBoxConfNumber->isEnabled() && ui->widget_ConfNumber->isVisible()) {
         m_pCmbBoxConfNumber->lineEdit()->setFocus();
+        m_pCmbBoxConfNumber->lineEdit()->selectAll();
+    }
 }
 
 void CJoinConfDlg::onScreenChanged()

@@ -128,6 +128,7 @@ CMyHeadpicDlg::CMyHeadpicDlg(models::CLoginManager *login, CHomeActions *actions
     connect(sdk, &models::CKXSdkManager::eventError, this, &CMyHeadpicDlg::slotOnError);
     connect(m_pBtnOpen, &QPushButton::clicked, this, &CMyHeadpicDlg::on_m_pBtnOpen_clicked);
     connect(m_pBtnUpload, &QPushButton::clicked, this, &CMyHeadpicDlg::on_m_pBtnUpload_clicked);
+    connect(widget, &CPictureEditWidget::sigPictureLoaded, this, &CMyHeadpicDlg::onPictureLoaded);
     m_pBtnUpload->setEnabled(false);
     disableDefaultButtons();
 
@@ -175,13 +176,25 @@ void CMyHeadpicDlg::on_m_pBtnOpen_clicked()
         m_pBtnUpload->setEnabled(false);
         return;
     }
-    if (!widget->loadPicture(file)) {
-        // A file that is no picture leaves what was shown before.
-        m_pBtnUpload->setEnabled(false);
-        AlertDlg::showAlert(this, tr("Prompt"), tr("The file is not a picture."));
-        return;
-    }
-    m_pBtnUpload->setEnabled(true);
+    // Upload waits for the picture; a file that is no picture (or too large
+    // to decode) leaves what was shown before.
+    m_pBtnUpload->setEnabled(false);
+    if (!widget->loadPicture(file))
+        refusePicture();
+}
+
+void CMyHeadpicDlg::onPictureLoaded(bool ok)
+{
+    if (ok)
+        m_pBtnUpload->setEnabled(!m_bUploading);
+    else
+        refusePicture();
+}
+
+void CMyHeadpicDlg::refusePicture()
+{
+    m_pBtnUpload->setEnabled(false);
+    AlertDlg::showAlert(this, tr("Prompt"), tr("The file is not a picture."));
 }
 
 void CMyHeadpicDlg::on_m_pBtnUpload_clicked()

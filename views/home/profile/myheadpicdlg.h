@@ -56,6 +56,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void onPictureLoaded(bool ok);
+    void refusePicture();
     void hideEvent(QHideEvent *event) override;
 
 private:

@@ -1,11 +1,12 @@
 #include "views/home/profile/pictureeditwidget.h"
 
 #include <QDebug>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QWheelEvent>
+
+#include "helpers/pictureloader.h"
 
 namespace {
 const char *const kEmptyPicture = ":/resources/images/home/my-info/bg_upload.svg";
@@ -30,22 +31,34 @@ bool CPictureEditWidget::loadPicture(QString path)
 {
     if (path.trimmed().isEmpty())
         return false;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        qWarning() << "Not a picture:" << reader.errorString();
+    const kx_app::helpers::PictureRead header = kx_app::helpers::readPictureHeader(path);
+    if (!header.ok()) {
+        qWarning().noquote() << "Not a usable picture:" << header.why;
         return false;
     }
-    *m_pSource = QPixmap::fromImage(image);
-    m_w = m_pSource->width();
-    m_h = m_pSource->height();
-    m_x = (width() - m_w) / 2;
-    m_y = (height() - m_h) / 2;
-    m_scaled = QPixmap();
-    m_scaledSize = QSize();
-    m_bLoaded = true;
-    update();
+    const quint64 request = ++m_loadRequest;
+    kx_app::helpers::readPictureAsync(
+        path, QSize(kMaxSourceSide, kMaxSourceSide), Qt::KeepAspectRatio, this,
+        [this, request](const kx_app::helpers::PictureRead &read) {
+            if (request != m_loadRequest)
+                return; // a later choice is on its way
+            m_loadDone = request;
+            if (!read.ok()) {
+                qWarning().noquote() << "Picture not loaded:" << read.why;
+                emit sigPictureLoaded(false);
+                return;
+            }
+            *m_pSource = QPixmap::fromImage(read.image);
+            m_w = read.size.width();
+            m_h = read.size.height();
+            m_x = (width() - m_w) / 2;
+            m_y = (height() - m_h) / 2;
+            m_scaled = QPixmap();
+            m_scaledSize = QSize();
+            m_bLoaded = true;
+            update();
+            emit sigPictureLoaded(true);
+        });
     return true;
 }
 

@@ -14,8 +14,16 @@ public:
     explicit CPictureEditWidget(QWidget *parent = nullptr);
     ~CPictureEditWidget() override;
 
-    // False (and nothing changes) for an empty path or a file that is no picture.
+    // Starts reading the picture: false (and nothing changes) for an empty
+    // path, a file that is no picture or one too large to decode (its header
+    // says so). Otherwise the picture is decoded on the picture thread, at
+    // most kMaxSourceSide on its longer side, and sigPictureLoaded tells how
+    // that went; the picture shown and the place stay as they were until then.
     bool loadPicture(QString path);
+    bool isLoading() const { return m_loadRequest != m_loadDone; }
+    // The source is kept at most this large; it is still shown at the
+    // picture's own size, so zooming works on the picture's real size.
+    static constexpr int kMaxSourceSide = 4096;
     // The square as last painted; null until a picture is loaded.
     QPixmap getPixmap();
 
@@ -24,6 +32,10 @@ public:
     bool isDragging() const { return m_bDragging; }
     // How often the picture was scaled for display (once per zoom step).
     int scaleCount() const { return m_scaleCount; }
+
+signals:
+    // A picture that loadPicture accepted was read (true) or turned out damaged.
+    void sigPictureLoaded(bool ok);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -50,4 +62,6 @@ private:
     bool m_bDragging = false;
     int m_lastX = 0;
     int m_lastY = 0;
+    quint64 m_loadRequest = 0;
+    quint64 m_loadDone = 0;
 };

@@ -90,6 +90,7 @@ public:
     {
         return m_pLogin->getUserInfo().featureSupport.cameraEnabled;
     }
+    bool localVideoOn() const override { return m_pCall->isLocalVideoOn(); }
     int maxGalleryParticipants() const override
     {
         return CUserConfigUtils::getInstance() ? CUserConfigUtils::getInstance()->getMaxDisplayedParticipantsInGalleryMode()

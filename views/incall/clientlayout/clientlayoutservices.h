@@ -72,6 +72,8 @@ public:
     virtual bool separateContentWindow() const = 0;
     virtual bool showLocalWindow() const = 0;
     virtual bool cameraEnabled() const = 0;
+    // The local camera sends now (false: the self view shows the camera-off face).
+    virtual bool localVideoOn() const { return true; }
     virtual int maxGalleryParticipants() const = 0;
     virtual bool specificToolbar4Qel() const = 0;
 };

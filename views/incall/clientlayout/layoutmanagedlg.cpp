@@ -1,4 +1,5 @@
 #include "views/incall/clientlayout/layoutmanagedlg.h"
+#include "views/common/celldrawing.h"
 #include "views/common/windowplacement.h"
 
 #include <QDebug>
@@ -15,6 +16,7 @@
 
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "models/eloginmanager.h"
 #include "views/chat/hot/chathotgroup.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/layout/incallnotices.h"
@@ -155,6 +157,7 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
         connect(call, &C::sigCallStatusChanged, this,
                 [this](models::enums::CallStatus status) { slotOnCallStatusChanged(status); });
         connect(call, &C::sigCallPeerConnected, this, &CLayoutManageDlg::slotCallPeerConnected);
+        connect(call, &C::sigLocalVideoChanged, this, &CLayoutManageDlg::applyLocalVideo);
         connect(call, &C::sigContentSenderNameChanged, this, &CLayoutManageDlg::slotOnContentSenderNameChanged);
         connect(call, &C::sigContentStreamStatusChanged, this,
                 [this](models::structs::CContentStreamInfo info) { onContentStreamStatus(info); });
@@ -471,6 +474,8 @@ void CLayoutManageDlg::slotOnLayoutSiteIndication(KXSite site)
             m_pContentWindows->updateSeparateWindowWatermarkText(name);
         m_pRenderWidget->setCellName(kx::engine::KX_FRAME_KEY_PREVIEW, name);
         m_pFloatingDlg->setLocalName(name);
+        // The chat identity follows a rename at once.
+        models::CELoginManager::getInstance()->changeEMDisplayName(site.name);
     }
     for (int i = 0; i < sitesOf(m_layoutIndication); ++i) {
         if (m_layoutIndication.sites[i].device_id == site.device_id)
@@ -538,6 +543,9 @@ void CLayoutManageDlg::slotChangeLayoutMode(int layoutMode)
             m_pCompanions->onLayoutModeChanged(m_layoutMode);
         return;
     }
+    if (RemoteContentDrawing *layer = m_pContentWindows ? m_pContentWindows->annotationLayer() : nullptr;
+        layer && layer->isVisible())
+        layer->clearPaintData();
     switch (layoutMode) {
     case enums::PREFERRED_CONTENT_MODE:
     case enums::CONTENT_ONLY_MODE:
@@ -754,6 +762,7 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIn
             cells.insert(it.key(), info);
         }
         m_pRenderWidget->setIndexToVideoInfoMap(cells);
+        placeContentAnnotation();
     }
 
     QMap<int, KXSite> floating;
@@ -942,6 +951,13 @@ void CLayoutManageDlg::slotOnDeliverFrame(KXFrame &frame)
 // Call status
 // --------------------------------------------------------------------------
 
+void CLayoutManageDlg::applyLocalVideo(bool on)
+{
+    m_pRenderWidget->setCellVideoOff(kLocalVideoCellId, !on);
+    if (CLayoutSelfRenderDlg *strip = m_pFloatingDlg->getRenderWidget())
+        strip->setCellVideoOff(kLocalVideoCellId, !on);
+}
+
 void CLayoutManageDlg::slotOnCallStatusChanged(int callStatus)
 {
     const int previous = m_iLastCallStatus;
@@ -965,6 +981,7 @@ void CLayoutManageDlg::slotOnCallStatusChanged(int callStatus)
             initFloatingDlgPos();
         if (!m_pServices->showLocalWindow() || !m_pServices->cameraEnabled())
             m_pFloatingDlg->slotOnHideWin();
+        applyLocalVideo(m_pServices->localVideoOn());
     }
     if (callStatus == 8) {
         if (m_pCompanions)

@@ -174,6 +174,8 @@ public slots:
     void slotOnLayoutSiteIndication(kx::engine::KXSite site);
     void slotOnCallStatusChanged(int callStatus);
     void slotCallPeerConnected();
+    // The local camera on or off: the self view (main area or strip) shows it.
+    void applyLocalVideo(bool on);
     void slotChangeLayoutMode(int layoutMode);
     void slotOnPageInfo(kx::engine::KXPageInfo info);
     void slotPreviousPageClicked();
@@ -247,6 +249,9 @@ private:
     // Content windows (layoutmanagedlg_content.cpp).
     void onContentStreamStatus(const models::structs::CContentStreamInfo &info);
     void placeContentWindows();
+    // Drawing on received content: the layer lies over the content cell while
+    // the content is shown in the layout.
+    void placeContentAnnotation();
     void contentWindowsOnCallStatus(int callStatus);
 
     clientlayout::CClientLayoutServices *m_pServices = nullptr;

@@ -10,6 +10,7 @@
 #include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/layout/incallsidewindows.h"
 #include "views/video/layoutfloatingdisplaydlg.h"
+#include "views/video/layoutselfrenderdlg.h"
 #include "views/share/overlay/backgroundwidget.h"
 #include "views/whiteboard/received/remotedisplaydlg.h"
 #include "views/whiteboard/window/whiteboarddlg.h"
@@ -122,6 +123,18 @@ void CLayoutManageDlg::onContentStreamStatus(const models::structs::CContentStre
     if (redraw && cs == enums::Connected)
         redrawLayout(m_layoutMode, m_layoutIndication);
     placeContentWindows();
+    placeContentAnnotation();
+}
+
+void CLayoutManageDlg::placeContentAnnotation()
+{
+    if (!m_pContentWindows)
+        return;
+    const QMap<int, CVideoInfo> cells = m_pRenderWidget->videoInfoMap();
+    const bool inLayout = m_pServices->contentStreamStatus() == 1 && cells.contains(kContentKey)
+                          && (m_bBalanceMode4PeoplePlusContent || !m_bSeperateWindow4RemoteContent);
+    m_pContentWindows->placeAnnotationLayer(m_pRenderWidget,
+                                            inLayout ? cells.value(kContentKey).rect.toRect() : QRect());
 }
 
 void CLayoutManageDlg::placeContentWindows()

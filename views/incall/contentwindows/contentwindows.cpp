@@ -474,19 +474,7 @@ RemoteContentDrawing *CContentWindows::ensureAnnotationLayer(QWidget *contentCov
 {
     if (!contentCover)
         return nullptr;
-    if (!m_pRemoteContentDrawing) {
-        qInfo() << "m_pScreenDrawing is new m_bgWidget";
-        m_pRemoteContentDrawing = new RemoteContentDrawing(nullptr);
-        if (m_pToolbar) {
-            RemoteContentDrawing *layer = m_pRemoteContentDrawing;
-            connect(m_pToolbar, &CLayoutToolbarDlg::sigEnableContentDrawing, layer,
-                    &RemoteContentDrawing::slotOnEnableContentDrawing);
-            connect(m_pToolbar, &CLayoutToolbarDlg::sigPenMode, layer, &RemoteContentDrawing::slotOnPenMode);
-            connect(m_pToolbar, &CLayoutToolbarDlg::sigShapeMode, layer,
-                    [layer](PW::ModelType m, PW::PLOYGONTYPE p) { layer->slotOnShapeMode(int(m), int(p)); });
-            connect(m_pToolbar, &CLayoutToolbarDlg::sigErase, layer, &RemoteContentDrawing::slotOnBtnEraserClicked);
-        }
-    }
+    makeAnnotationLayer();
     if (m_pContentCover != contentCover) {
         if (m_pContentCover) {
             m_pContentCover->removeEventFilter(this);
@@ -527,6 +515,55 @@ RemoteContentDrawing *CContentWindows::ensureAnnotationLayer(QWidget *contentCov
     m_pRemoteContentDrawing->show();
     m_pRemoteContentDrawing->raise();
     return m_pRemoteContentDrawing;
+}
+
+RemoteContentDrawing *CContentWindows::makeAnnotationLayer()
+{
+    if (m_pRemoteContentDrawing)
+        return m_pRemoteContentDrawing;
+    qInfo() << "m_pScreenDrawing is new m_bgWidget";
+    m_pRemoteContentDrawing = new RemoteContentDrawing(nullptr);
+    RemoteContentDrawing *layer = m_pRemoteContentDrawing;
+    if (m_pToolbar) {
+        connect(m_pToolbar, &CLayoutToolbarDlg::sigEnableContentDrawing, layer,
+                &RemoteContentDrawing::slotOnEnableContentDrawing);
+        connect(m_pToolbar, &CLayoutToolbarDlg::sigPenMode, layer, &RemoteContentDrawing::slotOnPenMode);
+        connect(m_pToolbar, &CLayoutToolbarDlg::sigShapeMode, layer,
+                [layer](PW::ModelType m, PW::PLOYGONTYPE p) { layer->slotOnShapeMode(int(m), int(p)); });
+        connect(m_pToolbar, &CLayoutToolbarDlg::sigErase, layer, &RemoteContentDrawing::slotOnBtnEraserClicked);
+    }
+    if (m_flavour == ClientDrawn) {
+        // Over the client-drawn picture the layer is a plain child of the render
+        // widget: it takes the mouse only while the user draws, so the cell
+        // otherwise answers the pointer as every other cell does.
+        layer->setAttribute(Qt::WA_TransparentForMouseEvents, !layer->isDrawing());
+        connect(layer, &RemoteContentDrawing::sigDrawingChanged, layer,
+                [layer](bool drawing) { layer->setAttribute(Qt::WA_TransparentForMouseEvents, !drawing); });
+    }
+    return layer;
+}
+
+RemoteContentDrawing *CContentWindows::placeAnnotationLayer(QWidget *renderWidget, const QRect &area)
+{
+    if (!renderWidget || area.isEmpty()) {
+        hideAnnotationLayer();
+        return nullptr;
+    }
+    RemoteContentDrawing *layer = makeAnnotationLayer();
+    if (layer->parentWidget() != renderWidget)
+        layer->setParent(renderWidget, Qt::Widget);
+    layer->setGeometry(area);
+    layer->show();
+    layer->raise();
+    return layer;
+}
+
+void CContentWindows::hideAnnotationLayer()
+{
+    if (!m_pRemoteContentDrawing)
+        return;
+    stopAnnotation();
+    m_pRemoteContentDrawing->hide();
 }
 
 void CContentWindows::stopAnnotation()

@@ -35,8 +35,8 @@ class CbackgroundWidget;
 // The windows a layout manager opens for what is not people video: the sharing
 // overlay while the local screen is sent, the whiteboard window (sent, or
 // received into a window of its own), the whiteboard shown inside the layout,
-// the separate window for content another site sends and, for the engine-drawn
-// layout, the annotation layer over the received content. Both managers own one
+// the separate window for content another site sends and the annotation layer
+// over the received content shown in the layout. Both managers own one
 // and feed it the content stream status; the managers keep the layout modes.
 class CContentWindows : public QObject
 {
@@ -97,13 +97,19 @@ public:
     WhiteBoardDlg *layoutWhiteboard() const { return m_whiteBoardDlgForLayout; }
     bool layoutWhiteboardActive() const { return m_bLayoutWhiteboardActive; }
 
-    // Engine-drawn: the separate content window and the annotation layer.
+    // Engine-drawn: the separate content window and the annotation layer over
+    // the content cell's cover.
     CRemoteContentDlg *ensureRemoteContentDlg();
     CRemoteContentDlg *remoteContentDlg() const { return m_pRemoteContentDlg; }
     // Creates the layer over the content cell's cover (kept to its size) once.
     RemoteContentDrawing *ensureAnnotationLayer(QWidget *contentCover);
     RemoteContentDrawing *annotationLayer() const { return m_pRemoteContentDrawing; }
     void stopAnnotation();
+    // Client-drawn: lays the layer (made once) over the content cell of the render
+    // widget, area in the widget's coordinates; an empty area hides it.
+    RemoteContentDrawing *placeAnnotationLayer(QWidget *renderWidget, const QRect &area);
+    // Drawing stops and the layer leaves the screen.
+    void hideAnnotationLayer();
 
     // Client-drawn: the separate content window fed with content frames (key 601).
     CRemoteDisplayDlg *ensureRemoteDisplayDlg();
@@ -137,6 +143,7 @@ protected:
 
 private:
     void createWhiteBoardDlg();
+    RemoteContentDrawing *makeAnnotationLayer();
     void stopScreenThread();
     void onHiddenWhiteBoard();
     void connectTopBar();

@@ -214,6 +214,8 @@ void CLayoutPeopleSettingDlg::initConnections()
     connect(cc, &CCallController::sigCallPeerConnected, this, &CLayoutPeopleSettingDlg::slotCallPeerConnected);
     connect(cc, &CCallController::sigCallStatusChanged, this, &CLayoutPeopleSettingDlg::slotOnCallStatusChanged);
     connect(cc, &CCallController::sig_TransferAudioMode, this, &CLayoutPeopleSettingDlg::slot_TransferAudioMode);
+    connect(cc, &CCallController::sigLocalVideoChanged, this,
+            [this](bool on) { m_pLocalCell->setVideoOff(!on); });
     if (CKXSdkManager *sdk = m_engine) {
         connect(sdk, &CKXSdkManager::eventLayoutIndication, this, &CLayoutPeopleSettingDlg::slotOnLayoutIndication);
         connect(sdk, &CKXSdkManager::eventLayoutSpeakerIndication, this,

@@ -15,6 +15,7 @@
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
+#include "models/eloginmanager.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/layout/audiomodeswitch.h"
 #include "views/incall/layout/incallnotices.h"
@@ -202,6 +203,8 @@ void CLayoutPeopleSettingDlg::slotOnLayoutSiteIndication(kx::engine::KXSite site
         if (audio->isWaterMarkEnabled())
             audio->setWaterMark(true, display);
         m_pContentWindows->updateSeparateWindowWatermarkText(display);
+        // The chat identity follows a rename at once.
+        models::CELoginManager::getInstance()->changeEMDisplayName(site.name);
     }
     for (unsigned i = 0; i < m_layoutIndication.sites_size; ++i)
         if (m_layoutIndication.sites[i].device_id == site.device_id) {
@@ -498,6 +501,7 @@ void CLayoutPeopleSettingDlg::slotOnCallStatusChanged(CallStatus callStatus)
         for (CLayoutCellDlg *cell : m_vPeopleCells)
             cell->setAutoHideTitlebar(autoHide);
         m_pLocalCell->setAutoHideTitlebar(autoHide);
+        m_pLocalCell->setVideoOff(!cc->isLocalVideoOn());
         setSubtitle();
         m_pLocalCell->setSiteName(m_engine->getDisplayName().c_str());
         m_pToolbarDlg->updateMoreModeVisibility();

@@ -1,9 +1,12 @@
 #include "views/incall/nativecell/layoutcelldlg.h"
+#include "views/common/celldrawing.h"
 #include "views/common/incallpalette.h"
+#include "views/video/renderpalette.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kx_app::views {
@@ -114,8 +117,10 @@ void CLayoutCellDlg::ensureVideoWindow()
     m_pVideoWindow->setTransientParent(windowHandle());
     m_pVideoWindow->setGeometry(rect());
     shapeVideoWindow(m_pCover->visibleShape());
-    // Mapped once: it shows and hides with the cell from now on.
-    m_pVideoWindow->show();
+    // Mapped once: it shows and hides with the cell from now on (unless the
+    // camera is off, see setVideoOff).
+    if (!m_bVideoOff)
+        m_pVideoWindow->show();
     // Only the cover's name bar and border can be seen of the cell from now
     // on, and the cover lays the background under them: filling the whole
     // cell at every resize would only touch memory nobody sees.
@@ -180,7 +185,32 @@ void CLayoutCellDlg::setAutoHideTitlebar(bool autoHide) { m_pCover->setAutoHideT
 
 void CLayoutCellDlg::updateSiteNameLabel() { m_pCover->updateSiteNameLabel(); }
 
-void CLayoutCellDlg::setCoverScale(double scale) { m_pCover->setCoverScale(scale); }
+void CLayoutCellDlg::setCoverScale(double scale)
+{
+    m_faceScale = scale > 0 ? scale : 1.0;
+    m_pCover->setCoverScale(scale);
+}
+
+void CLayoutCellDlg::setVideoOff(bool off)
+{
+    if (m_bVideoOff == off)
+        return;
+    qInfo() << "video off:" << off << ", cell:" << this;
+    m_bVideoOff = off;
+    if (m_pVideoWindow)
+        m_pVideoWindow->setVisible(!off);
+    update();
+}
+
+void CLayoutCellDlg::paintEvent(QPaintEvent *event)
+{
+    if (!m_bVideoOff) {
+        QDialog::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawVideoOffFace(&painter, rect(), renderpalette::background(), renderpalette::videoOffInk(), m_faceScale);
+}
 
 void CLayoutCellDlg::applyDragArea() { m_pCover->m_dragAreaHeight = m_bDraggable ? height() : 0; }
 

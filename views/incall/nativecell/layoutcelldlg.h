@@ -47,6 +47,11 @@ public:
     void setTopWindow();
     void setNonTopWindow();
     void setCoverScale(double scale);
+    // The camera of the cell is off (the local cell): the engine's window is
+    // taken away and the cell shows the camera-off face under its name bar,
+    // whatever picture the engine left in its window.
+    void setVideoOff(bool off);
+    bool isVideoOff() const { return m_bVideoOff; }
 
     // Written and read only by the layout manager; no site carries 0.
     qint64 deviceId() const { return m_deviceId; }
@@ -63,6 +68,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -84,6 +90,8 @@ private:
     QPoint m_offset;
     QPoint m_position;
     qint64 m_deviceId = 0;
+    bool m_bVideoOff = false;
+    double m_faceScale = 1.0;
 };
 
 // Moves and sizes a frameless window with one request to the window system

@@ -616,6 +616,7 @@ void CLayoutToolbarDlg::slotOnContentStreamStatusChanged(models::structs::CConte
         return;
     if (info.status == 1) {
         m_pBtnContentDrawing->show();
+        logMainButtonPlaces();
     } else {
         m_pBtnContentDrawing->setChecked(false);
         m_pBtnContentDrawing->hide();
@@ -688,7 +689,9 @@ void CLayoutToolbarDlg::logMainButtonPlaces()
     logButtonPlacesLater(this, {{"share", m_pBtnShare},
                                 {"more", m_pBtnMore},
                                 {"hangup", m_pBtnHangup},
-                                {"microphone menu", m_pBtnSelectMicUp}});
+                                {"microphone menu", m_pBtnSelectMicUp},
+                                {"drawing", m_pBtnContentDrawing},
+                                {"camera", m_pBtnEnableCamera}});
 }
 
 void CLayoutToolbarDlg::moveEvent(QMoveEvent *event)

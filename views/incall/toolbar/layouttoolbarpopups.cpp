@@ -12,6 +12,7 @@
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
+#include "custom_controls/clickedlabel.h"
 #include "views/common/buttonplaces.h"
 #include "views/common/layouttoolbarbutton.h"
 #include "views/chat/bubble/messagearrowwidget.h"
@@ -218,6 +219,7 @@ void CLayoutToolbarDlg::slotOnBtnMoreClicked()
                               m_bShowChangeDisplayName, !m_pCall->m_qstrVoteId.isEmpty());
     m_pMoreMenu->show();
     placeAbove(m_pMoreMenu, m_pBtnMore, false);
+    logButtonPlacesLater(m_pMoreMenu, {{"more chat", m_pMoreMenu->messageItem()}});
     setShowPromptFlag(false);
     m_pBtnMore->blockSignals(false);
     m_pMoreMenu->activateWindow();

@@ -1,5 +1,6 @@
 #include "views/login/forms/logintwofactorgraphicauthenticationform.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 
 #include "app/linguist.h"
 #include "engine/kxsdkmanager.h"
+#include "helpers/pictureloader.h"
 #include "views/login/loginflow.h"
 
 namespace kx_app::views {
@@ -139,11 +141,20 @@ void CLoginTwoFactorGraphicAuthenticationForm::slotOnGetVerificationCode()
     // outlives the form), never the form's member after the form has gone.
     const models::CKXSdkManagerRef *engine = &m_engine;
     QtConcurrent::run(&m_fetchPool, [self, request, engine] {
-        QByteArray picture;
+        QImage picture;
         if (CKXSdkManager *sdk = *engine) {
             std::vector<char> buffer(kBufferSize, '\0');
             sdk->getTwoFactorGraphicAuthCode("graphic", buffer.data(), kBufferSize);
-            picture = loginflow::decodePictureCode(buffer.data(), int(buffer.size()));
+            QByteArray bytes = loginflow::decodePictureCode(buffer.data(), int(buffer.size()));
+            // The server's picture: its header is checked before it is decoded,
+            // here on the pool rather than on the GUI thread.
+            QBuffer device(&bytes);
+            device.open(QIODevice::ReadOnly);
+            const helpers::PictureRead read = helpers::readPicture(&device, QSize(kMaxCodeSide, kMaxCodeSide));
+            if (read.ok())
+                picture = read.image;
+            else if (!bytes.isEmpty())
+                qInfo().noquote() << "picture code refused:" << read.why;
         }
         QMetaObject::invokeMethod(
             qApp, [self, request, picture] {
@@ -154,14 +165,13 @@ void CLoginTwoFactorGraphicAuthenticationForm::slotOnGetVerificationCode()
     });
 }
 
-void CLoginTwoFactorGraphicAuthenticationForm::showPicture(int request, const QByteArray &picture)
+void CLoginTwoFactorGraphicAuthenticationForm::showPicture(int request, const QImage &picture)
 {
     if (request != m_request)
         return; // a newer fetch is under way
     m_bFetching = false;
-    QPixmap pixmap;
-    if (!picture.isEmpty() && pixmap.loadFromData(picture)) {
-        m_codePicture = pixmap;
+    if (!picture.isNull()) {
+        m_codePicture = QPixmap::fromImage(picture);
         fitCodePicture();
     } else {
         qInfo() << "no valid picture code";

@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include <QByteArray>
+#include <QImage>
 #include <QThreadPool>
 
 #include "views/common/basescalewgt.h"
@@ -36,6 +37,8 @@ public:
     bool isFetching() const { return m_bFetching; }
 
     static const unsigned kBufferSize = 3145728;
+    // A picture code is kept at most this large (it is shown in a small label).
+    static constexpr int kMaxCodeSide = 1024;
 
 signals:
     void sigBeginLoginWithTwoFactorAuthCode();
@@ -56,7 +59,7 @@ protected:
 private:
     void fitCodePicture();
     void retranslateUi();
-    void showPicture(int request, const QByteArray &picture);
+    void showPicture(int request, const QImage &picture);
 
     const models::CKXSdkManagerRef &m_engine;
     QLabel *m_pLblAccountSecurityTip = nullptr;

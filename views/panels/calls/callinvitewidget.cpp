@@ -2,6 +2,7 @@
 
 #include "helpers/appconfigutils.h"
 #include "helpers/generalutils.h"
+#include "helpers/peertext.h"
 #include "models/callcontroller.h"
 #include "views/common/sinanimationwidget.h"
 
@@ -133,7 +134,7 @@ void CallInviteWidget::setInviteInfo(bool isP2p, const QString &peerName, const 
     m_bP2p = isP2p;
     m_inviter->setVisible(true);
     // The line reads on from the name: without one it would start with a blank.
-    m_inviter->setText(peerName.trimmed().isEmpty() ? tr("Someone") : peerName);
+    m_inviter->setText(peerName.trimmed().isEmpty() ? tr("Someone") : kx_app::helpers::peerName(peerName));
     if (isP2p) {
         m_inviteInfo->setText(tr("is inviting you"));
     } else if (CAppConfigUtils::getInstance()->getShowDialingNumber()) {

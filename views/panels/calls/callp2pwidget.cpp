@@ -1,6 +1,7 @@
 #include "views/panels/calls/callp2pwidget.h"
 
 #include "helpers/generalutils.h"
+#include "helpers/peertext.h"
 #include "models/callcontroller.h"
 #include "views/panels/calls/callinvitewidget.h"
 
@@ -82,7 +83,7 @@ CallP2pWidget::~CallP2pWidget()
 
 void CallP2pWidget::setPeerName(const QString &name)
 {
-    m_name->setText(name);
+    m_name->setText(kx_app::helpers::peerName(name));
 }
 
 void CallP2pWidget::updateQss(double scale)

@@ -1,4 +1,5 @@
 #include "views/panels/info/conferenceinfowidget.h"
+#include "views/common/seethroughshape.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -102,6 +103,7 @@ CConferenceInfoWidget::CConferenceInfoWidget(QWidget *parent) : CBaseScaleWgt(pa
     connect(m_copyPassword, &QPushButton::clicked, this, &CConferenceInfoWidget::slot_pBt_Password_clicked);
     connect(m_copyLink, &QPushButton::clicked, this, &CConferenceInfoWidget::slot_pBt_Linker_clicked);
     connect(m_copyMessage, &QPushButton::clicked, this, &CConferenceInfoWidget::slot_pBt_CopyInfo_clicked);
+    CSeeThroughShape::attach(this);
 }
 
 CConferenceInfoWidget::~CConferenceInfoWidget() = default;

@@ -2,6 +2,7 @@
 
 #include "app/linguist.h"
 #include "views/panels/panelpalette.h"
+#include "views/common/seethroughshape.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@ CInviteTipsWidget::CInviteTipsWidget(QWidget *parent) : CBaseScaleWgt(parent)
     m_hideTimer = new QTimer(this);
     m_hideTimer->setInterval(5000);
     connect(m_hideTimer, &QTimer::timeout, this, &CInviteTipsWidget::slot_timeout);
+    CSeeThroughShape::attach(this);
 }
 
 CInviteTipsWidget::~CInviteTipsWidget()

@@ -9,10 +9,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -172,7 +175,7 @@ void CMediaStatisticsDlg::slotOnTimerRefreshStatisticsStats()
     for (int i = 0; i < count; ++i) {
         const kx::engine::KXStreamStats &s = stats->streams[i];
         const int type = int(s.type);
-        put(i, 0, directionText(type, s.dir));
+        put(i, 0, sf::directionWithSite(directionText(type, s.dir), s.dir, QString::fromStdString(s.stats_text1)));
         put(i, 1, QString::fromStdString(s.codec));
         put(i, 2, sf::lineRateText(s.lineRate));
         put(i, 3, sf::actualLineRateText(s.actualLineRate));
@@ -186,26 +189,105 @@ void CMediaStatisticsDlg::slotOnTimerRefreshStatisticsStats()
         m_table->setRowHeight(i, int(32 * m_scale));
     }
     m_table->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(10, QHeaderView::Stretch);
     fitColumns();
-    setFixedHeight(sf::windowHeight(count, m_scale, m_titleBar->height()));
+    // Two-line headings ("Line Rate\n(Kbps)") show both lines whole, in the
+    // header's own font as its sheet made it.
+    QHeaderView *header = m_table->horizontalHeader();
+    header->ensurePolished();
+    int heading = int(32 * m_scale);
+    for (int col = 0; col < m_table->columnCount(); ++col) {
+        if (const QTableWidgetItem *item = m_table->horizontalHeaderItem(col)) {
+            // Laid out as drawn, with the fonts the glyphs fall back to.
+            const QFontMetrics metrics(item->font());
+            const int lines = metrics.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, item->text()).height();
+            heading = std::max(heading, lines + int(6 * m_scale));
+        }
+    }
+    if (heading != m_headerHeight) {
+        m_headerHeight = heading;
+        applyTableSheet();
+    }
+    setFixedHeight(sf::windowHeight(count, m_scale, m_titleBar->height()) + headerExtra());
+}
+
+void CMediaStatisticsDlg::fitTitle()
+{
+    // The title in any language and size: the width its text needs.
+    m_title->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_title->setMinimumWidth(m_title->fontMetrics().horizontalAdvance(m_title->text()) + 4);
+}
+
+int CMediaStatisticsDlg::headerExtra() const
+{
+    return m_headerHeight > 0 ? std::max(0, m_headerHeight - int(32 * m_scale)) : 0;
+}
+
+int CMediaStatisticsDlg::neededColumnWidth(int col) const
+{
+    const QHeaderView *header = m_table->horizontalHeader();
+    int width = col < 10 ? int(kColumnWidths[col] * m_scale) : 0;
+    width = std::max(width, header->sectionSizeHint(col));
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        if (m_table->item(row, col))
+            width = std::max(width, m_table->sizeHintForIndex(m_table->model()->index(row, col)).width());
+    return width;
 }
 
 void CMediaStatisticsDlg::fitColumns()
 {
     // The design widths hold unless a heading or a value needs more in this
-    // language at this scale; the stretching column gives the room back.
-    const QHeaderView *header = m_table->horizontalHeader();
-    for (int col = 0; col < 10; ++col) {
+    // language at this scale. The two stretching columns share what is left,
+    // but never get less than their own heading and values need: the window
+    // widens instead (as far as its screen allows, then the table scrolls).
+    QHeaderView *header = m_table->horizontalHeader();
+    int total = 0;
+    int stretchNeed = 0;
+    for (int col = 0; col < 11; ++col) {
+        const int width = neededColumnWidth(col);
+        total += width;
         if (header->sectionResizeMode(col) == QHeaderView::Stretch)
-            continue;
-        int width = std::max(int(kColumnWidths[col] * m_scale), header->sectionSizeHint(col));
-        for (int row = 0; row < m_table->rowCount(); ++row)
-            if (m_table->item(row, col))
-                width = std::max(width, m_table->sizeHintForIndex(m_table->model()->index(row, col)).width());
-        if (m_table->columnWidth(col) != width)
+            stretchNeed = std::max(stretchNeed, width);
+        else if (m_table->columnWidth(col) != width)
             m_table->setColumnWidth(col, width);
     }
+    // Stretching columns get equal shares: each share must hold the wider one.
+    int fixed = 0;
+    int stretching = 0;
+    for (int col = 0; col < 11; ++col) {
+        if (header->sectionResizeMode(col) == QHeaderView::Stretch)
+            ++stretching;
+        else
+            fixed += m_table->columnWidth(col);
+    }
+    total = std::max(total, fixed + stretching * stretchNeed);
+    // A scroll bar about to show takes its width from the columns too.
+    if (!m_table->verticalScrollBar()->isVisible() && m_table->rowCount() > 12)
+        total += m_table->verticalScrollBar()->sizeHint().width();
+    const int chrome = width() - m_table->viewport()->width();
+    const int design = int(1268 * m_scale);
+    const int needed = total + chrome;
+    // Wider than the design only as far as the screen allows.
+    const QScreen *screen = this->screen();
+    const int widest = std::max(design, screen ? screen->availableGeometry().width() : needed);
+    m_neededWidth = needed;
+    const bool scrolls = needed > widest;
+    const int wanted = std::min(std::max(design, needed), widest);
+    m_table->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (scrolls) {
+        for (int col = 0; col < 11; ++col) {
+            if (header->sectionResizeMode(col) == QHeaderView::Stretch) {
+                header->setSectionResizeMode(col, QHeaderView::Interactive);
+                m_table->setColumnWidth(col, neededColumnWidth(col));
+            }
+        }
+    }
+    if (width() != wanted) {
+        qInfo() << "statistics window width" << width() << "->" << wanted;
+        setFixedWidth(wanted);
+    }
 }
+
 
 void CMediaStatisticsDlg::slotOnClose()
 {
@@ -215,6 +297,7 @@ void CMediaStatisticsDlg::slotOnClose()
 void CMediaStatisticsDlg::slotOnLanguageChanged()
 {
     m_title->setText(QCoreApplication::translate("CMediaStatisticsDlg", "Media Statistics"));
+    fitTitle();
     initTableHeader();
     slotOnTimerRefreshStatisticsStats();
 }
@@ -269,8 +352,18 @@ void CMediaStatisticsDlg::onScreenChanged()
     QFont font = m_title->font();
     font.setPixelSize(int(16 * m_scale));
     m_title->setFont(font);
+    fitTitle();
+    applyTableSheet();
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        m_table->setRowHeight(r, int(32 * m_scale));
+    initTableHeader();
+    slotOnTimerRefreshStatisticsStats();
+}
+
+void CMediaStatisticsDlg::applyTableSheet()
+{
     const QString size = QString::number(14 * m_scale, 'g');
-    const QString minH = QString::number(32 * m_scale, 'g');
+    const QString minH = QString::number(m_headerHeight > 0 ? m_headerHeight : 32 * m_scale, 'g');
     m_table->setStyleSheet(
         QStringLiteral("QTableWidget { color: %3; font-size: %1px; background: %4; "
                        "alternate-background-color: %5; border: none; } QTableWidget::item { "
@@ -279,10 +372,6 @@ void CMediaStatisticsDlg::onScreenChanged()
                        "%2px; max-height: %2px; border: none; }")
             .arg(size, minH, panelpalette::tableText().name(), panelpalette::tableBackground().name(),
                  panelpalette::tableAlternate().name(), panelpalette::tableHeader().name()));
-    for (int r = 0; r < m_table->rowCount(); ++r)
-        m_table->setRowHeight(r, int(32 * m_scale));
-    initTableHeader();
-    slotOnTimerRefreshStatisticsStats();
 }
 
 } // namespace kx_app::views

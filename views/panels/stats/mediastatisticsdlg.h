@@ -29,6 +29,11 @@ public:
     QLabel *titleLabel() const { return m_title; }
     QPushButton *closeButton() const { return m_close; }
     QTimer *refreshTimer() const { return m_timer; }
+    // The width every column needs whole (the window takes it as far as its
+    // screen allows, and scrolls beyond).
+    int neededWidth() const { return m_neededWidth; }
+    // What the heading row is higher than a row (its two-line headings need it).
+    int headerExtra() const;
 
     static const int kRefreshMs = 5000;
 
@@ -48,6 +53,10 @@ protected:
 
 private:
     void fitColumns();
+    void applyTableSheet();
+    void fitTitle();
+    // What a column's heading and values need at this scale (at least its design width).
+    int neededColumnWidth(int col) const;
     void initTableHeader();
     QString directionText(int type, int dir) const;
 
@@ -58,6 +67,8 @@ private:
     QLabel *m_title = nullptr;
     QPushButton *m_close = nullptr;
     QTableWidget *m_table = nullptr;
+    int m_neededWidth = 0;
+    int m_headerHeight = 0;
 };
 
 } // namespace kx_app::views

@@ -26,7 +26,17 @@ QString resolutionText(int type, int width, int height)
 
 QString lineRateText(float rate)
 {
-    return QString::number(double(rate), 'g', 6);
+    return QString::asprintf("%.0f", std::round(double(rate)));
+}
+
+QString directionWithSite(const QString &direction, int dir, const QString &site)
+{
+    const QString name = site.simplified();
+    if (dir != 1 || name.isEmpty())
+        return direction;
+    const int kMaxName = 32;
+    const QString shown = name.size() > kMaxName ? name.left(kMaxName - 1) + QChar(0x2026) : name;
+    return QStringLiteral("%1 (%2)").arg(direction, shown);
 }
 
 QString actualLineRateText(float rate)

@@ -10,7 +10,12 @@
 namespace kx_app::views::statsformat {
 
 QString resolutionText(int type, int width, int height);
+// Whole kbit/s: the engine's averages ("661.333") read as noise.
 QString lineRateText(float rate);
+// A received stream names the site it comes from: "Video In (North)"; a long
+// name is cut to 32 characters with "…". Sent streams and streams without a
+// site keep the plain direction.
+QString directionWithSite(const QString &direction, int dir, const QString &site);
 QString actualLineRateText(float rate);
 QString frameRateText(int type, float fps);
 QString packetLossText(int64_t lost, float rate);

@@ -1,5 +1,6 @@
 #include "views/share/chooser/arrowwidget.h"
 #include "views/share/sharepalette.h"
+#include "views/common/seethroughshape.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@ CArrowWidget::CArrowWidget(QWidget *parent) : QWidget(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    CSeeThroughShape::attach(this);
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(15, m_arrowHeight, 15, m_arrowHeight + 2);

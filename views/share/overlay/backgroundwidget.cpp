@@ -6,6 +6,7 @@
 #include "models/callcontroller.h"
 #include "platform/x11inputshape.h"
 #include "views/common/alertdlg.h"
+#include "views/common/seethroughshape.h"
 #include "views/share/annotation/annotationpalette.h"
 #include "views/share/annotation/colorwidget.h"
 #include "views/share/annotation/paintlistwidget.h"
@@ -19,6 +20,7 @@
 #include "views/panels/overlay/numberbutton.h"
 #include "views/panels/popups/controlvolumewidget.h"
 #include "views/share/overlay/sharebarform.h"
+#include "views/share/overlay/whiteboardsurface.h"
 #include "views/share/sharepalette.h"
 
 #include <QCursor>
@@ -52,8 +54,10 @@ using models::CKXSdkManager;
 namespace {
 
 // Qt's style sheets take an alpha only in rgba(); "rgb(r, g, b, a)" is refused as a whole.
+// And they read an alpha of 1 as the fraction 1.0, an opaque grey sheet over the
+// screen: the drawing canvas's alpha of 1 out of 255 is written as that fraction.
 const char kCanvasIdle[] = "#w{background-color: rgba(0, 0, 0, 0);}";
-const char kCanvasActive[] = "#w{background-color: rgba(190,190,190,1);}";
+const char kCanvasActive[] = "#w{background-color: rgba(190,190,190,0.004);}";
 
 QString drawingImage(const char *name)
 {
@@ -89,6 +93,7 @@ CbackgroundWidget::CbackgroundWidget(CCallController *call, const models::CKXSdk
     m_titleTimer->setInterval(5000);
     connect(m_titleTimer, &QTimer::timeout, this, &CbackgroundWidget::slot_titleTimeOut);
     PropertyWidget->installEventFilter(this);
+    CSeeThroughShape::followCompositing(this, [this](bool on) { setComposited(on); });
 }
 
 CbackgroundWidget::~CbackgroundWidget()
@@ -337,10 +342,24 @@ void CbackgroundWidget::showEvent(QShowEvent *event)
 {
     qInfo() << "CbackgroundWidget::showEvent";
     CBaseScaleWgt::showEvent(event);
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        m_composited = platform::CX11InputShape::compositorRunning();
-    qInfo() << "composited:" << m_composited;
+    setComposited(CSeeThroughShape::compositing());
     updateInputShape();
+}
+
+void CbackgroundWidget::setComposited(bool composited)
+{
+    if (composited == m_composited)
+        return;
+    m_composited = composited;
+    qInfo() << "composited:" << m_composited;
+    // Drawing goes on over the picture taken when it began, or over the live
+    // screen again.
+    update();
+}
+
+bool CbackgroundWidget::onStillPicture() const
+{
+    return m_drawing && !m_composited;
 }
 
 void CbackgroundWidget::hideEvent(QHideEvent *event)
@@ -352,8 +371,15 @@ void CbackgroundWidget::hideEvent(QHideEvent *event)
 void CbackgroundWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (m_drawing && !m_frozenScreen.isNull())
-        p.drawPixmap(rect(), m_frozenScreen);
+    if (onStillPicture()) {
+        // What the content surface beneath shows with a compositor: an opaque
+        // board colour, else the screen (as it stood when drawing began).
+        const QColor board = WhiteBoard::backgroundColour(m_drawBg);
+        if (board.isValid() && board.alpha() > 0)
+            p.fillRect(rect(), board);
+        else if (!m_frozenScreen.isNull())
+            p.drawPixmap(rect(), m_frozenScreen);
+    }
     if (m_pRegionBoard)
         return;
     p.setPen(QPen(kx_app::views::sharepalette::drawingFrame(), 5));
@@ -384,7 +410,7 @@ void CbackgroundWidget::updateInputShape()
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !testAttribute(Qt::WA_WState_Created))
         return;
     QVector<QRect> rects;
-    for (const QRect &r : region)
+    for (const QRect &r : CSeeThroughShape::toNative(region, devicePixelRatioF()))
         rects.append(r);
     const auto id = static_cast<unsigned long>(winId());
     m_inputShapeApplied = platform::CX11InputShape::setInputRegion(id, rects);
@@ -416,10 +442,21 @@ void CbackgroundWidget::escapePressed()
 
 void CbackgroundWidget::setCanvasActive(bool active)
 {
-    if (active && !m_composited && m_frozenScreen.isNull() && isVisible()) {
-        // Taken before the window covers the screen.
+    if (active && m_frozenScreen.isNull() && isVisible()) {
+        // Taken before the window covers the screen, with or without a compositor:
+        // one that stops while the user draws leaves this picture to draw on.
         if (QScreen *s = screen())
             m_frozenScreen = s->grabWindow(0, x() - s->geometry().x(), y() - s->geometry().y(), width(), height());
+        if (m_sessionScreen.isNull()) {
+            m_sessionScreen = m_frozenScreen;
+        } else if (m_pPaintList->isVisible() && !m_frozenScreen.isNull()) {
+            // Back from the mouse tool the tool bar stands on the screen: beneath
+            // it goes what lay there when drawing began, not its own picture.
+            const QRect under(m_pPaintList->geometry().topLeft() - pos(), m_pPaintList->size());
+            const qreal dpr = m_sessionScreen.devicePixelRatio();
+            QPainter p(&m_frozenScreen);
+            p.drawPixmap(under, m_sessionScreen, QRect(under.topLeft() * dpr, under.size() * dpr));
+        }
     } else if (!active) {
         m_frozenScreen = QPixmap();
     }
@@ -474,6 +511,8 @@ void CbackgroundWidget::showPaintWindow()
     if (m_pPaintList->isVisible())
         return;
     paintWidget->setPaintEnabled(true);
+    // The screen's picture is taken first: the tool bar is no part of it.
+    setCanvasActive(true);
     m_pPaintList->show();
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
@@ -481,7 +520,6 @@ void CbackgroundWidget::showPaintWindow()
     const QRect s = screen ? screen->geometry() : QRect();
     m_pPaintList->move(s.x() + (s.width() - m_pPaintList->width()) / 2, s.y() + int(160 * m_scale));
     m_pPaintList->setPenChecked();
-    setCanvasActive(true);
     setToolCursor(drawingImage("icon_brush_check.svg"));
     // The keyboard comes here while drawing, so that Esc leaves it.
     m_pPaintList->raise();
@@ -622,6 +660,7 @@ void CbackgroundWidget::onBtnExitClicked()
     paintWidget->setPaintEnabled(false);
     m_pPaintList->hide();
     setCanvasActive(false);
+    m_sessionScreen = QPixmap();
     emit stopDraw();
     if (isWindows7Sp1())
         m_engine->setLocalContentSource(m_pCall->getContentSourceInfo());
@@ -673,6 +712,7 @@ void CbackgroundWidget::endDrawing()
 {
     hidePickers();
     setCanvasActive(false);
+    m_sessionScreen = QPixmap();
     setToolCursor(QString());
     m_pPaintList->hide();
     paintWidget->hide();
@@ -746,8 +786,10 @@ void CbackgroundWidget::entershareBtn()
 
 void CbackgroundWidget::slot_titleTimeOut()
 {
+    // Drawing on the still picture keeps the row: the picture holds the row as
+    // it stood, and the row hidden would leave its lifeless picture behind.
     CShareBarForm::autoHideTick(m_pFrameToolbar, horizontalBtn, m_titleTimer,
-                                m_pointerOverToolbar || m_popups.isOpen());
+                                m_pointerOverToolbar || m_popups.isOpen() || onStillPicture());
     applyHeightRule();
 }
 

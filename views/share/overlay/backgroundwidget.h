@@ -164,6 +164,9 @@ private:
     void showButtonRow();
     void updateInputShape();
     void endDrawing();
+    void setComposited(bool composited);
+    // Drawing without a compositor: the window paints the screen's picture itself.
+    bool onStillPicture() const;
 
     QString m_drawBg;
     CWidgetScaleHelper m_scaleHelper;
@@ -209,6 +212,8 @@ private:
     // The screen as it stood when drawing began, painted under the strokes where no
     // compositor can show the live screen through the window.
     QPixmap m_frozenScreen;
+    // The first such picture of this drawing, taken before the tool bar showed.
+    QPixmap m_sessionScreen;
     QString m_lastSnapshot;
 };
 

@@ -1,4 +1,5 @@
 #include "views/share/overlay/regionboard.h"
+#include "views/common/seethroughshape.h"
 #include "views/share/sharepalette.h"
 
 #include <QPainter>
@@ -16,6 +17,7 @@ CRegionBoard::CRegionBoard(QWidget *parent) : QWidget(parent)
     m_timer = new QTimer(this);
     m_timer->setInterval(500);
     connect(m_timer, &QTimer::timeout, this, &CRegionBoard::slot_timeOut);
+    CSeeThroughShape::attach(this, [this] { return marksRegion(); });
 }
 
 CRegionBoard::~CRegionBoard()
@@ -71,6 +73,32 @@ bool CRegionBoard::marksVisible() const
     return !m_hidden && m_alive && m_width > 0 && m_height > 0 && m_settled;
 }
 
+namespace {
+// Length of a mark along each edge, from the corner.
+constexpr int kMarkLength = 80;
+} // namespace
+
+QRegion CRegionBoard::marksRegion() const
+{
+    if (!marksVisible())
+        return QRegion();
+    // The lines lie on the window's edges with square caps: half the pen inside,
+    // reaching half the pen past the mark's end.
+    const int half = (int(m_scale * 20) + 1) / 2;
+    const int len = kMarkLength + half;
+    const int w = m_frameWidth, h = m_frameHeight;
+    QRegion r;
+    r += QRect(0, 0, len, half);
+    r += QRect(0, 0, half, len);
+    r += QRect(w - len, 0, len, half);
+    r += QRect(w - half, 0, half, len);
+    r += QRect(0, h - half, len, half);
+    r += QRect(0, h - len, half, len);
+    r += QRect(w - len, h - half, len, half);
+    r += QRect(w - half, h - len, half, len);
+    return r & QRect(0, 0, w, h);
+}
+
 void CRegionBoard::slot_timeOut()
 {
     if (m_width == m_savedWidth && m_height == m_savedHeight && m_x == m_savedX && m_y == m_savedY) {
@@ -93,7 +121,7 @@ void CRegionBoard::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(m_paused ? kx_app::views::sharepalette::regionPaused() : kx_app::views::sharepalette::regionSharing(),
                   int(m_scale * 20)));
-    const int w = m_frameWidth, h = m_frameHeight, len = 80;
+    const int w = m_frameWidth, h = m_frameHeight, len = kMarkLength;
     p.drawLine(0, 0, len, 0);
     p.drawLine(0, 0, 0, len);
     p.drawLine(w, 0, w - len, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QWidget>
 
 class QTimer;
@@ -23,6 +24,9 @@ public:
     void setScale(double scale);
     bool isSettled() const { return m_settled; }
     bool marksVisible() const;
+    // The pixels the marks cover (empty while they are not drawn): all the window
+    // shows where no compositor lets the shared window show through the rest.
+    QRegion marksRegion() const;
     QTimer *settleTimer() const { return m_timer; }
 
 public slots:

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/x11inputshape.h"
+#include "views/common/seethroughshape.h"
 
 WhiteBoard::WhiteBoard(QWidget *parent) : QWidget(parent)
 {
@@ -49,23 +50,36 @@ QString sheetColour(const QString &color)
 
 } // namespace
 
-// True when the colour text leaves nothing to see: an alpha part of 0.
-static bool fullyTransparent(const QString &sheet)
+QColor WhiteBoard::backgroundColour(const QString &text)
 {
-    static const QRegularExpression alpha(QStringLiteral("^\\s*rgba\\s*\\([^,()]+,[^,()]+,[^,()]+,\\s*([^,()]+)\\)\\s*$"));
-    const QRegularExpressionMatch m = alpha.match(sheet);
+    static const QRegularExpression parts(QStringLiteral("^\\s*rgba?\\s*\\(([^()]*)\\)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = parts.match(text);
     if (!m.hasMatch())
-        return sheet.trimmed().compare(QLatin1String("transparent"), Qt::CaseInsensitive) == 0;
-    bool ok = false;
-    const double a = m.captured(1).trimmed().toDouble(&ok);
-    return ok && a <= 0.0;
+        return QColor(text.trimmed());
+    const QStringList values = m.captured(1).split(QLatin1Char(','));
+    if (values.size() != 3 && values.size() != 4)
+        return QColor();
+    int rgba[4] = {0, 0, 0, 255};
+    for (int i = 0; i < values.size(); ++i) {
+        bool ok = false;
+        double v = values.at(i).trimmed().toDouble(&ok);
+        if (!ok)
+            return QColor();
+        // An alpha written as a fraction, as style sheets also take it.
+        if (i == 3 && values.at(i).contains(QLatin1Char('.')) && v <= 1.0)
+            v *= 255;
+        rgba[i] = qBound(0, int(v), 255);
+    }
+    return QColor(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
 void WhiteBoard::setBackgroundColor(const QString &color)
 {
     const QString sheet = sheetColour(color);
     bg->setStyleSheet(QStringLiteral("#bg{background-color: ") + sheet + QStringLiteral("}"));
-    m_seeThrough = fullyTransparent(sheet);
+    const QColor shown = backgroundColour(color);
+    m_seeThrough = shown.isValid() && shown.alpha() == 0;
     applyShape();
 }
 
@@ -93,8 +107,7 @@ void WhiteBoard::showEvent(QShowEvent *event)
 {
     qInfo() << "WhiteBoard::showEvent";
     QWidget::showEvent(event);
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        m_composited = kx_app::platform::CX11InputShape::compositorRunning();
+    m_composited = kx_app::views::CSeeThroughShape::compositing();
     applyShape();
 }
 

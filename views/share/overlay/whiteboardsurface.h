@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 // The content surface under the sharing overlay: transparent until the annotation
@@ -17,6 +18,10 @@ public:
     // is empty): the shared screen shows and takes the clicks.
     bool isSeeThrough() const { return m_seeThrough; }
     bool isComposited() const { return m_composited; }
+    // The colour an annotation background text names: "rgb(r,g,b,a)" as the
+    // background picker writes it (alpha 0 to 255), rgba(), or what QColor reads;
+    // invalid when it names none.
+    static QColor backgroundColour(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,4 +1,6 @@
 #include "views/whiteboard/native/whiteboardinteractivewidget.h"
+
+#include "app/repeatedline.h"
 #include "views/whiteboard/whiteboardpalette.h"
 
 #include <QCursor>
@@ -267,12 +269,15 @@ void WhiteBoardInteractiveWidget::sloteventWBAllMessagesReceived(em::engine::EMM
 
 void WhiteBoardInteractiveWidget::sloteventWBMessageSendSucceed(em::engine::EMMessageSendBlock &)
 {
-    qInfo() << "WhiteBoardInteractiveWidget::sloteventWBMessageSendSucceed";
+    // One per stroke; the messaging observer counts them in its own line.
 }
 
 void WhiteBoardInteractiveWidget::mousePressEvent(QMouseEvent *event)
 {
-    qInfo() << "WhiteBoardInteractiveWidget::mousePressEvent";
+    // A stroke each: one line a minute with the count.
+    static kx_app::logging::CRepeatedLine line;
+    if (line.pass())
+        qInfo() << "WhiteBoardInteractiveWidget::mousePressEvent, presses since last line:" << line.heldBefore();
     m_bPressed = event->button() == Qt::LeftButton;
     if (joined() && m_bPressed && m_bReady)
         m_link->setMouseBegin(event->pos().x(), event->pos().y());
@@ -315,7 +320,9 @@ void WhiteBoardInteractiveWidget::mouseMoveEvent(QMouseEvent *event)
 
 void WhiteBoardInteractiveWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    qInfo() << "WhiteBoardInteractiveWidget::mouseReleaseEvent";
+    static kx_app::logging::CRepeatedLine line;
+    if (line.pass())
+        qInfo() << "WhiteBoardInteractiveWidget::mouseReleaseEvent, releases since last line:" << line.heldBefore();
     bool toBase = false;
     if (joined()) {
         if (!m_bPressed) {

@@ -1,14 +1,13 @@
 #include "views/whiteboard/received/remotecontentdrawing.h"
 
-#include <QBitmap>
 #include <QDebug>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "helpers/generalutils.h"
+#include "views/common/seethroughshape.h"
 #include "views/whiteboard/native/whiteboardenginelink.h"
 #include "views/whiteboard/received/remotepaintwidget.h"
 
@@ -62,11 +61,7 @@ QRegion RemoteContentDrawing::paintedArea() const
     if (!m_bDrawing || m_pPaintWidget->isHidden() || m_pPaintWidget->items().isEmpty()
         || m_pPaintWidget->size().isEmpty())
         return QRegion();
-    QImage picture(m_pPaintWidget->size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    m_pPaintWidget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    const QRegion area(QBitmap::fromImage(picture.createAlphaMask()));
-    return area.translated(m_pPaintWidget->mapTo(this, QPoint()));
+    return CSeeThroughShape::paintedRegion(m_pPaintWidget).translated(m_pPaintWidget->mapTo(this, QPoint()));
 }
 
 RemoteContentDrawing::~RemoteContentDrawing()

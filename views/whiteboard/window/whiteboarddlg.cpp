@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QHttpMultiPart>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkReply>
@@ -22,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "helpers/boundedrequest.h"
+#include "helpers/pictureloader.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
@@ -609,9 +609,10 @@ void WhiteBoardDlg::slotClickedSelect()
         qWarning() << "WhiteBoardDlg::slotClickedSelect: picture too large:" << m_pUploadFile->size();
         refusal = QStringLiteral("size");
     } else {
-        // Only a file that decodes as a picture is sent.
-        QImageReader reader(m_pUploadFile);
-        const bool image = reader.canRead() && !reader.read().isNull();
+        // Only a file that decodes as a picture is sent; its header is read
+        // first, so a few megabytes that claim a gigantic picture are refused
+        // before the decoder allocates for them.
+        const bool image = helpers::readPicture(m_pUploadFile, QSize(64, 64)).ok();
         m_pUploadFile->seek(0);
         if (!image) {
             qWarning() << "WhiteBoardDlg::slotClickedSelect: not a picture:" << path;
