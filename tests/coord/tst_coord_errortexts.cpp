@@ -128,6 +128,10 @@ void TestErrorTexts::codeGoesIntoText_data()
     QTest::newRow("plain row") << 1418 << QStringList() << "Invalid meeting ID(1418).";
     QTest::newRow("count from args") << 1101 << QStringList{"4"}
                                      << "If login fails 5 times, your account will be locked, you have 4 opportunities(1101).";
+    QTest::newRow("one left") << 1101 << QStringList{"1"}
+                              << "If login fails 5 times, your account will be locked, you have 1 opportunity(1101).";
+    QTest::newRow("one more left, domain") << 1124 << QStringList{"1"}
+                                           << "If login fails 5 times, your account will be locked, you have 1 more opportunity. Please confirm company domain name(1124).";
     QTest::newRow("count missing") << 1124 << QStringList()
                                    << "Incorrect account or password. If login fails 5 times, your account will be locked. Please confirm company domain name(1124).";
     QTest::newRow("serials missing") << 1615 << QStringList()

@@ -63,6 +63,7 @@ private slots:
     void urlMessages_data();
     void urlMessages();
     void urlForAnotherServerSignsOutThenJoins();
+    void handedOverLinkLogsNoPassword();
     void signedOutUrlAsksForDisplayNameOnce();
 };
 
@@ -309,6 +310,37 @@ void TestVisibility::urlMessages()
     CUrlJoinConfArgsParser *parser = CUrlJoinConfArgsParser::getInstance();
     QCOMPARE(parser->m_qstrServerAddress.isEmpty(), parserCleared);
     config->setIsConfRunning(false);
+}
+
+namespace {
+QStringList g_logged;
+QtMessageHandler g_previousHandler = nullptr;
+void keepLine(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    g_logged << text;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+} // namespace
+
+// A link handed over by a second instance is logged with its password
+// masked up to the "&" where the parser ends it, whatever the value holds.
+void TestVisibility::handedOverLinkLogsNoPassword()
+{
+    FakeServices services;
+    services.loginState = LoggedIn;
+    CMainDlgManager coord(vymtest::signInModel(), kx_app::models::CKXSdkManager::m_pInstance, &services,
+                          CMainDlgManager::RenderImage);
+    g_logged.clear();
+    g_previousHandler = qInstallMessageHandler(keepLine);
+    coord.slotOnReceiveDuplicatedAppMessageById(
+        4, QByteArray("--url=vymora://b.example/join?confid=1000002&password=24 Zq7\"Wv9&showPromptDialog=false"));
+    qInstallMessageHandler(g_previousHandler);
+    const QString log = g_logged.join('\n');
+    QVERIFY2(log.contains("password=***&showPromptDialog"), qPrintable(log));
+    QVERIFY(!log.contains("Zq7"));
+    QVERIFY(!log.contains("Wv9"));
+    CUrlJoinConfArgsParser::getInstance()->clear();
 }
 
 void TestVisibility::urlForAnotherServerSignsOutThenJoins()

@@ -31,8 +31,10 @@ check "icon 48" test -f "$prefix/share/icons/hicolor/48x48/apps/talveskvym.png"
 check "icon scalable" test -f "$prefix/share/icons/hicolor/scalable/apps/talveskvym.svg"
 # Libraries come from the install folder, not from the build tree.
 check "program RPATH is \$ORIGIN" sh -c "readelf -d '$app/TalveskVym' | grep -E 'R(UN)?PATH' | grep -qF '[\$ORIGIN]'"
-check "libmirel found beside the program" sh -c "ldd '$app/TalveskVym' | grep -q 'libmirel.so => $app/libmirel.so'"
-check "libkxsdk found beside the program" sh -c "ldd '$app/TalveskVym' | grep -q 'libkxsdk.so => $app/libkxsdk.so'"
+# The program opens the engine and messaging libraries from its own folder
+# after its first window; what they need in turn must be found from there.
+check "libmirel's libraries found" sh -c "! ldd '$app/libmirel.so' | grep -q 'not found'"
+check "libkxsdk's libraries found" sh -c "! ldd '$app/libkxsdk.so' | grep -q 'not found'"
 check "no library missing" sh -c "! ldd '$app/TalveskVym' | grep -q 'not found'"
 check "no build path in the program" sh -c "! strings '$app/TalveskVym' | grep -qF '$build/bin'"
 

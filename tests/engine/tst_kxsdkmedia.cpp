@@ -533,8 +533,10 @@ void TestKXSdkMedia::networkTestAndFeedback()
     f.close();
     QVERIFY(adapter()->uploadFeedbackfile(archive, QString::fromUtf8("ann@example"),
                                           QString::fromUtf8("Bild friert ein \xc3\xa4")));
-    // The engine reports progress and ends with 100 once the files are out.
-    QTRY_COMPARE(m_rec->feedback.value(m_rec->feedback.size() - 1), 100);
+    // The engine reports progress; without a feedback service (this world has
+    // none) it ends saying that nothing was sent, never 100.
+    QTRY_COMPARE(m_rec->feedback.value(m_rec->feedback.size() - 1), int(kx::engine::KX_FEEDBACK_NO_SERVICE));
+    QVERIFY(!m_rec->feedback.contains(100));
     const QStringList uploads = journalOf("uploadFeedbackfile");
     QCOMPARE(uploads.size(), 1);
     QVERIFY2(uploads.at(0).contains(archive), qPrintable(uploads.at(0)));

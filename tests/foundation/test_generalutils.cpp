@@ -177,7 +177,8 @@ void TestGeneralUtils::drawRectroundImage()
     QCOMPARE(CGeneralUtils::drawRectroundImageOnLabel(&label, path, width, 32, 6, 6, false), expected);
     if (expected) {
         QCOMPARE(label.size(), QSize(width, 32));
-        QVERIFY(!label.pixmap(Qt::ReturnByValue).isNull());
+        // Decoded on the picture thread, it comes a moment later.
+        QTRY_VERIFY(!label.pixmap(Qt::ReturnByValue).isNull());
     } else {
         QCOMPARE(label.size(), QSize(5, 7)); // untouched
         QVERIFY(label.pixmap(Qt::ReturnByValue).isNull());
@@ -194,6 +195,7 @@ void TestGeneralUtils::roundAndShadedPictures()
     layout->addWidget(shaded);
     QVERIFY(CGeneralUtils::drawRoundImageOnLabel(round, picture(), 64, 64));
     QVERIFY(CGeneralUtils::drawRectroundImageOnLabel(shaded, picture(), 64, 64, 10, 10, true));
+    QTRY_VERIFY(!round->pixmap(Qt::ReturnByValue).isNull() && !shaded->pixmap(Qt::ReturnByValue).isNull());
 
     const QImage r = round->pixmap(Qt::ReturnByValue).toImage();
     QCOMPARE(r.size(), QSize(64, 64));

@@ -50,7 +50,7 @@ const QMap<QString, Accessor> &accessors()
         PLAIN(AutoCaptureWin, bool), PLAIN(ScreenPicPathUtf8, QString),
         PLAIN(MaxDisplayedParticipantsInGalleryMode, int), PLAIN(SitenameFontSizeLevel, int),
         PLAIN(DisableTime, int), PLAIN(VirtualBackground, QString), PLAIN(EnterSendMessageFlag, int),
-        PLAIN(IsConfRunning, bool), PLAIN(ConfId, QString), PLAIN(NetworkProxyType, int),
+        PLAIN(IsConfRunning, bool), PLAIN(SignedOutOnPurpose, bool), PLAIN(ConfId, QString), PLAIN(NetworkProxyType, int),
         PLAIN(NetworkProxyHostName, QString), PLAIN(NetworkProxyPort, quint32), PLAIN(NetworkProxyUser, QString),
         PLAIN(NetworkProxyPassword, QString), PLAIN(SiteNameDisplayMode, int), PLAIN(SiteNamePosition, int),
         PLAIN(SiteNameSize, int), PLAIN(SiteNameColor, QString), PLAIN(SiteNameTransparent, int),
@@ -88,6 +88,7 @@ private slots:
     void setters();
     void shorterConfIdListLeavesOldEntries();
     void damagedFileKeepsItsSettings();
+    void zeroByteInAValueSurvivesASave();
     void unreadableFileIsLeftAlone();
     void oldFileIsMigrated();
     void storedNamesAreTheEnumeratorNames();
@@ -329,6 +330,8 @@ void TestUserConfigUtils::getters_data()
     row("IsConfRunning missing", "IsConfRunning", none, false);
     row("IsConfRunning stored", "IsConfRunning", "[RunningStatus]\nIsConfRunning=1\n", true);
     row("IsConfRunning in the wrong section", "IsConfRunning", "IsConfRunning=1\n", false);
+    row("SignedOutOnPurpose missing", "SignedOutOnPurpose", none, false);
+    row("SignedOutOnPurpose stored", "SignedOutOnPurpose", "[RunningStatus]\nSignedOut=1\n", true);
     row("ConfId", "ConfId", "[RunningStatus]\nConfId=9001\n", QString("9001"));
     row("ConfIds missing", "ConfIds", none, QStringList());
     row("ConfIds with a hole", "ConfIds", "[ConferenceIdsSetting]\nConfIdsCount=3\nConfIds_0=1\nConfIds_2=3\n",
@@ -445,6 +448,7 @@ void TestUserConfigUtils::setters_data()
     row("VirtualBackground", QString("office"), "Config|VirtualBackground|office", QString("office"));
     row("EnterSendMessageFlag", 1, "Config|EnterSendMessageFlag|1", 1);
     row("IsConfRunning", true, "RunningStatus|IsConfRunning|1", true);
+    row("SignedOutOnPurpose", true, "RunningStatus|SignedOut|1", true);
     row("ConfId", QString("9002"), "RunningStatus|ConfId|9002", QString("9002"));
     row("ConfIds", QStringList{"11", "22"}, "ConferenceIdsSetting|ConfIds_1|22", QStringList{"11", "22"});
     row("NetworkProxyType", 1, "NetworkProxy|Type|1", 1);
@@ -521,6 +525,34 @@ void TestUserConfigUtils::damagedFileKeepsItsSettings()
     QCOMPARE(again.getUser(1), QString("alice"));
     QCOMPARE(again.getNetworkProxyType(), 1);
     QCOMPARE(again.getRememberMe(), false);
+}
+
+// A value holding a zero byte (a hand-edited file, or a tool's) is written
+// back as it was read when the program saves it again, never cut at the zero
+// byte or emptied.
+void TestUserConfigUtils::zeroByteInAValueSurvivesASave()
+{
+    const QByteArray zero(1, '\0');
+    const QByteArray body = "[ConferenceIdsSetting]\nConfIdsCount=2\nConfIds_0=" + zero + "12\nConfIds_1=7" + zero
+                            + "7\n[NetworkProxy]\nHostName=proxy" + zero + ".example\n";
+    QCOMPARE(body.count('\0'), 3);
+    const QString path = freshFile(body);
+    {
+        CUserConfigUtils store(path);
+        QStringList ids = store.getConfIds();
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(ids.first(), QString::fromUtf8("\0" "12", 3));
+        // What a join does with the list of recent meetings, and a settings
+        // page with a field it shows unchanged.
+        store.setConfIds(ids << "1000001");
+        store.setNetworkProxyHostName(store.getNetworkProxyHostName());
+    }
+    CConfigUtils raw;
+    QVERIFY(raw.load(QFile::encodeName(path).constData()));
+    QCOMPARE(raw.getString("ConferenceIdsSetting", "ConfIds_0", "x"), std::string("\0" "12", 3));
+    QCOMPARE(raw.getString("ConferenceIdsSetting", "ConfIds_1", "x"), std::string("7\0" "7", 3));
+    QCOMPARE(raw.getString("ConferenceIdsSetting", "ConfIds_2", "x"), std::string("1000001"));
+    QCOMPARE(raw.getString("NetworkProxy", "HostName", "x"), std::string("proxy\0.example", 14));
 }
 
 void TestUserConfigUtils::unreadableFileIsLeftAlone()

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(info.sha256.isEmpty() || isLowerHexDigest(info.sha256), "digest is 64 lower-case hex digits or empty");
     // A reply that names a digest is accepted only with a usable one.
     const QJsonValue named = QJsonDocument::fromJson(body).object().value(QStringLiteral("SHA256"));
-    check(named.isUndefined() || named.isNull() || !info.sha256.isEmpty(), "a named digest is never dropped");
+    check(named.isUndefined() || !info.sha256.isEmpty(), "a named digest is never dropped, null included");
 
     const QString local = QString::fromLatin1(update::kProgramVersion);
     check(!(update::isNewerVersion(info.version, local) && update::isNewerVersion(local, info.version)),

@@ -116,6 +116,37 @@ TEST_F(DemoWorldWithWebBoard, MeetingsAnnounceTheWebBoard)
               std::vector<std::string>{"onWhiteBoardIndication server=http://127.0.0.1:17802 auth=http://127.0.0.1:17803"});
 }
 
+// The run command names the development server's echo responder: the demo
+// world offers it as the network test's route; without it there is none.
+class DemoWorldWithTestRoute : public BuiltInWorld {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(setenv("KXSIM_SERVER_LIST", "127.0.0.1:17803", 1), 0);
+        BuiltInWorld::SetUp();
+    }
+    void TearDown() override
+    {
+        BuiltInWorld::TearDown();
+        unsetenv("KXSIM_SERVER_LIST");
+    }
+};
+
+TEST_F(DemoWorldWithTestRoute, NetworkTestRouteIsTheEchoResponder)
+{
+    const std::vector<KXServerInfo> routes = engine->getServerList("demo.vymora.test", 443, 0);
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_STREQ(routes[0].address, "127.0.0.1");
+    EXPECT_EQ(routes[0].port, 17803);
+    EXPECT_EQ(engine->nettoolInit(routes[0].address, routes[0].port), 0);
+    EXPECT_EQ(engine->nettoolunInit(), 0);
+}
+
+TEST_F(BuiltInWorld, NoTestRouteUnlessNamed)
+{
+    EXPECT_TRUE(engine->getServerList("demo.vymora.test", 443, 0).empty());
+}
+
 TEST_F(BuiltInWorld, NoWebBoardUnlessNamed)
 {
     ASSERT_EQ(engine->joinConference("1000001", 0, "Demo User", "", 0), 0);

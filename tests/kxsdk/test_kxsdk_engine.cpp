@@ -167,6 +167,40 @@ INSTANTIATE_TEST_SUITE_P(
                    "onError type=0 code=8 action=joinConferenceWithLocation"}),
     [](const ::testing::TestParamInfo<SignInCase>& i) { return std::string(i.param.name); });
 
+// A guest (a join without an account) gets the meeting features the server
+// grants guests: the chat, audio mode and renaming, as a world's [guest]
+// section says (all on when it says nothing).
+struct GuestCase {
+    const char *name;
+    const char *section;
+    bool chat, audio, rename;
+};
+
+class KxGuest : public EngineTest, public ::testing::WithParamInterface<GuestCase> {
+protected:
+    std::string worldText() const override { return kTestWorld + std::string(GetParam().section); }
+};
+
+TEST_P(KxGuest, FeaturesOfTheGuestRecord)
+{
+    ASSERT_EQ(engine->joinConferenceWithLocation("server.test", 443, "5550001", 0, "Guest Gil", ""), 0);
+    ASSERT_TRUE(rec.waitFor("onLoginSucceed user= name=Guest Gil"));
+    KXUserInfo u;
+    ASSERT_EQ(engine->getUserInfo(u), 0);
+    EXPECT_EQ(u.featureSupport.chatInConference, GetParam().chat);
+    EXPECT_EQ(u.featureSupport.switchingToAudioConference, GetParam().audio);
+    EXPECT_EQ(u.featureSupport.sitenameIsChangeable, GetParam().rename);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, KxGuest,
+    ::testing::Values(GuestCase{"noSection", "", true, true, true},
+                      GuestCase{"noChat", "\n[guest]\nchat_in_conference = false\n", false, true, true},
+                      GuestCase{"nothing", "\n[guest]\nchat_in_conference = false\naudio_switching = false\n"
+                                           "sitename_changeable = false\n",
+                                false, false, false}),
+    [](const ::testing::TestParamInfo<GuestCase> &i) { return std::string(i.param.name); });
+
 TEST_F(EngineTest, AttemptsCountDownThenLock)
 {
     const std::string wrong = encoded(0, "wrong");

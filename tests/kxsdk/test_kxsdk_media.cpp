@@ -455,7 +455,9 @@ TEST_F(EngineTest, FeedbackGoesToOutbox)
     const std::filesystem::path archive = dir / "logs.zip";
     std::ofstream(archive) << "archive";
     ASSERT_EQ(engine->uploadFeedbackFilesWithVersion({archive.string()}, "ann@example", "It froze", "fb.test", "1.7"), 0);
-    ASSERT_TRUE(rec.waitFor("onUploadFeedback 100"));
+    // Copied for the record, but no upload: the engine says it has no service.
+    ASSERT_TRUE(rec.waitFor("onUploadFeedback -2"));
+    EXPECT_TRUE(rec.matching("onUploadFeedback 100").empty());
     bool found = false;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "feedback-outbox"))
         found = found || e.path().filename() == "logs.zip";

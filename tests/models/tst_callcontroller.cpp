@@ -95,6 +95,7 @@ private slots:
     void maxRecvVideo_data();
     void maxRecvVideo();
     void cameraFollowsFeatureFlag();
+    void localVideoChangesAreTold();
     void peerPicture();
     void transferSharesAgain_data();
     void transferSharesAgain();
@@ -406,6 +407,28 @@ void TstCallController::cameraFollowsFeatureFlag()
     cc()->setMicCameraFromConfig();
     QCOMPARE(enginetest::journalOf("enableCamera").last(), QStringLiteral("enableCamera(enable=true)"));
     cfg()->setDisableMicOnJoinConfInGeneral(false);
+}
+
+// Every road that switches the local camera tells the self views once per
+// change: the toolbar's switch, the start of a call from the settings.
+void TstCallController::localVideoChangesAreTold()
+{
+    cc()->enableCamera(true);
+    QSignalSpy spy(cc(), &CCallController::sigLocalVideoChanged);
+    cc()->enableCamera(true);
+    QCOMPARE(spy.count(), 0);
+    cc()->enableCamera(false);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last().at(0).toBool(), false);
+    QVERIFY(!cc()->isLocalVideoOn());
+    cc()->enableCamera(false);
+    QCOMPARE(spy.count(), 1);
+    lm()->m_userInfo.featureSupport.cameraEnabled = true;
+    cfg()->setDisableCameraOnJoinConfInGeneral(false);
+    cc()->setMicCameraFromConfig();
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.last().at(0).toBool(), true);
+    QVERIFY(cc()->isLocalVideoOn());
 }
 
 void TstCallController::peerPicture()

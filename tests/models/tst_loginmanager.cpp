@@ -70,6 +70,8 @@ private slots:
     void signInKinds_data();
     void signInKinds();
     void loginRefusedWhileLoggingIn();
+    void lateSuccessSetAside_data();
+    void lateSuccessSetAside();
     void loginWithEmptyPasswordChangesNothing();
     void setLoginStatusSameValueIsSilent();
     void progressSetsServiceType_data();
@@ -264,6 +266,57 @@ void TstLoginManager::loginRefusedWhileLoggingIn()
     QCOMPARE(vymtest::LogCapture::count(QtInfoMsg, "Can not login for m_loginStatus: 2"), 4);
     QVERIFY(!vymtest::LogCapture::anyContains("%d"));
     QVERIFY(vymtest::LogCapture::anyContains("Can not anonymous join conference, login status:{0} 2"));
+}
+
+// The engine's success for a sign-in the model already ended (an error shown,
+// a sign-out) is not applied: the status stays, nothing is stored, and the
+// engine, signed in by that late answer, is signed out again.
+void TstLoginManager::lateSuccessSetAside_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("settled");
+    QTest::newRow("failure shown") << "failure" << int(enums::LoginFailed);
+    QTest::newRow("signed out") << "logout" << int(enums::NotLogin);
+}
+
+void TstLoginManager::lateSuccessSetAside()
+{
+    QFETCH(QString, ending);
+    QFETCH(int, settled);
+    lm()->m_userInfo = kx::engine::KXUserInfo();
+    const QString nameBefore = lm()->m_qstrDisplayName;
+    QSignalSpy spy(lm(), &CLoginManager::loginStatusChanged);
+    QVERIFY(lm()->login(kServer, "ann", "Ann@2024", false));
+    // Settled before the engine's answer is handled (no event loop between).
+    if (ending == "failure")
+        lm()->onLoggingInFailed(true);
+    else
+        lm()->logout();
+    QTRY_VERIFY_WITH_TIMEOUT(vymtest::LogCapture::anyContains("Sign-in success arrived after the sign-in ended"),
+                             10000);
+    QVERIFY(enginetest::waitIdle());
+    QCoreApplication::processEvents();
+
+    QCOMPARE(statuses(spy), (QList<int>{enums::LoggingIn, settled}));
+    QCOMPARE(int(lm()->m_loginStatus), settled);
+    QCOMPARE(cfg()->getLoginStatus(), settled);
+    QVERIFY(lm()->m_userInfo.username.empty());
+    QCOMPARE(lm()->m_qstrDisplayName, nameBefore);
+    QVERIFY(cfg()->getUser(1).isEmpty());
+    QVERIFY(cfg()->getPassword(1).isEmpty());
+    // The engine agrees: its last word on the account is a sign-out after the
+    // success it sent.
+    const QStringList entries = enginetest::journal();
+    int lastLogin = -1;
+    int lastLogout = -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).startsWith("loginWithLocation("))
+            lastLogin = i;
+        if (entries.at(i).startsWith("logout("))
+            lastLogout = i;
+    }
+    QVERIFY2(lastLogin >= 0 && lastLogout > lastLogin, qPrintable(entries.join('\n')));
+    QVERIFY(CKXSdkManager::m_pInstance->getDisplayName().empty());
 }
 
 void TstLoginManager::loginWithEmptyPasswordChangesNothing()
@@ -488,11 +541,15 @@ void TstLoginManager::autoLogin_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("remember");
+    QTest::addColumn<bool>("signedOut"); // the user signed out on purpose last time
     QTest::addColumn<bool>("expected");
-    QTest::newRow("all there") << "ann" << "Ann@2024" << true << true;
-    QTest::newRow("not remembered") << "ann" << "Ann@2024" << false << false;
-    QTest::newRow("no password") << "ann" << "" << true << false;
-    QTest::newRow("no user") << "" << "Ann@2024" << true << false;
+    QTest::newRow("all there") << "ann" << "Ann@2024" << true << false << true;
+    QTest::newRow("not remembered") << "ann" << "Ann@2024" << false << false << false;
+    QTest::newRow("no password") << "ann" << "" << true << false << false;
+    QTest::newRow("no user") << "" << "Ann@2024" << true << false << false;
+    // Signing out ends the next automatic sign-in but keeps the user's choice:
+    // the next sign-in by hand brings it back.
+    QTest::newRow("signed out on purpose") << "ann" << "Ann@2024" << true << true << false;
 }
 
 void TstLoginManager::autoLogin()
@@ -500,16 +557,27 @@ void TstLoginManager::autoLogin()
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(bool, remember);
+    QFETCH(bool, signedOut);
     QFETCH(bool, expected);
     cfg()->setUser(1, user);
     if (!password.isEmpty())
         lm()->setPasswd(1, password);
     cfg()->setRememberMe(remember);
+    cfg()->setSignedOutOnPurpose(signedOut);
     QCOMPARE(lm()->canAutoLogin(), expected);
     lm()->tryAutoLogin();
     QCOMPARE(lm()->m_loginStatus, expected ? enums::LoggingIn : enums::NotLogin);
     if (expected)
         QTRY_COMPARE_WITH_TIMEOUT(lm()->m_loginStatus, enums::LoggedIn, 10000);
+    // The choice itself is never changed here.
+    QCOMPARE(cfg()->getRememberMe(), remember);
+    if (signedOut) {
+        QVERIFY(lm()->login(kServer, "ann", "Ann@2024", false));
+        QTRY_COMPARE_WITH_TIMEOUT(lm()->m_loginStatus, enums::LoggedIn, 10000);
+        QVERIFY(!cfg()->getSignedOutOnPurpose());
+        backToSignedOut();
+        QVERIFY(lm()->canAutoLogin());
+    }
     // No service type, no automatic sign-in.
     lm()->setServiceType(enums::None);
     QVERIFY(!lm()->canAutoLogin());

@@ -154,7 +154,24 @@ void TstScreenThread::windowPictures()
     ScreenThread thread;
     thread.setWhiteBoardAndWinId(true, id);
     thread.start(QThread::InheritPriority);
-    QTRY_VERIFY_WITH_TIMEOUT(pictures().size() >= 3, 10000);
+    if (existing) {
+        // An unchanged board goes over once: the engine keeps it. Each change
+        // goes over (once) as the next grab finds it.
+        QTRY_VERIFY_WITH_TIMEOUT(pictures().size() >= 1, 10000);
+        for (int i = 0; i < 10; ++i)
+            QTest::qWait(ScreenThread::kIntervalMs);
+        QCOMPARE(pictures().size(), 1);
+        for (int change = 1; change <= 2; ++change) {
+            board.setText(QStringLiteral("Whiteboard %1").arg(change));
+            board.repaint();
+            QTRY_COMPARE_WITH_TIMEOUT(pictures().size(), 1 + change, 10000);
+        }
+        for (int i = 0; i < 10; ++i)
+            QTest::qWait(ScreenThread::kIntervalMs);
+        QCOMPARE(pictures().size(), 3);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(pictures().size() >= 3, 10000);
+    }
     thread.stop();
     QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), 10000);
     for (const Picture &p : pictures()) {

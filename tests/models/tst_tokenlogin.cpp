@@ -104,6 +104,8 @@ void TstTokenLogin::init()
     kxsim_journal_clear();
     vymtest::LogCapture::clear();
     CUrlJoinConfArgsParser::getInstance()->m_qstrToken = "tok-ann";
+    CUserConfigUtils::getInstance()->setServiceType(1);
+    CUserConfigUtils::getInstance()->setServerAddress(1, QStringLiteral("elsewhere.example"));
 }
 
 void TstTokenLogin::tokenSignIn_data()
@@ -117,6 +119,8 @@ void TstTokenLogin::tokenSignIn_data()
     QTest::newRow("ok over http") << "ok" << "http" << QString() << true << false;
     QTest::newRow("ok over https") << "ok" << "https" << QString() << true << true;
     QTest::newRow("upper-case HTTPS is not secure") << "ok" << "HTTPS" << QString() << true << false;
+    // A link without a protocol takes http, as its port defaults to 80.
+    QTest::newRow("no protocol takes http") << "ok" << "" << QString() << true << false;
     QTest::newRow("503") << "503" << "http" << "Failed:" << false << false;
     QTest::newRow("404") << "404" << "https" << "Failed:" << false << false;
     QTest::newRow("reply not JSON") << "notjson" << "http" << "Failed to parse token info json"
@@ -165,8 +169,14 @@ void TstTokenLogin::tokenSignIn()
         QVERIFY2(logins.first().contains("password=[encoded:0]"), qPrintable(logins.first()));
         QCOMPARE(enginetest::journalOf("enableSecure").last(),
                  QString("enableSecure(enable=%1)").arg(secure ? "true" : "false"));
-        // A token sign-in keeps no credentials.
-        QVERIFY(CUserConfigUtils::getInstance()->getUser(1).isEmpty());
+        // A token sign-in keeps no credentials, but its server becomes the
+        // current one (a later link for it joins as this user).
+        CUserConfigUtils *config = CUserConfigUtils::getInstance();
+        QVERIFY(config->getUser(1).isEmpty());
+        QVERIFY(config->getPassword(1).isEmpty());
+        QCOMPARE(config->getCurrentServerAddress(), host);
+        QCOMPARE(config->getServerPort(1), port);
+        QCOMPARE(config->getUseHttps(1), secure);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(vymtest::LogCapture::anyContains(needle), 15000);
         QCoreApplication::processEvents();
@@ -179,6 +189,7 @@ void TstTokenLogin::tokenSignIn()
     QCOMPARE(targets, QStringList{QStringLiteral("/api/rest/v2.0/web/login?token=tok-ann&&rwpmkey=true")});
     const QJsonObject request = m_server.requests().first().toObject();
     QCOMPARE(request.value("scheme").toString(), tls ? QStringLiteral("https") : QStringLiteral("http"));
+    QVERIFY(!vymtest::LogCapture::anyContains("not a valid address"));
 
     // Neither the token nor the credentials reach the log.
     for (const QString &secret : {QStringLiteral("tok-ann"), m_encoded, QStringLiteral("Ann@2024")})

@@ -1,7 +1,10 @@
 #include "app/singleapplication.h"
+#include "platform/x11keepabove.h"
 #include "tests/support/testsupport.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -25,6 +28,7 @@ private slots:
     void decides_data();
     void decides();
     void promptBox();
+    void promptStaysAboveLaterWindows();
 };
 
 void HandOverTest::decides_data()
@@ -127,6 +131,46 @@ void HandOverTest::promptBox()
     QCOMPARE(icon, QMessageBox::Information);
     QCOMPARE(buttons, 1);
     QVERIFY(!shot.isEmpty());
+}
+
+// The box waits for the user while the running instance goes on: a window
+// shown after it (the home window when the sign-in ends) must not cover it,
+// with a window manager (the stays-on-top layer) and without one (raised again).
+void HandOverTest::promptStaysAboveLaterWindows()
+{
+    bool above = false;
+    bool known = false;
+    QWidget *later = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        // Another program's window, large, shown and raised after the box.
+        later = new QWidget;
+        later->setWindowTitle("Vymora - Home");
+        later->setStyleSheet("background: #4381ff;");
+        later->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(40, 40, -40, -40));
+        later->show();
+        later->raise();
+        later->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(later));
+        known = QTest::qWaitFor(
+            [&] {
+                bool ok = false;
+                above = kx_app::platform::CX11KeepAbove::isAbove(box->winId(), later->winId(), &ok);
+                return ok && above;
+            },
+            5000);
+        QTest::qWait(200);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(vymtest::screenshotDir()
+                                                             + "/shell_handover_prompt_above.png");
+        box->accept();
+    });
+    kx_app::showHandOverPrompt(kLoggingIn);
+    delete later;
+    QVERIFY2(known, "the box lies under a window shown after it");
+    QVERIFY(above);
 }
 
 QTEST_MAIN(HandOverTest)

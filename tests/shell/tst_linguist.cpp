@@ -2,7 +2,9 @@
 #include "helpers/userconfigutils.h"
 #include "tests/support/testsupport.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -31,6 +33,7 @@ private slots:
     void sameLanguageEmitsNothing();
     void failedLoadKeepsEverything();
     void windowTextFollowsLanguage();
+    void qtOwnTextsFollowLanguage();
 
 private:
     CUserConfigUtils *config() { return CUserConfigUtils::getInstance(); }
@@ -164,6 +167,25 @@ void LinguistTest::windowTextFollowsLanguage()
     QVERIFY(label->text().startsWith(QString::fromUtf8("提示\n")));
     QVERIFY(!label->text().contains("Another process"));
     vymtest::saveScreenshot(&window, "shell_language_zh");
+}
+
+// Qt's own texts (standard buttons, the file dialog) come with the program's
+// language and go with it.
+void LinguistTest::qtOwnTextsFollowLanguage()
+{
+    CLinguist *l = CLinguist::getInstance();
+    l->changeLanguage(CLinguist::EN_US);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString("Cancel"));
+    l->changeLanguage(CLinguist::ZH_CN);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("查找范围："));
+    QDialogButtonBox chinese(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(chinese.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("取消"));
+    // The program's own texts still come from its own file.
+    QCOMPARE(promptText(), QString::fromUtf8("提示"));
+    l->changeLanguage(CLinguist::EN_US);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
 }
 
 QTEST_MAIN(LinguistTest)

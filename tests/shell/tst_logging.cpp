@@ -55,8 +55,6 @@ private slots:
     void qualifiedNames();
     void redactsSecrets_data();
     void redactsSecrets();
-    void redactsUrlSecretsAsTheParserReads_data();
-    void redactsUrlSecretsAsTheParserReads();
     void logFilesOwnerOnly();
     void fileSizes_data();
     void fileSizes();
@@ -193,6 +191,8 @@ void LoggingTest::qualifiedNames()
     QCOMPARE(qualifiedFunctionName(pretty.toLatin1().constData()), expected);
 }
 
+// One mask for every line: a value runs to the next "&" or the end of the
+// text, as the launch-URL parser reads it, whatever the value holds.
 void LoggingTest::redactsSecrets_data()
 {
     QTest::addColumn<QString>("text");
@@ -200,30 +200,21 @@ void LoggingTest::redactsSecrets_data()
     QTest::newRow("launch url")
         << "argv[1]: --url=vym://h/join?confid=1&password=abc&token=t0k==&displayname=A"
         << "argv[1]: --url=vym://h/join?confid=1&password=***&token=***&displayname=A";
-    QTest::newRow("upper case key") << "Password=x Token=y" << "Password=*** Token=***";
+    QTest::newRow("upper case key") << "Password=x Token=y" << "Password=***";
     QTest::newRow("sms code") << "smscode=123456" << "smscode=***";
     QTest::newRow("similar key kept") << "mypassword_hint=x tokens=3" << "mypassword_hint=x tokens=3";
     QTest::newRow("nothing to hide") << "confid=123" << "confid=123";
-    // Inside a query a value runs to "&": ";" and "," belong to it.
     QTest::newRow("semicolon in a query value") << "?password=24;68&confid=1" << "?password=***&confid=1";
     QTest::newRow("comma in a query value") << "token=ab,cd" << "token=***";
-}
-
-void LoggingTest::redactsUrlSecretsAsTheParserReads_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("expected");
     QTest::newRow("semicolon") << "--url=v://h/join?password=24;68&confid=1" << "--url=v://h/join?password=***&confid=1";
     QTest::newRow("blank and quote") << "--url=v://h/j?token=a b\"c&x=1" << "--url=v://h/j?token=***&x=1";
     QTest::newRow("to the end") << "--url=v://h/j?confid=1&password=a=b c" << "--url=v://h/j?confid=1&password=***";
-    QTest::newRow("nothing to hide") << "--url=v://h/j?confid=1" << "--url=v://h/j?confid=1";
-}
-
-void LoggingTest::redactsUrlSecretsAsTheParserReads()
-{
-    QFETCH(QString, url);
-    QFETCH(QString, expected);
-    QCOMPARE(redactUrlSecrets(url), expected);
+    QTest::newRow("handed-over link, blank")
+        << "qstrMsg: v://h/join?confid=1&password=24 68&displayname=A"
+        << "qstrMsg: v://h/join?confid=1&password=***&displayname=A";
+    QTest::newRow("quoted by the logger") << "received: \"v://h/j?password=a\\\"b&x=1\""
+                                          << "received: \"v://h/j?password=***&x=1\"";
+    QTest::newRow("line breaks") << "token=a\nb&x=1" << "token=***&x=1";
 }
 
 void LoggingTest::logFilesOwnerOnly()

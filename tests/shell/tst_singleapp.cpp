@@ -189,7 +189,8 @@ void SingleAppTest::twoStartsWithoutArguments()
 
 void SingleAppTest::launchUrlHandedOverUnchanged()
 {
-    const QString url = QString::fromUtf8("--url=vymora://meet.example.com/join?confid=77&password=pw1"
+    // The password holds a blank and a quote: the parser takes it up to "&".
+    const QString url = QString::fromUtf8("--url=vymora://meet.example.com/join?confid=77&password=pw1 Zx7Q\"q9W"
                                           "&displayname=%E5%BC%A0");
     Host first(key(), m_home, {}, 1);
     QVERIFY(first.waitFor("FIRST"));
@@ -205,8 +206,10 @@ void SingleAppTest::launchUrlHandedOverUnchanged()
     QVERIFY(first.finish());
     // Neither log holds the meeting password.
     const QString logs = readAll(logFolder() + "/app.log") + readAll(logFolder() + "/app-conflict.log");
-    QVERIFY(logs.contains("confid=77&password=***"));
+    QVERIFY(logs.contains("confid=77&password=***&displayname"));
     QVERIFY(!logs.contains("pw1"));
+    QVERIFY(!logs.contains("Zx7Q"));
+    QVERIFY(!logs.contains("q9W"));
 }
 
 void SingleAppTest::signedInSameServerNoConference()

@@ -8,9 +8,14 @@
 #
 # --wm runs openbox on that server before the program starts (a real desktop
 # stacks, places and resizes windows as a bare server never does); --compositor
-# runs xcompmgr as well (translucent windows are then blended, not black).
+# runs the picom compositor as well (translucent windows are then blended, not
+# black). Not xcompmgr: when a window it has not yet looked at is gone by the
+# time it does (a window manager's frame made and dropped at once, on a busy
+# machine), it stacks the windows placed above that one at the very bottom and
+# paints them under the rest until they are restacked: whole windows of a test
+# then stay missing from the screen.
 # VYM_TEST_DESKTOP tells the program what it runs under: "bare", "openbox" or
-# "openbox+xcompmgr".
+# "openbox+picom".
 set -u
 wm=0
 compositor=0
@@ -82,16 +87,18 @@ if [ "$wm" = 1 ]; then
   rm -f "$wmlog"
   VYM_TEST_DESKTOP=openbox
   if [ "$compositor" = 1 ]; then
-    xcompmgr >/dev/null 2>&1 &
+    # Its own defaults (no shadows, no fading), X rendering (the server has no
+    # OpenGL), and none of the user's configuration.
+    picom --backend xrender --config /dev/null >/dev/null 2>&1 &
     helpers+=($!)
     # Tests that depend on it wait until it owns the compositing selection.
     sleep 0.2
     if ! kill -0 "${helpers[-1]}" 2>/dev/null; then
-      echo "own-xserver: xcompmgr did not start" >&2
+      echo "own-xserver: picom did not start" >&2
       stop_all
       exit 1
     fi
-    VYM_TEST_DESKTOP=openbox+xcompmgr
+    VYM_TEST_DESKTOP=openbox+picom
   fi
 fi
 "$@"

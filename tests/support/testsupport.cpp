@@ -1,7 +1,9 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 namespace vymtest {
@@ -33,6 +35,18 @@ QString saveScreenshot(QWidget *widget, const QString &name)
     if (pix.isNull() || !pix.save(path, "PNG"))
         return {};
     return path;
+}
+
+QImage screenAt(const QRect &r)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage() : QImage();
+}
+
+QRgb screenPixel(const QPoint &global)
+{
+    const QImage img = screenAt(QRect(global, QSize(1, 1)));
+    return img.isNull() ? 0 : img.pixel(0, 0);
 }
 
 } // namespace vymtest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -15,5 +17,11 @@ QString screenshotDir();
 // Grabs the widget (or its window) into <screenshotDir>/<name>.png and returns the path,
 // or an empty string when nothing could be written.
 QString saveScreenshot(QWidget *widget, const QString &name);
+
+// What the screen shows in r (global coordinates) as the user sees it, other
+// programs' windows and the desktop included; null off a screen.
+QImage screenAt(const QRect &r);
+// One pixel of it (0 when none could be read).
+QRgb screenPixel(const QPoint &global);
 
 } // namespace vymtest

@@ -3,7 +3,10 @@
 // server, joining the demo meeting signs in to messaging and joins the
 // meeting's conversation; a peer's message arrives; leaving the meeting signs
 // out; quitting during a call ends cleanly; a messaging server that dies and
-// comes back mid-call is signed in to again. Driven with xdotool as a user would.
+// comes back mid-call is signed in to again. A guest who joins by a link
+// (without an account) has the chat as well; a peer's megabyte without a space
+// shows cut in the chat window, whole in its viewer. Driven with xdotool as a
+// user would.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,7 +54,7 @@ public:
             m_process.waitForFinished(5000);
         }
     }
-    bool start(const QString &chatServer)
+    bool start(const QString &chatServer, const QStringList &arguments = QStringList())
     {
         QProcessEnvironment env = signinroad::programEnvironment(m_dir);
         env.insert("KXSIM_CHAT_SERVER", chatServer);
@@ -59,7 +62,7 @@ public:
         m_process.setWorkingDirectory(m_dir);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.setStandardOutputFile(m_dir + "/output.txt");
-        m_process.start(QCoreApplication::applicationDirPath() + "/TalveskVym");
+        m_process.start(QCoreApplication::applicationDirPath() + "/TalveskVym", arguments);
         return m_process.waitForStarted(10000);
     }
     QString output() const
@@ -111,6 +114,18 @@ void screenshot(const QString &name)
     QGuiApplication::primaryScreen()->grabWindow(0).save(vymtest::screenshotDir() + "/" + name + ".png");
 }
 
+// Where the program says a button stands ("<name> button at x,y"), the last time.
+QPoint reportedButton(const Program &run, const QString &name)
+{
+    QPoint at;
+    auto it = QRegularExpression(name + QStringLiteral(" button at (\\d+),(\\d+)")).globalMatch(run.output());
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        at = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    return at;
+}
+
 bool signInAndJoin(Program &run)
 {
     const QString signIn = run.waitForWindow("Vymora");
@@ -132,6 +147,8 @@ class TstChatE2E : public QObject
 private slots:
     void initTestCase();
     void meetingJoinsItsConversation();
+    void guestByLinkChats();
+    void megabyteMessageShownCutThenWhole();
 };
 
 void TstChatE2E::initTestCase()
@@ -199,7 +216,10 @@ void TstChatE2E::meetingJoinsItsConversation()
     QVERIFY(run.process().state() == QProcess::Running);
     QVERIFY(server.cmd(QByteArray("history ") + kGroup + " 0").startsWith("ok"));
     const int counted = run.output().count("getConversationUnreadMessageCount");
+    // A new message (its own time: one with the sender, time and text of a
+    // stored one is that message again, sent by a server that numbered anew).
     data["seq"] = 901;
+    data["ts"] = QDateTime::currentDateTimeUtc().addMSecs(1).toString(Qt::ISODateWithMs);
     QVERIFY(server.cmd("send " + QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact))
                 .startsWith("ok"));
     QTRY_VERIFY_WITH_TIMEOUT(run.output().count("getConversationUnreadMessageCount") > counted, 20000);
@@ -221,6 +241,84 @@ void TstChatE2E::meetingJoinsItsConversation()
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process().exitCode(), 0);
     QVERIFY(run.output().contains("CMirelManager::releaseInstance"));
+}
+
+
+// A guest joins the demo meeting by a link, without an account: the meeting
+// offers chat, so the guest's messaging sign-in joins its conversation and
+// the chat (and the More button) is there; a member's message counts unread.
+void TstChatE2E::guestByLinkChats()
+{
+    chattest::MessagingServer server;
+    QVERIFY(server.start());
+    Program run("chat_guest_road");
+    const QString link = QString("--url=vymora://%1/join?confid=%2&displayname=Guest%20Gil&quickmode=1")
+                             .arg(kServer, kMeeting);
+    QVERIFY(run.start(server.address(), {link}));
+    QVERIFY2(!run.waitForWindow("Vymora - Meeting", 40000).isEmpty(), qPrintable(run.output().right(3000)));
+    QVERIFY(server.cmd("wait sub 1 15000").startsWith("ok"));
+    const QList<QJsonObject> acc = server.frames("acc");
+    QVERIFY(!acc.isEmpty());
+    QCOMPARE(acc.first().value("desc").toObject().value("public").toObject().value("fn").toString(),
+             QString("Guest Gil"));
+    QTRY_VERIFY_WITH_TIMEOUT(run.output().contains("sloteventJoinConversationSucceed"), 15000);
+    // The chat is offered: the window asks for its unread count and shows
+    // its button; the More menu (audio mode, rename) is there.
+    QTRY_VERIFY_WITH_TIMEOUT(run.output().contains("getConversationUnreadMessageCount"), 10000);
+    QVERIFY2(!run.output().contains("chat not available to this user"), qPrintable(run.output().right(3000)));
+    QVERIFY(run.output().contains("showAudioMode true"));
+    screenshot("chat_e2e_guest_in_meeting");
+    const int counted = run.output().count("getConversationUnreadMessageCount");
+    QVERIFY(server.cmd(QByteArray("say ") + kGroup + " usrBob hello guest").startsWith("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(run.output().count("getConversationUnreadMessageCount") > counted, 20000);
+    run.process().terminate();
+    QVERIFY(run.process().waitForFinished(20000));
+}
+
+// A peer sends a megabyte without a single space: the meeting goes on, the
+// chat window opened from "More" shows the message's beginning at once, and
+// "Show the whole message" opens it whole.
+void TstChatE2E::megabyteMessageShownCutThenWhole()
+{
+    chattest::MessagingServer server;
+    QVERIFY(server.start());
+    Program run("chat_hostile_road");
+    QVERIFY(run.start(server.address()));
+    QVERIFY2(signInAndJoin(run), qPrintable(run.output().right(3000)));
+    QTRY_VERIFY_WITH_TIMEOUT(run.output().contains("sloteventJoinConversationSucceed"), 20000);
+    QVERIFY(server.cmd(QByteArray("history ") + kGroup + " 0").startsWith("ok"));
+    QVERIFY(server.cmd(QByteArray("say ") + kGroup + " usrBob " + QByteArray(1 << 20, 'x'), 60000).startsWith("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(run.output().contains("content length: 1048576"), 30000);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!reportedButton(run, "more").isNull(), 20000);
+    signinroad::click(reportedButton(run, "more"));
+    QTRY_VERIFY_WITH_TIMEOUT(!reportedButton(run, "more chat").isNull(), 10000);
+    signinroad::click(reportedButton(run, "more chat"));
+    const QString chatWindow = run.waitForWindow("CChatDlg");
+    QVERIFY2(!chatWindow.isEmpty(), qPrintable(run.output().right(3000)));
+    QTRY_VERIFY_WITH_TIMEOUT(!reportedButton(run, "chat whole message").isNull(), 30000);
+    screenshot("chat_e2e_megabyte_row_top");
+    // The row shows the message's beginning; the wheel brings its end and the
+    // button under it into the window.
+    const QRect chatRect = signinroad::windowGeometry(chatWindow);
+    QVERIFY(chatRect.isValid());
+    xdotool({"mousemove", "--sync", QString::number(chatRect.center().x()), QString::number(chatRect.top() + chatRect.height() / 3)});
+    xdotool({"click", "--repeat", "60", "--delay", "20", "5"});
+    QTRY_VERIFY_WITH_TIMEOUT(chatRect.contains(reportedButton(run, "chat whole message")), 10000);
+    QTest::qWait(300);
+    screenshot("chat_e2e_megabyte_row");
+    signinroad::click(reportedButton(run, "chat whole message"));
+    const QString viewer = run.waitForWindow("Message from Bob");
+    QVERIFY2(!viewer.isEmpty(), qPrintable(run.output().right(3000)));
+    screenshot("chat_e2e_megabyte_viewer");
+    focus(viewer);
+    key("Escape");
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"search", "--onlyvisible", "--name", "^Message from Bob$"}).isEmpty(), 10000);
+    QVERIFY(run.process().state() == QProcess::Running);
+    focus(run.waitForWindow("Vymora - Meeting"));
+    key("ctrl+q");
+    QVERIFY2(run.process().waitForFinished(10000), "the program did not end");
+    QCOMPARE(run.process().exitCode(), 0);
 }
 
 QTEST_MAIN(TstChatE2E)

@@ -89,6 +89,8 @@ private slots:
     void failedPrivateMessageResends();
     void floatingBarFailedSendResends();
     void catchUpReloadsTheNewestPage();
+    void privateMessagesOfTheMeeting_data();
+    void privateMessagesOfTheMeeting();
     void serverRestartMidCall();
     void screenshots();
 
@@ -118,11 +120,19 @@ void TstChatDlg::initTestCase()
     chat()->initConnect(new kx_app::models::CMirelChatBridge(elm(), qApp), CCallController::getInstance(),
                         CLoginManager::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
     QSignalSpy button(chat(), &CChatDlg::signal_setChatButtonVisible);
+    QSignalSpy unread(chat(), &CChatDlg::signal_unreadMessageInfo);
+    QSignalSpy hot(chat(), &CChatDlg::signal_hotMessageInfo);
     elm()->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), kGroup));
     QTRY_VERIFY_WITH_TIMEOUT(elm()->m_eConnectFlag, 10000);
     QCOMPARE(button.last().first().toBool(), true);
     QCOMPARE(chat()->targetId(), std::string(kGroup));
     QTRY_COMPARE_WITH_TIMEOUT(stored(), 25, 10000);
+    // What was said before the join is history, not unread: no count on the
+    // chat button ("Chat (25)"), nothing on the floating bar.
+    QCOMPARE(CMirelManager::m_pInstance->getConversationUnreadMessageCount(kGroup), 0);
+    for (const QList<QVariant> &u : unread)
+        QCOMPARE(u.at(2).toInt(), 0);
+    QCOMPARE(hot.count(), 0);
     auto *notice = chat()->findChild<QFrame *>("frame_store_tips");
     auto *text = chat()->findChild<QLabel *>("label_store_tips");
     QVERIFY(notice && text);
@@ -242,19 +252,16 @@ void TstChatDlg::sendingStates()
     const int refusedNum = list->messages().last().num;
     QTRY_VERIFY_WITH_TIMEOUT(!row->isSending() && row->resendButton()->isVisibleTo(row), 10000);
     QCOMPARE(m_server.cmd("fault pub none"), QByteArray("ok"));
-    // Its resend button sends the text again, as a new message that arrives.
+    // Its resend button sends the same message again: the row goes out and
+    // is sent, and no second row (or second copy) comes of it.
     const int rowsBefore = list->messageCount();
+    const int storedBefore = stored();
     QTest::mouseClick(row->resendButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(list->messageCount(), rowsBefore + 1, 10000);
-    CDisplayItemWidget *again = list->rowAt(list->messageCount() - 1);
-    QVERIFY(again && again->isOwn());
-    QCOMPARE(list->messages().last().content, QString("refused"));
-    QTRY_VERIFY_WITH_TIMEOUT(!again->isSending(), 10000);
-    QVERIFY(!again->resendButton()->isVisibleTo(again));
+    QTRY_VERIFY_WITH_TIMEOUT(!row->isSending() && !row->isFailed(), 10000);
     QVERIFY(!row->resendButton()->isVisibleTo(row));
-    // A late second report of the first failure offers no second resend.
-    list->slot_sendMessageStatus(refusedNum, false);
-    QVERIFY(!row->resendButton()->isVisibleTo(row));
+    QCOMPARE(list->messageCount(), rowsBefore);
+    QCOMPARE(stored(), storedBefore);
+    QCOMPARE(list->messages().last().num, refusedNum);
 
     // An empty input sends nothing.
     const int before = list->messageCount();
@@ -302,6 +309,61 @@ void TstChatDlg::unreadWhileHiddenAndPeerMarkup()
     // Shown at once while visible.
     QVERIFY(m_server.cmd(QByteArray("say ") + kGroup + " usrBob now").startsWith("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(chat()->displayWidget()->messageCount(), rows + 4, 10000);
+}
+
+// A private message belongs to the meeting's chat when it comes from one of
+// its members, also one not online now (Bob wrote its history and is not
+// attached): it is stored among the meeting's rows and counted there, so the
+// hidden window tells it. One from somebody never in the meeting keeps a
+// conversation of its own and reaches neither the count nor the floating bar.
+void TstChatDlg::privateMessagesOfTheMeeting_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("meetings");
+    QTest::newRow("member not online") << "usrBob" << true;
+    QTest::newRow("never in the meeting") << "usrAlice" << false;
+}
+
+void TstChatDlg::privateMessagesOfTheMeeting()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, meetings);
+    chat()->hide();
+    QSignalSpy unread(chat(), &CChatDlg::signal_unreadMessageInfo);
+    QSignalSpy hot(chat(), &CChatDlg::signal_hotMessageInfo);
+    CMirelManager *m = CMirelManager::m_pInstance;
+    const int inMeeting = stored();
+    const int unreadBefore = m->getConversationUnreadMessageCount(kGroup);
+    const QByteArray me = QByteArray::fromStdString(elm()->m_emUserId);
+    QVERIFY(!me.isEmpty());
+    const QByteArray other = from.toUtf8();
+    const QByteArray pair = qMin(me, other) + ":" + qMax(me, other);
+    QVERIFY(m_server.cmd("say p2p:" + pair + " " + other + " privately").startsWith("ok"));
+    // A meeting message after it: once its notice is there, the private one's
+    // (which came first) has had its turn.
+    QVERIFY(m_server.cmd(QByteArray("say ") + kGroup + " usrBob after it").startsWith("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(!hot.isEmpty() && hot.last().first().value<em::engine::EMMessageBody>().content ==
+                                                   "after it",
+                             20000);
+    // What the floating bar and the chat button were told of the private one.
+    int hotPrivate = 0, unreadPrivate = 0;
+    for (const QList<QVariant> &h : hot) {
+        const auto body = h.first().value<em::engine::EMMessageBody>();
+        if (body.content == "privately") {
+            ++hotPrivate;
+            QCOMPARE(body.type, 1);
+        }
+    }
+    for (const QList<QVariant> &u : unread)
+        unreadPrivate += u.at(1).value<std::string>() == "privately";
+    QCOMPARE(hotPrivate, meetings ? 1 : 0);
+    QCOMPARE(unreadPrivate, meetings ? 1 : 0);
+    QCOMPARE(stored(), inMeeting + (meetings ? 2 : 1));
+    QCOMPARE(unread.last().at(2).toInt(), unreadBefore + (meetings ? 2 : 1));
+    QCOMPARE(m->getConversationUnreadMessageCount(kGroup), unreadBefore + (meetings ? 2 : 1));
+    if (!meetings) {
+        QCOMPARE(m->getConversationMessageCount(other.constData()), 1);
+    }
 }
 
 void TstChatDlg::targetChooserListsMembers()
@@ -494,15 +556,14 @@ void TstChatDlg::failedPrivateMessageResends()
     chat()->slot_changdeConversation(QString(), QString()); // the resend keeps the row's member
     const int before = list->messageCount();
     QTest::mouseClick(row->resendButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(list->messageCount(), before + 1, 10000);
-    CDisplayItemWidget *again = list->rowAt(list->messageCount() - 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!row->isSending() && !row->isFailed(), 20000);
+    QCOMPARE(list->messageCount(), before);
     QCOMPARE(QString::fromStdString(list->messages().last().groupId), QString("usrBob"));
-    QTRY_VERIFY_WITH_TIMEOUT(!again->isSending() && !again->isFailed(), 20000);
 }
 
 // A message typed into the floating bar that the server refuses shows as
-// failed there and stays past its fade; its resend goes out through the chat
-// window as a new message, once.
+// failed there and stays past its fade; its resend sends the same message
+// again through the chat window, and its row shows it sent.
 void TstChatDlg::floatingBarFailedSendResends()
 {
     chat()->hide();
@@ -550,21 +611,21 @@ void TstChatDlg::floatingBarFailedSendResends()
 
     const QRectF area = bar->resendArea(num);
     QVERIFY(!area.isEmpty());
+    QSignalSpy outcome(chat(), &CChatDlg::signal_sendMessageStatus);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, area.center().toPoint());
-    QTRY_COMPARE_WITH_TIMEOUT(stored(), before + 2, 10000);
     QVERIFY(!entry(num).failed);
-    const CChatHot::Entry again = bar->entries().last();
-    QVERIFY(again.info.num != num);
-    QCOMPARE(again.text, QString("from the bar"));
-    QCOMPARE(QString::fromStdString(again.info.groupId), QString(kGroup));
-    // No second resend from the same row.
+    // The first failure's report may still be on its way to the window when
+    // the resend goes out (a loaded machine): the acknowledgement comes after
+    // it and has the last word.
+    auto sentOk = [&] {
+        return !outcome.isEmpty() && outcome.last().at(0).toInt() == num && outcome.last().at(1).toBool();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sentOk(), 10000);
+    QVERIFY(!entry(num).failed);
+    // One message, stored once, however often it was sent.
+    QCOMPARE(stored(), before + 1);
     bar->repaint();
     QVERIFY(bar->resendArea(num).isEmpty());
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, area.center().toPoint());
-    QCOMPARE(stored(), before + 2);
-    // The resent message goes out: nothing marks it failed.
-    QTest::qWait(0);
-    QVERIFY(!entry(again.info.num).failed);
 }
 
 // A message older than the ones shown comes in (as in a catch-up after a
@@ -650,6 +711,16 @@ void TstChatDlg::serverRestartMidCall()
         return found;
     };
     QTRY_COMPARE_WITH_TIMEOUT(status(), 0, 30000);
+    // The new server's numbering starts over, at seqs the old history holds:
+    // a member's next message is neither dropped nor put among the old ones.
+    QVERIFY(m_server.cmd(QByteArray("say ") + kGroup + " usrBob news").startsWith("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(!list->messages().isEmpty() && list->messages().last().content == "news", 20000);
+    std::vector<em::engine::EMMessageBody> *newest = nullptr;
+    CMirelManager::m_pInstance->getConversationMessage(kGroup, stored(), 2, &newest);
+    QVERIFY(newest && newest->size() == 2);
+    QCOMPARE(QString::fromStdString(newest->at(0).content), QString("back again"));
+    QCOMPARE(QString::fromStdString(newest->at(1).content), QString("news"));
+    CMirelManager::m_pInstance->destroyVectorEMMessageBody(newest);
 }
 
 void TstChatDlg::screenshots()

@@ -327,17 +327,25 @@ void TstChatWidgets::rowSendingStates()
     QVERIFY(own->resendButton()->isVisibleTo(own));
     QVERIFY(!own->isSending());
     QVERIFY(own->isFailed());
-    // The resend button of a failed message asks for its text to be sent
-    // again to its conversation, once; the row itself stays failed.
+    // The resend button of a failed message asks for it to be sent again to
+    // its conversation, as the same message: the row shows it sending again.
     QSignalSpy resend(own, &CDisplayItemWidget::resendRequested);
     QTest::mouseClick(own->resendButton(), Qt::LeftButton);
-    QVERIFY(!own->sendingLabel()->isVisibleTo(own)); // a failed row stays failed
+    QVERIFY(own->sendingLabel()->isVisibleTo(own));
+    QVERIFY(own->isSending());
+    QVERIFY(!own->isFailed());
     QCOMPARE(resend.count(), 1);
     QCOMPARE(resend.first().at(0).toString(), QString("grpConf1"));
     QCOMPARE(resend.first().at(1).toString(), QString("x"));
     QVERIFY(!own->resendButton()->isVisibleTo(own));
+    // While it is being sent, nothing goes out twice.
     QTest::mouseClick(own->resendButton(), Qt::LeftButton);
     QCOMPARE(resend.count(), 1);
+    // Failed again: it may be sent again (it stays one message).
+    own->showSendFailed();
+    QVERIFY(own->resendButton()->isVisibleTo(own));
+    QTest::mouseClick(own->resendButton(), Qt::LeftButton);
+    QCOMPARE(resend.count(), 2);
 
     CDisplayItemWidget *other = build(2);
     other->showSending();
@@ -527,6 +535,19 @@ void TstChatWidgets::toolbarBubble()
     QCOMPARE(bubble.senderLabel()->textFormat(), Qt::PlainText);
     QVERIFY(bubble.textEdit()->toPlainText().startsWith("<b>x</b>"));
     QVERIFY(bubble.textEdit()->toHtml().contains("chat/emoji/6.png"));
+    // A short message shows whole, the first one too (before the bubble ever showed).
+    for (double scale : {1.0, 1.5}) {
+        CMessageArrowWidget first;
+        first.updateQss(scale);
+        first.setMessage("Bob", "The slides are up");
+        first.ensurePolished(); // the fonts it shows the text in
+        const QLabel *name = first.senderLabel();
+        QVERIFY2(name->maximumWidth() >= QFontMetrics(name->font()).horizontalAdvance(name->text()),
+                 qPrintable(QString("%1 at %2").arg(name->maximumWidth()).arg(scale)));
+        QVERIFY2(first.textEdit()->maximumWidth()
+                     >= QFontMetrics(first.textEdit()->font()).horizontalAdvance("The slides are up"),
+                 qPrintable(QString("%1 at %2").arg(first.textEdit()->maximumWidth()).arg(scale)));
+    }
     bubble.setMessage(QString(80, 'N'), QString(200, 't'));
     QVERIFY(bubble.senderLabel()->maximumWidth() <= 200);
     QVERIFY(bubble.senderLabel()->maximumWidth() + bubble.textEdit()->maximumWidth() <= 256);

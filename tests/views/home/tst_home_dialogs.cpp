@@ -146,6 +146,30 @@ private slots:
         QVERIFY(!dlg.isVisible());
     }
 
+    // The start dialog offers the name the join dialog offers: the account's,
+    // else the one last typed; Enter then starts under it.
+    void initiateOffersJoinName_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("account name") << "Eve" << "Eve";
+        QTest::newRow("account without a name") << "" << "Eve Stored";
+    }
+    void initiateOffersJoinName()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, field);
+        login()->m_qstrDisplayName = account;
+        RecordingActions actions;
+        CInitiateConfDlg dlg(vymtest::signInModel(), vymtest::homeActions());
+        dlg.show();
+        QCOMPARE(dlg.ui->m_pEditDisplayName->text(), field);
+        CJoinConfDlg join{vymtest::signInModel(), vymtest::homeActions(), QString(), QString()};
+        QCOMPARE(join.ui->m_pEditDisplayName->text(), field);
+        QTest::keyClick(dlg.ui->m_pEditDisplayName, Qt::Key_Return);
+        QCOMPARE(actions.calls.last(), QString("launchConf(,%1,0,1)").arg(field));
+    }
+
     void initiateRefusesWithoutServer()
     {
         RecordingActions actions;
@@ -172,7 +196,8 @@ private slots:
             dlg.show();
             QVERIFY(dlg.ui->m_pChkBoxDisableCamera->isChecked());
             QVERIFY(!dlg.ui->m_pChkBoxDisableMic->isChecked());
-            // A name the pattern refuses cannot be typed.
+            // A name the pattern refuses cannot be typed (over the name offered).
+            dlg.ui->m_pEditDisplayName->clear();
             QTest::keyClicks(dlg.ui->m_pEditDisplayName, "a<b%c\"d>");
             QCOMPARE(dlg.ui->m_pEditDisplayName->text(), QString("abcd"));
         }
@@ -296,6 +321,24 @@ private slots:
         QCOMPARE(list->item(1)->text(), QString("1000001"));
         QCOMPARE(config()->getConfIds(), (QStringList{"1000003", "1000001"}));
         QCOMPARE(dlg.m_pCmbBoxConfNumber->currentText(), QString("42"));
+    }
+
+    // The recent number offered in the field is selected: typing replaces it
+    // ("1000001" then "1000001" typed must not read "10000011000001").
+    void joinTypingReplacesRecentNumber()
+    {
+        config()->setConfIds({"1000001"});
+        RecordingActions actions;
+        CJoinConfDlg dlg{vymtest::signInModel(), vymtest::homeActions(), QString(), QString()};
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QLineEdit *edit = dlg.m_pCmbBoxConfNumber->lineEdit();
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->selectedText(), QString("1000001"));
+        QTest::keyClicks(edit, "1000002");
+        QCOMPARE(dlg.m_pCmbBoxConfNumber->currentText(), QString("1000002"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(actions.calls.last(), QString("joinConf(1000002,Eve,,0,1)"));
     }
 
     void joinPresetNumber()

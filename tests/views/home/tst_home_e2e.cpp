@@ -1,11 +1,14 @@
 // The home window's road in the real program under the test's X server,
 // driven with xdotool: sign in, open the join dialog from the home window
 // (Ctrl+J), join a meeting by number with the camera choice, leave, back at
-// home, open the profile panel from the avatar and sign out.
+// home, join the same number again over the one offered, leave, open the
+// profile panel from the avatar and sign out.
 
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -184,6 +187,27 @@ private slots:
         QVERIFY(!home.isEmpty());
         screenshot("home_e2e_4_home_again");
 
+        // Joining again: the number joined last is offered, and typing it
+        // once more replaces it rather than adding to it.
+        focus(home);
+        key("ctrl+j");
+        const QString again = run.waitForWindow("Vymora");
+        QVERIFY2(!again.isEmpty(), qPrintable(run.output().right(3000)));
+        focus(again);
+        screenshot("home_e2e_4a_join_offers_last");
+        type(kMeeting);
+        key("Return");
+        const QString joined = QStringLiteral("conference_name=%1").arg(kMeeting);
+        QVERIFY2(QTest::qWaitFor([&] { return run.journal().count(joined) == 2; }, 15000),
+                 qPrintable(run.journal().right(2000)));
+        QVERIFY(!run.journal().contains(QString(kMeeting) + kMeeting));
+        QVERIFY(run.waitGone("Vymora - Home"));
+        QVERIFY(!run.waitForWindow("Vymora - Meeting").isEmpty());
+        QVERIFY(signinroad::hangUpFromToolbar());
+        QVERIFY(QTest::qWaitFor([&] { return run.journal().count("leaveConference") == 2; }, 15000));
+        home = run.waitForWindow("Vymora - Home");
+        QVERIFY(!home.isEmpty());
+
         // The avatar opens the profile panel; its Logout signs out.
         const QRect homeRect = run.geometry(home);
         const double scale = 1.2; // the program's scale on a 1920 x 1080 screen
@@ -215,6 +239,16 @@ private slots:
         QVERIFY(!run.waitForWindow("Vymora").isEmpty());
         QVERIFY(run.waitForWindow("Vymora - Home", 5000).isEmpty());
         QVERIFY2(!run.output().contains("getIsAutoLogin: true"), qPrintable(run.output().right(3000)));
+        // ... without changing what the user chose for automatic sign-in: the
+        // settings' "Login automatically" stays as it was (ticked by default).
+        {
+            QDirIterator config(vymtest::testRoot() + "/homeroad", {"config.ini"}, QDir::Files,
+                                QDirIterator::Subdirectories);
+            QVERIFY(config.hasNext());
+            const QSettings stored(config.next(), QSettings::IniFormat);
+            QCOMPARE(stored.value("Config/RememberMe", 1).toInt(), 1);
+            QCOMPARE(stored.value("RunningStatus/SignedOut").toInt(), 1);
+        }
         screenshot("home_e2e_7_next_start_signed_out");
         focus(run.waitForWindow("Vymora"));
         key("ctrl+q");

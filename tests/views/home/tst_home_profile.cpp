@@ -13,6 +13,7 @@
 #include "../../widgets/alerthelpers.h"
 #include "custom_controls/clickedmenulabel.h"
 #include "custom_controls/waitingbutton.h"
+#include "helpers/pictureloader.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
@@ -242,7 +243,11 @@ private slots:
         CPictureEditWidget area;
         area.setFixedSize(230, 230);
         area.show();
+        QSignalSpy loaded(&area, &CPictureEditWidget::sigPictureLoaded);
         QVERIFY(area.loadPicture(writePicture("zoom.png", 200, 100, Qt::red)));
+        // Read on the picture thread.
+        QTRY_COMPARE(loaded.count(), 1);
+        QCOMPARE(loaded.first().first().toBool(), true);
         QCOMPARE(area.pictureRect(), QRect(15, 65, 200, 100));
         auto wheel = [&](int delta, QPoint at) {
             QWheelEvent e(at, area.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -269,7 +274,11 @@ private slots:
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
         QVERIFY(area.getPixmap().isNull());
+        QSignalSpy loaded(&area, &CPictureEditWidget::sigPictureLoaded);
         QVERIFY(area.loadPicture(writePicture("drag.png", 4000, 3000, Qt::blue)));
+        QTRY_COMPARE(loaded.count(), 1);
+        // Shown at its own size, whatever size it is kept at.
+        QCOMPARE(area.pictureRect().size(), QSize(4000, 3000));
         area.repaint();
         const int scaled = area.scaleCount();
         QTest::mousePress(&area, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
@@ -310,7 +319,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QVERIFY(!dlg.m_pBtnUpload->isEnabled());
         dlg.m_pBtnOpen->click();
-        QVERIFY(dlg.m_pBtnUpload->isEnabled());
+        // Upload waits for the picture, read on the picture thread.
+        QTRY_VERIFY(dlg.m_pBtnUpload->isEnabled());
         dlg.m_pBtnUpload->click();
         QCOMPARE(actions.calls, QStringList{"uploadUserImage"});
         QCOMPARE(actions.uploadedPath, CMyHeadpicDlg::uploadFilePath());
@@ -326,6 +336,7 @@ private slots:
         home.slotOnAvatarDownloadedOk();
         CMyInfoDlg info(vymtest::signInModel(), vymtest::homeActions());
         info.slotOnAvatarDownloadedOk();
+        QTRY_COMPARE(kx_app::helpers::picturesInFlight(), 0);
         const QImage homeBefore = home.avatarLabel()->pixmap(Qt::ReturnByValue).toImage();
         const QImage infoBefore = info.m_pLblAvatar->pixmap(Qt::ReturnByValue).toImage();
         QSignalSpy avatars(login(), &CLoginManager::sigAvatarDownloadedOk);
@@ -337,8 +348,8 @@ private slots:
         dlg.slot_UploadUserImageComplete(QFile::encodeName(actions.uploadedPath).toStdString());
         QCOMPARE(text, QString("Upload picture succeeded."));
         QCOMPARE(avatars.count(), 1);
-        QVERIFY(home.avatarLabel()->pixmap(Qt::ReturnByValue).toImage() != homeBefore);
-        QVERIFY(info.m_pLblAvatar->pixmap(Qt::ReturnByValue).toImage() != infoBefore);
+        QTRY_VERIFY(home.avatarLabel()->pixmap(Qt::ReturnByValue).toImage() != homeBefore);
+        QTRY_VERIFY(info.m_pLblAvatar->pixmap(Qt::ReturnByValue).toImage() != infoBefore);
         QCOMPARE(QImage(avatar).size(), dlg.widget->size());
         QVERIFY(!QFile::exists(CMyHeadpicDlg::uploadFilePath()));
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -373,6 +384,7 @@ private slots:
         dlg.m_chooseFile = [&](QWidget *) { return picture; };
         dlg.show();
         dlg.m_pBtnOpen->click();
+        QTRY_VERIFY(dlg.m_pBtnUpload->isEnabled());
         QString text;
         AlertWatcher watcher([&](AlertDlg *box) {
             text = box->form()->m_alertContent->text();
@@ -431,7 +443,7 @@ private slots:
         QString next = picture;
         dlg.m_chooseFile = [&](QWidget *) { return next; };
         dlg.m_pBtnOpen->click();
-        QVERIFY(dlg.m_pBtnUpload->isEnabled());
+        QTRY_VERIFY(dlg.m_pBtnUpload->isEnabled());
         next.clear();
         dlg.m_pBtnOpen->click();
         QVERIFY(!dlg.m_pBtnUpload->isEnabled());
@@ -466,6 +478,7 @@ private slots:
                 const QString picture = writePicture("shot.png", 400, 300, QColor("#ff9a3c"));
                 dlg.m_chooseFile = [&](QWidget *) { return picture; };
                 dlg.m_pBtnOpen->click();
+                QTRY_VERIFY(dlg.widget->isLoaded());
                 QTest::qWait(50);
                 QVERIFY(!vymtest::saveScreenshot(&dlg, "home_avatar_dialog_loaded_" + tag).isEmpty());
             }

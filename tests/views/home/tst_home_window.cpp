@@ -200,6 +200,27 @@ private slots:
         QTEST(actions.calls, "calls");
     }
 
+    // A page's requests are logged cut, however long the page made them.
+    void pageValuesCutInTheLog()
+    {
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { logged << text; });
+        RecordingActions actions;
+        TestHome home;
+        const QString joinInfo = "{\"numericId\":\"" + QString(16384, '7') + "\"}";
+        emit home.confListPage()->sigOneKeyJoin(joinInfo);
+        emit home.contactsPage()->sigP2pCall("{\"userId\":2001,\"displayName\":\"" + QString(16384, 'A')
+                                              + "\",\"imageUrl\":\"http://x/a.jpg?token=SeCrEt\"}");
+        qInstallMessageHandler(previous);
+        const QString log = logged.join('\n');
+        for (const QString &line : logged)
+            QVERIFY2(line.size() < 1200, qPrintable(line.left(200)));
+        QVERIFY(log.contains(QString("(%1 chars)").arg(joinInfo.size())));
+        QVERIFY(!log.contains("SeCrEt"));
+    }
+
     void closeAsksFirst()
     {
         TestHome home;

@@ -11,11 +11,13 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -144,6 +146,22 @@ public:
         }
         return false;
     }
+    // Brings the meeting window to the top with the windows this instance
+    // keeps over it (its video layout and toolbar are tool windows of their
+    // own): without a window manager nothing restacks them, so raising the
+    // meeting window alone would cover its own video.
+    void raiseMeeting() const
+    {
+        const QString meeting = ownWindow("Vymora - Meeting");
+        xdotool({"windowraise", meeting});
+        // Listed bottom to top: raised in that order they keep their stacking.
+        const QStringList ids = xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                         QString::number(m_process.processId()), "--name", ".*"})
+                                    .split('\n', Qt::SkipEmptyParts);
+        for (const QString &id : ids)
+            if (id != meeting)
+                xdotool({"windowraise", id});
+    }
     // Takes the visible windows of this instance off the screen, or puts
     // them back.
     void showWindows(bool show)
@@ -213,14 +231,13 @@ bool toolbarShown(const Program &run)
 // that can take a while; whoever clicks on it waits for it. With two programs
 // on one screen the other one's windows may lie over this meeting window, so
 // the movement reaches the wrong window: as a user would, bring the window to
-// the front and move again.
+// the front (with its video, above it) and move again.
 bool bringToolbar(const Program &run)
 {
     const QString meeting = run.ownWindow("Vymora - Meeting");
     const QRect g = signinroad::windowGeometry(meeting);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0)
-            xdotool({"windowraise", meeting});
+        run.raiseMeeting();
         for (int dx : {0, 20, 40, 60}) {
             xdotool({"mousemove", "--sync", QString::number(g.center().x() + dx), QString::number(g.center().y())});
             QTest::qWait(80);
@@ -235,7 +252,9 @@ bool bringToolbar(const Program &run)
 
 void shareWhiteboard(Program &run, const QString &shotPrefix)
 {
-    QVERIFY2(bringToolbar(run), qPrintable(run.output().right(3000)));
+    if (!bringToolbar(run))
+        screenshot(shotPrefix + "_0_no_toolbar");
+    QVERIFY2(toolbarShown(run), qPrintable(run.output().right(3000)));
     click(reportedButton(run, "share"));
     QVERIFY2(run.waitOutput("WhiteBoard tile at"), qPrintable(run.output().right(3000)));
     QTest::qWait(800);
@@ -368,6 +387,7 @@ private slots:
     void shareDrawSnapshotStop();
     void whiteboardFromChooser();
     void whiteboardReachesSecondInstance();
+    void whiteboardSessionLogs();
     void webWhiteboardFromAnotherSite();
     void moreMenuAndStatistics();
 };
@@ -640,16 +660,15 @@ void TstInCallE2E::whiteboardFromChooser()
 // folder the run command sets: one shares the whiteboard from the chooser and
 // draws; the other opens a native board of its own for receiving (not a
 // picture of shared content) and shows the stroke.
-void TstInCallE2E::whiteboardReachesSecondInstance()
+// Two instances in the demo meeting, meeting through a share folder of their
+// own, the first sharing the whiteboard from the chooser and the second
+// showing the board it opened for receiving.
+void startWhiteboardPair(chattest::MessagingServer &server, Program &sender, Program &receiver, const QString &name)
 {
-    chattest::MessagingServer server;
-    QVERIFY(server.start());
-    const QString share = vymtest::testRoot() + "/incall-e2e-wb-share";
+    const QString share = vymtest::testRoot() + "/" + name + "-share";
     QDir(share).removeRecursively();
     QVERIFY(QDir().mkpath(share));
     QVERIFY(QFile::setPermissions(share, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    Program sender("incall-e2e-wb-sender");
-    Program receiver("incall-e2e-wb-receiver");
     sender.setEnv("KXSIM_SHARE_DIR", share);
     receiver.setEnv("KXSIM_SHARE_DIR", share);
 
@@ -665,7 +684,7 @@ void TstInCallE2E::whiteboardReachesSecondInstance()
     sender.showWindows(true);
     QTest::qWait(1500);
 
-    shareWhiteboard(sender, "incall_e2e_wb2");
+    shareWhiteboard(sender, name);
     if (QTest::currentTestFailed())
         return;
     // The receiver is told of a whiteboard in the native board's mode and opens
@@ -675,6 +694,17 @@ void TstInCallE2E::whiteboardReachesSecondInstance()
     QVERIFY2(receiver.waitOutput("WhiteBoardDlg::isSendWhiteBoard false", 20000),
              qPrintable(receiver.output().right(3000)));
     QVERIFY2(receiver.waitOutput("sloteventWBAllMessagesReceived", 20000), qPrintable(receiver.output().right(3000)));
+}
+
+void TstInCallE2E::whiteboardReachesSecondInstance()
+{
+    chattest::MessagingServer server;
+    QVERIFY(server.start());
+    Program sender("incall-e2e-wb-sender");
+    Program receiver("incall-e2e-wb-receiver");
+    startWhiteboardPair(server, sender, receiver, "incall_e2e_wb2");
+    if (QTest::currentTestFailed())
+        return;
 
     // What the receiver shows with the sender's windows out of the way: three
     // looks a second apart mark what moves by itself (video); the board stays.
@@ -716,6 +746,114 @@ void TstInCallE2E::whiteboardReachesSecondInstance()
     screenshot("incall_e2e_wb2_5_receiver_stroke");
     QVERIFY2(shown, qPrintable(QString("receiver pixels changed: %1").arg(marked)));
     sender.showWindows(true);
+}
+
+// The log of a whiteboard session stays short on both sides: while one
+// instance draws on the board it sends and the other shows it, the lines each
+// log gains are counted; an idle board is not handed to the engine again and
+// again. VYM_WB_SESSION_SECONDS sets the drawing time (60 by default; the
+// figures for longer sessions come from the same test, with
+// QTEST_FUNCTION_TIMEOUT raised past Qt Test's five minutes).
+void TstInCallE2E::whiteboardSessionLogs()
+{
+    chattest::MessagingServer server;
+    QVERIFY(server.start());
+    Program sender("incall-e2e-wblog-sender");
+    Program receiver("incall-e2e-wblog-receiver");
+    startWhiteboardPair(server, sender, receiver, "incall_e2e_wblog");
+    if (QTest::currentTestFailed())
+        return;
+    const QPoint board = sendingBoard(sender);
+    QVERIFY2(board.x() >= 0, qPrintable(sender.output().right(3000)));
+    QVERIFY(sender.raiseWindowAt(board));
+    const auto logOf = [](const Program &run) {
+        QFile f(run.dir() + "/state/TalveskVym/app.log");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto handOvers = [](const Program &run) { return run.journal().count("setLocalContentSource("); };
+    const QByteArray senderBefore = logOf(sender);
+    const QByteArray receiverBefore = logOf(receiver);
+    QVERIFY(!senderBefore.isEmpty() && !receiverBefore.isEmpty());
+
+    const int seconds = qEnvironmentVariableIsSet("VYM_WB_SESSION_SECONDS")
+                            ? qMax(10, qEnvironmentVariableIntValue("VYM_WB_SESSION_SECONDS"))
+                            : 60;
+    QElapsedTimer clock;
+    clock.start();
+    int strokes = 0;
+    while (clock.elapsed() < seconds * 1000LL) {
+        drawStroke(board + QPoint(120 + 37 * (strokes % 5), 120 + 53 * (strokes % 7)));
+        ++strokes;
+    }
+    const double minutes = clock.elapsed() / 60000.0;
+    // What the receiver still has to show arrives: both logs come to rest,
+    // the lines that go on by themselves aside (the resource monitor's; the
+    // hand-over line, once a second while anything over the board moves:
+    // under a window manager the video strip stays above it, and a window's
+    // grab without a compositor holds what covers it); then they are read.
+    const auto settled = [](const QByteArray &log) {
+        qint64 size = 0;
+        for (const QByteArray &line : log.split('\n'))
+            if (!line.contains("setLocalContentSource") && !line.contains("CResourceUsageMonitor"))
+                size += line.size() + 1;
+        return size;
+    };
+    qint64 sizes = -1;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const qint64 now = settled(logOf(sender)) + settled(logOf(receiver));
+            const bool resting = now == sizes;
+            sizes = now;
+            QTest::qWait(2000);
+            return resting;
+        },
+        60000));
+    screenshot("incall_e2e_wblog_1_drawn");
+    const QByteArray senderLog = logOf(sender).mid(senderBefore.size());
+    const QByteArray receiverLog = logOf(receiver).mid(receiverBefore.size());
+    const int senderLines = senderLog.count('\n');
+    const int receiverLines = receiverLog.count('\n');
+    const auto perMinute = [minutes](int n) { return qRound(n / minutes); };
+    const auto topLines = [](const QByteArray &log) {
+        QMap<QString, int> counts;
+        for (const QByteArray &line : log.split('\n')) {
+            // "<date> <time> <level> [<thread>] [<function>:<line>] <message>": by function.
+            const QString text = QString::fromUtf8(line);
+            counts[text.mid(text.indexOf(QLatin1String("] [")) + 2).section(']', 0, 0).left(100)]++;
+        }
+        QStringList out;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > 10)
+                out << QStringLiteral("%1 x %2").arg(it.value()).arg(it.key());
+        return out.join('\n');
+    };
+    qInfo().noquote() << "whiteboard session of" << QString::number(minutes, 'f', 1) << "min," << strokes
+                      << "strokes: sender" << senderLines << "lines (" << senderLog.size() << "bytes), receiver"
+                      << receiverLines << "lines (" << receiverLog.size() << "bytes)";
+    qInfo().noquote() << "sender:\n" << topLines(senderLog) << "\nreceiver:\n" << topLines(receiverLog);
+    // Bounds: a line a second and a few state lines per minute on each side,
+    // against the 1,500 (sender) and 315 (receiver) a minute of a flooding log.
+    QVERIFY2(perMinute(senderLines) <= 180, qPrintable(topLines(senderLog)));
+    QVERIFY2(perMinute(receiverLines) <= 60, qPrintable(topLines(receiverLog)));
+    // An hour of it takes at most a tenth of the log's rotation, so the rest
+    // of the log (the sign-in, earlier calls) is kept.
+    QSettings properties(QCoreApplication::applicationDirPath() + "/log4qt_win.properties", QSettings::IniFormat);
+    const QString size = properties.value("log4j.appender.dest.MaxFileSize", "10MB").toString();
+    const qint64 fileBytes = qint64(size.chopped(2).toDouble() * (size.endsWith("KB") ? 1024 : 1024 * 1024));
+    const qint64 rotation = fileBytes * (properties.value("log4j.appender.dest.MaxBackupIndex", 5).toInt() + 1);
+    const qint64 hour = qint64(qMax(senderLog.size(), receiverLog.size()) / minutes * 60);
+    QVERIFY2(hour * 10 <= rotation, qPrintable(QString("an hour: %1 bytes of %2").arg(hour).arg(rotation)));
+
+    // An idle board: nothing is handed over while nothing changes.
+    QTest::qWait(1500);
+    const int idleStart = handOvers(sender);
+    QTest::qWait(5000);
+    // Known fault, tracked with the meeting's floating windows: under a window
+    // manager the video strip can stay above the board being sent, and without
+    // a compositor the board's grab holds the strip's moving video.
+    if (qgetenv("VYM_TEST_DESKTOP") == "openbox" && handOvers(sender) != idleStart)
+        QEXPECT_FAIL("", "the video strip above the sent board without a compositor", Continue);
+    QCOMPARE(handOvers(sender), idleStart);
 }
 
 // A site of the meeting shares the whiteboard without the native board's mode:

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -161,6 +162,7 @@ private slots:
     void demoMeetingShowsVideo();
     void audioOnlyAndStatistics_data();
     void audioOnlyAndStatistics();
+    void stopVideoShowsCameraOff();
 };
 
 void TstInCallVideoE2E::initTestCase()
@@ -241,7 +243,9 @@ void TstInCallVideoE2E::audioOnlyAndStatistics()
     QVERIFY2(QTest::qWaitFor([&] { return shareOfColour(grabScreen(), left, qRgb(0x31, 0x31, 0x31)) > 0.8; }, 8000),
              qPrintable(m.log()));
     grabScreen().copy(m.g).save(vymtest::screenshotDir() + "/incall_audio_e2e_audio_only_" + tag + ".png");
-    QVERIFY2(m.journal().contains("setVideoActive(active=0)"), qPrintable(m.journal().right(2000)));
+    // The panel can be on the screen before the engine has journaled the switch.
+    QVERIFY2(QTest::qWaitFor([&] { return m.journal().contains("setVideoActive(active=0)"); }, 10000),
+             qPrintable(m.journal().right(2000)));
 
     // "Switch to video" in the middle of the panel.
     signinroad::click(m.cells.center());
@@ -249,7 +253,8 @@ void TstInCallVideoE2E::audioOnlyAndStatistics()
                                           && shareOfColour(grabScreen(), left, qRgb(0x31, 0x31, 0x31)) < 0.5; },
                              8000),
              qPrintable(m.log()));
-    QVERIFY2(m.journal().contains("setVideoActive(active=3)"), qPrintable(m.journal().right(2000)));
+    QVERIFY2(QTest::qWaitFor([&] { return m.journal().contains("setVideoActive(active=3)"); }, 10000),
+             qPrintable(m.journal().right(2000)));
 
     // The network quality of the title strip opens the statistics window.
     const int statsBefore = m.journal().count("getStats");
@@ -262,6 +267,53 @@ void TstInCallVideoE2E::audioOnlyAndStatistics()
 
     QVERIFY(signinroad::hangUpFromToolbar());
     QVERIFY(QTest::qWaitFor([&] { return !signinroad::visibleWindow("Vymora - Home").isEmpty(); }, 15000));
+}
+
+// The toolbar's camera button stops the video: the self view shows the
+// camera-off face, not the last picture as if it were live; the button starts
+// the video again and the face goes.
+void TstInCallVideoE2E::stopVideoShowsCameraOff()
+{
+    DemoMeeting m("incall_camera_off_e2e");
+    QVERIFY2(m.join(), qPrintable(m.log()));
+    QVERIFY2(QTest::qWaitFor([&] { return shareNotBackground(grabScreen(), m.cells) > 0.3; }, 15000),
+             qPrintable(m.log()));
+    // The face's colour (renderpalette::videoOffInk) on the whole screen.
+    const auto faceInk = [] {
+        const QImage screen = grabScreen();
+        int n = 0;
+        for (int y = 0; y < screen.height(); y += 2)
+            for (int x = 0; x < screen.width(); x += 2)
+                n += colourDistance(screen.pixel(x, y), qRgb(0xb4, 0xb8, 0xbf)) < 16 ? 1 : 0;
+        return n;
+    };
+    const auto reportedCamera = [&m] {
+        const QRegularExpression re(QStringLiteral("camera button at (\\d+),(\\d+)"));
+        QPoint at;
+        for (auto it = re.globalMatch(m.output()); it.hasNext();) {
+            const auto match = it.next();
+            at = QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+        }
+        return at;
+    };
+    const int before = faceInk();
+    wakeBars(m.cells.center());
+    QVERIFY2(QTest::qWaitFor([&] { return !reportedCamera().isNull(); }, 10000), qPrintable(m.log()));
+    signinroad::click(reportedCamera());
+    QVERIFY2(QTest::qWaitFor([&] { return m.output().contains("local video on: false"); }, 10000), qPrintable(m.log()));
+    QVERIFY2(QTest::qWaitFor([&] { return m.output().contains("cell 600 video off: true"); }, 10000),
+             qPrintable(m.log()));
+    QVERIFY2(QTest::qWaitFor([&] { return faceInk() > before + 60; }, 10000),
+             qPrintable(QString("face ink before %1, now %2").arg(before).arg(faceInk())));
+    grabScreen().save(vymtest::screenshotDir() + "/incall_camera_off_e2e_1_stopped.png");
+
+    wakeBars(m.cells.center());
+    signinroad::click(reportedCamera());
+    QVERIFY2(QTest::qWaitFor([&] { return m.output().contains("local video on: true"); }, 10000), qPrintable(m.log()));
+    QVERIFY2(QTest::qWaitFor([&] { return faceInk() <= before + 20; }, 10000),
+             qPrintable(QString("face ink before %1, now %2").arg(before).arg(faceInk())));
+    grabScreen().save(vymtest::screenshotDir() + "/incall_camera_off_e2e_2_started.png");
+    QVERIFY(signinroad::hangUpFromToolbar());
 }
 
 QTEST_MAIN(TstInCallVideoE2E)

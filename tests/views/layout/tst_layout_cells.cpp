@@ -30,6 +30,7 @@ private slots:
     void autoHideNameBar();
     void coverGoesWithItsCell();
     void videoWindowLeavesTheCoverVisible();
+    void stoppedCameraShowsItsFace();
     void stripHeight();
     void stripFitsItsRoom_data();
     void stripFitsItsRoom();
@@ -228,6 +229,42 @@ void TstLayoutCells::videoWindowLeavesTheCoverVisible()
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(cell.cover(), &move);
     QCOMPARE(moves.count(), 1);
+}
+
+// The engine-drawn self view with the camera stopped: the engine's window
+// (whose last picture would stay, frozen) is taken away and the cell shows
+// the camera-off face under its name bar; the window comes back with the camera.
+void TstLayoutCells::stoppedCameraShowsItsFace()
+{
+    CLayoutCellDlg cell;
+    cell.resizeAndMoveTo(QSize(320, 180), 0, 0);
+    cell.setSiteName("Me");
+    cell.show();
+    QVERIFY(cell.getVideoWinId());
+    QWindow *video = cell.videoWindow();
+    QTRY_VERIFY(video->isVisible());
+    cell.setVideoOff(true);
+    QVERIFY(cell.isVideoOff());
+    QVERIFY(!video->isVisible());
+    const QImage face = cell.grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) {
+            const QColor c = face.pixelColor(x, y);
+            ink += qAbs(c.red() - 0xb4) <= 24 && qAbs(c.green() - 0xb8) <= 24 && qAbs(c.blue() - 0xbf) <= 24 ? 1 : 0;
+        }
+    QVERIFY2(ink > 40, qPrintable(QString::number(ink)));
+    vymtest::saveScreenshot(&cell, "layout_cell_camera_off");
+    cell.setVideoOff(false);
+    QVERIFY(video->isVisible());
+
+    // A cell whose engine window is made while the camera is off keeps it away.
+    CLayoutCellDlg later;
+    later.setVideoOff(true);
+    later.resizeAndMoveTo(QSize(320, 180), 0, 0);
+    later.show();
+    QVERIFY(later.getVideoWinId());
+    QVERIFY(!later.videoWindow()->isVisible());
 }
 
 void TstLayoutCells::stripHeight()

@@ -40,6 +40,7 @@
 #include "views/login/forms/logintypeform.h"
 #include "views/login/forms/loginwechatbindform.h"
 #include "views/login/logindlg.h"
+#include "views/login/loginlogo.h"
 #include "views/login/safesecretpromptdlg.h"
 #include "views/main/maindlgmanager.h"
 #include "processcoordinator.h"
@@ -199,6 +200,8 @@ private slots:
     void audioJoinThenVideoJoin();
     void wechatBinding();
     void languageSwitch();
+    void logoSpacedAndCentred_data();
+    void logoSpacedAndCentred();
     void linkdoodFailurePrompt();
     void screenshots_data();
     void screenshots();
@@ -785,6 +788,69 @@ void TestLoginWindow::languageSwitch()
     model()->setLoginProgress(enums::EnterpriseLogin);
     window()->slotOnBtnTitleClicked();
     QCOMPARE(window()->titleLabel()->text(), QString("Password Login"));
+}
+
+// The logo's name and subtitle stand one space apart on one line, the whole
+// centred ("Vymora视频会议" ran together, off centre), at every scale; the
+// sign-in window is pictured with it in both languages.
+void TestLoginWindow::logoSpacedAndCentred_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("chinese");
+    for (double s : {1.0, 1.2, 1.5, 1.8})
+        for (bool chinese : {false, true})
+            QTest::addRow("%.1f %s", s, chinese ? "zh" : "en") << s << chinese;
+}
+
+void TestLoginWindow::logoSpacedAndCentred()
+{
+    QFETCH(double, scale);
+    QFETCH(bool, chinese);
+    const QString subtitle = chinese ? QString::fromUtf8("视频会议") : QString();
+    const kx_app::views::loginlogo::Layout l = kx_app::views::loginlogo::layout("Vymora", subtitle, scale);
+    QVERIFY(l.mark.right() < l.name.left());
+    const double right = chinese ? l.subtitle.right() : l.name.right();
+    if (chinese) {
+        const double gap = l.subtitle.left() - l.name.right();
+        QVERIFY2(gap >= 3 * scale, qPrintable(QString::number(gap)));
+        QVERIFY(gap <= 10 * scale);
+    }
+    // Centred within a pixel, and inside the logo's area.
+    QVERIFY(qAbs(l.mark.left() - (320 * scale - right)) <= 1.0);
+    QVERIFY(l.mark.left() >= 0);
+    // The picture holds ink on both sides of the gap and nothing in it.
+    const QImage image = kx_app::views::loginlogo::paint("Vymora", subtitle, scale, 1.0).toImage();
+    QCOMPARE(image.size(), QSize(int(320 * scale), int(36 * scale)));
+    auto inkIn = [&](double from, double to) {
+        for (int x = int(std::ceil(from)); x < int(to); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qAlpha(image.pixel(x, y)) > 96)
+                    return true;
+        return false;
+    };
+    QVERIFY(inkIn(l.name.left(), l.name.right()));
+    if (chinese) {
+        QVERIFY(inkIn(l.subtitle.left(), l.subtitle.right()));
+        QVERIFY(!inkIn(l.name.right() + 1, l.subtitle.left() - 1));
+    }
+    QVERIFY(!inkIn(0, l.mark.left() - 1));
+    QVERIFY(!inkIn(right + 2, image.width()));
+
+    using kx_app::models::CLinguist;
+    CLinguist::getInstance()->changeLanguage(chinese ? CLinguist::ZH_CN : CLinguist::EN_US);
+    signOut();
+    model()->setLoginProgress(enums::SelectServiceType);
+    window()->hide();
+    {
+        ScaledLoginDlg dlg(scale);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.onLoginProgressChanged(enums::SelectServiceType);
+        QTest::qWait(50);
+        vymtest::saveScreenshot(&dlg, QString("login_logo_%1_%2").arg(chinese ? "zh" : "en").arg(scale, 0, 'f', 1));
+    }
+    window()->show();
+    CLinguist::getInstance()->changeLanguage(CLinguist::EN_US);
 }
 
 void TestLoginWindow::screenshots_data()

@@ -69,6 +69,8 @@ std::vector<WindowCase> cases()
                             dlg->contactsEdit()->setText("user@vymora.example");
                             for (int i = 0; i < FeedBackDlg::kMaxImages; ++i)
                                 dlg->addImageFile(pictureFile());
+                            // Read on the picture thread.
+                            QTest::qWaitFor([dlg] { return dlg->pendingImageCount() == 0; }, 20000);
                         }}};
     c.push_back(feedback);
     return c;

@@ -1,6 +1,7 @@
 // The call overlays: ringing call, outgoing point-to-point call, waiting,
 // waiting room and audio-only mode. Run twice: with the deployment showing
 // dialled numbers and, as tst_panels_calls_nodial, with ShowDialingNumber false.
+#include "helpers/pictureloader.h"
 #include "panelsfixture.h"
 
 #include "app/linguist.h"
@@ -113,7 +114,8 @@ void TstPanelsCalls::invitePicture()
     emit cc->signal_downloadFinished();
     QCOMPARE(w.headImagePath(), m_peerPicture);
     QCOMPARE(w.shownHeadImage(), m_peerPicture);
-    QVERIFY(w.headImageLabel()->pixmap() && !w.headImageLabel()->pixmap()->isNull());
+    // Drawn on the picture thread.
+    QTRY_VERIFY(w.headImageLabel()->pixmap() && !w.headImageLabel()->pixmap()->isNull());
     // A meeting invitation always shows the default picture.
     w.setInviteInfo(false, "Bob", "1000001");
     QCOMPARE(w.shownHeadImage(), CallInviteWidget::defaultHeadImage());
@@ -325,11 +327,14 @@ void TstPanelsCalls::screenshots()
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_COMPARE(w.scale(), scale);
         w.setInviteInfo(false, "Demo User", "1000001");
+        QTRY_COMPARE(kx_app::helpers::picturesInFlight(), 0);
         QVERIFY(!vymtest::saveScreenshot(&w, panelstest::shotName("panels_call_invite_meeting" + suffix, scale)).isEmpty());
         emit CCallController::getInstance()->signal_downloadFinished();
         w.setInviteInfo(true, "Alice", "");
+        QTRY_COMPARE(kx_app::helpers::picturesInFlight(), 0);
         QVERIFY(!vymtest::saveScreenshot(&w, panelstest::shotName("panels_call_invite_p2p" + suffix, scale)).isEmpty());
         w.setInviteInfo(false, QString(), "321");
+        QTRY_COMPARE(kx_app::helpers::picturesInFlight(), 0);
         QVERIFY(!vymtest::saveScreenshot(&w, panelstest::shotName("panels_call_invite_no_name" + suffix, scale)).isEmpty());
     }
     if (!m_showDialing)
@@ -348,6 +353,7 @@ void TstPanelsCalls::screenshots()
         w.setPeerName("Alice");
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_COMPARE(kx_app::helpers::picturesInFlight(), 0);
         QVERIFY(!vymtest::saveScreenshot(&host, panelstest::shotName("panels_call_p2p", scale)).isEmpty());
         w.setParent(nullptr);
     }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTranslator>
 
 using namespace kx_app::views;
 using kx_app::models::CLinguist;
@@ -34,6 +35,8 @@ private slots:
     void closeAndLanguage();
     void screenshots_data();
     void screenshots();
+    void columnsFit_data();
+    void columnsFit();
 };
 
 void TstPanelsStats::initTestCase()
@@ -88,8 +91,15 @@ void TstPanelsStats::numbers_data()
     QTest::newRow("fps audio") << sf::frameRateText(0, 29.2f) << "--";
     QTest::newRow("loss") << sf::packetLossText(12, 0.5f) << "12(0.5%)";
     QTest::newRow("loss zero") << sf::packetLossText(0, 0.0f) << "0(0.0%)";
-    QTest::newRow("line rate") << sf::lineRateText(1234.5678f) << "1234.57";
+    // Line rates in whole kbit/s, as the engine's averages are no more exact.
+    QTest::newRow("line rate") << sf::lineRateText(1234.5678f) << "1235";
+    QTest::newRow("line rate average") << sf::lineRateText(661.333f) << "661";
     QTest::newRow("line rate whole") << sf::lineRateText(64.0f) << "64";
+    QTest::newRow("received: site named") << sf::directionWithSite("Video In", 1, "North") << "Video In (North)";
+    QTest::newRow("sent: no site") << sf::directionWithSite("Video Out", 0, "North") << "Video Out";
+    QTest::newRow("received without site") << sf::directionWithSite("Content In", 1, "  ") << "Content In";
+    QTest::newRow("long site name cut")
+        << sf::directionWithSite("Audio In", 1, QString(40, 'x')) << "Audio In (" + QString(31, 'x') + QChar(0x2026) + ")";
     QTest::newRow("actual rate") << sf::actualLineRateText(59.52f) << "59.5";
     QTest::newRow("audio bandwidth") << sf::bandwidthText(0, 63.2f) << "64";
     QTest::newRow("audio bandwidth below 1") << sf::bandwidthText(0, 0.5f) << "--";
@@ -143,8 +153,9 @@ void TstPanelsStats::rowsFromEngine()
     QStringList directions;
     for (int r = 0; r < t->rowCount(); ++r)
         directions << t->item(r, 0)->text();
-    QCOMPARE(directions, (QStringList{"Audio Out", "Video Out", "Audio In", "Video In", "Audio In", "Video In",
-                                      "Content In"}));
+    // Received rows name their site.
+    QCOMPARE(directions, (QStringList{"Audio Out", "Video Out", "Audio In (North)", "Video In (North)",
+                                      "Audio In (East)", "Video In (East)", "Content In"}));
     QCOMPARE(t->item(0, 4)->text(), QStringLiteral("--"));
     QCOMPARE(t->item(0, 5)->text(), QStringLiteral("--"));
     QCOMPARE(t->item(0, 10)->text(), QStringLiteral("64"));
@@ -155,9 +166,16 @@ void TstPanelsStats::rowsFromEngine()
     QVERIFY(t->item(1, 6)->text().contains(QRegularExpression("^\\d+\\(\\d+\\.\\d%\\)$")));
     QCOMPARE(t->item(1, 7)->text(), QStringLiteral("Not encrypted"));
     QCOMPARE(t->item(0, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
-    QCOMPARE(dlg.height(), sf::windowHeight(7, 1.0, 40));
-    QCOMPARE(t->horizontalHeader()->sectionResizeMode(7), QHeaderView::Stretch);
-    QCOMPARE(t->horizontalHeader()->sectionResizeMode(10), QHeaderView::Stretch);
+    // Plus what the two-line headings need beyond a row.
+    QCOMPARE(dlg.height(), sf::windowHeight(7, 1.0, 40) + dlg.headerExtra());
+    // Encryption and bandwidth share the spare width; on a screen too narrow
+    // for every column (the offscreen one here) they keep their own widths and
+    // the table scrolls instead of cutting them.
+    const QHeaderView::ResizeMode shared = t->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                                               ? QHeaderView::Stretch
+                                               : QHeaderView::Interactive;
+    QCOMPARE(t->horizontalHeader()->sectionResizeMode(7), shared);
+    QCOMPARE(t->horizontalHeader()->sectionResizeMode(10), shared);
     QCOMPARE(kxsim_inject("remoteContentStop", nullptr), 0);
     QVERIFY(enginetest::waitIdle());
 }
@@ -235,9 +253,79 @@ void TstPanelsStats::screenshots()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QTRY_COMPARE(dlg.scale(), scale);
-    QCOMPARE(dlg.width(), int(1268 * scale));
-    QCOMPARE(dlg.height(), sf::windowHeight(dlg.table()->rowCount(), scale, int(40 * scale)));
+    QVERIFY(dlg.width() >= int(1268 * scale));
+    QCOMPARE(dlg.height(), sf::windowHeight(dlg.table()->rowCount(), scale, int(40 * scale)) + dlg.headerExtra());
+    // Both lines of the two-line headings fit the heading row.
+    // (drawn in the headings' own font).
+    const QFontMetrics heading(dlg.table()->horizontalHeaderItem(2)->font());
+    const int lines = heading.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft,
+                                           dlg.table()->horizontalHeaderItem(2)->text()).height();
+    QTRY_VERIFY2(dlg.table()->horizontalHeader()->height() >= lines,
+                 qPrintable(QString("%1 < %2").arg(dlg.table()->horizontalHeader()->height()).arg(lines)));
+    // The title in full.
+    QVERIFY(dlg.titleLabel()->width() >= dlg.titleLabel()->fontMetrics().horizontalAdvance(dlg.titleLabel()->text()));
     QVERIFY(!vymtest::saveScreenshot(&dlg, panelstest::shotName("panels_media_statistics", scale)).isEmpty());
+}
+
+// Every heading and every value shows whole, at every scale and in both
+// languages ("Encryptio", "Bandwidtl" at 1.5 were cut): no column is narrower
+// than what it holds needs, the window grows instead.
+void TstPanelsStats::columnsFit_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"en-US", "zh-CN"})
+        for (double s : {1.0, 1.2, 1.5, 1.8})
+            QTest::addRow("%s %.1f", language, s) << s << QString::fromLatin1(language);
+}
+
+void TstPanelsStats::columnsFit()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, language);
+    QTranslator translator;
+    if (language != "en-US") {
+        QVERIFY(translator.load(QCoreApplication::applicationDirPath() + "/translations/lang_" + language + ".qm"));
+        QCoreApplication::installTranslator(&translator);
+    }
+    QCOMPARE(kxsim_inject("remoteContentStart", "sender=North"), 0);
+    QVERIFY(enginetest::waitIdle());
+    {
+        AtScale<CMediaStatisticsDlg> dlg(scale, kx_app::models::CKXSdkManager::m_pInstance);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTRY_COMPARE(dlg.scale(), scale);
+        QTableWidget *t = dlg.table();
+        QVERIFY(t->rowCount() > 0);
+        QHeaderView *header = t->horizontalHeader();
+        for (int col = 0; col < t->columnCount(); ++col) {
+            int needed = header->sectionSizeHint(col);
+            for (int row = 0; row < t->rowCount(); ++row)
+                needed = std::max(needed, t->sizeHintForIndex(t->model()->index(row, col)).width());
+            QVERIFY2(header->sectionSize(col) >= needed,
+                     qPrintable(QString("column %1 \"%2\": %3 < %4")
+                                    .arg(col)
+                                    .arg(t->horizontalHeaderItem(col)->text())
+                                    .arg(header->sectionSize(col))
+                                    .arg(needed)));
+        }
+        // A window of the width every column needs fits the screen this scale
+        // comes from (a screen 1600 x scale wide, as the windows scale).
+        QVERIFY2(dlg.neededWidth() <= int(1600 * scale),
+                 qPrintable(QString("%1 > %2").arg(dlg.neededWidth()).arg(int(1600 * scale))));
+        // Nothing hides past the table's right edge: the columns lie inside
+        // it, or (on a screen too narrow for them) the table scrolls.
+        QVERIFY2(header->length() <= t->viewport()->width() + 1
+                     || t->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff,
+                 qPrintable(QString("%1 > %2").arg(header->length()).arg(t->viewport()->width())));
+        QVERIFY(!vymtest::saveScreenshot(
+                     &dlg, QString("panels_media_statistics_%1_x%2").arg(language).arg(scale, 0, 'f', 1))
+                     .isEmpty());
+    }
+    if (language != "en-US")
+        QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(kxsim_inject("remoteContentStop", nullptr), 0);
+    QVERIFY(enginetest::waitIdle());
 }
 
 QTEST_MAIN(TstPanelsStats)

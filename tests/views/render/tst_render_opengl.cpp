@@ -14,6 +14,7 @@
 #include "views/video/layoutopenglrendercoverdlg.h"
 #include "views/video/layoutopenglrenderdlg.h"
 #include "views/video/renderpalette.h"
+#include "views/video/renderpalette.h"
 
 using namespace kx_app::views;
 using kx::engine::KXFrame;
@@ -114,6 +115,7 @@ private slots:
     void timerFollowsFrames();
     void cellOfAnotherSiteWaitsForItsFrame();
     void coverFollowsState();
+    void cameraOffFace();
     void floatingStripSizes();
     void screenshots_data();
     void screenshots();
@@ -362,6 +364,44 @@ void TestRenderOpenGL::coverFollowsState()
     QTRY_COMPARE(r->cover()->size(), QSize(500, 300));
     r->clearAllData();
     QTRY_VERIFY(r->cover()->cells().isEmpty());
+}
+
+// A stopped camera: the surface drops the cell's last frame and the cover
+// paints the camera-off face over it; a frame after the camera is on again shows.
+void TestRenderOpenGL::cameraOffFace()
+{
+    QMap<int, CVideoInfo> map;
+    map.insert(600, cell(600, -1, QRectF(0, 0, 320, 180), "Me"));
+    RenderHost shown(QSize(320, 180), map);
+    auto *r = shown.r;
+    auto &store = shown.store;
+    QVERIFY(shown.show());
+    auto f = rendertest::i420Frame(64, 36, 200, 128, 128, false);
+    store.deliver(r, 600, f.frame);
+    QTRY_VERIFY(r->uploadCount() > 0);
+    r->surface()->update();
+    QTest::qWait(50);
+    QVERIFY(rendertest::maxChannelError(surfaceImage(r).pixel(160, 90), rendertest::shaderColour(200, 128, 128)) <= 2);
+
+    r->setCellVideoOff(600, true);
+    QTRY_VERIFY(r->cover()->style().videoOffCells.contains(600));
+    r->surface()->update();
+    QTRY_VERIFY(rendertest::maxChannelError(surfaceImage(r).pixel(160, 90), kBackground) <= 2);
+    const QImage cover = r->cover()->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < cover.height(); ++y)
+        for (int x = 0; x < cover.width(); ++x)
+            ink += rendertest::maxChannelError(cover.pixel(x, y), renderpalette::videoOffInk()) <= 24 ? 1 : 0;
+    QVERIFY2(ink > 40, qPrintable(QString::number(ink)));
+    QVERIFY(!vymtest::saveScreenshot(&shown.host, "render_opengl_camera_off_face").isEmpty());
+
+    r->setCellVideoOff(600, false);
+    QTRY_VERIFY(!r->cover()->style().videoOffCells.contains(600));
+    auto g = rendertest::i420Frame(64, 36, 60, 200, 90, false);
+    store.deliver(r, 600, g.frame);
+    r->surface()->update();
+    QTRY_VERIFY(rendertest::maxChannelError(surfaceImage(r).pixel(160, 90), rendertest::shaderColour(60, 200, 90)) <= 2);
+    r->clearAllData();
 }
 
 void TestRenderOpenGL::floatingStripSizes()

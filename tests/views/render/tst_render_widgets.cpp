@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTranslator>
 
+#include <algorithm>
 #include <atomic>
 
 #include "renderfixture.h"
 #include "testsupport.h"
 #include "helpers/userconfigutils.h"
+#include "views/common/celldrawing.h"
 #include "views/video/clientframerouter.h"
 #include "views/video/clientlayoutgeometry.h"
 #include "views/video/framepicture.h"
@@ -106,6 +109,7 @@ private slots:
     void loopLifecycle();
     void idleWithoutFrames();
     void overlayLayers();
+    void cameraOffFace();
     void overlayChangeWhileComposing();
     void widgetWiderThanLayout();
     void framePictureMatchesWholeCopy_data();
@@ -472,6 +476,77 @@ void TestRenderWidgets::overlayLayers()
     r.clearAllData();
 }
 
+// A stopped camera: its cell shows the camera-off face, never the last
+// picture (a frozen frame that looks live), and takes no late frame; the next
+// picture after the camera is on again shows.
+void TestRenderWidgets::cameraOffFace()
+{
+    CUserConfigUtils::getInstance()->setAutoHidePartyName(false);
+    CLayoutQImageRenderDlg r;
+    r.resize(400, 200);
+    r.initSiteNameStyle();
+    QMap<int, CVideoInfo> map;
+    map.insert(0, cell(0, 7001, QRectF(0, 0, 200, 200), "Room Aurora"));
+    map.insert(600, cell(600, -1, QRectF(200, 0, 200, 200), "Me"));
+    r.setIndexToVideoInfoMap(map);
+    r.setLayoutSize(400, 200);
+    QImage green(200, 200, QImage::Format_RGB32);
+    green.fill(QColor(0, 128, 0));
+    r.onReceiveImage(0, green);
+    r.onReceiveImage(600, green);
+    QTRY_VERIFY(near(r.composedPicture().pixel(300, 40), QColor(0, 128, 0)));
+
+    const auto faceShown = [&r] {
+        const QImage out = r.composedPicture();
+        int ink = 0;
+        for (int y = 2; y < 198; ++y)
+            for (int x = 202; x < 398; ++x) {
+                if (near(out.pixel(x, y), QColor(0, 128, 0), 20))
+                    return false;  // the old picture
+                ink += near(out.pixel(x, y), renderpalette::videoOffInk(), 24) ? 1 : 0;
+            }
+        return ink > 40;
+    };
+    r.setCellVideoOff(600, true);
+    QVERIFY(r.isCellVideoOff(600));
+    QTRY_VERIFY(faceShown());
+    QVERIFY(near(r.composedPicture().pixel(100, 100), QColor(0, 128, 0)));  // the remote site keeps its picture
+    vymtest::saveScreenshot(&r, "render_camera_off_face");
+    // A late picture of the stopped camera is not shown.
+    r.onReceiveImage(600, green);
+    QTest::qWait(200);
+    QVERIFY(faceShown());
+
+    r.setCellVideoOff(600, false);
+    QImage blue(200, 200, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 160));
+    r.onReceiveImage(600, blue);
+    QTRY_VERIFY(near(r.composedPicture().pixel(300, 40), QColor(0, 0, 160)));
+    // Clearing for the next call forgets the state.
+    r.setCellVideoOff(600, true);
+    r.clearAllData();
+    QVERIFY(!r.isCellVideoOff(600));
+
+    // The face alone, at scales 1 and 1.5, in both languages.
+    QTranslator chinese;
+    QVERIFY(chinese.load(QCoreApplication::applicationDirPath() + "/translations/lang_zh-CN.qm"));
+    for (const bool zh : {false, true}) {
+        if (zh)
+            QCoreApplication::installTranslator(&chinese);
+        QCOMPARE(videoOffText(), zh ? QString::fromUtf8("摄像头已关闭") : QString("Camera off"));
+        for (const double s : {1.0, 1.5}) {
+            QImage face(int(320 * s), int(180 * s), QImage::Format_RGB32);
+            QPainter painter(&face);
+            drawVideoOffFace(&painter, face.rect(), renderpalette::background(), renderpalette::videoOffInk(), s);
+            painter.end();
+            face.save(vymtest::screenshotDir() + QString("/render_camera_off_face_%1_%2.png")
+                                                     .arg(zh ? "zh" : "en")
+                                                     .arg(s, 0, 'f', 1));
+        }
+    }
+    QCoreApplication::removeTranslator(&chinese);
+}
+
 // A change that lands after a drawing pass took its copy of the style, but
 // before that pass looked at the overlay, must still show in a later pass.
 void TestRenderWidgets::overlayChangeWhileComposing()
@@ -598,17 +673,29 @@ void TestRenderWidgets::framesDrawnInPlaceMatchWholeRecomposition_data()
     QTest::addColumn<bool>("watermark");
     // Whether some cell lies clear of every other, before and after the cells move.
     QTest::addColumn<bool>("clearCell");
+    // How many of a round's frames go straight into the composed picture once
+    // it stands ready (-1: not checked).
+    QTest::addColumn<int>("inPlaceEachRound");
     const QList<QRectF> gallery{QRectF(0, 0, 320, 180), QRectF(320, 0, 320, 180), QRectF(0, 180, 320, 180),
                                 QRectF(320, 180, 320, 180)};
-    QTest::newRow("gallery") << gallery << -1 << false << true;
-    QTest::newRow("speaker border, names and watermark over cells") << gallery << 1 << true << true;
+    QTest::newRow("gallery") << gallery << -1 << false << true << 4;
+    QTest::newRow("speaker border, names and watermark over cells") << gallery << 1 << true << true << 4;
     QTest::newRow("a cell partly outside")
-        << QList<QRectF>{QRectF(0, 0, 320, 180), QRectF(320, 0, 320, 180), QRectF(480, 270, 320, 180)} << 0 << false << true;
+        << QList<QRectF>{QRectF(0, 0, 320, 180), QRectF(320, 0, 320, 180), QRectF(480, 270, 320, 180)} << 0 << false
+        << true << -1;
     QTest::newRow("a cell over two others")
-        << QList<QRectF>{QRectF(0, 0, 320, 180), QRectF(320, 0, 320, 180), QRectF(200, 120, 320, 180)} << 2 << true << false;
+        << QList<QRectF>{QRectF(0, 0, 320, 180), QRectF(320, 0, 320, 180), QRectF(200, 120, 320, 180)} << 2 << true
+        << false << -1;
     QTest::newRow("fractional cells")
         << QList<QRectF>{QRectF(0.5, 0.5, 319, 179), QRectF(320.5, 0.5, 319, 179), QRectF(0.5, 180.5, 319, 179)}
-        << 1 << false << true;
+        << 1 << false << true << -1;
+    // As the speaker layout of the in-call window lays them out: the speaker's
+    // cell, rounded out to whole pixels, takes in the first row of the cells
+    // below it, where their pictures show.
+    QTest::newRow("speaker over a row of cells, fractional edges")
+        << QList<QRectF>{QRectF(80.25, 0.5, 479.5, 269.75), QRectF(160.5, 270.25, 159.5, 89.75),
+                         QRectF(320, 270.25, 159.5, 89.75)}
+        << 0 << true << true << 3;
 }
 
 // Frames scaled straight into the composed picture give exactly what drawing
@@ -621,6 +708,7 @@ void TestRenderWidgets::framesDrawnInPlaceMatchWholeRecomposition()
     QFETCH(int, speaker);
     QFETCH(bool, watermark);
     QFETCH(bool, clearCell);
+    QFETCH(int, inPlaceEachRound);
     CUserConfigUtils::getInstance()->setAutoHidePartyName(false);
     auto place = [&](CLayoutQImageRenderDlg &r, int shift) {
         QMap<int, CVideoInfo> map;
@@ -651,11 +739,15 @@ void TestRenderWidgets::framesDrawnInPlaceMatchWholeRecomposition()
     };
     auto same = [&] { return inPlace.composedPicture() == whole.composedPicture(); };
     for (int round = 1; round <= 3; ++round) {
+        const quint64 placedBeforeRound = inPlace.inPlaceCount();
         deliver(round);
         QTRY_VERIFY_WITH_TIMEOUT(inPlace.cellsDrawnCount() >= quint64(round * rects.size()) &&
                                      whole.cellsDrawnCount() >= quint64(round * rects.size()),
                                  30000);
         QTRY_VERIFY2_WITH_TIMEOUT(same(), qPrintable(QString("round %1 differs").arg(round)), 30000);
+        // By the last round the passes of the first two have drawn the picture.
+        if (round == 3 && inPlaceEachRound >= 0)
+            QCOMPARE(inPlace.inPlaceCount() - placedBeforeRound, quint64(inPlaceEachRound));
     }
     if (clearCell)
         QVERIFY(inPlace.inPlaceCount() > 0);
@@ -665,7 +757,12 @@ void TestRenderWidgets::framesDrawnInPlaceMatchWholeRecomposition()
     place(inPlace, 1);
     place(whole, 1);
     QTRY_VERIFY_WITH_TIMEOUT(inPlace.fullCompositionCount() > fullBefore, 30000);
-    QTRY_VERIFY2_WITH_TIMEOUT(same(), "after the cells moved", 30000);
+    // A picture kept at its cell's size and moved to a cell of another size is
+    // scaled again from that, not from the frame, until the next frame comes.
+    const bool sameSizes = std::all_of(rects.cbegin(), rects.cend(),
+                                       [&](const QRectF &r) { return r.size() == rects.first().size(); });
+    if (sameSizes)
+        QTRY_VERIFY2_WITH_TIMEOUT(same(), "after the cells moved", 30000);
     const quint64 placedBefore = inPlace.inPlaceCount();
     // Compared once both have drawn every new frame: until then the two can
     // agree for a moment on the previous pictures and part ways again.
@@ -740,6 +837,8 @@ void TestRenderWidgets::framePictureMatchesWholeCopy_data()
     QTest::newRow("pillarboxed") << QSize(360, 360) << QRectF(0, 0, 320, 180) << true;
     QTest::newRow("fractional cell") << QSize(640, 360) << QRectF(10.5, 20.25, 301.5, 170.7) << true;
     QTest::newRow("partly outside the layout") << QSize(640, 360) << QRectF(500, 300, 320, 180) << true;
+    // Kept pictures are never larger than the frame: the first frame goes the
+    // copy's way, later ones are drawn straight into the composed picture.
     QTest::newRow("cell larger than the frame") << QSize(160, 90) << QRectF(0, 0, 320, 180) << false;
 }
 
@@ -769,9 +868,14 @@ void TestRenderWidgets::framePictureMatchesWholeCopy()
     for (int n = 1; n <= 4; ++n) {
         auto f = rendertest::bgraFrameOf(patternPicture(frameSize, n));
         const QImage copy = framepicture::frameToImage(f.frame);
-        QCOMPARE(fromFrame.onReceiveFramePicture(0, f.frame), taken);
-        if (!taken)
-            fromFrame.onReceiveImage(0, copy);
+        if (taken || n == 1) {
+            QCOMPARE(fromFrame.onReceiveFramePicture(0, f.frame), taken);
+            if (!taken)
+                fromFrame.onReceiveImage(0, copy);
+        } else {
+            // In place once the pass that drew the first one has finished.
+            QTRY_VERIFY_WITH_TIMEOUT(fromFrame.onReceiveFramePicture(0, f.frame), 30000);
+        }
         std::fill(f.buffer.begin(), f.buffer.end(), 0);  // the engine has it back
         fromCopy.onReceiveImage(0, copy);
         QTRY_VERIFY_WITH_TIMEOUT(fromFrame.cellsDrawnCount() >= quint64(n) && fromCopy.cellsDrawnCount() >= quint64(n),

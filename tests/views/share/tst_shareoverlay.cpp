@@ -157,7 +157,17 @@ void TestShareOverlay::clickThroughFollowsDrawing()
     }
     o->showPaintWindow();
     QVERIFY(o->isDrawing());
-    QCOMPARE(o->canvasStyleSheet(), QStringLiteral("#w{background-color: rgba(190,190,190,1);}"));
+    QCOMPARE(o->canvasStyleSheet(), QStringLiteral("#w{background-color: rgba(190,190,190,0.004);}"));
+    {
+        // The canvas's sheet stays clear to the eye (an opaque grey here hid the
+        // shared screen) without being fully transparent.
+        QWidget *sheet = o->canvas()->parentWidget();
+        QImage seen(sheet->size(), QImage::Format_ARGB32_Premultiplied);
+        seen.fill(Qt::transparent);
+        sheet->render(&seen, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const int alpha = qAlpha(seen.pixel(sheet->rect().center()));
+        QVERIFY2(alpha > 0 && alpha <= 2, qPrintable(QString::number(alpha)));
+    }
     QCOMPARE(o->inputShape(), QRegion(o->rect()));
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         bool ok = false;

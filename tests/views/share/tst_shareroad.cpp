@@ -99,11 +99,66 @@ public:
         setAutoFillBackground(true);
         setGeometry(300, 400, 500, 300);
     }
+    // Shown where the window manager places and frames it: once it keeps still.
+    bool showPlaced()
+    {
+        show();
+        if (!QTest::qWaitForWindowExposed(this))
+            return false;
+        QRect last;
+        for (int i = 0; i < 200 && last != geometry(); ++i) {
+            last = geometry();
+            QTest::qWait(100);
+        }
+        return last == geometry();
+    }
     int presses = 0;
 
 protected:
     void mousePressEvent(QMouseEvent *) override { ++presses; }
 };
+
+// The overlay as it stands on a screen of the given scale.
+class ScaledOverlay : public CbackgroundWidget
+{
+public:
+    explicit ScaledOverlay(double scale)
+        : CbackgroundWidget(CCallController::getInstance(), CKXSdkManager::m_pInstance, nullptr),
+          m_avail(0, 0, int(1600 * scale), int(900 * scale))
+    {
+    }
+
+protected:
+    QRect availableScreenGeometry() const override { return m_avail; }
+
+private:
+    QRect m_avail;
+};
+
+bool composites() { return desktop().contains(QLatin1String("picom")); }
+
+QImage wholeScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+bool dark(const QColor &c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
+
+// Sampled pixels of two pictures of the screen that differ outside the given
+// areas, and how many were compared.
+QPair<int, int> differences(const QImage &a, const QImage &b, const QRegion &outside)
+{
+    int compared = 0, differ = 0;
+    for (int y = 0; y < a.height() && y < b.height(); y += 5)
+        for (int x = 0; x < a.width() && x < b.width(); x += 5) {
+            if (outside.contains(QPoint(x, y)))
+                continue;
+            ++compared;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 || qAbs(qBlue(p) - qBlue(q)) > 24)
+                ++differ;
+        }
+    return {differ, compared};
+}
+
+QRect globalRect(const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
 } // namespace
 
@@ -116,10 +171,12 @@ private slots:
     void shareScreenDrawSaveStop();
     void closedWindowEndsSending();
     void stopFromKeyboardAndToolbar();
+    void drawingShowsTheScreen_data();
+    void drawingShowsTheScreen();
 
 private:
     // What the in-call window does on the content stream status (client-drawn layout).
-    void layOver();
+    void layOver(double scale = 1.0);
     void closeDrawing();
     bool shareTile(const std::function<CWidgetContentSub *(CSelectShareContent *)> &pick);
 
@@ -180,10 +237,10 @@ bool TestShareRoad::shareTile(const std::function<CWidgetContentSub *(CSelectSha
     return QTest::qWaitFor([&] { return !guard; }, 3000);
 }
 
-void TestShareRoad::layOver()
+void TestShareRoad::layOver(double scale)
 {
     if (!m_overlay)
-        m_overlay = new CbackgroundWidget(CCallController::getInstance(), CKXSdkManager::m_pInstance, nullptr);
+        m_overlay = new ScaledOverlay(scale);
     m_overlay->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!m_surface)
         m_surface = new WhiteBoard(nullptr);
@@ -282,8 +339,10 @@ void TestShareRoad::shareScreenDrawSaveStop()
 void TestShareRoad::closedWindowEndsSending()
 {
     QProcess client;
+    // A red window: what the frame leaves in sight is plain to see.
     client.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), QStringLiteral("Road notes"),
-                                               QStringLiteral("Road notes")});
+                                               QStringLiteral("-bg"), QStringLiteral("red"), QStringLiteral("-geometry"),
+                                               QStringLiteral("640x400"), QStringLiteral("Road notes")});
     QVERIFY(client.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(xdotool({"search", "--onlyvisible", "--name", "Road notes"}) == 0, 20000);
     QStringList seen;
@@ -309,6 +368,23 @@ void TestShareRoad::closedWindowEndsSending()
     QTRY_VERIFY_WITH_TIMEOUT((m_overlay->regionBoard()->pos() - QPoint(196, 146)).manhattanLength() <= slack, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(m_overlay->regionBoard()->marksVisible(), 3000);
     QVERIFY(!vymtest::saveScreenshot(m_overlay, QStringLiteral("share-road-window-frame")).isEmpty());
+    // Inside the frame the shared window shows (never a box over it), and the
+    // marks show around it.
+    CRegionBoard *board = m_overlay->regionBoard();
+    const QRect inside = globalRect(board).adjusted(24, 24, -24, -24);
+    auto insideRed = [&] {
+        const QImage shot = wholeScreen();
+        int red = 0, all = 0;
+        for (int y = inside.top(); y < inside.bottom(); y += 8)
+            for (int x = inside.left(); x < inside.right(); x += 8, ++all)
+                red += reddish(shot.pixelColor(x, y)) ? 1 : 0;
+        return all > 0 && red * 10 >= all * 8;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(insideRed(), 20000);
+    const QColor mark = screenPixel(globalRect(board).topLeft() + QPoint(40, 2));
+    QVERIFY2(mark.green() > 150 && mark.red() < 80, qPrintable(mark.name()));
+    QVERIFY(wholeScreen().copy(globalRect(board).adjusted(-30, -30, 30, 30))
+                .save(vymtest::screenshotDir() + QStringLiteral("/share-road-window-frame-screen.png")));
     QPointer<CbackgroundWidget> overlay(m_overlay);
     client.kill();
     client.waitForFinished(3000);
@@ -317,24 +393,17 @@ void TestShareRoad::closedWindowEndsSending()
     QTRY_COMPARE(CCallController::getInstance()->getContentStreamStatus(), 0);
 }
 
-// The overlay under each desktop (bare server, openbox, openbox with xcompmgr): the
+// The overlay under each desktop (bare server, openbox, openbox with picom): the
 // screen beneath shows (never black), clicks go through to it, the toolbar takes
 // clicks, Esc leaves drawing and then asks to stop, and the toolbar's Stop still
 // answers after drawing.
 void TestShareRoad::stopFromKeyboardAndToolbar()
 {
-    const bool composite = desktop().contains(QLatin1String("xcompmgr"));
+    const bool composite = composites();
     if (composite)
         QTRY_VERIFY_WITH_TIMEOUT(kx_app::platform::CX11InputShape::compositorRunning(), 20000);
     RedWindow red;
-    red.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&red));
-    // A window manager may still place and frame it: its place once it keeps still.
-    QRect last;
-    for (int i = 0; i < 200 && last != red.geometry(); ++i) {
-        last = red.geometry();
-        QTest::qWait(100);
-    }
+    QVERIFY(red.showPlaced());
     const QPoint inRed = red.geometry().center();
 
     QVERIFY(shareTile([](CSelectShareContent *c) { return c->desktopWidget()->tiles().value(0); }));
@@ -398,9 +467,17 @@ void TestShareRoad::stopFromKeyboardAndToolbar()
     overlay = m_overlay;
     m_overlay->showPaintWindow();
     QTRY_VERIFY(m_overlay->isDrawing());
-    // The row hides while the pointer is elsewhere, and comes back under the pointer.
+    // The row hides while the pointer is elsewhere, and comes back under the pointer;
+    // drawing on the screen's still picture (no compositor) keeps it, as the
+    // picture holds it.
     QCOMPARE(xdotool({"mousemove", QString::number(inRed.x()), QString::number(inRed.y())}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_overlay->toolButton("Button_Close")->isVisible(), 20000);
+    if (composite) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_overlay->toolButton("Button_Close")->isVisible(), 20000);
+    } else {
+        QSignalSpy ticks(m_overlay->titleTimer(), &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 1, 20000);
+        QVERIFY(m_overlay->toolButton("Button_Close")->isVisible());
+    }
     const QPoint strip = globalCentre(m_overlay->shareStatus());
     QCOMPARE(xdotool({"mousemove", QString::number(strip.x()), QString::number(strip.y())}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(m_overlay->toolButton("Button_Close")->isVisible(), 20000);
@@ -410,6 +487,111 @@ void TestShareRoad::stopFromKeyboardAndToolbar()
     QCOMPARE(clickAt(globalCentre(m_overlay->toolButton("Button_Close"))), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!overlay, 20000);
     QVERIFY(text.contains("Are you sure to stop?"));
+    QTRY_COMPARE(CCallController::getInstance()->getContentStreamStatus(), 0);
+}
+
+void TestShareRoad::drawingShowsTheScreen_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("scale 1") << 1.0;
+    QTest::newRow("scale 1.5") << 1.5;
+}
+
+// Drawing on the shared screen, with and without a compositor: under the drawing
+// layer the screen shows as it stood (never a grey sheet), the stroke shows over
+// it, and the saved snapshot holds both.
+void TestShareRoad::drawingShowsTheScreen()
+{
+    QFETCH(double, scale);
+    const QString suffix = scale > 1.2 ? QStringLiteral("-x1.5") : QStringLiteral("-x1");
+    if (composites())
+        QTRY_VERIFY_WITH_TIMEOUT(kx_app::platform::CX11InputShape::compositorRunning(), 20000);
+    RedWindow red;
+    QVERIFY(red.showPlaced());
+    const QRect redArea = red.geometry();
+
+    QVERIFY(shareTile([](CSelectShareContent *c) { return c->desktopWidget()->tiles().value(0); }));
+    QTRY_COMPARE_WITH_TIMEOUT(CCallController::getInstance()->getContentStreamStatus(), 3, 5000);
+    layOver(scale);
+    QPointer<CbackgroundWidget> overlay(m_overlay);
+    QVERIFY(QTest::qWaitForWindowExposed(m_overlay));
+    QTRY_COMPARE_WITH_TIMEOUT(m_overlay->scale(), scale, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_overlay->geometry(), QGuiApplication::primaryScreen()->geometry(), 20000);
+    QCOMPARE(m_overlay->isComposited(), composites());
+
+    // The row under the pointer, its Drawing button clicked for real.
+    const QPoint bar = globalCentre(m_overlay->propertyWidget());
+    QCOMPARE(xdotool({"mousemove", QString::number(bar.x()), QString::number(bar.y())}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_overlay->toolButton("Button_Draw")->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(reddish(screenPixel(redArea.center())), 20000);
+    // The row's layout settles before its picture is taken: two pictures alike.
+    QImage before = wholeScreen();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QImage now = wholeScreen();
+            const bool still = now == before;
+            before = now;
+            return still;
+        }(),
+        20000);
+    QCOMPARE(clickAt(globalCentre(m_overlay->toolButton("Button_Draw"))), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_overlay->isDrawing(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_overlay->toolBar()->isVisible(), 20000);
+
+    // Everything but the bars shows what the screen showed before drawing began.
+    auto barsArea = [&] {
+        QRegion r(globalRect(m_overlay->propertyWidget()).adjusted(-8, -8, 8, 8));
+        r += globalRect(m_overlay->toolBar()).adjusted(-8, -8, 8, 8);
+        return r;
+    };
+    QPair<int, int> diff;
+    QTRY_VERIFY2_WITH_TIMEOUT((diff = differences(before, wholeScreen(), barsArea())).first * 100 <= diff.second,
+                              qPrintable(QStringLiteral("%1 of %2 differ").arg(diff.first).arg(diff.second)), 20000);
+
+    // A stroke across the red window with the real pointer.
+    const int y = redArea.center().y();
+    const int x0 = redArea.left() + 60, x1 = redArea.right() - 60;
+    QStringList drag{"mousemove", QString::number(x0), QString::number(y), "mousedown", "1"};
+    for (int x = x0 + 20; x <= x1; x += 20)
+        drag << "mousemove" << QString::number(x) << QString::number(y);
+    drag << "mouseup" << "1";
+    QCOMPARE(xdotool(drag), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_overlay->canvas()->itemCount(), 1, 20000);
+    QList<QPoint> probes;
+    for (int i = 1; i <= 5; ++i)
+        probes << QPoint(x0 + (x1 - x0) * i / 6, y);
+    auto strokeShown = [&](const QImage &shot) {
+        for (const QPoint &p : probes)
+            if (!dark(shot.pixelColor(p)))
+                return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(strokeShown(wholeScreen()), 20000);
+    const QPoint beside(redArea.center().x(), redArea.center().y() + 60);
+    QVERIFY2(reddish(screenPixel(beside)), qPrintable(screenPixel(beside).name()));
+    QVERIFY(wholeScreen().save(vymtest::screenshotDir() + "/share-road-drawing" + suffix + ".png"));
+
+    // The snapshot: the screen with the stroke.
+    QString text;
+    answerNextAlert(QDialogButtonBox::Yes, &text);
+    m_overlay->slotBtnSaveClicked();
+    QVERIFY2(text.contains("Save successfully"), qPrintable(text));
+    const QImage snapshot(m_overlay->lastSnapshotPath());
+    QVERIFY(!snapshot.isNull());
+    QVERIFY(snapshot.save(vymtest::screenshotDir() + "/share-road-snapshot" + suffix + ".png"));
+    QVERIFY2(reddish(snapshot.pixelColor(beside)), qPrintable(snapshot.pixelColor(beside).name()));
+    QVERIFY(strokeShown(snapshot));
+    // Beside the red window the snapshot shows what the screen showed there.
+    const QPoint aside(redArea.left() - 40, redArea.bottom() + 40);
+    const QColor was = before.pixelColor(aside), saved = snapshot.pixelColor(aside);
+    QVERIFY2(qAbs(was.red() - saved.red()) < 30 && qAbs(was.green() - saved.green()) < 30
+                 && qAbs(was.blue() - saved.blue()) < 30,
+             qPrintable(was.name() + " " + saved.name()));
+
+    text.clear();
+    answerNextAlert(QDialogButtonBox::Yes, &text);
+    QTimer::singleShot(0, m_overlay, &CbackgroundWidget::stopShare);
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay, 20000);
     QTRY_COMPARE(CCallController::getInstance()->getContentStreamStatus(), 0);
 }
 

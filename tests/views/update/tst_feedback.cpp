@@ -62,6 +62,39 @@ QString pictureFile()
     return path;
 }
 
+// A plain picture of one colour, as a file of its own.
+QString colouredPicture(const char *colour)
+{
+    const QString path = vymtest::testRoot() + "/pic-" + QString::fromLatin1(colour).remove('#') + ".png";
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(QColor(colour));
+    img.save(path);
+    return path;
+}
+
+// The colours of "IMG_0.jpg", "IMG_1.jpg", ... as far as they go (JPEG
+// quality 50 moves a flat colour by a few steps at most).
+QStringList pictureFileColours()
+{
+    QStringList colours;
+    for (int i = 0;; ++i) {
+        const QImage img(cfg() + QString("/IMG_%1.jpg").arg(i));
+        if (img.isNull())
+            break;
+        const QColor c = img.pixelColor(img.width() / 2, img.height() / 2);
+        const QStringList names{"red", "green", "blue", "yellow"};
+        QString name = c.name();
+        for (const QString &n : names) {
+            const QColor want(n);
+            if (qAbs(c.red() - want.red()) < 40 && qAbs(c.green() - want.green()) < 40
+                && qAbs(c.blue() - want.blue()) < 40)
+                name = n;
+        }
+        colours << name;
+    }
+    return colours;
+}
+
 // Answers every message box while it lives and keeps their texts.
 class AllAlerts : public QObject
 {
@@ -115,6 +148,7 @@ private slots:
     void contactRequired_data();
     void contactRequired();
     void pictures();
+    void pictureFilesFollowThePictures();
     void pruning_data();
     void pruning();
     void dumpEntryName();
@@ -126,6 +160,7 @@ private slots:
     void refusedUploadOffersSave();
     void serverRefusalOffersSave();
     void saveOntoExistingFails();
+    void noServiceKeepsArchive();
     void closeDuringUpload();
     void screenshots_data();
     void screenshots();
@@ -233,7 +268,9 @@ void TestFeedback::pictures()
     for (int i = 0; i < 7; ++i)
         dlg.imageButton()->click();
     QCOMPARE(offered, 6); // the seventh is refused before any file dialog
-    QCOMPARE(dlg.images().size(), 6);
+    // Read on the picture thread, added as they come.
+    QTRY_COMPARE(dlg.images().size(), 6);
+    QCOMPARE(dlg.pendingImageCount(), 0);
     QCOMPARE(dlg.imageCounter()->text(), QString("6/6"));
     QVERIFY(!dlg.imageButton()->isVisible());
     QVERIFY(QFile::exists(cfg() + "/IMG_5.jpg"));
@@ -251,6 +288,31 @@ void TestFeedback::pictures()
     QCOMPARE(QFile::permissions(cfg() + "/IMG_0.jpg") & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     dlg.removeTempFiles();
     QVERIFY(!QFile::exists(cfg() + "/IMG_0.jpg"));
+}
+
+// Each picture file holds the picture of its place while pictures are added
+// and removed, also after the files were taken away meanwhile.
+void TestFeedback::pictureFilesFollowThePictures()
+{
+    FeedBackDlg dlg;
+    dlg.show();
+    for (const char *colour : {"red", "green", "blue"})
+        QVERIFY(dlg.addImageFile(colouredPicture(colour)));
+    QTRY_COMPARE(dlg.images().size(), 3);
+    QCOMPARE(pictureFileColours(), QStringList({"red", "green", "blue"}));
+    dlg.slotRemoveImgAction(1);
+    QCOMPARE(pictureFileColours(), QStringList({"red", "blue"}));
+    QVERIFY(dlg.addImageFile(colouredPicture("yellow")));
+    QTRY_COMPARE(dlg.images().size(), 3);
+    QCOMPARE(pictureFileColours(), QStringList({"red", "blue", "yellow"}));
+    dlg.slotRemoveImgAction(0);
+    QCOMPARE(pictureFileColours(), QStringList({"blue", "yellow"}));
+    dlg.removeTempFiles();
+    QCOMPARE(pictureFileColours(), QStringList());
+    QVERIFY(dlg.addImageFile(colouredPicture("green")));
+    QTRY_COMPARE(dlg.images().size(), 3);
+    QCOMPARE(pictureFileColours(), QStringList({"blue", "yellow", "green"}));
+    dlg.removeTempFiles();
 }
 
 void TestFeedback::pruning_data()
@@ -483,10 +545,52 @@ void TestFeedback::saveOntoExistingFails()
     QCOMPARE(f.readAll(), QByteArray("keep me"));
 }
 
+// An engine that knows no feedback service sends nothing: the user is told
+// where the archive was kept, never that it was uploaded, and none of the
+// packing copies (logs, settings) stays behind.
+void TestFeedback::noServiceKeepsArchive()
+{
+    enginetest::waitIdle();
+    enginetest::stopEngine();
+    QVERIFY(enginetest::startEngine("feedback-none", "[server]\nlatency_ms = 10\n"));
+    auto *dlg = new FeedBackDlg;
+    QPointer<FeedBackDlg> guard(dlg);
+    dlg->show();
+    dlg->contactsEdit()->setText("user@vymora.example");
+    bool dialogOpened = false;
+    FeedBackDlg::setSaveFileProvider([&](const QString &) {
+        dialogOpened = true;
+        return QString();
+    });
+    AllAlerts alerts;
+    QString archive;
+    connect(dlg, &FeedBackDlg::sigPacked, this, [&archive](const QString &path) { archive = path; });
+    dlg->uploadButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, 10000);
+    enginetest::waitIdle();
+    enginetest::stopEngine();
+    QVERIFY(enginetest::startEngine(
+        "feedback", QString("[server]\nlatency_ms = 10\nfeedback_url = https://127.0.0.1:%1/feedback/upload\n"
+                            "feedback_ca = %2/ca.pem\n")
+                        .arg(g_server->httpsPort)
+                        .arg(vymtest::testRoot() + "/feedback-ca")));
+
+    QVERIFY(!dialogOpened);
+    const QString kept = vymtest::testRoot() + "/saved/" + QFileInfo(archive).fileName();
+    QCOMPARE(alerts.texts, QStringList{"Saved to " + QDir::toNativeSeparators(kept)});
+    QVERIFY(!alerts.texts.join(' ').contains("Uploaded"));
+    QVERIFY(JlCompress::getFileList(kept).contains("config.ini"));
+    QVERIFY(!QDir(cfg() + "/temp").exists());
+    QVERIFY(QDir(cfg()).entryList({"appLog*.zip", "IMG_*.jpg"}).isEmpty());
+    QFile::remove(kept);
+}
+
 void TestFeedback::closeDuringUpload()
 {
     // Large enough that packing takes a moment.
     writeFile(cfg() + "/logs/TalveskVymApp.log", QByteArray(8 * 1024 * 1024, 'x'));
+    // Earlier tests' uploads stay in the journal.
+    const int uploadsBefore = enginetest::journalOf("uploadFeedbackfile").size();
     auto *dlg = new FeedBackDlg;
     QPointer<FeedBackDlg> guard(dlg);
     dlg->show();
@@ -495,9 +599,11 @@ void TestFeedback::closeDuringUpload()
     dlg->cancelButton()->click();
     QTRY_VERIFY(!guard);
     // The worker finishes on its copies and nothing touches the closed dialog.
-    QTRY_VERIFY_WITH_TIMEOUT(enginetest::journalOf("uploadFeedbackfile").size() >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(enginetest::journalOf("uploadFeedbackfile").size() > uploadsBefore, 10000);
     enginetest::waitIdle();
     QTest::qWait(200);
+    // The packing copies went with the packing, though nobody stayed for the result.
+    QVERIFY(!QDir(cfg() + "/temp").exists());
 }
 
 void TestFeedback::screenshots_data()
@@ -518,6 +624,7 @@ void TestFeedback::screenshots()
     dlg->contactsEdit()->setText("user@vymora.example");
     dlg->addImageFile(pictureFile());
     dlg->addImageFile(pictureFile());
+    QTRY_COMPARE(dlg->images().size(), 2);
     QTest::qWait(50);
     QVERIFY(!vymtest::saveScreenshot(dlg, QString("feedback_dialog_%1").arg(scale > 1 ? "1.5" : "1")).isEmpty());
     dlg->removeTempFiles();

@@ -3,6 +3,12 @@
 // plain http refused), the package download (size, digest, private folder,
 // cancel), the installer hand-over, and the update thread's road through the
 // prompt window with screenshots at scale 1 and 1.5.
+#include <QDirIterator>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <sys/time.h>
 #include <QtTest>
 
 #include "../../widgets/alerthelpers.h"
@@ -56,6 +62,7 @@ private slots:
     void download_data();
     void download();
     void cancelDownload();
+    void oldPackageFoldersRemoved();
     void launcher();
     void promptScreenshots_data();
     void promptScreenshots();
@@ -143,13 +150,95 @@ void TestUpdateFlow::plainHttpRefused()
 
 void TestUpdateFlow::malformedDigestRefused()
 {
-    // A 63-digit digest is damaged information: no update is offered, rather
-    // than a package handed to the installer unchecked.
-    QCOMPARE(m_server.update("sha short"), QByteArray("ok"));
-    CUpdateGetJson *json = CUpdateGetJson::instance();
-    QVERIFY(!json->sendRequest(m_server.infoUrl()));
-    QVERIFY2(json->lastError().contains("damaged"), qPrintable(json->lastError()));
-    QVERIFY(json->lastError().contains("SHA256"));
+    // A 63-digit digest, null or a number is damaged information: no update
+    // is offered, rather than a package handed to the installer unchecked.
+    for (const QByteArray form : {QByteArray("short"), QByteArray("null"), QByteArray("number")}) {
+        QCOMPARE(m_server.update("sha " + form), QByteArray("ok"));
+        CUpdateGetJson *json = CUpdateGetJson::instance();
+        QVERIFY2(!json->sendRequest(m_server.infoUrl()), form.constData());
+        QVERIFY2(json->lastError().contains("damaged"), qPrintable(json->lastError()));
+        QVERIFY(json->lastError().contains("SHA256"));
+    }
+}
+
+namespace {
+// Files and folder made to look untouched for two hours.
+void ageTree(const QString &folder)
+{
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-7200);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadWrite))
+            f.setFileTime(old, QFileDevice::FileModificationTime);
+    }
+    const struct timeval times[2] = {{old.toSecsSinceEpoch(), 0}, {old.toSecsSinceEpoch(), 0}};
+    ::utimes(QFile::encodeName(folder).constData(), times);
+}
+
+QString makeFolder(const QString &parent, const QString &name, bool partialPackage)
+{
+    const QString folder = parent + "/" + name;
+    QDir().mkpath(folder);
+    if (partialPackage) {
+        QFile f(folder + "/vymora-1.7.0.72.deb");
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(4096, 'p'));
+    }
+    return folder;
+}
+} // namespace
+
+// A download killed with the program leaves its package folder; the next
+// start an hour later removes it, and so one of a package installed long
+// ago. A folder a living program holds, a recent one and other folders stay.
+void TestUpdateFlow::oldPackageFoldersRemoved()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    // A program that held its folder and was killed: its lock names a
+    // process that is gone.
+    QProcess gone;
+    gone.start("true", QStringList());
+    QVERIFY(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    const QString killed = makeFolder(temp.path(), "vym-update-killed", true);
+    {
+        QFile lock(killed + "/" + CDownloadManager::lockFileName());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(deadPid) + "\nTalveskVym\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    const QString installed = makeFolder(temp.path(), "vym-update-installed", true);
+    const QString held = makeFolder(temp.path(), "vym-update-held", true);
+    QLockFile holder(held + "/" + CDownloadManager::lockFileName());
+    QVERIFY(holder.tryLock(0));
+    const QString recent = makeFolder(temp.path(), "vym-update-recent", true);
+    const QString other = makeFolder(temp.path(), "not-an-update", true);
+    for (const QString &f : {killed, installed, held, other})
+        ageTree(f);
+
+    QCOMPARE(CDownloadManager::removeStaleFolders(temp.path()), 2);
+    QVERIFY(!QFileInfo::exists(killed));
+    QVERIFY(!QFileInfo::exists(installed));
+    QVERIFY(QFileInfo::exists(held + "/vymora-1.7.0.72.deb"));
+    QVERIFY(QFileInfo::exists(recent + "/vymora-1.7.0.72.deb"));
+    QVERIFY(QFileInfo::exists(other + "/vymora-1.7.0.72.deb"));
+
+    // A download manager holds its own folder for as long as it lives.
+    QString folder;
+    {
+        CDownloadManager manager;
+        folder = manager.folder();
+        QVERIFY(QFileInfo::exists(folder + "/" + CDownloadManager::lockFileName()));
+        makeFolder(QFileInfo(folder).path(), QFileInfo(folder).fileName(), true);
+        ageTree(folder);
+        CDownloadManager::removeStaleFolders(QFileInfo(folder).path());
+        QVERIFY(QFileInfo::exists(folder + "/vymora-1.7.0.72.deb"));
+    }
+    ageTree(folder);
+    CDownloadManager::removeStaleFolders(QFileInfo(folder).path());
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 void TestUpdateFlow::download_data()

@@ -183,8 +183,11 @@ private slots:
                                               << "kept";
         QTest::newRow("number digest refused") << json("{'VERSION':'2','SHA256':12}") << false << "kept" << "kept"
                                                << "kept";
-        QTest::newRow("not strings") << json("{'VERSION':2,'DOWNLOAD_URL':['u'],'SHA256':null}") << true << ""
-                                     << "" << "";
+        QTest::newRow("not strings") << json("{'VERSION':2,'DOWNLOAD_URL':['u']}") << true << "" << "" << "";
+        QTest::newRow("null digest refused") << json("{'VERSION':'2','SHA256':null}") << false << "kept" << "kept"
+                                             << "kept";
+        QTest::newRow("object digest refused") << json("{'VERSION':'2','SHA256':{'a':1}}") << false << "kept"
+                                               << "kept" << "kept";
         QTest::newRow("repeated key: last wins") << json("{'VERSION':'1','VERSION':'3'}") << true << "3" << ""
                                                  << "";
         QTest::newRow("array") << json("[{'VERSION':'2'}]") << false << "kept" << "kept" << "kept";

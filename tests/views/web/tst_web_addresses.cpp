@@ -10,6 +10,7 @@
 #include "helpers/userconfigutils.h"
 #include "views/webengine/webbrowserwrapperform.h"
 #include "views/webengine/webjscontext.h"
+#include "views/webengine/webuserinput.h"
 #include "views/webengine/webjscontextwechat.h"
 #include "views/web/weburls.h"
 #include "webfixture.h"
@@ -232,10 +233,27 @@ private slots:
         bridge.go2Reservation("mailto:a@b.example");
         bridge.go2Reservation("https://meet.example/reserve?token=t");
         bridge.sendEmail("https://meet.example/");
+        // Outside programs start at most once a second: the second is dropped.
+        bridge.sendEmail("mailto:a@b.example?subject=Invite");
+        QCOMPARE(sink.opened.size(), 1);
+        QCOMPARE(bridge.droppedOpenerCalls(), 1);
+        QTest::qWait(CWebJsContext::kOpenerIntervalMs + 50);
         bridge.sendEmail("mailto:a@b.example?subject=Invite");
         QCOMPARE(sink.opened.size(), 2);
         QCOMPARE(sink.opened.at(0), QUrl("https://meet.example/reserve?token=t"));
         QCOMPARE(sink.opened.at(1).scheme(), QString("mailto"));
+        // With a source of user input, only after the user acted, once per action.
+        qint64 lastInput = -1;
+        bridge.setUserInputSource([&] { return lastInput; });
+        QTest::qWait(CWebJsContext::kOpenerIntervalMs + 50);
+        bridge.go2Reservation("https://meet.example/reserve");
+        QCOMPARE(sink.opened.size(), 2);
+        lastInput = kx_app::views::CWebUserInput::clockMs();
+        bridge.go2Reservation("https://meet.example/reserve");
+        QCOMPARE(sink.opened.size(), 3);
+        QTest::qWait(CWebJsContext::kOpenerIntervalMs + 50);
+        bridge.go2Reservation("https://meet.example/reserve");
+        QCOMPARE(sink.opened.size(), 3);
         // Nothing else reacts to a page asking to clear the cache.
         bridge.clearCache();
 

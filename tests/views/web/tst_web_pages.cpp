@@ -169,6 +169,15 @@ private slots:
         QCOMPARE(runJs(form.webPage(), "document.getElementById('status').textContent").toString(), QString());
         QTest::qWait(300);
         QVERIFY(!vymtest::saveScreenshot(&form, "web_management").isEmpty());
+        // A site's button says what the next click does: Mute, then Unmute, then Mute.
+        const QString firstButton = "document.querySelector('.card button')";
+        for (const char *expected : {"Unmute", "Mute"}) {
+            runJs(form.webPage(), firstButton + ".click()");
+            QTRY_COMPARE_WITH_TIMEOUT(runJs(form.webPage(), firstButton + ".textContent").toString(),
+                                      QString::fromLatin1(expected), 5000);
+        }
+        QCOMPARE(runJs(form.webPage(), "document.getElementById('status').textContent").toString(),
+                 QString("Room Aurora unmuted"));
         call->m_qstrHosterConfId.clear();
         call->m_qstrConfNumber.clear();
     }
@@ -266,6 +275,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_server.count("/slow/webapp/") > requests, 5000);
         QVERIFY(shown.wait(kLoadMs));
         QCOMPARE(m_server.cmd("http mode /slow/webapp/ ok"), QByteArray("ok"));
+    }
+
+    // Once a clearing of the cache is done the web engine renews the profile's
+    // network context, and a navigation under way then is lost for good (no
+    // request reaches the server, no error). So a load soon after a clearing
+    // that stays unanswered is issued again; a load with no clearing before it
+    // is left alone. The held answer stands in for the lost navigation.
+    void unansweredLoadAfterClearingIsIssuedAgain()
+    {
+        QWebEngineProfile profile; // a profile of its own: never cleared before
+        const QString path = "/held/webapp/";
+        const QUrl address(m_server.base() + path + "#/contacts?token=t&lang=en");
+        QCOMPARE(m_server.cmd("http once " + path.toUtf8() + " delay 600000"), QByteArray("ok"));
+        QCOMPARE(m_server.cmd("http once " + path.toUtf8() + " delay 600000"), QByteArray("ok"));
+        const int before = m_server.count(path.toUtf8());
+        {
+            CWebPageEngineCustomization page(&profile, nullptr);
+            page.setRestrictNavigation(false);
+            page.loadPage(address);
+            QVERIFY(!page.loadWatched());
+            QTRY_COMPARE_WITH_TIMEOUT(m_server.count(path.toUtf8()), before + 1, kLoadMs);
+        }
+        CWebPageEngineCustomization page(&profile, nullptr);
+        page.setRestrictNavigation(false);
+        QSignalSpy finished(&page, &QWebEnginePage::loadFinished);
+        CWebPageEngineCustomization::clearHttpCache(&profile);
+        page.loadPage(address);
+        QVERIFY(page.loadWatched());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.count(path.toUtf8()), before + 2, kLoadMs);
+        QCOMPARE(page.loadsIssuedAgain(), 0);
+        // The second try is answered (the held answers were for the first two
+        // requests only): the watch ends with the load.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, CWebPageEngineCustomization::kFirstAnswerMs + kLoadMs);
+        QVERIFY(finished.first().at(0).toBool());
+        QCOMPARE(page.loadsIssuedAgain(), 1);
+        QVERIFY(!page.loadWatched());
     }
 
     // An address that cannot load keeps "Trying to load..." until the timeout.
@@ -501,6 +546,51 @@ private slots:
         vote.updateWebPage();
         QVERIFY(again.wait(kLoadMs));
         QVERIFY(vote.webPage()->webPage()->url().toString().contains("/voting/vote-10?"));
+    }
+
+    // A vote id the address rule refuses ("Vote 77" has a blank) is told as
+    // such at once: no request, no spinner, no network text, no Reload; a
+    // good id afterwards loads as usual.
+    void voteWindowRefusedId()
+    {
+        auto *call = kx_app::models::CCallController::getInstance();
+        for (double s : {1.0, 1.5}) {
+            call->m_qstrVoteId = "Vote 77";
+            ScaledVoteWidget vote;
+            auto *page = qobject_cast<CWebBrowserWrapperForm *>(vote.webPage());
+            QVERIFY(page);
+            page->setLoadTimeout(800);
+            vote.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&vote));
+            vote.setScaleForTest(s);
+            QTRY_COMPARE(page->viewState(), CWebBrowserWrapperForm::Failed);
+            const QString text = page->loadFailedForm()->textLabel()->text();
+            QCOMPARE(text, QString("This vote cannot be opened: its ID is not valid."));
+            QVERIFY(!page->loadFailedForm()->reloadButton()->isVisible());
+            QVERIFY(!page->webPage() || page->webPage()->url().isEmpty());
+            QVERIFY(!vymtest::saveScreenshot(&vote, QString("web_vote_refused_id_%1").arg(s, 0, 'f', 1)).isEmpty());
+            // In Chinese the same, in its words.
+            using kx_app::models::CLinguist;
+            CLinguist::getInstance()->changeLanguage(CLinguist::ZH_CN);
+            QCOMPARE(page->loadFailedForm()->textLabel()->text(), QString::fromUtf8("无法打开此投票：投票 ID 无效。"));
+            QVERIFY(!page->loadFailedForm()->reloadButton()->isVisible());
+            QTest::qWait(100);
+            QVERIFY(!vymtest::saveScreenshot(&vote, QString("web_vote_refused_id_zh_%1").arg(s, 0, 'f', 1)).isEmpty());
+            CLinguist::getInstance()->changeLanguage(CLinguist::EN_US);
+            // The load timeout would have shown the network text: nothing changes.
+            QTest::qWait(800 + 500);
+            QCOMPARE(page->viewState(), CWebBrowserWrapperForm::Failed);
+            QCOMPARE(page->loadFailedForm()->textLabel()->text(), text);
+
+            call->m_qstrVoteId = "vote-11";
+            vote.releaseWebPage();
+            QSignalSpy shown(page, &CWebBrowserWrapperForm::sigPageShown);
+            vote.updateWebPage();
+            QVERIFY(shown.wait(kLoadMs));
+            QVERIFY(page->loadFailedForm()->reloadButton()->isVisibleTo(page->loadFailedForm()));
+            QCOMPARE(page->loadFailedForm()->textLabel()->text(),
+                     QString("Failed to load, please check your network."));
+        }
     }
 };
 
