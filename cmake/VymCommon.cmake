@@ -157,8 +157,8 @@ endmacro()
 # A Qt Test program. Without DISPLAY it runs on the offscreen platform; with
 # DISPLAY on an X server of its own (tests/support/own-xserver.sh). OPENBOX
 # registers it a second time as name_openbox, under the openbox window manager
-# on its X server; COMPOSITOR once more as name_xcompmgr, under openbox and the
-# xcompmgr compositor (labels "openbox" and "compositor", run in parallel with
+# on its X server; COMPOSITOR once more as name_picom, under openbox and the
+# picom compositor (labels "openbox" and "compositor", run in parallel with
 # the rest: each has a server of its own).
 function(vym_add_qt_test name)
   cmake_parse_arguments(T "DISPLAY;OPENBOX;COMPOSITOR" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -182,15 +182,26 @@ function(vym_add_qt_test name)
     set(T_TIMEOUT 300)
   endif()
   vym_sanitized_timeout(T_TIMEOUT)
+  # Qt's own watchdog ends a test function after 300 s; a road test's function
+  # on a busy two-core machine may take longer, and CTest's bound is the one
+  # that names the test.
+  math(EXPR function_ms "${T_TIMEOUT} * 1000")
+  list(APPEND env "QTEST_FUNCTION_TIMEOUT=${function_ms}")
+  # Tests that start the real program, a second program or a web engine need
+  # more than one core each; CTest then runs fewer of them side by side.
+  set(cores 1)
+  if(name MATCHES "(_e2e|^tst_web_|^tst_wb_(web|peer)|^tst_coord_|^tst_chat|road|^tst_shell_handover)")
+    set(cores 2)
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT}
-    LABELS "${T_LABELS}")
+    LABELS "${T_LABELS}" PROCESSORS ${cores})
   # Each desktop pass: suffix, option of own-xserver.sh, screenshot folder, labels.
   set(passes)
   if(T_DISPLAY AND T_OPENBOX)
     list(APPEND passes "openbox|--wm|openbox|openbox")
   endif()
   if(T_DISPLAY AND T_COMPOSITOR)
-    list(APPEND passes "xcompmgr|--compositor|openbox-xcompmgr|openbox,compositor")
+    list(APPEND passes "picom|--compositor|openbox-picom|openbox,compositor")
   endif()
   foreach(pass IN LISTS passes)
     string(REPLACE "|" ";" parts "${pass}")
@@ -205,8 +216,9 @@ function(vym_add_qt_test name)
     list(APPEND denv "VYM_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/${shots}")
     add_test(NAME ${name}_${suffix}
       COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own-xserver.sh ${option} $<TARGET_FILE:${name}>)
+    list(APPEND denv "QTEST_FUNCTION_TIMEOUT=${function_ms}")
     set_tests_properties(${name}_${suffix} PROPERTIES ENVIRONMENT "${denv}" TIMEOUT ${T_TIMEOUT}
-      LABELS "${T_LABELS};${labels}")
+      LABELS "${T_LABELS};${labels}" PROCESSORS ${cores})
   endforeach()
 endfunction()
 

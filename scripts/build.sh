@@ -6,6 +6,9 @@ build=${VYM_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup-deps.sh"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+# Without this sloppiness ccache refuses every compile that takes a precompiled
+# header, which is nearly all of ours.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
 fi

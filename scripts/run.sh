@@ -12,8 +12,10 @@ cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 trap "exit 130" INT TERM
 if [ -x "$bin/vym-devserver" ]; then
-  "$bin/vym-devserver" --demo &
+  "$bin/vym-devserver" --demo --net-port 17803 &
   pids+=($!)
+  # The network test of the settings measures against the server's echo responder.
+  export KXSIM_SERVER_LIST=${KXSIM_SERVER_LIST:-127.0.0.1:17803}
   # Meetings of the simulated engine announce the demo server's chat.
   export KXSIM_CHAT_SERVER=${KXSIM_CHAT_SERVER:-ws://127.0.0.1:17801}
   # ... and its web whiteboard page and access tokens (boards sent without the native mode).

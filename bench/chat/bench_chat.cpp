@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "helpers/userconfigutils.h"
+#include "chatbench.h"
 #include "models/callcontroller.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
@@ -31,29 +31,6 @@ const char kGroup[] = "grpBench";
 const int kStored = 10000;
 const int kBurst = 1000;
 
-QProcess server;
-
-QByteArray readLine(int ms = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!server.canReadLine() && t.elapsed() < ms)
-        server.waitForReadyRead(50);
-    return server.readLine().trimmed();
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 QByteArray frame(int seq)
 {
     QJsonObject content{{"type", "txt"}, {"data", QString("burst message %1").arg(seq)}, {"data_version", 1}};
@@ -66,37 +43,15 @@ QByteArray frame(int seq)
 
 int main(int argc, char **argv)
 {
-    const QString root = QDir::tempPath() + "/vym-bench-chat";
-    QDir(root).removeRecursively();
-    QDir().mkpath(root);
-    qputenv("appdata", (root + "/appdata").toLocal8Bit());
+    const QString root = chatbench::prepareUserFolder("vym-bench-chat");
     QApplication app(argc, argv);
-    // Quiet: the figures are the output.
-    qInstallMessageHandler([](QtMsgType t, const QMessageLogContext &, const QString &m) {
-        if (t >= QtWarningMsg && !m.contains("sqlite"))
-            std::fprintf(stderr, "%s\n", qPrintable(m));
-    });
-    kx_app::helpers::CUserConfigUtils::initInstance(QFile::encodeName(root + "/program/TalveskVym").constData());
-
-    server.setProgram(QCoreApplication::applicationDirPath() + "/vym-devserver");
-    server.setArguments({"--control", "--lifetime", "600"});
-    server.start();
-    if (!server.waitForStarted(20000))
+    chatbench::quietLogAndStore(root);
+    chatbench::Server server;
+    const int port = server.start();
+    if (!port)
         return 1;
-    const QByteArray portLine = readLine();
-    const int port = portLine.mid(8).toInt();
-    server.write(QByteArray("history ") + kGroup + " " + QByteArray::number(kStored) + "\n");
-    readLine();
-
-    CLoginManager *lm = CLoginManager::getInstance();
-    lm->initKXSdkManagerInstance();
-    lm->initialize();
-    lm->setDisplayName("Bench");
-    lm->m_loginStatus = enums::LoggedIn;
-    lm->m_userInfo.userId = 1;
-    lm->m_userInfo.featureSupport.chatInConference = true;
-    CELoginManager::initialize(CLoginManager::getInstance());
-    CELoginManager *elm = CELoginManager::getInstance();
+    server.cmd(QByteArray("history ") + kGroup + " " + QByteArray::number(kStored));
+    CELoginManager *elm = chatbench::signInForChat();
 
     // GUI-thread time of each received message, measured around the chat's slot.
     QElapsedTimer slot;
@@ -108,15 +63,11 @@ int main(int argc, char **argv)
     QObject::connect(elm, &CELoginManager::signaleventMessageReciveData,
                      [&] { perMessage << slot.nsecsElapsed() / 1e6; });
 
-    kx::engine::KXChatGroupInfo info;
-    info.chat_addr = QString("ws://127.0.0.1:%1").arg(port).toStdString();
-    info.chat_grp_id = kGroup;
-    elm->sloteventNotifyChatInfo(info);
-    if (!waitFor([&] { return elm->m_eConnectFlag; }, 30000)) {
+    if (!chatbench::joinChat(elm, port, kGroup)) {
         std::fprintf(stderr, "not joined\n");
         return 1;
     }
-    if (!waitFor([&] { return CMirelManager::m_pInstance->getConversationMessageCount(kGroup) >= kStored; },
+    if (!chatbench::waitFor([&] { return CMirelManager::m_pInstance->getConversationMessageCount(kGroup) >= kStored; },
                  120000)) {
         std::fprintf(stderr, "history not stored\n");
         return 1;
@@ -125,7 +76,7 @@ int main(int argc, char **argv)
     QElapsedTimer open;
     open.start();
     chat->show();
-    waitFor([&] { return chat->displayWidget()->messageCount() >= 10; }, 10000);
+    chatbench::waitFor([&] { return chat->displayWidget()->messageCount() >= 10; }, 10000);
     const double openMs = open.nsecsElapsed() / 1e6;
     QCoreApplication::processEvents();
 
@@ -157,7 +108,7 @@ int main(int argc, char **argv)
     server.write(burst);
     QElapsedTimer all;
     all.start();
-    const bool arrived = waitFor([&] { return chat->displayWidget()->messageCount() >= rowsBefore + kBurst; }, 120000);
+    const bool arrived = chatbench::waitFor([&] { return chat->displayWidget()->messageCount() >= rowsBefore + kBurst; }, 120000);
     const double allMs = all.nsecsElapsed() / 1e6;
     probe.stop();
 
@@ -183,7 +134,6 @@ int main(int argc, char **argv)
     chat->hide();
     elm->logout();
     CELoginManager::releaseinstance();
-    server.closeWriteChannel();
-    server.waitForFinished(3000);
+    server.stop();
     return arrived ? 0 : 2;
 }

@@ -1,6 +1,7 @@
 // Messages per second through one worker thread, and the same through a
 // plain mutex + condition variable worker of our own (the baseline), with
 // the ratios printed at the end.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -227,6 +229,52 @@ void BM_ThreadPostLatency(benchmark::State &state)
 }
 BENCHMARK(BM_ThreadPostLatency)->UseRealTime();
 
+// Shared-message posts against the plain queue, batch for batch in turn in
+// one loop: on a shared machine the two Google Benchmark runs above fall into
+// different phases of the load, so their ratio swings far more than the gap.
+// Prints the median time per batch of each and ours as a share of the plain
+// queue's throughput.
+void interleavedSharedPosts(long batch, int rounds)
+{
+    emLogSetHandler(nullptr);
+    Counter ours;
+    ours.setTimer(20);
+    ours.start();
+    PlainWorker plain;
+    std::vector<double> oursMs, plainMs;
+    long oursTotal = 0, plainTotal = 0;
+    auto timed = [](auto &&run) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (int r = 0; r < rounds; ++r) {
+        oursMs.push_back(timed([&] {
+            oursTotal += batch;
+            ours.target = oursTotal;
+            for (long i = 0; i < batch; ++i)
+                ours.postMsg(EMThreadMsg::create(100));
+            ours.waitFor(oursTotal);
+        }));
+        plainMs.push_back(timed([&] {
+            plainTotal += batch;
+            plain.target = plainTotal;
+            for (long i = 0; i < batch; ++i)
+                plain.post(EMThreadMsg::create(100));
+            plain.waitFor(plainTotal);
+        }));
+    }
+    ours.stop();
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double a = median(oursMs), b = median(plainMs);
+    printf("shared-message posts, batch of %ld, %d rounds in turn: ours %.3f ms, plain queue %.3f ms per batch "
+           "(medians); throughput ours / plain %.2f\n",
+           batch, rounds, a, b, b / a);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -247,5 +295,7 @@ int main(int argc, char **argv)
     reporter.ratio("thread queue by id against the payload by value, batch of 100000, time",
                    "BM_ThreadQueueByIdThroughput/100000/real_time", "BM_PlainValueQueueThroughput/100000/real_time");
     reporter.ratio("single-message latency", "BM_ThreadPostLatency/real_time", "BM_PlainPostLatency/real_time");
+    interleavedSharedPosts(1000, 101);
+    interleavedSharedPosts(100000, 21);
     return 0;
 }

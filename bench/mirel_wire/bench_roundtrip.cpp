@@ -37,6 +37,14 @@ namespace {
 
 long threadId() { return long(syscall(SYS_gettid)); }
 
+// Each client publishes to a topic of its own: on a shared topic the server
+// sends every pub to the other clients as well, and a client that is not being
+// measured would pile up the others' frames and be charged with reading them
+// in its own rounds.
+const char *const kOurTopic = "grpBenchOurs";
+const char *const kRawTopic = "grpBenchRaw";
+const char *const kOneTopic = "grpBenchOne";
+
 class Waiter : public EMThread {
 public:
     Waiter() { start(); }
@@ -119,7 +127,7 @@ private:
     void askNext()
     {
         auto pub = std::make_shared<MsgClientPub>();
-        pub->topic = "grpBench";
+        pub->topic = kOurTopic;
         EMWebsocketClient *client;
         {
             std::lock_guard<std::mutex> g(m_lock);
@@ -160,6 +168,28 @@ double cpuSecondsOf(const std::set<long> &tids)
             unsigned long long ns = 0;
             if (fscanf(f, "%llu", &ns) == 1)
                 sum += double(ns) / 1e9;
+            fclose(f);
+        }
+    }
+    return sum;
+}
+
+// Context switches of the given threads so far: each time one slept and was
+// woken, or was put aside. Unlike CPU time, a loaded machine hardly moves it.
+double switchesOf(const std::set<long> &tids)
+{
+    double sum = 0;
+    for (long tid : tids) {
+        char path[64];
+        snprintf(path, sizeof path, "/proc/self/task/%ld/status", tid);
+        if (FILE *f = fopen(path, "r")) {
+            char line[256];
+            while (fgets(line, sizeof line, f)) {
+                long long n = 0;
+                if (sscanf(line, "voluntary_ctxt_switches: %lld", &n) == 1 ||
+                    sscanf(line, "nonvoluntary_ctxt_switches: %lld", &n) == 1)
+                    sum += double(n);
+            }
             fclose(f);
         }
     }
@@ -440,19 +470,19 @@ template <class Client> Ask plainAsk(Client &client, const char *name)
     };
 }
 
-// hi, login as the server's demo account alice, and sub to the bench topic.
-void plainSignIn(const Ask &ask, const std::string &n)
+// hi, login as the server's demo account alice, and sub to the client's own topic.
+void plainSignIn(const Ask &ask, const std::string &n, const std::string &topic)
 {
     ask(R"({"hi": {"id": "h)" + n + R"(", "ver": "0.15.14"}})", "h" + n);
     ask(R"({"login": {"id": "l)" + n + R"(", "scheme": "basic", "secret": "YWxpY2U6YWxpY2UtcHc="}})", "l" + n);
-    ask(R"({"sub": {"id": "s)" + n + R"(", "topic": "grpBench"}})", "s" + n);
+    ask(R"({"sub": {"id": "s)" + n + R"(", "topic": ")" + topic + R"("}})", "s" + n);
 }
 
 struct Figures {
-    double medianUs = 0, p99Us = 0, maxUs = 0, cpuUs = 0;
+    double medianUs = 0, p99Us = 0, maxUs = 0, cpuUs = 0, switches = 0;
 };
 
-Figures figures(std::vector<double> us, double cpu)
+Figures figures(std::vector<double> us, double cpu, double switches)
 {
     std::sort(us.begin(), us.end());
     Figures f;
@@ -460,6 +490,7 @@ Figures figures(std::vector<double> us, double cpu)
     f.p99Us = us[size_t(double(us.size()) * 0.99)];
     f.maxUs = us.back();
     f.cpuUs = cpu * 1e6 / double(us.size());
+    f.switches = switches / double(us.size());
     return f;
 }
 
@@ -499,7 +530,7 @@ int main(int argc, char **argv)
     login->scheme = "basic";
     login->secret = "YWxpY2U6YWxpY2UtcHc="; // alice:alice-pw, the server's demo account
     auto sub = std::make_shared<MsgClientSub>();
-    sub->topic = "grpBench";
+    sub->topic = kOurTopic;
     sub->get.parts = GetQuery::kDesc;
     if (!request(hi) || !request(login) || !request(sub)) {
         fprintf(stderr, "sign-in failed\n");
@@ -514,9 +545,10 @@ int main(int argc, char **argv)
         us.reserve(size_t(rounds));
         const double main0 = cpuSecondsOf({mainThread}), recv0 = cpuSecondsOf({waiter.tid});
         const double cpu0 = cpuSecondsOf(ourThreads);
+        const double sw0 = switchesOf(ourThreads);
         for (int i = 0; i < rounds; ++i) {
             auto pub = std::make_shared<MsgClientPub>();
-            pub->topic = "grpBench";
+            pub->topic = kOurTopic;
             pub->content = content;
             const auto t0 = std::chrono::steady_clock::now();
             if (!request(pub)) {
@@ -528,7 +560,7 @@ int main(int argc, char **argv)
         oursMain += cpuSecondsOf({mainThread}) - main0;
         oursReceiver += cpuSecondsOf({waiter.tid}) - recv0;
         oursAll += cpuSecondsOf(ourThreads) - cpu0;
-        return figures(us, cpuSecondsOf(ourThreads) - cpu0);
+        return figures(us, cpuSecondsOf(ourThreads) - cpu0, switchesOf(ourThreads) - sw0);
     };
 
     // The same rounds asked on the receiver's thread: CPU of all our threads
@@ -537,10 +569,11 @@ int main(int argc, char **argv)
     auto engine = [&]() {
         const double recv0 = cpuSecondsOf({waiter.tid});
         const double cpu0 = cpuSecondsOf(ourThreads);
+        const double sw0 = switchesOf(ourThreads);
         std::vector<double> us = waiter.askRounds(client, rounds, next, content);
         engineReceiver += cpuSecondsOf({waiter.tid}) - recv0;
         engineAll += cpuSecondsOf(ourThreads) - cpu0;
-        return figures(us, cpuSecondsOf(ourThreads) - cpu0);
+        return figures(us, cpuSecondsOf(ourThreads) - cpu0, switchesOf(ourThreads) - sw0);
     };
 
     RawClient raw;
@@ -550,26 +583,27 @@ int main(int argc, char **argv)
     }
     int rawNext = 1000000;
     const Ask rawRequest = plainAsk(raw, "raw client");
-    plainSignIn(rawRequest, "1");
+    plainSignIn(rawRequest, "1", kRawTopic);
     // Ours: the asking thread, the transport's and the receiver's; the plain
     // client's: the asking thread and its service thread.
     ourThreads = allThreads();
     ourThreads.erase(raw.serviceThread());
     rawThreads = {mainThread, raw.serviceThread()};
     // Rounds of a plain client: a pub with a fresh id each, until its ctrl.
-    auto plainRounds = [&](const std::set<long> &threads, int &next, const Ask &ask) {
+    auto plainRounds = [&](const std::set<long> &threads, int &next, const Ask &ask, const std::string &topic) {
         std::vector<double> us;
         us.reserve(size_t(rounds));
         const double cpu0 = cpuSecondsOf(threads);
+        const double sw0 = switchesOf(threads);
         for (int i = 0; i < rounds; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             const std::string id = std::to_string(++next);
-            ask(rawPub(id, "grpBench", content), id);
+            ask(rawPub(id, topic, content), id);
             us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         }
-        return figures(us, cpuSecondsOf(threads) - cpu0);
+        return figures(us, cpuSecondsOf(threads) - cpu0, switchesOf(threads) - sw0);
     };
-    auto plain = [&]() { return plainRounds(rawThreads, rawNext, rawRequest); };
+    auto plain = [&]() { return plainRounds(rawThreads, rawNext, rawRequest, kRawTopic); };
 
     OneThreadClient one;
     if (!one.connect(server.port)) {
@@ -578,20 +612,20 @@ int main(int argc, char **argv)
     }
     int oneNext = 2000000;
     const Ask oneRequest = plainAsk(one, "one-thread client");
-    plainSignIn(oneRequest, "2");
-    auto single = [&]() { return plainRounds(oneThreads, oneNext, oneRequest); };
+    plainSignIn(oneRequest, "2", kOneTopic);
+    auto single = [&]() { return plainRounds(oneThreads, oneNext, oneRequest, kOneTopic); };
 
     // Alternating halves, so a slow phase of the shared machine hits both.
     Figures a1 = ours(), e1 = engine(), b1 = plain(), c1 = single();
     Figures a2 = ours(), e2 = engine(), b2 = plain(), c2 = single();
     Figures e{(e1.medianUs + e2.medianUs) / 2, std::max(e1.p99Us, e2.p99Us), std::max(e1.maxUs, e2.maxUs),
-              (e1.cpuUs + e2.cpuUs) / 2};
+              (e1.cpuUs + e2.cpuUs) / 2, (e1.switches + e2.switches) / 2};
     Figures c{(c1.medianUs + c2.medianUs) / 2, std::max(c1.p99Us, c2.p99Us), std::max(c1.maxUs, c2.maxUs),
-              (c1.cpuUs + c2.cpuUs) / 2};
+              (c1.cpuUs + c2.cpuUs) / 2, (c1.switches + c2.switches) / 2};
     Figures a{(a1.medianUs + a2.medianUs) / 2, std::max(a1.p99Us, a2.p99Us), std::max(a1.maxUs, a2.maxUs),
-              (a1.cpuUs + a2.cpuUs) / 2};
+              (a1.cpuUs + a2.cpuUs) / 2, (a1.switches + a2.switches) / 2};
     Figures b{(b1.medianUs + b2.medianUs) / 2, std::max(b1.p99Us, b2.p99Us), std::max(b1.maxUs, b2.maxUs),
-              (b1.cpuUs + b2.cpuUs) / 2};
+              (b1.cpuUs + b2.cpuUs) / 2, (b1.switches + b2.switches) / 2};
     printf("transport round trip pub -> ctrl over 2x%d rounds: median %.3f ms, p99 %.3f ms, max %.3f ms, "
            "client CPU %.1f us per round trip\n",
            rounds, a.medianUs / 1000.0, a.p99Us / 1000.0, a.maxUs / 1000.0, a.cpuUs);
@@ -608,6 +642,9 @@ int main(int argc, char **argv)
            "client CPU %.1f us per round trip (transport %.1f us, receiver %.1f us)\n",
            e.medianUs / 1000.0, e.p99Us / 1000.0, e.maxUs / 1000.0, e.cpuUs,
            (engineAll - engineReceiver) * 1e6 / (2.0 * rounds), engineReceiver * 1e6 / (2.0 * rounds));
+    printf("context switches per round trip: ours %.2f, asked on the receiver's thread %.2f, plain client %.2f, "
+           "one-thread client %.2f\n",
+           a.switches, e.switches, b.switches, c.switches);
     printf("ratio round trip median: %.2f (against the one-thread client %.2f)\n", a.medianUs / b.medianUs,
            a.medianUs / c.medianUs);
     printf("ratio client CPU per round trip: %.2f (against the one-thread client %.2f)\n", a.cpuUs / b.cpuUs,

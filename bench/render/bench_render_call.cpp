@@ -1,17 +1,22 @@
 // Client-drawn video in a call as the program runs it: the simulated engine
 // delivers BGRA frames of every site and of the local camera; the frame relay
 // hands them to the GUI thread, the router passes each to the main image
-// renderer (one cell per site) or the floating strip's renderer (the local
-// picture), which keep what their cells show of it, as the layout manager does. Run by hand under an X server:
+// renderer (the layout's cells) or the floating strip's renderer (the local
+// picture, and in the strip mode the sites beside the speaker), which keep what
+// their cells show of it, as the layout manager does. The layout is the
+// in-call window's at its default size, and every mode runs in turn (speaker,
+// gallery, strip) unless one is given. Run by hand under an X server:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" build/bin/bench_render_call
-//       [--sites 3] [--fps 15] [--width 640] [--height 360] [--seconds 10] [--mode 0]
-//       [--layout-width 1280] [--layout-height 720]
+//       [--sites 3] [--fps 15] [--width 640] [--height 360] [--seconds 10]
+//       [--mode all|speaker|gallery|strip] [--layout-width 1532] [--layout-height 862]
 //
-// Reports the CPU of the process and, apart, of the simulated engine's own
-// threads (frame making, delivery), the pictures shown per second, the CPU per
-// shown picture without the engine's share, and that against one I420 -> ARGB
-// conversion of a source frame measured in the same run.
+// Reports per mode the CPU of the process and, apart, of the simulated
+// engine's own threads (frame making, delivery), the pictures shown per
+// second, the CPU per shown picture without the engine's share, and that
+// against one I420 -> ARGB conversion of a source frame measured in the same
+// run. bench_render_x11 shows the same pictures in the same places straight
+// through the X server: the yardstick for these figures.
 
 #include <QApplication>
 #include <QDateTime>
@@ -34,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/render/callgeometry.h"
 #include "bench/render/videocost.h"
 #include "engine/kxsdk/kxsim.h"
 #include "engine/kxsdkmanager.h"
@@ -97,19 +103,21 @@ struct Sink : IFrameSink
     bool takeFramePicture(int key, const KXFrame &frame) override { return r->onReceiveFramePicture(key, frame); }
 };
 
-QMap<int, CVideoInfo> cellsFor(int mode, const KXLayoutIndication &ind, QSize size)
+// The renderer's cells for cell rectangles of an indication (the local picture
+// under its own key).
+QMap<int, CVideoInfo> videoCells(const QMap<int, QRectF> &rects, const KXLayoutIndication &ind)
 {
-    const CLayoutArea area = calculateLayoutSize(mode, size.width(), size.height());
-    const CLayoutPlan plan = planLayout(mode, area, ind, false);
     QMap<int, CVideoInfo> cells;
-    for (auto it = plan.cells.cbegin(); it != plan.cells.cend(); ++it) {
-        if (it.key() < 0 || it.key() >= static_cast<int>(KX_MAX_LAYOUT_SITES))
-            continue;
+    for (auto it = rects.cbegin(); it != rects.cend(); ++it) {
         CVideoInfo v;
         v.index = it.key();
-        v.deviceId = static_cast<qint64>(ind.sites[it.key()].device_id);
-        v.siteName = QString::fromStdString(ind.sites[it.key()].name);
         v.rect = it.value();
+        if (it.key() == kLocalKey) {
+            v.siteName = "Me";
+        } else {
+            v.deviceId = static_cast<qint64>(ind.sites[it.key()].device_id);
+            v.siteName = QString::fromStdString(ind.sites[it.key()].name);
+        }
         cells.insert(it.key(), v);
     }
     return cells;
@@ -121,12 +129,15 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     qSetMessagePattern("%{if-warning}%{function} %{message}%{endif}");
-    int mode = enums::GALLERY_MODE;
-    const videocost::CallShape o =
-        videocost::parseCallShape(app.arguments(), [&mode](const QString &k, const QString &v) {
+    QString modeArg;
+    const videocost::CallShape o = videocost::parseCallShape(
+        app.arguments(),
+        [&modeArg](const QString &k, const QString &v) {
             if (k == "--mode")
-                mode = v.toInt();
-        });
+                modeArg = v;
+        },
+        callgeometry::windowShape());
+    const QVector<callgeometry::Mode> modes = callgeometry::modesFor(modeArg);
     const double convertMs = videocost::conversionMs(o.width, o.height);
 
     QTemporaryDir dir;
@@ -148,20 +159,11 @@ int main(int argc, char **argv)
     CLayoutQImageRenderDlg main;
     main.resize(layout);
     main.setLayoutSize(layout);
+    main.applyScale(callgeometry::kWindowScale);
     main.show();
     CLayoutQImageRenderDlg strip;
-    strip.resize(320, 180);
-    strip.setLayoutSize(320, 180);
-    {
-        QMap<int, CVideoInfo> cells;
-        CVideoInfo me;
-        me.index = KX_FRAME_KEY_PREVIEW;
-        me.siteName = "Me";
-        me.rect = QRectF(0, 0, 320, 180);
-        cells.insert(me.index, me);
-        strip.setIndexToVideoInfoMap(cells);
-    }
-    strip.move(0, layout.height() + 40);
+    strip.applyScale(callgeometry::kWindowScale);
+    strip.move(layout.width() + 10, 0);
     strip.show();
 
     const QSet<int> before = threadIds();
@@ -180,7 +182,7 @@ int main(int argc, char **argv)
     router.setSink(CClientFrameRouter::Floating, &stripSink);
     CClientFrameRouter::State state;
     state.callStatus = 5;
-    state.layoutMode = mode;
+    state.layoutMode = modes.first().mode;
     router.setState(state);
 
     quint64 shown = 0;
@@ -188,10 +190,25 @@ int main(int argc, char **argv)
     main.setPaintedSink(count);
     strip.setPaintedSink(count);
 
+    // The surfaces' cells for the mode in force and the latest indication, as
+    // the layout manager and the floating strip set them.
+    KXLayoutIndication indication;
+    auto layOut = [&] {
+        const int mode = router.state().layoutMode;
+        main.setIndexToVideoInfoMap(videoCells(callgeometry::mainCells(mode, indication, layout), indication));
+        QSize stripSize;
+        const QMap<int, QRectF> rects =
+            callgeometry::stripCells(mode, indication, callgeometry::kWindowScale, &stripSize);
+        strip.resize(stripSize);
+        strip.setLayoutSize(stripSize);
+        strip.setIndexToVideoInfoMap(videoCells(rects, indication));
+    };
+
     quint64 delivered = 0;
     QObject::connect(m, &CKXSdkManager::eventLayoutIndication, m, [&](KXLayoutIndication ind) {
+        indication = ind;
         router.setLayoutIndication(ind);
-        main.setIndexToVideoInfoMap(cellsFor(mode, ind, layout));
+        layOut();
     });
     QObject::connect(m, &CKXSdkManager::eventDeliverFrame, m, [&](KXFrame frame) {
         ++delivered;
@@ -209,54 +226,62 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "call did not connect\n");
         return 1;
     }
-    // Warm-up: every source delivers, the renderers' threads start.
-    videocost::runEventsFor(2000);
-    // The engine's threads: those made since it was set up, less the two
-    // renderers' drawing threads.
-    QSet<int> engine = threadIds() - before;
-    engine.remove(static_cast<int>(getpid()));
-    engine.remove(main.drawingThreadId());
-    engine.remove(strip.drawingThreadId());
 
-    shown = 0;
-    delivered = 0;
-    const quint64 copied0 = router.copiedCount();
-    const quint64 taken0 = router.takenCount();
-    const quint64 full0 = main.fullCompositionCount() + strip.fullCompositionCount();
-    const quint64 cells0 = main.cellsDrawnCount() + strip.cellsDrawnCount();
-    const quint64 inPlace0 = main.inPlaceCount() + strip.inPlaceCount();
-    const quint64 repaints0 = main.repaintRequestCount() + strip.repaintRequestCount();
-    const double cpu0 = videocost::processCpuSeconds();
-    const double engine0 = threadsCpuSeconds(engine);
-    const double gui0 = threadCpuSeconds(static_cast<int>(getpid()));
-    const double secs = videocost::runEventsFor(o.seconds * 1000);
-    const double cpu = videocost::processCpuSeconds() - cpu0;
-    const double engineCpu = threadsCpuSeconds(engine) - engine0;
-    const double guiCpu = threadCpuSeconds(static_cast<int>(getpid())) - gui0;
-    const double ours = cpu - engineCpu;
-    const quint64 copied = router.copiedCount() - copied0;
-    const quint64 taken = router.takenCount() - taken0;
-    const quint64 full = main.fullCompositionCount() + strip.fullCompositionCount() - full0;
-    const quint64 cellsDrawn = main.cellsDrawnCount() + strip.cellsDrawnCount() - cells0;
-    const quint64 inPlace = main.inPlaceCount() + strip.inPlaceCount() - inPlace0;
-    const quint64 repaints = main.repaintRequestCount() + strip.repaintRequestCount() - repaints0;
+    for (const callgeometry::Mode &mode : modes) {
+        router.state().layoutMode = mode.mode;
+        layOut();
+        // Warm-up: every source delivers, the renderers' threads start.
+        videocost::runEventsFor(2000);
+        // The engine's threads: those made since it was set up, less the two
+        // renderers' drawing threads.
+        QSet<int> engine = threadIds() - before;
+        engine.remove(static_cast<int>(getpid()));
+        engine.remove(main.drawingThreadId());
+        engine.remove(strip.drawingThreadId());
 
-    double load[3] = {0, 0, 0};
-    getloadavg(load, 3);
-    const double perShownMs = shown ? ours * 1000 / double(shown) : 0.0;
-    std::printf("call: %d sites + self, %dx%d BGRA at %d fps, mode %d, layout %dx%d, %.1f s, load %.1f\n", o.sites,
-                o.width, o.height, o.fps, mode, o.layoutWidth, o.layoutHeight, secs, load[0]);
-    std::printf("  delivered %.1f frames/s, copied whole %.1f/s, taken at cell size %.1f/s, cells drawn %.1f/s, "
-                "whole-picture passes %.1f/s, pictures shown %.1f/s\n",
-                delivered / secs, copied / secs, taken / secs, cellsDrawn / secs, full / secs, shown / secs);
-    std::printf("  drawn straight into the composed picture %.1f/s, repaints %.1f/s\n", inPlace / secs,
-                repaints / secs);
-    std::printf("  CPU: process %.2f%% of a core, simulated engine %.2f%% (%d threads), the rest %.2f%% "
-                "(GUI thread %.2f%%)\n",
-                cpu / secs * 100, engineCpu / secs * 100, engine.size(), ours / secs * 100, guiCpu / secs * 100);
-    std::printf("  CPU per shown picture without the engine %.3f ms; one I420->ARGB conversion of a %dx%d frame "
-                "%.3f ms; ratio %.2f\n",
-                perShownMs, o.width, o.height, convertMs, convertMs > 0 ? perShownMs / convertMs : 0.0);
+        shown = 0;
+        delivered = 0;
+        const quint64 copied0 = router.copiedCount();
+        const quint64 taken0 = router.takenCount();
+        const quint64 full0 = main.fullCompositionCount() + strip.fullCompositionCount();
+        const quint64 cells0 = main.cellsDrawnCount() + strip.cellsDrawnCount();
+        const quint64 inPlace0 = main.inPlaceCount() + strip.inPlaceCount();
+        const quint64 repaints0 = main.repaintRequestCount() + strip.repaintRequestCount();
+        const double cpu0 = videocost::processCpuSeconds();
+        const double engine0 = threadsCpuSeconds(engine);
+        const double gui0 = threadCpuSeconds(static_cast<int>(getpid()));
+        const double secs = videocost::runEventsFor(o.seconds * 1000);
+        const double cpu = videocost::processCpuSeconds() - cpu0;
+        const double engineCpu = threadsCpuSeconds(engine) - engine0;
+        const double guiCpu = threadCpuSeconds(static_cast<int>(getpid())) - gui0;
+        const double ours = cpu - engineCpu;
+        const quint64 copied = router.copiedCount() - copied0;
+        const quint64 taken = router.takenCount() - taken0;
+        const quint64 full = main.fullCompositionCount() + strip.fullCompositionCount() - full0;
+        const quint64 cellsDrawn = main.cellsDrawnCount() + strip.cellsDrawnCount() - cells0;
+        const quint64 inPlace = main.inPlaceCount() + strip.inPlaceCount() - inPlace0;
+        const quint64 repaints = main.repaintRequestCount() + strip.repaintRequestCount() - repaints0;
+
+        double load[3] = {0, 0, 0};
+        getloadavg(load, 3);
+        const double perShownMs = shown ? ours * 1000 / double(shown) : 0.0;
+        std::printf("call: %s (mode %d), %d sites + self, %dx%d BGRA at %d fps, layout %dx%d, strip %dx%d, %.1f s, "
+                    "load %.1f\n",
+                    mode.name, mode.mode, o.sites, o.width, o.height, o.fps, o.layoutWidth, o.layoutHeight,
+                    strip.width(), strip.height(), secs, load[0]);
+        std::printf("  delivered %.1f frames/s, copied whole %.1f/s, taken at cell size %.1f/s, cells drawn %.1f/s, "
+                    "whole-picture passes %.1f/s, pictures shown %.1f/s\n",
+                    delivered / secs, copied / secs, taken / secs, cellsDrawn / secs, full / secs, shown / secs);
+        std::printf("  drawn straight into the composed picture %.1f/s, repaints %.1f/s\n", inPlace / secs,
+                    repaints / secs);
+        std::printf("  CPU: process %.2f%% of a core, simulated engine %.2f%% (%d threads), the rest %.2f%% "
+                    "(GUI thread %.2f%%)\n",
+                    cpu / secs * 100, engineCpu / secs * 100, engine.size(), ours / secs * 100, guiCpu / secs * 100);
+        std::printf("  CPU per shown picture without the engine %.3f ms; one I420->ARGB conversion of a %dx%d frame "
+                    "%.3f ms; ratio %.2f\n",
+                    perShownMs, o.width, o.height, convertMs, convertMs > 0 ? perShownMs / convertMs : 0.0);
+        std::fflush(stdout);
+    }
 
     main.clearAllData();
     strip.clearAllData();

@@ -32,11 +32,12 @@ struct CallShape
     int layoutHeight = 720;
 };
 
-// Reads "--name value" pairs into the shape and hands every other pair to extra.
+// Reads "--name value" pairs into the shape (from defaults) and hands every
+// other pair to extra.
 template <typename Extra>
-CallShape parseCallShape(const QStringList &args, Extra extra)
+CallShape parseCallShape(const QStringList &args, Extra extra, CallShape defaults = CallShape())
 {
-    CallShape o;
+    CallShape o = defaults;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString k = args.at(i);
         const QString value = args.at(i + 1);
