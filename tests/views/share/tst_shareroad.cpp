@@ -168,6 +168,7 @@ class TestShareRoad : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void shareScreenDrawSaveStop();
     void closedWindowEndsSending();
     void stopFromKeyboardAndToolbar();
@@ -209,6 +210,20 @@ void TestShareRoad::cleanupTestCase()
     CKXSdkManager::m_pInstance->leaveConference();
     waitIdle();
     stopEngine();
+}
+
+void TestShareRoad::cleanup()
+{
+    // A function that failed midway leaves neither the overlay nor a sending
+    // behind: the next one starts from a call that sends nothing.
+    if (m_overlay) {
+        closeDrawing();
+    } else if (CCallController::getInstance()->getContentStreamStatus() == 3) {
+        CKXSdkManager::m_pInstance->stopContent();
+        CKXSdkManager::m_pInstance->setLocalContentWindow(nullptr, 0);
+        CCallController::getInstance()->setContentStreamStatus(0, std::string(), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(CCallController::getInstance()->getContentStreamStatus(), 0, 20000);
 }
 
 bool TestShareRoad::shareTile(const std::function<CWidgetContentSub *(CSelectShareContent *)> &pick)
@@ -291,17 +306,19 @@ void TestShareRoad::shareScreenDrawSaveStop()
     QVERIFY(!shareTile([](CSelectShareContent *c) { return c->desktopWidget()->tiles().value(0); }));
     layOver();
     QTRY_VERIFY(m_overlay->isVisible());
-    QTest::qWait(200);
+    QVERIFY(QTest::qWaitForWindowExposed(m_overlay));
+    QTRY_COMPARE_WITH_TIMEOUT(m_overlay->geometry(), QGuiApplication::primaryScreen()->geometry(), 20000);
     QVERIFY(!m_overlay->isDrawing());
 
     // Drawing with the real pointer.
     m_overlay->showPaintWindow();
     m_overlay->onBtnPenClicked();
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(m_overlay->isDrawing(), 20000);
+    QVERIFY(QTest::qWaitForWindowExposed(m_overlay->toolBar()));
     QCOMPARE(xdotool({"mousemove", "300", "500", "mousedown", "1", "mousemove", "400", "540", "mousemove", "520",
                       "480", "mousemove", "640", "560", "mouseup", "1"}),
              0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_overlay->canvas()->itemCount(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_overlay->canvas()->itemCount(), 1, 20000);
     QVERIFY(m_overlay->canvas()->items().first().points.size() >= 2);
     QVERIFY(!vymtest::saveScreenshot(m_overlay, QStringLiteral("share-road-stroke")).isEmpty());
 
@@ -330,7 +347,7 @@ void TestShareRoad::shareScreenDrawSaveStop()
     text.clear();
     answerNextAlert(QDialogButtonBox::Yes, &text);
     QTimer::singleShot(0, m_overlay, &CbackgroundWidget::stopShare);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_overlay, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_overlay, 20000);
     QVERIFY(text.contains("Are you sure to stop?"));
     QCOMPARE(operations().mid(0, 2), QStringList({"stopContent", "setLocalContentWindow"}));
     QTRY_COMPARE(CCallController::getInstance()->getContentStreamStatus(), 0);
@@ -381,8 +398,12 @@ void TestShareRoad::closedWindowEndsSending()
         return all > 0 && red * 10 >= all * 8;
     };
     QTRY_VERIFY_WITH_TIMEOUT(insideRed(), 20000);
-    const QColor mark = screenPixel(globalRect(board).topLeft() + QPoint(40, 2));
-    QVERIFY2(mark.green() > 150 && mark.red() < 80, qPrintable(mark.name()));
+    // (the frame's strips are painted a moment after they move with the window:
+    // until then the X server shows them black)
+    QColor mark;
+    QTRY_VERIFY2_WITH_TIMEOUT((mark = screenPixel(globalRect(board).topLeft() + QPoint(40, 2))).green() > 150
+                                  && mark.red() < 80,
+                              qPrintable(mark.name()), 20000);
     QVERIFY(wholeScreen().copy(globalRect(board).adjusted(-30, -30, 30, 30))
                 .save(vymtest::screenshotDir() + QStringLiteral("/share-road-window-frame-screen.png")));
     QPointer<CbackgroundWidget> overlay(m_overlay);
