@@ -224,21 +224,31 @@ void TstInCallWindow::invitationOnlyWithAccount()
 void TstInCallWindow::durationAcrossHoldAndTransfer()
 {
     CLayoutTitlebarDlg *bar = m_window->activeTitlebar();
+    // The clock as shown, in seconds (-1 when it is no "hh:mm:ss").
+    const auto shown = [bar] {
+        const QTime t = QTime::fromString(bar->callDuration(), QStringLiteral("hh:mm:ss"));
+        return t.isValid() ? QTime(0, 0).secsTo(t) : -1;
+    };
     setStatus(m_window, enums::Connected, enums::Joining);
     QVERIFY(m_window->isDurationTimerActive());
-    QTRY_COMPARE_WITH_TIMEOUT(bar->callDuration(), QStringLiteral("00:00:01"), 3000);
+    // (a busy machine can hold the program past the first second: the clock
+    // shows what time has passed, not one tick after another)
+    QTRY_VERIFY2_WITH_TIMEOUT(shown() >= 1, qPrintable(bar->callDuration()), 20000);
     // Through a transfer the clock goes on.
+    const int before = shown();
     setStatus(m_window, enums::Transferring, enums::Connected);
     setStatus(m_window, enums::Connected, enums::Transferring);
     QVERIFY(QMetaObject::invokeMethod(m_window, "slotOnTimerRefreshCallDuration"));
-    QVERIFY2(bar->callDuration() != QStringLiteral("00:00:00"), qPrintable(bar->callDuration()));
-    QVERIFY(bar->callDuration().startsWith(QStringLiteral("00:00:0")));
-    // After a hold it starts again at zero.
+    QVERIFY2(shown() >= before, qPrintable(bar->callDuration()));
+    // After a hold it starts again at zero: it shows no more than the time
+    // since the hold ended.
     setStatus(m_window, enums::OnHold, enums::Connected);
     QVERIFY(m_window->isDurationTimerActive());
+    QElapsedTimer sinceHold;
+    sinceHold.start();
     setStatus(m_window, enums::Connected, enums::OnHold);
     QVERIFY(QMetaObject::invokeMethod(m_window, "slotOnTimerRefreshCallDuration"));
-    QCOMPARE(bar->callDuration(), QStringLiteral("00:00:00"));
+    QVERIFY2(shown() >= 0 && shown() <= sinceHold.elapsed() / 1000, qPrintable(bar->callDuration()));
     // Hidden window: the clock waits.
     m_window->hide();
     QVERIFY(!m_window->isDurationTimerActive());

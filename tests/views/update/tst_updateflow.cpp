@@ -291,6 +291,10 @@ void TestUpdateFlow::download()
 void TestUpdateFlow::cancelDownload()
 {
     QCOMPARE(m_server.update("size 400000000"), QByteArray("ok"));
+    // Without a digest: the server would hash the 400 MB package before it
+    // answers, which on a busy machine takes longer than the information's
+    // time limit.
+    QCOMPARE(m_server.update("sha none"), QByteArray("ok"));
     QVERIFY(CUpdateGetJson::instance()->sendRequest(m_server.infoUrl()));
     CDownloadManager manager;
     manager.setAllowPlainHttp(true);
