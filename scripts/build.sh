@@ -6,6 +6,9 @@ build=${VYM_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup-deps.sh"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+# Paths below the checkout are hashed relative to it, so a second clone or
+# worktree of the same sources reuses what the first one compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 # Without this sloppiness ccache refuses every compile that takes a precompiled
 # header, which is nearly all of ours.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}

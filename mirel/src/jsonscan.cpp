@@ -1,6 +1,13 @@
 #include "jsonscan.h"
 
+#include <cerrno>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
+#include <string>
 
 #include "em_os.h"
 
@@ -158,8 +165,26 @@ const char *string(const char *p, const char *end, std::string *out)
     return nullptr;
 }
 
+// The parser refuses a number it cannot hold: an integer beyond 64 bits, a
+// real beyond a double's range. So does the scanner, or it would lift a text
+// out of a document the parser refuses as a whole.
+bool representable(const char *begin, const char *end, bool integer)
+{
+    if (integer) {
+        long long v = 0;
+        return std::from_chars(begin, end, v).ec == std::errc();
+    }
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string text(begin, end);
+    errno = 0;
+    const double v = strtod_l(text.c_str(), nullptr, c);
+    return !(errno == ERANGE && std::isinf(v));
+}
+
 const char *number(const char *p, const char *end)
 {
+    const char *const begin = p;
+    bool integer = true;
     if (p < end && *p == '-')
         ++p;
     if (p >= end)
@@ -173,6 +198,7 @@ const char *number(const char *p, const char *end)
         return nullptr;
     }
     if (p < end && *p == '.') {
+        integer = false;
         ++p;
         if (p >= end || *p < '0' || *p > '9')
             return nullptr;
@@ -180,6 +206,7 @@ const char *number(const char *p, const char *end)
             ++p;
     }
     if (p < end && (*p == 'e' || *p == 'E')) {
+        integer = false;
         ++p;
         if (p < end && (*p == '+' || *p == '-'))
             ++p;
@@ -188,7 +215,7 @@ const char *number(const char *p, const char *end)
         while (p < end && *p >= '0' && *p <= '9')
             ++p;
     }
-    return p;
+    return representable(begin, p, integer) ? p : nullptr;
 }
 
 const char *literal(const char *p, const char *end, const char *word)

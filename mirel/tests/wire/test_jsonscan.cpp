@@ -115,4 +115,25 @@ TEST(LiftLarge, MegabytesOfEscapedText)
     EXPECT_EQ(out, text);
 }
 
+// Numbers beside the text: the scanner takes exactly those the parser can
+// hold, so it never lifts a text out of a document the parser refuses (the
+// document would then be read one way here and refused by the parser).
+TEST(LiftNumbers, SameRangeAsTheParser)
+{
+    static const char *const path[] = {"data", "content"};
+    const char *const numbers[] = {
+        "9223372036854775807",  "-9223372036854775808", "9223372036854775808", "-9223372036854775809",
+        "2222222222222222222222222222222222222222221", "1e308", "1e309", "-1.8e308", "1e-400",
+        "0.000001", "123456789012345678901234567890.5",
+    };
+    for (const char *n : numbers) {
+        const std::string doc = std::string("{\"data\": {\"seq\": ") + n + ", \"content\": \"x\"}}";
+        json_t *root = json_loadb(doc.data(), doc.size(), 0, nullptr);
+        const bool parser = root != nullptr;
+        json_decref(root);
+        std::string skeleton, text;
+        EXPECT_EQ(jsonscan::lift(doc.data(), doc.size(), path, 2, skeleton, text), parser) << n;
+    }
+}
+
 } // namespace

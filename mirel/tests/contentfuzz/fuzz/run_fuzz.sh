@@ -28,8 +28,11 @@ data=$here/$target
 mkdir -p "$out/corpus-$target" "$out/artifacts-$target"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
+# libFuzzer reports a finding with exit code 77 unless told otherwise, and 77
+# is what CTest reads as "skipped" (the code this script uses for a missing
+# clang): a crash would pass unseen.
 if compgen -G "$data/regressions/*" >/dev/null; then
-  "$out/$target" -runs=1 "$data"/regressions/*
+  "$out/$target" -error_exitcode=1 -timeout_exitcode=1 -runs=1 "$data"/regressions/*
 fi
-exec "$out/$target" -max_total_time="$budget" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+exec "$out/$target" -error_exitcode=1 -timeout_exitcode=1 -max_total_time="$budget" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
   -artifact_prefix="$out/artifacts-$target/" -print_final_stats=1 "$out/corpus-$target" "$data/seeds"
