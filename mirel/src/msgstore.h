@@ -210,6 +210,10 @@ private:
     bool soundLocked();
     bool moveAsideLocked();
     bool keepInMemoryLocked(const char *whyText);
+    // Moves rows that a file of the earlier layout kept in another
+    // conversation's table to their own (once per file); false when the file
+    // stays as it was.
+    bool migrateLayoutLocked();
     bool updateSendStatusLocked(const std::string &table, const std::string &msgId, int num, int seq, int outcome);
     void report(int problem, const std::string &detail);
 
