@@ -2148,6 +2148,38 @@ bool EMSqlite::republishOwnRow(const std::string &table, int num, const std::str
     return ok && sqlite3_changes(g_db) > 0;
 }
 
+bool EMSqlite::repointSendingRow(const std::string &table, int num, const std::string &msgId)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    Stmt s;
+    const bool ok = s.prepare("UPDATE " + ident(table) + " SET msgId = ? where num = ? and status = 2;") &&
+                    s.text(1, msgId).integer(2, num).run();
+    if (!ok)
+        logProblem("status", "%s() error: %s", STORE_FN(im_update_send_msg_status), dbError());
+    return ok && sqlite3_changes(g_db) > 0;
+}
+
+bool EMSqlite::failSendingRow(const std::string &table, const std::string &msgId)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    if (!isRequestId(msgId))
+        return false;
+    logMsg("%s() msgId: %s, num: %d, seq: %d", STORE_FN(im_update_send_msg_status), msgId.c_str(), 0, -1);
+    auto fail = [&] {
+        Stmt s;
+        return s.prepare("UPDATE " + ident(table) + " SET status = 3 where msgId = ? and status = 2;") &&
+               s.text(1, msgId).run();
+    };
+    bool ok = fail();
+    if (!ok) {
+        logProblem("status", "%s() error: %s", STORE_FN(im_update_send_msg_status), dbError());
+        // The outcome must reach the row, or the message shows "sending" for ever.
+        if (isFileProblem(lastCode()) && keepInMemoryLocked(dbError()))
+            ok = fail();
+    }
+    return ok && sqlite3_changes(g_db) > 0;
+}
+
 int EMSqlite::maxSeq(const std::string &group, const std::vector<std::string> &tables)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);

@@ -129,6 +129,11 @@ public:
     bool settleOwnRow(const std::string &table, int num, int seq);
     // A failed own row published again under a new request id: sending again.
     bool republishOwnRow(const std::string &table, int num, const std::string &msgId);
+    // A row still being sent published under a new request id.
+    bool repointSendingRow(const std::string &table, int num, const std::string &msgId);
+    // The row of that request, while still being sent, is failed; false
+    // when no such row was being sent.
+    bool failSendingRow(const std::string &table, const std::string &msgId);
 
     // The numbering of a conversation: its rows are those whose groupId is
     // `group`, in the tables given (its chat and whiteboard tables, and the
