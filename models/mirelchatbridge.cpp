@@ -88,6 +88,12 @@ int CMirelChatBridge::getConversationMessageCount(const char *conversationId)
     return m ? m->getConversationMessageCount(conversationId) : 0;
 }
 
+int CMirelChatBridge::getMessageStatus(const char *conversationId, int num)
+{
+    CMirelManager *m = CMirelManager::m_pInstance;
+    return m ? m->getMessageStatus(conversationId, num) : -1;
+}
+
 int CMirelChatBridge::getConversationUnreadMessageCount(const char *conversationId)
 {
     CMirelManager *m = CMirelManager::m_pInstance;

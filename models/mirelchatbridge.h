@@ -71,6 +71,8 @@ public:
                                std::vector<em::engine::EMMessageBody> **out);
     void destroyVectorEMMessageBody(std::vector<em::engine::EMMessageBody> *list);
     int getConversationMessageCount(const char *conversationId);
+    // The stored status of a row by its local number; -1 when unknown.
+    int getMessageStatus(const char *conversationId, int num);
     int getConversationUnreadMessageCount(const char *conversationId);
     int getConversationMemberCount(const char *conversationId);
     int getConversationMemberList(const char *conversationId,

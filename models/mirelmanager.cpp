@@ -304,6 +304,19 @@ int CMirelManager::getConversationMessageCount(const char *conversationId)
     return n;
 }
 
+int CMirelManager::getMessageStatus(const char *conversationId, int num)
+{
+    qInfo().noquote() << "conversation_Id:" << u8(conversationId) << ", num:" << num;
+    EM_REQUIRE(-1);
+    em::engine::EMMessageBody row;
+    row.status = -1;
+    // A row of another kind is read as well (result 2): its status counts.
+    const int rst = m_pEMEngine->getOneConversationMessage(conversationId, num, row);
+    const int status = rst == 0 || rst == 2 ? row.status : -1;
+    qInfo() << "done";
+    return status;
+}
+
 int CMirelManager::getConversationUnreadMessageCount(const char *conversationId)
 {
     qInfo().noquote() << "conversation_Id:" << u8(conversationId);

@@ -55,6 +55,9 @@ public:
                                std::vector<em::engine::EMMessageBody> **out);
     void destroyVectorEMMessageBody(std::vector<em::engine::EMMessageBody> *list);
     int getConversationMessageCount(const char *conversationId);
+    // The stored status of the row with that local number (0 sent or read,
+    // 1 unread, 2 being sent, 3 failed); -1 when it cannot be read.
+    int getMessageStatus(const char *conversationId, int num);
     int getConversationUnreadMessageCount(const char *conversationId);
     int getConversationMemberCount(const char *conversationId);
     int getConversationMemberList(const char *conversationId,

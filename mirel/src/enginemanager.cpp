@@ -561,14 +561,44 @@ int EMEngineManager::resendMessage(const char *tableName, int num)
         return 0;
     }
     const std::string drawn = m_engine->nextMessageId();
-    remember(drawn, table, conv);
+    remember(drawn, table, conv, true);
     if (!m_store->republishOwnRow(table, num, drawn)) {
         takeSent(drawn, nullptr);
-        return 4;
+        // The server's copy may have settled the row since it was read:
+        // that is "sent", never "failed".
+        EMMessageBody now;
+        if (m_store->rawRow(table, num, &now) != EM_SQLITE_OK)
+            return 4;
+        if (now.status == EM_MSG_STATUS_READ)
+            return 3;
+        return now.status == EM_MSG_STATUS_SENDING ? 2 : 4;
     }
     if (m_engine->sendMessageAs(drawn, conv, row.content).empty())
         reportSendFailed(table, num, "conversation not joined");
     return 0;
+}
+
+bool EMEngineManager::publishAgainAfterDrop(const std::string &requestId, const SentMessage &sent)
+{
+    static const char kFn[] = "em::engine::EMEngineManager::publishAgainAfterDrop";
+    const int num = m_store->im_request_msg_uuid_in(sent.table, requestId);
+    EMMessageBody row;
+    if (num <= 0 || m_store->rawRow(sent.table, num, &row) != EM_SQLITE_OK || row.status != EM_MSG_STATUS_SENDING)
+        return false;
+    const std::string drawn = m_engine->nextMessageId();
+    remember(drawn, sent.table, row.groupId, true);
+    if (!m_store->repointSendingRow(sent.table, num, drawn)) {
+        takeSent(drawn, nullptr);
+        return false;
+    }
+    MGR_LOG("%s() %s num %d: the connection took it, out again with the rejoin", kFn, sent.table.c_str(), num);
+    // The conversation is detached now: the topic keeps it until it is
+    // attached again (the same client id, so the server keeps one copy).
+    if (m_engine->sendMessageAs(drawn, row.groupId, row.content).empty()) {
+        takeSent(drawn, nullptr);
+        reportSendFailed(sent.table, num, "conversation not joined");
+    }
+    return true;
 }
 
 // A message that could not even be handed to the connection: its row is
@@ -629,10 +659,11 @@ std::vector<std::string> EMEngineManager::tablesOf(const std::string &group)
     return tables;
 }
 
-void EMEngineManager::remember(const std::string &requestId, const std::string &table, const std::string &group)
+void EMEngineManager::remember(const std::string &requestId, const std::string &table, const std::string &group,
+                               bool resent)
 {
     std::lock_guard<std::mutex> g(m_sentLock);
-    m_sent[requestId] = SentMessage{table, group};
+    m_sent[requestId] = SentMessage{table, group, resent};
 }
 
 bool EMEngineManager::takeSent(const std::string &requestId, SentMessage *out)
@@ -1314,9 +1345,17 @@ void EMEngineManager::onEMError(EMError &error)
         SentMessage sent;
         if (!takeSent(error.msgId, &sent))
             sent.table = m_store->im_get_grp();
-        m_store->im_update_send_msg_status_in(sent.table, error.msgId, 0, -1, EM_SEND_FAILED);
-        // Every handler learns which stored message failed.
-        error.num = m_store->im_request_msg_uuid_in(sent.table, error.msgId);
+        // A message the user sent again is not failed by a lost connection:
+        // the rejoin takes it (or the server's copy settles it).
+        if (sent.resent && error.code == 503 && error.reason == "disconnected" &&
+            publishAgainAfterDrop(error.msgId, sent))
+            return;
+        // Every handler learns which stored message failed; a row that is
+        // no longer being sent (the server's copy settled it meanwhile)
+        // did not fail, and no row is named.
+        error.num = m_store->failSendingRow(sent.table, error.msgId)
+                        ? m_store->im_request_msg_uuid_in(sent.table, error.msgId)
+                        : 0;
     }
     if (error.code == 409)
         refreshConversationMemberList();

@@ -130,6 +130,7 @@ private:
     struct SentMessage {
         std::string table;
         std::string group;
+        bool resent = false; // the user's resend of a failed message
     };
     // An event of a conversation whose numbering is not known yet.
     struct Held {
@@ -164,7 +165,12 @@ private:
     std::string chatTableFor(const std::string &group, int type);
     // Every table that may hold rows of a conversation.
     std::vector<std::string> tablesOf(const std::string &group);
-    void remember(const std::string &requestId, const std::string &table, const std::string &group);
+    void remember(const std::string &requestId, const std::string &table, const std::string &group,
+                  bool resent = false);
+    // A resent message whose publication the lost connection took: it goes
+    // out again with the rejoin instead of failing; false when its row is
+    // no longer being sent (settled meanwhile) or it cannot be queued.
+    bool publishAgainAfterDrop(const std::string &requestId, const SentMessage &sent);
     bool takeSent(const std::string &requestId, SentMessage *out);
     void applyAck(EMMessageSendBlock &block, const SentMessage &sent);
     Numbering judge(const std::string &group, const Conversation &c, const EMMessageBody &msg);

@@ -842,9 +842,221 @@ bool EMSqlite::im_open_for_session()
         if (ok)
             report(EM_STORE_RECREATED, m_movedAside);
     }
-    if (ok)
+    if (ok) {
+        // Only a file that passed its check is rewritten.
+        migrateLayoutLocked();
         return true;
+    }
     return keepInMemoryLocked(sqlite3_errstr(m_openCode));
+}
+
+namespace {
+
+// The file's layout, kept in its user_version: 0 as written by earlier
+// versions (every chat message in the table of the conversation joined
+// last), 1 once each conversation's rows stand in its own table.
+const int kLayoutOwnTables = 1;
+
+int userVersion()
+{
+    Stmt s;
+    if (!s.prepare("PRAGMA user_version;") || s.step() != SQLITE_ROW)
+        return -1;
+    return s.colInt(0);
+}
+
+// Whether a table has the chat columns by name (a table of another layout
+// is neither read from nor written to here).
+bool hasChatColumns(const std::string &table)
+{
+    static const char *const kNames[] = {"num",     "groupId", "seq",  "content",   "userId",
+                                         "time",    "status",  "type", "receiveId", "name",
+                                         "msgId",   "category", "externalInfo"};
+    Stmt s;
+    if (!s.prepare("PRAGMA table_info(" + ident(table) + ");"))
+        return false;
+    std::set<std::string> have;
+    while (s.step() == SQLITE_ROW)
+        have.insert(s.col(1));
+    for (const char *n : kNames)
+        if (!have.count(n))
+            return false;
+    return true;
+}
+
+// Conversation ids of this service: "grp" for a group, "usr" for a private
+// conversation. A row naming anything else is not moved on a guess.
+bool isConversationId(const std::string &id)
+{
+    return id.size() > 3 && (id.compare(0, 3, "grp") == 0 || id.compare(0, 3, "usr") == 0);
+}
+
+} // namespace
+
+// A file written before conversations had tables of their own holds the
+// rows of every conversation in the table of the one joined at the time
+// (or in a table named "" when none was). Each row names its conversation
+// (groupId): rows of another conversation move to its table, except a
+// private conversation with a member of the table's meeting, which that
+// meeting's table keeps (as it is written now). Rows that name no
+// conversation stay where they are. The whole move is one transaction:
+// a file that cannot be rewritten stays as it was, readable, and is tried
+// again at the next open.
+bool EMSqlite::migrateLayoutLocked()
+{
+    static const char kFn[] = STORE_FN(migrateLayout);
+    const int version = userVersion();
+    if (version < 0 || version >= kLayoutOwnTables)
+        return version >= 0;
+    if (!exec("BEGIN IMMEDIATE;")) {
+        logErr("%s() %s: cannot begin: %s; tried again at the next open", kFn, m_dbPath.c_str(), dbError());
+        return false;
+    }
+    bool ok = true;
+    int moved = 0, copies = 0, left = 0;
+    struct Row {
+        std::string source;
+        sqlite3_int64 rowid;
+        std::string time;
+    };
+    std::map<std::string, std::vector<Row>> byTarget;
+    std::set<std::string> changedSources;
+    {
+        std::vector<std::string> tables;
+        Stmt t;
+        ok = t.prepare("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid;");
+        while (ok && t.step() == SQLITE_ROW) {
+            const std::string name = t.col(0);
+            if (name.compare(0, 2, "wb") == 0 || name.compare(0, 6, "member") == 0 ||
+                name.compare(0, 7, "sqlite_") == 0)
+                continue;
+            tables.push_back(name);
+        }
+        for (const std::string &table : tables) {
+            if (!ok)
+                break;
+            if (!hasChatColumns(table)) {
+                logMsg("%s() %s is no chat table: left as it is", kFn, table.c_str());
+                continue;
+            }
+            Stmt r;
+            ok = r.prepare("SELECT rowid, groupId, type, time FROM " + ident(table) +
+                           " WHERE typeof(groupId) != 'text' or groupId != ? ORDER BY rowid;");
+            if (!ok)
+                break;
+            r.text(1, table);
+            int rc;
+            while ((rc = r.step()) == SQLITE_ROW) {
+                const std::string group = r.col(1);
+                const bool privateRow = r.colInt(2) == EM_MESSAGE_TYPE_PRIVATE;
+                if (!isConversationId(group)) {
+                    ++left;
+                    continue;
+                }
+                if (privateRow && !table.empty() && isMember(table, group))
+                    continue; // a member's private row: the meeting's table keeps it
+                byTarget[group].push_back(Row{table, r.colInt64(0), r.col(3)});
+            }
+            if (rc != SQLITE_DONE)
+                ok = false;
+        }
+    }
+    for (auto &target : byTarget) {
+        if (!ok)
+            break;
+        const std::string &to = target.first;
+        // The rows of one conversation from several tables, in the order
+        // they were said (the time texts are UTC in one form).
+        std::stable_sort(target.second.begin(), target.second.end(),
+                         [](const Row &a, const Row &b) { return a.time < b.time; });
+        const std::string point = "SAVEPOINT " + ident("move_" + to) + ";";
+        if (!exec(point)) {
+            ok = false;
+            break;
+        }
+        bool targetOk = createMessageTable(to) && hasChatColumns(to);
+        int num = targetOk ? countLocked(to) : 0;
+        int movedHere = 0, copiesHere = 0;
+        for (const Row &row : target.second) {
+            if (!targetOk)
+                break;
+            // The same message is there already (the same sender, numbering
+            // and text): the copy goes, nothing is lost.
+            Stmt dup;
+            targetOk = dup.prepareCached("SELECT 1 FROM " + ident(to) + " AS t, " + ident(row.source) +
+                                   " AS s WHERE s.rowid = ? and s.seq != 0 and t.groupId = s.groupId and "
+                                   "t.seq = s.seq and t.userId = s.userId and t.content = s.content Limit 1;");
+            if (!targetOk)
+                break;
+            dup.int64(1, row.rowid);
+            const int found = dup.step();
+            if (found != SQLITE_ROW && found != SQLITE_DONE) {
+                targetOk = false;
+                break;
+            }
+            if (found == SQLITE_DONE) {
+                Stmt ins;
+                targetOk = ins.prepareCached("INSERT INTO " + ident(to) +
+                                       "(num, groupId, seq, content, userId, time, status, type, receiveId, name, "
+                                       "msgId, category, externalInfo) SELECT ?, groupId, seq, content, userId, "
+                                       "time, status, type, receiveId, name, msgId, category, externalInfo FROM " +
+                                       ident(row.source) + " WHERE rowid = ?;") &&
+                           ins.integer(1, num + 1).int64(2, row.rowid).run() && sqlite3_changes(g_db) == 1;
+                if (!targetOk)
+                    break;
+                ++num;
+                ++movedHere;
+            } else {
+                ++copiesHere;
+            }
+            Stmt del;
+            targetOk = del.prepareCached("DELETE FROM " + ident(row.source) + " WHERE rowid = ?;") &&
+                       del.int64(1, row.rowid).run();
+        }
+        if (targetOk) {
+            exec("RELEASE " + ident("move_" + to) + ";");
+            moved += movedHere;
+            copies += copiesHere;
+            for (const Row &row : target.second)
+                changedSources.insert(row.source);
+        } else {
+            // This conversation's rows stay where they were; the others move.
+            logErr("%s() rows of %s cannot move (%s): left where they are", kFn, to.c_str(), dbError());
+            exec("ROLLBACK TO " + ident("move_" + to) + ";");
+            exec("RELEASE " + ident("move_" + to) + ";");
+            left += int(target.second.size());
+        }
+        forgetTables();
+    }
+    // A table that gave rows away is numbered 1..n again in its order, so
+    // that the next row's number (count + 1) is no number already taken.
+    for (const std::string &source : changedSources) {
+        if (!ok)
+            break;
+        ok = exec("CREATE TEMP TABLE IF NOT EXISTS mirel_renumber(id INTEGER PRIMARY KEY, n INTEGER);") &&
+             exec("DELETE FROM temp.mirel_renumber;") &&
+             exec("INSERT INTO temp.mirel_renumber(id, n) SELECT rowid, row_number() OVER (ORDER BY rowid) FROM " +
+                  ident(source) + ";") &&
+             exec("UPDATE " + ident(source) +
+                  " AS s SET num = (SELECT n FROM temp.mirel_renumber WHERE id = s.rowid) WHERE num IS NOT "
+                  "(SELECT n FROM temp.mirel_renumber WHERE id = s.rowid);");
+    }
+    if (ok && !changedSources.empty())
+        ok = exec("DROP TABLE IF EXISTS temp.mirel_renumber;");
+    if (ok)
+        ok = exec("PRAGMA user_version = " + std::to_string(kLayoutOwnTables) + ";");
+    forgetTables();
+    if (!ok || !exec("COMMIT;")) {
+        logErr("%s() %s cannot be rewritten (%s): left as it was, tried again at the next open", kFn,
+               m_dbPath.c_str(), dbError());
+        exec("ROLLBACK;");
+        forgetTables();
+        return false;
+    }
+    logMsg("%s() %s: %d rows moved to their own conversation's table, %d copies dropped, %d rows left where "
+           "they were",
+           kFn, m_dbPath.c_str(), moved, copies, left);
+    return true;
 }
 
 int EMSqlite::im_sqlite_close()
@@ -1933,6 +2145,38 @@ bool EMSqlite::republishOwnRow(const std::string &table, int num, const std::str
                     s.text(1, msgId).integer(2, num).run();
     if (!ok)
         logProblem("status", "%s() error: %s", STORE_FN(im_update_send_msg_status), dbError());
+    return ok && sqlite3_changes(g_db) > 0;
+}
+
+bool EMSqlite::repointSendingRow(const std::string &table, int num, const std::string &msgId)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    Stmt s;
+    const bool ok = s.prepare("UPDATE " + ident(table) + " SET msgId = ? where num = ? and status = 2;") &&
+                    s.text(1, msgId).integer(2, num).run();
+    if (!ok)
+        logProblem("status", "%s() error: %s", STORE_FN(im_update_send_msg_status), dbError());
+    return ok && sqlite3_changes(g_db) > 0;
+}
+
+bool EMSqlite::failSendingRow(const std::string &table, const std::string &msgId)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    if (!isRequestId(msgId))
+        return false;
+    logMsg("%s() msgId: %s, num: %d, seq: %d", STORE_FN(im_update_send_msg_status), msgId.c_str(), 0, -1);
+    auto fail = [&] {
+        Stmt s;
+        return s.prepare("UPDATE " + ident(table) + " SET status = 3 where msgId = ? and status = 2;") &&
+               s.text(1, msgId).run();
+    };
+    bool ok = fail();
+    if (!ok) {
+        logProblem("status", "%s() error: %s", STORE_FN(im_update_send_msg_status), dbError());
+        // The outcome must reach the row, or the message shows "sending" for ever.
+        if (isFileProblem(lastCode()) && keepInMemoryLocked(dbError()))
+            ok = fail();
+    }
     return ok && sqlite3_changes(g_db) > 0;
 }
 

@@ -129,6 +129,11 @@ public:
     bool settleOwnRow(const std::string &table, int num, int seq);
     // A failed own row published again under a new request id: sending again.
     bool republishOwnRow(const std::string &table, int num, const std::string &msgId);
+    // A row still being sent published under a new request id.
+    bool repointSendingRow(const std::string &table, int num, const std::string &msgId);
+    // The row of that request, while still being sent, is failed; false
+    // when no such row was being sent.
+    bool failSendingRow(const std::string &table, const std::string &msgId);
 
     // The numbering of a conversation: its rows are those whose groupId is
     // `group`, in the tables given (its chat and whiteboard tables, and the
@@ -210,6 +215,10 @@ private:
     bool soundLocked();
     bool moveAsideLocked();
     bool keepInMemoryLocked(const char *whyText);
+    // Moves rows that a file of the earlier layout kept in another
+    // conversation's table to their own (once per file); false when the file
+    // stays as it was.
+    bool migrateLayoutLocked();
     bool updateSendStatusLocked(const std::string &table, const std::string &msgId, int num, int seq, int outcome);
     void report(int problem, const std::string &detail);
 

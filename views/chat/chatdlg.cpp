@@ -702,9 +702,19 @@ void CChatDlg::sloteventMessageSendSucceed(EMMessageSendBlock &messageBlock)
 
 void CChatDlg::sloteventEMError(EMError &err)
 {
-    if (err.type == 7)
+    if (err.type == 7) {
+        // The report of an attempt made before the message was sent again
+        // (or before the server's copy settled it) can arrive after that:
+        // only a row that is failed now shows failed.
+        const int status = err.num > 0 && m_pBridge
+                               ? m_pBridge->getMessageStatus(m_pBridge->groupId().c_str(), err.num)
+                               : -1;
+        if (status >= 0 && status != kFailedStatus) {
+            qInfo() << "failure report of an earlier attempt, row" << err.num << "status" << status;
+            return;
+        }
         emit signal_sendMessageStatus(err.num, false);
-    else if (err.type == kStoreProblem)
+    } else if (err.type == kStoreProblem)
         showStoreProblem(err.code);
 }
 

@@ -160,8 +160,9 @@ private:
     // one the server has already.
     static constexpr int kResendStillSending = 2;
     static constexpr int kResendAlreadySent = 3;
-    // The status of a received message not yet read.
+    // The status of a received message not yet read, and of a failed own one.
     static constexpr int kUnreadStatus = 1;
+    static constexpr int kFailedStatus = 3;
     static constexpr int kStoreRecreated = 1;
     static constexpr int kStoreInMemory = 2;
     void showStoreProblem(int problem);

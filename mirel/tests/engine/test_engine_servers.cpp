@@ -190,6 +190,64 @@ INSTANTIATE_TEST_SUITE_P(Servers, ResendTest, ::testing::Values(true, false),
                              return i.param ? "ServerKnowsTheId" : "ServerStoresTwice";
                          });
 
+// A message sent again is caught by a drop once more: the server stores it
+// and the connection goes before the answer. From the resend on its row is
+// sending until the rejoin sends it again or the server's copy settles it:
+// no second failure names it, and it stays one row, sent.
+class ResendDropTest : public ServerBehaviour, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResendDropTest, ResentRowIsNotFailedByTheNextDrop)
+{
+    const bool serverDedupes = GetParam();
+    ASSERT_EQ(server.cmd(serverDedupes ? "dedupe on" : "dedupe off"), "ok");
+    joinMeeting("grpResendDrop");
+    ASSERT_EQ(server.cmd("fault pub storedrop"), "ok");
+    ASSERT_EQ(server.cmd("refuse on"), "ok");
+    ASSERT_FALSE(engine->sendMessage(EM_MESSAGE_CATEGORY_CHAT, "grpResendDrop", "caught twice").empty());
+    auto failures = [&](int num) {
+        int n = 0;
+        for (auto &e : rec.errors)
+            n += e.type == 7 && (num == 0 ? e.num > 0 : e.num == num);
+        return n;
+    };
+    ASSERT_TRUE(rec.waitFor([&] { return failures(0) > 0; })) << "the send did not fail";
+    const int num = rec.locked([&] {
+        for (auto &e : rec.errors)
+            if (e.type == 7 && e.num > 0)
+                return e.num;
+        return 0;
+    });
+    // Sent again while the connection is down. The fault stays: the resend
+    // goes out with the rejoin and is caught like the first send.
+    ASSERT_EQ(resendEMMessage(engine, "grpResendDrop", num), 0);
+    ASSERT_EQ(server.cmd("refuse off"), "ok");
+    ASSERT_EQ(server.cmd("wait pub 2 30000").rfind("ok", 0), 0u) << "the resend did not go out";
+    ASSERT_EQ(server.cmd("fault pub none"), "ok");
+    // Settled, and the second drop told (its lost publications are
+    // reported before the lost connection itself).
+    ASSERT_TRUE(rec.waitFor([&] {
+        int drops = 0;
+        for (auto &e : rec.errors)
+            drops += e.type == 8;
+        for (auto &a : rec.acks)
+            if (a.num == num)
+                return drops >= 2;
+        return false;
+    }, 60000)) << "the resent row was not settled";
+    EXPECT_EQ(rec.locked([&] { return failures(num); }), 1) << "the resent row was failed again";
+    auto stored = rows("grpResendDrop");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].status, 0);
+    EXPECT_GT(stored[0].seq, 0);
+    if (serverDedupes)
+        EXPECT_EQ(onServer("grpResendDrop"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ResendDropTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                             return i.param ? "ServerKnowsTheId" : "ServerStoresTwice";
+                         });
+
 // A restart of the server, three ways: it keeps its messages and numbers,
 // it keeps them but numbers them anew from 1, or it comes back empty and
 // numbers from 1. Nothing new is dropped, nothing stored is shown twice, and

@@ -3,7 +3,9 @@
 // as text, the private target's fall-back, chat ranges, send keys and the host
 // menu; screenshots of the window on its own and merged.
 
+#include <QDeadlineTimer>
 #include <QFrame>
+#include <QThread>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +78,7 @@ private slots:
     void storeProblemNotice();
     void pagingThroughHistory();
     void sendingStates();
+    void resentRowGoesStraightToSent();
     void unreadWhileHiddenAndPeerMarkup();
     void targetChooserListsMembers();
     void privateTargetFallsBackToAll();
@@ -268,6 +271,63 @@ void TstChatDlg::sendingStates()
     chat()->inputEdit()->clear();
     chat()->on_pBt_send_clicked();
     QCOMPARE(list->messageCount(), before);
+}
+
+// A failed message sent again goes from sending to sent. The report of its
+// failed first attempt can still be on its way when the resend goes out
+// (its row was read failed from the store, as a catch-up reads it again):
+// it does not turn the row failed again, and the message stays one row.
+// Every state the row shows is watched, also on a row built anew for it.
+void TstChatDlg::resentRowGoesStraightToSent()
+{
+    chat()->show();
+    CDisplayWidget *list = chat()->displayWidget();
+    auto status = [](int num) { return CMirelManager::m_pInstance->getMessageStatus(kGroup, num); };
+    QCOMPARE(m_server.cmd("fault pub code 500"), QByteArray("ok"));
+    const int before = stored();
+    chat()->inputEdit()->setPlainText("second time lucky");
+    chat()->on_pBt_send_clicked();
+    QCOMPARE(stored(), before + 1);
+    const int num = list->messages().last().num;
+    // The refusal reaches the store before the window hears of it; the
+    // window is read again meanwhile (no event is handled in between).
+    QDeadlineTimer refused(20000);
+    while (status(num) != 3 && !refused.hasExpired())
+        QThread::msleep(2);
+    QCOMPARE(status(num), 3);
+    QCOMPARE(m_server.cmd("fault pub none"), QByteArray("ok"));
+    em::engine::EMMessagesReceived done;
+    done.groupId = kGroup;
+    chat()->sloteventAllMessagesReceived(done);
+    auto rowOf = [&](int n) -> CDisplayItemWidget * {
+        for (int i = 0; i < list->messageCount(); ++i)
+            if (list->messages().at(i).num == n)
+                return list->rowAt(i);
+        return nullptr;
+    };
+    CDisplayItemWidget *row = rowOf(num);
+    QVERIFY(row && row->isFailed() && row->resendButton()->isVisibleTo(row));
+
+    QVector<int> states;
+    const QMetaObject::Connection watching =
+        connect(list, &CDisplayWidget::rowSendStateShown, this, [&](int n, int state) {
+            if (n == num)
+                states.append(state);
+        });
+    QTest::mouseClick(row->resendButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(status(num) == 0 && !states.isEmpty() &&
+                                 states.last() == CDisplayItemWidget::SendSucceeded,
+                             20000);
+    disconnect(watching);
+    QCOMPARE(states.first(), int(CDisplayItemWidget::SendSending));
+    QVERIFY2(!states.contains(CDisplayItemWidget::SendFailed), "the resent row showed failed");
+    int rows = 0;
+    for (const CChatMessageInfo &info : list->messages())
+        rows += info.num == num;
+    QCOMPARE(rows, 1);
+    QCOMPARE(stored(), before + 1);
+    row = rowOf(num);
+    QVERIFY(row && !row->isSending() && !row->isFailed() && !row->resendButton()->isVisibleTo(row));
 }
 
 void TstChatDlg::unreadWhileHiddenAndPeerMarkup()

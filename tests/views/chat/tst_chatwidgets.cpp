@@ -79,6 +79,8 @@ private slots:
     void rowWidthsAndPrivateLabels();
     void rowSendingStates();
     void listPagingRowAndSendOutcomes();
+    void outcomesBeforeTheRow_data();
+    void outcomesBeforeTheRow();
     void listWheelAsksAtTwentyFifthNotch();
     void inputHandsBackEmojiCharacters();
 
@@ -351,6 +353,42 @@ void TstChatWidgets::rowSendingStates()
     other->showSending();
     QVERIFY(!other->isSending());
     QVERIFY(!other->sendingLabel());
+}
+
+void TstChatWidgets::outcomesBeforeTheRow_data()
+{
+    QTest::addColumn<QList<bool>>("outcomes"); // reported before the row is shown
+    QTest::addColumn<int>("status");           // the row's stored status when it is read
+    QTest::addColumn<bool>("failed");          // the row shows failed, with its resend button
+    QTest::newRow("acknowledged") << QList<bool>{true} << 2 << false;
+    QTest::newRow("failed") << QList<bool>{false} << 3 << true;
+    QTest::newRow("failed, then settled") << QList<bool>{false, true} << 0 << false;
+    QTest::newRow("sent, then failed") << QList<bool>{true, false} << 3 << true;
+}
+
+// The outcome of a send can come before its row is shown (the list was
+// being read again): the row shows the last outcome told, a failure too.
+void TstChatWidgets::outcomesBeforeTheRow()
+{
+    QFETCH(QList<bool>, outcomes);
+    QFETCH(int, status);
+    QFETCH(bool, failed);
+    CDisplayWidget list;
+    list.resize(400, 300);
+    list.show();
+    for (bool success : outcomes)
+        list.slot_sendMessageStatus(7, success);
+    list.appendMessage(record(7, "2021-03-04T05:00:00Z", "a", 1, status));
+    CDisplayItemWidget *row = list.rowAt(0);
+    QVERIFY(!row->isSending());
+    QCOMPARE(row->isFailed(), failed);
+    QCOMPARE(row->resendButton()->isVisibleTo(row), failed);
+    // A success told later still turns it sent.
+    list.slot_sendMessageStatus(7, true);
+    QVERIFY(!row->isFailed());
+    QVERIFY(!row->resendButton()->isVisibleTo(row));
+    if (failed)
+        QCOMPARE(list.pendingCount(), 0);
 }
 
 void TstChatWidgets::listPagingRowAndSendOutcomes()

@@ -379,6 +379,7 @@ void CDisplayItemWidget::showSending()
     m_sendTimer.start(10000);
     m_bSending = true;
     m_bFailed = false;
+    emit sendStateShown(SendSending);
 }
 
 void CDisplayItemWidget::onSendTimeout()
@@ -388,6 +389,7 @@ void CDisplayItemWidget::onSendTimeout()
     m_movie->stop();
     m_sendingLabel->hide();
     m_resendButton->setVisible(!m_bResent);
+    emit sendStateShown(SendSlow);
 }
 
 void CDisplayItemWidget::onResendClicked()
@@ -414,6 +416,7 @@ void CDisplayItemWidget::showSendFailed()
     m_bSending = false;
     m_bFailed = !m_bResent;
     m_sendTimer.stop();
+    emit sendStateShown(SendFailed);
 }
 
 void CDisplayItemWidget::showSendSucceeded()
@@ -426,6 +429,7 @@ void CDisplayItemWidget::showSendSucceeded()
     m_bSending = false;
     m_bFailed = false;
     m_sendTimer.stop();
+    emit sendStateShown(SendSucceeded);
 }
 
 void CDisplayItemWidget::slotOnLanguageChanged()

@@ -36,6 +36,8 @@ public:
     void showSending();
     void showSendFailed();
     void showSendSucceeded();
+    // What an own row shows of its send, as sendStateShown tells it.
+    enum SendState { SendSending = 1, SendFailed = 2, SendSucceeded = 3, SendSlow = 4 };
 
     // For tests and the list.
     QString timeText() const { return m_timeText; }
@@ -71,6 +73,9 @@ signals:
     // The resend button of a failed own message: send it again to its
     // conversation (the same message; the row shows it sending again).
     void resendRequested(const QString &conversationId, const QString &text);
+    // An own row shows a send state (SendState): sending, failed, sent, or
+    // still sending past the send timer (the resend button shown).
+    void sendStateShown(int state);
 
 public slots:
     void slotOnLanguageChanged();

@@ -49,6 +49,8 @@ CDisplayItemWidget *CDisplayWidget::buildRow(QListWidgetItem *item, const CChatM
             [this, num](const QString &conversationId, const QString &text) {
                 emit signal_resendMessage(num, conversationId, text);
             });
+    connect(row, &CDisplayItemWidget::sendStateShown, this,
+            [this, num](int state) { emit rowSendStateShown(num, state); });
     row->setTimeVisible(timeShown);
     row->setFixedWidth(qMax(1, m_listWidget->viewport()->width()));
     item->setSizeHint(row->adjustSize(m_scale));
@@ -79,8 +81,13 @@ void CDisplayWidget::appendMessages(const QVector<CChatMessageInfo> &infos)
         QListWidgetItem *item = m_listWidget->item(first + i);
         CDisplayItemWidget *row = buildRow(item, info, shown);
         if (m_pendingItems.contains(info.num) && info.num > 0 && !m_pendingItems.value(info.num)) {
-            // The outcome came before the row.
+            // The outcome came before the row: a failure shows as one (and
+            // is kept, so that a later success still turns the row sent).
             m_pendingItems.remove(info.num);
+            if (m_earlyFailures.remove(info.num)) {
+                row->showSendFailed();
+                m_pendingItems.insert(info.num, item);
+            }
         } else if (info.status == 2) {
             row->showSending();
             m_pendingItems.insert(info.num, item);
@@ -145,10 +152,18 @@ void CDisplayWidget::slot_sendMessageStatus(int uuId, bool success)
 {
     if (m_pendingItems.contains(uuId)) {
         QListWidgetItem *item = m_pendingItems.value(uuId);
-        // A placeholder (outcome before its row) has no row to change yet.
+        // A placeholder (outcome before its row) has no row to change yet;
+        // the latest outcome is the one the row will show.
         auto *row = item ? qobject_cast<CDisplayItemWidget *>(m_listWidget->itemWidget(item)) : nullptr;
-        if (!row)
+        if (!row) {
+            if (!item) {
+                if (success)
+                    m_earlyFailures.remove(uuId);
+                else
+                    m_earlyFailures.insert(uuId);
+            }
             return;
+        }
         if (success) {
             row->showSendSucceeded();
             m_pendingItems.remove(uuId);
@@ -157,6 +172,10 @@ void CDisplayWidget::slot_sendMessageStatus(int uuId, bool success)
         }
     } else if (uuId > 0) {
         m_pendingItems.insert(uuId, nullptr);
+        if (success)
+            m_earlyFailures.remove(uuId);
+        else
+            m_earlyFailures.insert(uuId);
     }
 }
 
@@ -186,6 +205,7 @@ void CDisplayWidget::clearMessages()
     m_listWidget->clear();
     m_messages.clear();
     m_pendingItems.clear();
+    m_earlyFailures.clear();
     m_bSeeMoreShown = false;
 }
 

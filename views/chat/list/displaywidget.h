@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QSet>
 #include <QVector>
 #include <QWidget>
 
@@ -48,6 +49,9 @@ signals:
     void signal_messageShowMore();
     // A failed own message's resend button was clicked (num: its local number).
     void signal_resendMessage(int num, const QString &conversationId, const QString &text);
+    // The row of own message num shows a send state (CDisplayItemWidget::SendState),
+    // also a row built anew for the same message.
+    void rowSendStateShown(int num, int state);
 
 public slots:
     void slot_sendMessageStatus(int uuId, bool success);
@@ -65,6 +69,8 @@ private:
     QListWidget *m_listWidget = nullptr;
     QVector<CChatMessageInfo> m_messages;
     QMap<int, QListWidgetItem *> m_pendingItems;
+    // Outcomes that came before their rows: the failed ones.
+    QSet<int> m_earlyFailures;
     int m_wheelCount = 0;
     bool m_bSeeMoreShown = false;
     double m_scale = 1.0;
