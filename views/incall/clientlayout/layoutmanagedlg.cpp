@@ -1,5 +1,6 @@
 #include "views/incall/clientlayout/layoutmanagedlg.h"
 #include "views/common/celldrawing.h"
+#include "app/windowtitles.h"
 #include "views/common/windowplacement.h"
 
 #include <QDebug>
@@ -202,6 +203,7 @@ void CLayoutManageDlg::setupUi()
     setObjectName(QStringLiteral("CLayoutManageDlg"));
     resize(953, 488);
     setWindowTitle(QStringLiteral("Dialog"));
+    CWindowTitleKeeper::setPurpose(this, tr("Meeting video"));
     auto *h = new QHBoxLayout(this);
     h->setObjectName(QStringLiteral("horizontalLayout"));
     h->setSpacing(0);
