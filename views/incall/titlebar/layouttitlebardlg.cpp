@@ -184,14 +184,18 @@ void CLayoutTitlebarDlg::showEvent(QShowEvent *event)
     qInfo() << "isVisible:" << isVisible();
     m_widgetScale.init(width(), height(), this);
     CBaseScaleDlg::showEvent(event);
-    logButtonPlacesLater(this, {{"network", m_pBtnNetworkQuality}});
+    logButtonPlacesLater(this, {{"network", m_pBtnNetworkQuality},
+                                {"fullscreen", m_pBtnFullScreen},
+                                {"fullscreen exit", m_pBtnFullScreen_Exit}});
 }
 
 void CLayoutTitlebarDlg::moveEvent(QMoveEvent *event)
 {
     m_widgetScale.init(width(), height(), this);
     CBaseScaleDlg::moveEvent(event);
-    logButtonPlacesLater(this, {{"network", m_pBtnNetworkQuality}});
+    logButtonPlacesLater(this, {{"network", m_pBtnNetworkQuality},
+                                {"fullscreen", m_pBtnFullScreen},
+                                {"fullscreen exit", m_pBtnFullScreen_Exit}});
 }
 
 void CLayoutTitlebarDlg::applyScale(double scale)
