@@ -90,6 +90,7 @@ public:
         QProcessEnvironment env = signinroad::programEnvironment(dir);
         env.insert("VYM_SECRET_STORE", "off");
         env.insert("QT_SCALE_FACTOR", scaleFactor);
+        this->scaleFactor = scaleFactor.toDouble();
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(dir);
         program.setProcessChannelMode(QProcess::MergedChannels);
@@ -165,7 +166,8 @@ public:
         QPoint at;
         for (auto it = re.globalMatch(output().mid(from)); it.hasNext();) {
             const auto match = it.next();
-            at = QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+            // The program reports in its own units; the screen counts pixels.
+            at = QPoint(qRound(match.captured(1).toInt() * scaleFactor), qRound(match.captured(2).toInt() * scaleFactor));
         }
         return at;
     }
@@ -174,6 +176,7 @@ public:
     static constexpr const char *kPassword = "Demo@2024";
 
     QString dir;
+    double scaleFactor = 1;
     QProcess program;
     QString signIn;
     QString meeting;

@@ -175,6 +175,7 @@ class TstInCallDesktopE2E : public QObject
 private slots:
     void initTestCase();
     void titlesOfManagedWindows();
+    void floatingWindowsInEveryState_data();
     void floatingWindowsInEveryState();
 };
 
@@ -225,10 +226,19 @@ void TstInCallDesktopE2E::titlesOfManagedWindows()
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join('\n')));
 }
 
+void TstInCallDesktopE2E::floatingWindowsInEveryState_data()
+{
+    QTest::addColumn<QString>("scaleFactor");
+    QTest::newRow("1x") << "1";
+    QTest::newRow("1.5x") << "1.5";
+}
+
 // The self view, the chat button and the toolbar through the window's states.
 void TstInCallDesktopE2E::floatingWindowsInEveryState()
 {
-    DemoMeeting m("incall_desktop_states");
+    QFETCH(QString, scaleFactor);
+    const QString tag = QTest::currentDataTag();
+    DemoMeeting m("incall_desktop_states_" + tag, scaleFactor);
     QVERIFY2(m.join(), qPrintable(m.log()));
     QVERIFY2(QTest::qWaitFor([&] { return shareNotBackground(grabScreen(), m.cells) > 0.3; }, 15000),
              qPrintable(m.log()));
@@ -246,9 +256,9 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
     auto settle = [&](const QString &state) {
         Reading r;
         if (!QTest::qWaitFor([&] { return good(r = read(m)); }, 15000))
-            failed << r.row(state);
-        table << r.row(state);
-        grabScreen().save(vymtest::screenshotDir() + "/incall_desktop_" + desktop() + "_" + state + ".png");
+            failed << r.row(tag + " " + state);
+        table << r.row(tag + " " + state);
+        grabScreen().save(vymtest::screenshotDir() + "/incall_desktop_" + desktop() + "_" + tag + "_" + state + ".png");
     };
     auto waitWindow = [&](const std::function<bool(const QRect &)> &shape) {
         return QTest::qWaitFor([&] { return shape(signinroad::windowGeometry(m.meeting)); }, 20000);
