@@ -11,6 +11,7 @@
 #include "app/singleapplication.h"
 #include "app/startup.h"
 #include "app/urljoinconfargsparser.h"
+#include "app/windowtitles.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 #include "platform/sessionbus.h"
@@ -74,6 +75,8 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     QFont font(QStringLiteral("Microsoft YaHei"), 9);
     app.setFont(font);
+    // Every window a user sees named by what it is, in task bars and switchers.
+    app.installEventFilter(new kx_app::CWindowTitleKeeper(&app));
 
     qInfo().noquote() << "Cached log:" << CStartupLog::take();
 

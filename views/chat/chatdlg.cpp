@@ -12,6 +12,7 @@
 #include <QtDebug>
 
 #include "app/linguist.h"
+#include "app/windowtitles.h"
 #include "custom_controls/clickedlabel.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
@@ -259,6 +260,7 @@ void CChatDlg::buildForm()
 void CChatDlg::retranslateForm()
 {
     setWindowTitle(QCoreApplication::translate("CChatDlgClass", "CChatDlg"));
+    CWindowTitleKeeper::setPurpose(this, tr("Chat"));
     m_labelTitle->setText(QCoreApplication::translate("CChatDlgClass", "Chat"));
     m_labelTips->setText(
         QCoreApplication::translate("CChatDlgClass", "Network unavailable. Please check and try again."));

@@ -12,6 +12,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "models/callcontroller.h"
+#include "platform/x11keepabove.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/layout/incalllayoutmanager.h"
 #include "views/panels/calls/callinvitewidget.h"
@@ -19,6 +20,7 @@
 #include "views/panels/calls/callwaitingwidget.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
 #include "views/incall/window/ownedwindows.h"
+#include "views/common/buttonplaces.h"
 
 namespace kx_app::views {
 
@@ -68,7 +70,7 @@ void CLayoutBackgroundDlg::slotOnWinFullScreenExit()
     else
         fixGeometry(this, m_rectBeforeFullScreen);
     m_pWgtTitleBar->show();
-    m_pBtnMin->show();
+    m_pBtnMin->setVisible(canMinimise());
     if (m_bMaximized) {
         m_pBtnMax->hide();
         m_pBtnRestore->show();
@@ -142,8 +144,28 @@ QRect CLayoutBackgroundDlg::filledArea() const
     return QRect();
 }
 
+void CLayoutBackgroundDlg::logWindowButtonPlaces()
+{
+    logButtonPlacesLater(this, {{"minimise", m_pBtnMin}, {"maximise", m_pBtnMax}, {"restore", m_pBtnRestore}});
+}
+
+bool CLayoutBackgroundDlg::canMinimise()
+{
+    // Only a window manager iconifies and gives the user a way back (task
+    // bar, window list). Without one a minimised window stays on the screen,
+    // empty, and nothing brings it back: minimise is then not offered.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    return platform::CX11KeepAbove::windowManagerRunning();
+}
+
 void CLayoutBackgroundDlg::slotOnWinMin()
 {
+    if (!canMinimise()) {
+        qInfo() << "No window manager: the window stays as it is";
+        m_pBtnMin->hide();
+        return;
+    }
     QWidget *w = m_pLayoutManager->widget();
     qInfo() << "manager visible:" << w->isVisible();
     if (w->isVisible())
@@ -184,6 +206,7 @@ void CLayoutBackgroundDlg::resizeEvent(QResizeEvent *event)
     }
     placeVisibleOverlays();
     CBaseScaleDlg::resizeEvent(event);
+    logWindowButtonPlaces();
 }
 
 void CLayoutBackgroundDlg::changeEvent(QEvent *event)
@@ -248,6 +271,9 @@ void CLayoutBackgroundDlg::showEvent(QShowEvent *event)
         return;
     }
     CBaseScaleDlg::showEvent(event);
+    if (!m_bFullScreen)
+        m_pBtnMin->setVisible(canMinimise());
+    logWindowButtonPlaces();
     QWindow *win = windowHandle();
     if (win && !win->findChild<CWhenExposed *>(QString(), Qt::FindDirectChildrenOnly))
         new CWhenExposed(win, [this] { keepVideoAbove(); });

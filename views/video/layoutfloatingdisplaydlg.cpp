@@ -7,6 +7,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include "app/windowtitles.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "views/video/layoutopenglrenderdlg.h"
@@ -72,6 +73,7 @@ void CLayoutFloatingDisplayDlg::setupUi()
     setObjectName(QStringLiteral("CLayoutFloatingDisplayDlg"));
     resize(260, 300);
     setWindowTitle(tr("Dialog"));
+    CWindowTitleKeeper::setPurpose(this, tr("Self view"));
     m_pVerticalLayout = new QVBoxLayout(this);
     m_pVerticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     m_pVerticalLayout->setSpacing(0);

@@ -113,14 +113,16 @@ inline void bannerBadValues(Subject &s)
     QVERIFY(b->label()->styleSheet().contains("rgb(255, 255, 255)"));
 }
 
-// Made once on the toolbar, rescaled with the manager, dropped on request.
+// Made once on the video area, rescaled with the manager, dropped on request.
+// Not on the toolbar: that hides while the pointer rests, and a window manager
+// stacks the bar with its owner only while the owner is mapped.
 inline void chatBar(Subject &s)
 {
     QVERIFY(!s.side()->chatBar());
     s.chatBarVisible(true);
     CChatHotGroup *group = s.side()->chatBar();
     QVERIFY(group);
-    QCOMPARE(group->parent(), s.toolbar());
+    QCOMPARE(group->parent(), s.manager());
     s.chatBarVisible(true);
     QCOMPARE(s.side()->chatBar(), group);
     s.setScale(1.5);

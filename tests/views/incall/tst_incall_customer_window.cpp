@@ -10,6 +10,7 @@
 
 #include "incallfixture.h"
 #include "platform/x11inputshape.h"
+#include "platform/x11keepabove.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
 #include "views/incall/layout/incalllayoutmanager.h"
@@ -77,6 +78,7 @@ private slots:
     void hangUpOverTheVideo();
     void cancelPinnedStaysInside_data();
     void cancelPinnedStaysInside();
+    void toolbarStaysAboveWhenCallResumes();
 };
 
 void TstInCallCustomerWindow::initTestCase()
@@ -132,6 +134,40 @@ void TstInCallCustomerWindow::hangUpOverTheVideo()
     // A real click on Hang Up reaches it (on a bare server the window mapped last
     // would take it): the leave question comes up.
     QCOMPARE(clickAt(globalCentre(hangUp)), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(toolbar->findChild<kx_app::views::AlertDlg *>()
+                                 && toolbar->findChild<kx_app::views::AlertDlg *>()->isVisible(),
+                             20000);
+    toolbar->findChild<kx_app::views::AlertDlg *>()->hide();
+    QVERIFY(endCall());
+}
+
+// A call that comes back from hold shows the video area again while it is
+// already shown. Raised on its own it would lie over its toolbar on a bare
+// server, which stacks exactly as asked: a click on Hang Up would land on the
+// video. Read from the X server's own stacking, on both desktops.
+void TstInCallCustomerWindow::toolbarStaysAboveWhenCallResumes()
+{
+    ScaledWindow window(1.0);
+    const LeaveAtEnd leave;
+    QVERIFY(shownInMeeting(window));
+    QWidget *video = window.layoutManager()->widget();
+    CLayoutToolbarDlg *toolbar = window.layoutManager()->getToolbarDlg();
+    QTRY_VERIFY_WITH_TIMEOUT(video->isVisible() && toolbar->isVisible() && toolbar->windowHandle()->isExposed(),
+                             20000);
+    auto toolbarAbove = [&] {
+        bool known = false;
+        const bool above = kx_app::platform::CX11KeepAbove::isAbove(toolbar->winId(), video->winId(), &known);
+        return known && above;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(toolbarAbove(), 20000);
+    cc()->m_previousCallStatus = enums::OnHold;
+    cc()->m_callStatus = enums::Connected;
+    QVERIFY(QMetaObject::invokeMethod(&window, "slotOnCallStatusChanged", Qt::DirectConnection,
+                                      Q_ARG(kx_app::models::enums::CallStatus, enums::Connected)));
+    // The X server has carried out every request once a round trip returns.
+    QTRY_VERIFY_WITH_TIMEOUT(toolbarAbove(), 20000);
+    QVERIFY(saveScreen(window, "incall-customer-toolbar-after-resume"));
+    QCOMPARE(clickAt(globalCentre(toolbar->hangupButton())), 0);
     QTRY_VERIFY_WITH_TIMEOUT(toolbar->findChild<kx_app::views::AlertDlg *>()
                                  && toolbar->findChild<kx_app::views::AlertDlg *>()->isVisible(),
                              20000);

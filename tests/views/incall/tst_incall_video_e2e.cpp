@@ -13,143 +13,16 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "demomeeting.h"
 #include "signinroad.h"
 #include "testsupport.h"
 
 namespace {
 
-const char *const kServer = "demo.vymora.test";
-const char *const kPassword = "Demo@2024";
 // The "Audio Mode" item of the More menu, in window units.
 constexpr double kAudioItemY = 638;
 
-QString readText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-int colourDistance(QRgb a, QRgb b)
-{
-    return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
-}
-
-// Share of the sampled pixels of the rectangle whose distance to the colour
-// is above (far) or below (near) the limit.
-double shareByDistance(const QImage &image, const QRect &rect, QRgb colour, int limit, bool far)
-{
-    int total = 0;
-    int counted = 0;
-    for (int y = rect.top(); y <= rect.bottom(); y += 4) {
-        for (int x = rect.left(); x <= rect.right(); x += 4) {
-            if (!image.rect().contains(x, y))
-                continue;
-            ++total;
-            const int d = colourDistance(image.pixel(x, y), colour);
-            if (far ? d > limit : d < limit)
-                ++counted;
-        }
-    }
-    return total ? double(counted) / total : 0.0;
-}
-
-// Share of the pixels of the rectangle that differ clearly from the plain
-// dark background of the video area (0x101112).
-double shareNotBackground(const QImage &image, const QRect &rect)
-{
-    return shareByDistance(image, rect, qRgb(0x10, 0x11, 0x12), 40, true);
-}
-
-// Share of the sampled pixels of the rectangle close to the colour.
-double shareOfColour(const QImage &image, const QRect &rect, QRgb colour)
-{
-    return shareByDistance(image, rect, colour, 12, false);
-}
-
-QImage grabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
-
-// Moves the pointer in small steps over the point, which shows the bars of
-// client-drawn video.
-void wakeBars(const QPoint &at)
-{
-    for (int dx : {0, 20, 40, 60}) {
-        signinroad::xdotool({"mousemove", "--sync", QString::number(at.x() + dx), QString::number(at.y())});
-        QTest::qWait(80);
-    }
-    QTest::qWait(500);
-}
-
-// The program started with its own folders, signed in with the demo account and
-// joined to the demo meeting; false with the reason in the test log.
-class DemoMeeting
-{
-public:
-    explicit DemoMeeting(const QString &name, const QString &scaleFactor = "1")
-        : dir(vymtest::testRoot() + "/" + name)
-    {
-        QDir(dir).removeRecursively();
-        QDir().mkpath(dir);
-        QProcessEnvironment env = signinroad::programEnvironment(dir);
-        env.insert("VYM_SECRET_STORE", "off");
-        env.insert("QT_SCALE_FACTOR", scaleFactor);
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(dir);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.setStandardOutputFile(dir + "/output.txt");
-    }
-    ~DemoMeeting()
-    {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-    }
-
-    bool join()
-    {
-        program.start(QCoreApplication::applicationDirPath() + "/TalveskVym", QStringList());
-        if (!program.waitForStarted(10000))
-            return false;
-        QString signIn;
-        if (!QTest::qWaitFor([&] { return !(signIn = signinroad::visibleWindow("Vymora")).isEmpty(); }, 20000)
-            || !QTest::qWaitFor([&] { return output().contains("Output screens info:"); }, 20000))
-            return false;
-        signinroad::xdotool({"windowfocus", "--sync", signIn});
-        if (!signinroad::signInAccount(kServer, "demo", kPassword) || !signinroad::joinFromHome("1000001"))
-            return false;
-        // A window manager may map the window again as it takes it over.
-        if (!QTest::qWaitFor([&] { return !(meeting = signinroad::visibleWindow("Vymora - Meeting")).isEmpty(); },
-                             20000))
-            return false;
-        // On a busy machine the window may still be placed or sized when it
-        // first shows: take its geometry once two readings agree.
-        g = signinroad::windowGeometry(meeting);
-        for (int i = 0; i < 25; ++i) {
-            QTest::qWait(200);
-            const QRect again = signinroad::windowGeometry(meeting);
-            if (again == g)
-                break;
-            g = again;
-        }
-        s = g.width() / 1280.0;
-        // The video area below the title strip, without the bars over its top
-        // and bottom.
-        cells = QRect(g.x() + 2, g.y() + int(100 * s), g.width() - 4, g.height() - int(200 * s));
-        return g.width() > 0 && g.height() > 0;
-    }
-    // A point of the window in its 1280-unit coordinates.
-    QPoint at(double x, double y) const { return QPoint(g.x() + int(x * s), g.y() + int(y * s)); }
-    QString output() const { return readText(dir + "/output.txt"); }
-    QString journal() const { return readText(dir + "/journal.txt"); }
-    QString log() const { return output().right(3000); }
-
-    QString dir;
-    QProcess program;
-    QString meeting;
-    QRect g;
-    double s = 1;
-    QRect cells;
-};
+using namespace demomeeting;
 
 } // namespace
 
@@ -287,15 +160,7 @@ void TstInCallVideoE2E::stopVideoShowsCameraOff()
                 n += colourDistance(screen.pixel(x, y), qRgb(0xb4, 0xb8, 0xbf)) < 16 ? 1 : 0;
         return n;
     };
-    const auto reportedCamera = [&m] {
-        const QRegularExpression re(QStringLiteral("camera button at (\\d+),(\\d+)"));
-        QPoint at;
-        for (auto it = re.globalMatch(m.output()); it.hasNext();) {
-            const auto match = it.next();
-            at = QPoint(match.captured(1).toInt(), match.captured(2).toInt());
-        }
-        return at;
-    };
+    const auto reportedCamera = [&m] { return m.reportedButton("camera"); };
     const int before = faceInk();
     wakeBars(m.cells.center());
     QVERIFY2(QTest::qWaitFor([&] { return !reportedCamera().isNull(); }, 10000), qPrintable(m.log()));

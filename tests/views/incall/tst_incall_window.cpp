@@ -416,6 +416,18 @@ void TstInCallWindow::minimiseHidesManager()
 {
     setStatus(m_window, enums::Connected, enums::Joining);
     QVERIFY(m_window->layoutManager()->widget()->isVisible());
+    if (qEnvironmentVariable("VYM_TEST_DESKTOP", "bare") == QLatin1String("bare")) {
+        // Nothing would bring a minimised window back without a window
+        // manager: minimise is not offered, and the window keeps its video.
+        QVERIFY(!m_window->minButton()->isVisible());
+        QVERIFY(m_window->maxButton()->isVisible());
+        m_window->minButton()->click();
+        QVERIFY(!m_window->isMinimized());
+        QVERIFY(m_window->layoutManager()->widget()->isVisible());
+        setStatus(m_window, enums::Idle);
+        return;
+    }
+    QVERIFY(m_window->minButton()->isVisible());
     m_window->minButton()->click();
     QVERIFY(!m_window->layoutManager()->widget()->isVisible());
     // A user restores a window the window manager has already taken away; on a

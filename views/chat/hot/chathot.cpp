@@ -15,6 +15,7 @@
 #include <QtDebug>
 
 #include "app/linguist.h"
+#include "app/windowtitles.h"
 #include "helpers/peertext.h"
 #include "helpers/userconfigutils.h"
 #include "views/chat/chatdlg.h"
@@ -43,6 +44,7 @@ CChatHot::CChatHot(QWidget *parent) : CBaseScaleWgt(parent)
 {
     setParent(parent);
     setObjectName(QStringLiteral("CChatHot"));
+    kx_app::CWindowTitleKeeper::setPurpose(this, tr("Chat messages"));
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
     // A message arriving must not take the focus: under a window manager that

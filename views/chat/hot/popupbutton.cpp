@@ -1,5 +1,6 @@
 #include "views/chat/hot/popupbutton.h"
 #include "views/common/seethroughshape.h"
+#include "app/windowtitles.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -10,6 +11,7 @@ CPopUpButton::CPopUpButton(QWidget *parent) : CBaseScaleWgt(parent)
     setParent(parent);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+    kx_app::CWindowTitleKeeper::setPurpose(this, tr("Chat"));
     // A message arriving must not take the focus: under a window manager that
     // would close an open menu or interrupt what the user types.
     setAttribute(Qt::WA_ShowWithoutActivating);

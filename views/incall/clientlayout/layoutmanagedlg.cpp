@@ -1,5 +1,6 @@
 #include "views/incall/clientlayout/layoutmanagedlg.h"
 #include "views/common/celldrawing.h"
+#include "app/windowtitles.h"
 #include "views/common/windowplacement.h"
 
 #include <QDebug>
@@ -202,6 +203,7 @@ void CLayoutManageDlg::setupUi()
     setObjectName(QStringLiteral("CLayoutManageDlg"));
     resize(953, 488);
     setWindowTitle(QStringLiteral("Dialog"));
+    CWindowTitleKeeper::setPurpose(this, tr("Meeting video"));
     auto *h = new QHBoxLayout(this);
     h->setObjectName(QStringLiteral("horizontalLayout"));
     h->setSpacing(0);
@@ -219,7 +221,7 @@ void CLayoutManageDlg::setupUi()
 
 void CLayoutManageDlg::initPageCtrls()
 {
-    QWidget *owner = floatingOwner();
+    QWidget *owner = videoOwner();
     auto makePage = [this, owner](const char *wgtName, const char *btnName, QPushButton **button) {
         auto *w = new QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint);
         w->setObjectName(QString::fromLatin1(wgtName));
@@ -253,7 +255,7 @@ void CLayoutManageDlg::initPageCtrls()
 void CLayoutManageDlg::setCompanions(CLayoutCompanions *companions)
 {
     m_pCompanions = companions;
-    QWidget *owner = floatingOwner();
+    QWidget *owner = videoOwner();
     for (QWidget *w : {m_pWgtPreviousPage, m_pWgtNextPage})
         w->setParent(owner, Qt::SplashScreen | Qt::FramelessWindowHint);
     if (m_pCompanions)
@@ -266,6 +268,16 @@ QWidget *CLayoutManageDlg::floatingOwner() const
 {
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
     return toolbar ? toolbar : const_cast<CLayoutManageDlg *>(this);
+}
+
+QWidget *CLayoutManageDlg::videoOwner() const
+{
+    // The video area, not the toolbar: an X11 window manager keeps a window
+    // above its owner (WM_TRANSIENT_FOR) only while the owner is mapped, and
+    // the toolbar hides whenever the pointer rests. Owned by a hidden toolbar
+    // the self view became a window of its own, which a maximised or full-
+    // screen meeting window, or a click on the video, covered.
+    return const_cast<CLayoutManageDlg *>(this);
 }
 
 void CLayoutManageDlg::installEventFilter4Windows(QObject *filter)
@@ -774,12 +786,12 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIn
     case enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE:
         m_pFloatingDlg->clearSites();
         m_pFloatingDlg->redrawCells();
-        setFloatingParent(floatingOwner());
+        setFloatingParent(videoOwner());
         break;
     case enums::NEW_SPEAKER_MODE:
         m_pFloatingDlg->setSites(floating);
         m_pFloatingDlg->redrawCells();
-        setFloatingParent(floatingOwner());
+        setFloatingParent(videoOwner());
         break;
     case enums::PREFERRED_CONTENT_MODE:
     case enums::PREFERRED_WHITEBOARD_MODE:
@@ -789,7 +801,7 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIn
         break;
     case enums::CONTENT_ONLY_MODE:
     case enums::WHITEBOARD_ONLY_MODE:
-        setFloatingParent(floatingOwner());
+        setFloatingParent(videoOwner());
         m_pFloatingDlg->setSites(floating);
         m_pFloatingDlg->redrawCells();
         break;

@@ -232,6 +232,9 @@ private:
     void updateRouterState();
     bool parentVisibleAndNotMinimized() const;
     QWidget *floatingOwner() const;
+    // Owner of the windows that float over the video for the whole call
+    // (self view, page buttons).
+    QWidget *videoOwner() const;
     void resetForCallEnd();
     void initSideWindows();
     layoutlogic::AudioModeSteps audioModeSteps();

@@ -138,9 +138,11 @@ void CInCallSideWindows::setChatBarVisible(bool visible)
         return;
     }
     if (!m_pChatBar) {
-        QWidget *owner = m_hooks.toolbar();
+        // Owned by the video area, which stays mapped for the whole call: a
+        // window manager stacks the bar with its owner only while that owner
+        // is mapped, and the toolbar hides whenever the pointer rests.
         auto *chat = qobject_cast<CChatDlg *>(m_pChatSource.data());
-        m_pChatBar = new CChatHotGroup(owner ? owner : m_hooks.videoArea(), chat);
+        m_pChatBar = new CChatHotGroup(m_hooks.videoArea(), chat);
         if (chat) {
             connect(chat, &CChatDlg::signal_ConfChatOptions, m_pChatBar, &CChatHotGroup::slot_ConfChatOptions);
             connect(chat, &CChatDlg::signal_hotMessageInfo, m_pChatBar, &CChatHotGroup::slot_hotMessageInfo);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/linguist.h"
+#include "app/windowtitles.h"
 #include "custom_controls/clickedlabel.h"
 #include "helpers/generalutils.h"
 #include "views/panels/overlay/recanimationlabel.h"
@@ -115,6 +116,7 @@ CLayoutStatusDlg::~CLayoutStatusDlg()
 void CLayoutStatusDlg::retranslateUi()
 {
     setWindowTitle(QCoreApplication::translate("CLayoutStatusDlg", "Dialog"));
+    CWindowTitleKeeper::setPurpose(this, tr("Meeting status"));
     m_pLblRecordText->setText(QCoreApplication::translate("CLayoutStatusDlg", "Recording"));
     m_pLblLiveText->setText(QCoreApplication::translate("CLayoutStatusDlg", "Live On"));
     m_pLblCancelPinnedVideo->setText(QCoreApplication::translate("CLayoutStatusDlg", "Cancel pinned video"));

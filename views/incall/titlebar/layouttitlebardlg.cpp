@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "engine/kxsdkmanager.h"
+#include "app/windowtitles.h"
 #include "helpers/appconfigutils.h"
 #include "views/common/buttonplaces.h"
 #include "views/incall/incallrules.h"
@@ -54,6 +55,7 @@ CLayoutTitlebarDlg::~CLayoutTitlebarDlg()
 void CLayoutTitlebarDlg::buildUi()
 {
     setObjectName(QStringLiteral("CLayoutTitlebarDlg"));
+    CWindowTitleKeeper::setPurpose(this, tr("Meeting information"));
     resize(1233, 40);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(40);
@@ -182,14 +184,18 @@ void CLayoutTitlebarDlg::showEvent(QShowEvent *event)
     qInfo() << "isVisible:" << isVisible();
     m_widgetScale.init(width(), height(), this);
     CBaseScaleDlg::showEvent(event);
-    logButtonPlacesLater(this, {{"network", m_pBtnNetworkQuality}});
+    logButtonPlacesLater(this, {{"network", m_pBtnNetworkQuality},
+                                {"fullscreen", m_pBtnFullScreen},
+                                {"fullscreen exit", m_pBtnFullScreen_Exit}});
 }
 
 void CLayoutTitlebarDlg::moveEvent(QMoveEvent *event)
 {
     m_widgetScale.init(width(), height(), this);
     CBaseScaleDlg::moveEvent(event);
-    logButtonPlacesLater(this, {{"network", m_pBtnNetworkQuality}});
+    logButtonPlacesLater(this, {{"network", m_pBtnNetworkQuality},
+                                {"fullscreen", m_pBtnFullScreen},
+                                {"fullscreen exit", m_pBtnFullScreen_Exit}});
 }
 
 void CLayoutTitlebarDlg::applyScale(double scale)

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/linguist.h"
+#include "app/windowtitles.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "models/callcontroller.h"
@@ -131,6 +132,7 @@ CLayoutToolbarDlg::~CLayoutToolbarDlg()
 void CLayoutToolbarDlg::buildUi()
 {
     setObjectName(QStringLiteral("CLayoutToolbarDlg"));
+    CWindowTitleKeeper::setPurpose(this, tr("Meeting toolbar"));
     resize(1233, 64);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMinimumHeight(64);
