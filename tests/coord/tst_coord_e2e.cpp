@@ -555,7 +555,7 @@ void TestMainRoad::tokenSignInThenJoinLinks()
     QVERIFY(QTest::qWaitFor(
         [&] {
             signIn = windowsOf(run, "Vymora").value(0);
-            prompt = windowsOf(run, "Dialog").value(0);
+            prompt = windowsOf(run, "Vymora - Join meeting").value(0);
             return !signIn.isEmpty() && !prompt.isEmpty();
         },
         10000));

@@ -111,7 +111,7 @@ public:
     // The display-name prompt of a link join, confirmed as it stands ("Guest").
     bool confirmDisplayName()
     {
-        const QString dialog = waitForWindow("Dialog");
+        const QString dialog = waitForWindow("Vymora - Join meeting");
         if (dialog.isEmpty())
             return false;
         signinroad::xdotool({"windowfocus", "--sync", dialog});

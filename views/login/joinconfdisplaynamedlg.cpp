@@ -12,6 +12,7 @@
 #include "models/loginmanager.h"
 #include "views/home/homeactions.h"
 #include "views/home/homelogic.h"
+#include "app/windowtitles.h"
 
 namespace kx_app::views {
 
@@ -27,6 +28,7 @@ CJoinConfDisplayNameDlg::CJoinConfDisplayNameDlg(models::CLoginManager *login, C
     , m_pActions(actions)
 {
     setObjectName(QStringLiteral("CJoinConfDisplayNameDlg"));
+    CWindowTitleKeeper::setPurpose(this, tr("Join meeting"));
     ui->setupUi(this, QStringLiteral("m_pBtnJoinConf_Video"));
     m_pEditConfNumber = new CClearLine(ui->widget_ConfNumber);
     m_pEditConfNumber->setObjectName(QStringLiteral("m_pEditConfNumber"));

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "app/windowtitles.h"
 
 namespace kx_app::views {
 
@@ -14,6 +15,7 @@ CSafeSecretPromptDlg::CSafeSecretPromptDlg(QWidget *parent) : CBaseScaleDlg(pare
 {
     setObjectName(QStringLiteral("CSafeSecretPromptDlg"));
     setWindowTitle(QStringLiteral("Dialog"));
+    CWindowTitleKeeper::setPurpose(this, tr("Security notice"));
     resize(311, 439);
     auto *verticalLayout = new QVBoxLayout(this);
     verticalLayout->addSpacerItem(new QSpacerItem(20, 291, QSizePolicy::Minimum, QSizePolicy::Fixed));

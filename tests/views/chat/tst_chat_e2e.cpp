@@ -294,7 +294,7 @@ void TstChatE2E::megabyteMessageShownCutThenWhole()
     signinroad::click(reportedButton(run, "more"));
     QTRY_VERIFY_WITH_TIMEOUT(!reportedButton(run, "more chat").isNull(), 10000);
     signinroad::click(reportedButton(run, "more chat"));
-    const QString chatWindow = run.waitForWindow("CChatDlg");
+    const QString chatWindow = run.waitForWindow("Vymora - Chat");
     QVERIFY2(!chatWindow.isEmpty(), qPrintable(run.output().right(3000)));
     QTRY_VERIFY_WITH_TIMEOUT(!reportedButton(run, "chat whole message").isNull(), 30000);
     screenshot("chat_e2e_megabyte_row_top");

@@ -211,7 +211,7 @@ void TestLoginRoads::securityNoticeBeforeAutomaticSignIn()
     Program program("security_notice");
     QVERIFY(program.prepareOwnFolder({{"ShowLoginWarning", "true"}}));
     QVERIFY(program.start());
-    const QString notice = program.waitForWindow("Dialog");
+    const QString notice = program.waitForWindow("Vymora - Security notice");
     QVERIFY2(!notice.isEmpty(), qPrintable(program.output().right(3000)));
     Program::screenshot("login_e2e_7_security_notice");
     // The start-up waits for the notice: no automatic sign-in yet.

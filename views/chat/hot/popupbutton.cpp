@@ -11,7 +11,7 @@ CPopUpButton::CPopUpButton(QWidget *parent) : CBaseScaleWgt(parent)
     setParent(parent);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
-    kx_app::CWindowTitleKeeper::setPurpose(this, tr("Chat"));
+    kx_app::CWindowTitleKeeper::setPurpose(this, tr("Chat button"));
     // A message arriving must not take the focus: under a window manager that
     // would close an open menu or interrupt what the user types.
     setAttribute(Qt::WA_ShowWithoutActivating);
