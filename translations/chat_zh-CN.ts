@@ -196,5 +196,16 @@
         <source> (Private) </source>
         <translation> （私聊） </translation>
     </message>
+    <message>
+        <source>Chat messages</source>
+        <translation>聊天消息</translation>
+    </message>
+</context>
+<context>
+    <name>CPopUpButton</name>
+    <message>
+        <source>Chat button</source>
+        <translation>聊天按钮</translation>
+    </message>
 </context>
 </TS>

@@ -135,6 +135,10 @@
         <source>%1 is speaking</source>
         <translation>%1 正在发言</translation>
     </message>
+    <message>
+        <source>Meeting status</source>
+        <translation>会议状态</translation>
+    </message>
 </context>
 <context>
     <name>kx_app::views::CLayoutToolbarDlg</name>
@@ -205,6 +209,10 @@
     <message>
         <source>Are you sure to leave the meeting?</source>
         <translation>确定要离开会议吗？</translation>
+    </message>
+    <message>
+        <source>Meeting toolbar</source>
+        <translation>会议工具栏</translation>
     </message>
 </context>
 <context>
@@ -292,6 +300,13 @@
     <message>
         <source>Mute</source>
         <translation>静音</translation>
+    </message>
+</context>
+<context>
+    <name>kx_app::views::CLayoutTitlebarDlg</name>
+    <message>
+        <source>Meeting information</source>
+        <translation>会议信息</translation>
     </message>
 </context>
 </TS>

@@ -419,5 +419,9 @@
         <source>I got it</source>
         <translation>我知道了</translation>
     </message>
+    <message>
+        <source>Security notice</source>
+        <translation>安全提示</translation>
+    </message>
 </context>
 </TS>

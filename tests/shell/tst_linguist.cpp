@@ -34,6 +34,8 @@ private slots:
     void failedLoadKeepsEverything();
     void windowTextFollowsLanguage();
     void qtOwnTextsFollowLanguage();
+    void windowPurposesTranslated_data();
+    void windowPurposesTranslated();
 
 private:
     CUserConfigUtils *config() { return CUserConfigUtils::getInstance(); }
@@ -186,6 +188,34 @@ void LinguistTest::qtOwnTextsFollowLanguage()
     QCOMPARE(promptText(), QString::fromUtf8("提示"));
     l->changeLanguage(CLinguist::EN_US);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
+}
+
+// The purposes in window titles ("Vymora - <purpose>") are what task bars and
+// window switchers show; each must be found under the class that asks for it.
+void LinguistTest::windowPurposesTranslated_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("purpose");
+    QTest::newRow("chat window") << "kx_app::views::CChatDlg" << "Chat";
+    QTest::newRow("chat button") << "CPopUpButton" << "Chat button";
+    QTest::newRow("chat messages") << "CChatHot" << "Chat messages";
+    QTest::newRow("status strip") << "kx_app::views::CLayoutStatusDlg" << "Meeting status";
+    QTest::newRow("video area") << "kx_app::views::CLayoutManageDlg" << "Meeting video";
+    QTest::newRow("toolbar") << "kx_app::views::CLayoutToolbarDlg" << "Meeting toolbar";
+    QTest::newRow("title bar") << "kx_app::views::CLayoutTitlebarDlg" << "Meeting information";
+    QTest::newRow("security notice") << "kx_app::views::CSafeSecretPromptDlg" << "Security notice";
+    QTest::newRow("join prompt") << "kx_app::views::CJoinConfDisplayNameDlg" << "Join meeting";
+    QTest::newRow("self view") << "kx_app::views::CLayoutFloatingDisplayDlg" << "Self view";
+}
+
+void LinguistTest::windowPurposesTranslated()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, purpose);
+    CLinguist::getInstance()->changeLanguage(CLinguist::ZH_CN);
+    const QString shown = QCoreApplication::translate(context.toLatin1().constData(), purpose.toUtf8().constData());
+    CLinguist::getInstance()->changeLanguage(CLinguist::EN_US);
+    QVERIFY2(shown != purpose && !shown.isEmpty(), qPrintable(context + ": " + purpose));
 }
 
 QTEST_MAIN(LinguistTest)
