@@ -296,6 +296,7 @@ void CChatDlg::initUI()
     m_pBtSend->installEventFilter(this);
     m_pBtSetting->installEventFilter(this);
     connect(this, &CChatDlg::signal_sendMessageStatus, m_widgetDisplay, &CDisplayWidget::slot_sendMessageStatus);
+    connect(this, &CChatDlg::signal_resendGoingOut, m_widgetDisplay, &CDisplayWidget::slot_resendGoingOut);
     connect(m_widgetDisplay, &CDisplayWidget::signal_resendMessage, this, &CChatDlg::resendMessage);
     connect(m_widgetDisplay, &CDisplayWidget::signal_messageShowMore, this, &CChatDlg::slot_messageShowMore);
     connect(m_lineEdit, &custom_controls::CClickedLabel::clicked, this, [this] { on_pBt_search_clicked(); });
@@ -600,6 +601,8 @@ void CChatDlg::resendMessage(int num, const QString &conversationId, const QStri
         emit signal_sendMessageStatus(num, true);
     else if (rst != 0 && rst != kResendStillSending)
         emit signal_sendMessageStatus(num, false);
+    else
+        emit signal_resendGoingOut(num);
 }
 
 void CChatDlg::on_pBt_send_clicked()

@@ -101,6 +101,9 @@ signals:
     void signal_unreadMessageInfo(std::string username, std::string content, int unreadCount);
     void signal_hotMessageInfo(em::engine::EMMessageBody message);
     void signal_sendMessageStatus(int num, bool success);
+    // A failed message went out again (from the list or the floating bar):
+    // wherever else it shows failed, it shows sending until its outcome.
+    void signal_resendGoingOut(int num);
     void signal_setChatButtonVisible(bool visible);
     void signal_ConfChatOptions(kx::engine::KXConfChatOptions options);
     void signal_select_atlenterkey(bool ctrlEnter);

@@ -669,11 +669,23 @@ void TstChatDlg::floatingBarFailedSendResends()
     QVERIFY(entry(num).failed);
     QVERIFY(!vymtest::saveScreenshot(bar, "chat-bar-failed-send").isEmpty());
 
+    CDisplayWidget *list = chat()->displayWidget();
+    auto rowOf = [&](int n) -> CDisplayItemWidget * {
+        for (int i = 0; i < list->messageCount(); ++i)
+            if (list->messages().at(i).num == n)
+                return list->rowAt(i);
+        return nullptr;
+    };
+    QVERIFY(rowOf(num));
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf(num)->isFailed(), 10000);
+
     const QRectF area = bar->resendArea(num);
     QVERIFY(!area.isEmpty());
     QSignalSpy outcome(chat(), &CChatDlg::signal_sendMessageStatus);
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, area.center().toPoint());
     QVERIFY(!entry(num).failed);
+    // The chat window's row of the same message no longer offers a resend.
+    QVERIFY(!rowOf(num)->isFailed());
     // The first failure's report may still be on its way to the window when
     // the resend goes out (a loaded machine): the acknowledgement comes after
     // it and has the last word.
@@ -686,6 +698,20 @@ void TstChatDlg::floatingBarFailedSendResends()
     QCOMPARE(stored(), before + 1);
     bar->repaint();
     QVERIFY(bar->resendArea(num).isEmpty());
+
+    // The other way round: a failure resent from the chat window's list
+    // clears the bar's mark as it goes out, before its outcome.
+    QCOMPARE(m_server.cmd("fault pub code 500"), QByteArray("ok"));
+    input->setText("from the bar again");
+    QTest::keyClick(input, Qt::Key_Return);
+    const int again = bar->entries().last().info.num;
+    QVERIFY(again != num && rowOf(again));
+    QTRY_VERIFY_WITH_TIMEOUT(entry(again).failed && rowOf(again)->isFailed(), 20000);
+    QCOMPARE(m_server.cmd("fault pub none"), QByteArray("ok"));
+    rowOf(again)->resendButton()->click();
+    QVERIFY(!entry(again).failed);
+    QTRY_VERIFY_WITH_TIMEOUT(!rowOf(again)->isSending() && !rowOf(again)->isFailed(), 20000);
+    QVERIFY(!entry(again).failed);
 }
 
 // A message older than the ones shown comes in (as in a catch-up after a

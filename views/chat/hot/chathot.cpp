@@ -341,6 +341,27 @@ void CChatHot::slot_sendMessageStatus(int num, bool success)
     }
 }
 
+void CChatHot::slot_resendGoingOut(int num)
+{
+    bool changed = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (Entry &e : m_entries) {
+            if (e.info.num == num && e.info.direction == 1 && e.failed) {
+                e.failed = false;
+                e.life = 10;
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        m_resendAreas.remove(num);
+        update();
+        if (!m_timer->isActive())
+            m_timer->start();
+    }
+}
+
 // The failed message goes out again through the chat window, as the same
 // message; its outcome marks the row again.
 void CChatHot::resend(int num)

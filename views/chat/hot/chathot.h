@@ -83,6 +83,9 @@ public slots:
     void slot_select_atlenterkey(bool flag);
     void slotOnLanguageChanged();
     void slot_sendMessageStatus(int num, bool success);
+    // The message went out again from the chat window's list: no longer
+    // failed here either, its outcome marks it again.
+    void slot_resendGoingOut(int num);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -13,6 +13,7 @@ CChatHotGroup::CChatHotGroup(QWidget *parent, kx_app::views::CChatDlg *chat)
     connect(this, &CChatHotGroup::signal_hotMessageInfo, m_bar, &CChatHot::slot_hotMessageInfo);
     connect(this, &CChatHotGroup::signal_select_atlenterkey, m_bar, &CChatHot::slot_select_atlenterkey);
     connect(this, &CChatHotGroup::signal_sendMessageStatus, m_bar, &CChatHot::slot_sendMessageStatus);
+    connect(this, &CChatHotGroup::signal_resendGoingOut, m_bar, &CChatHot::slot_resendGoingOut);
     connect(m_bar, &CChatHot::signal_showFlag, this, &CChatHotGroup::slot_showFlag);
     m_popUp = new CPopUpButton(parent);
     connect(m_popUp, &CPopUpButton::signal_clicked, this, &CChatHotGroup::slot_PopUp_clicked);

@@ -39,12 +39,14 @@ signals:
     void signal_hotMessageInfo(em::engine::EMMessageBody message);
     void signal_select_atlenterkey(bool flag);
     void signal_sendMessageStatus(int num, bool success);
+    void signal_resendGoingOut(int num);
 
 public slots:
     void slot_ConfChatOptions(kx::engine::KXConfChatOptions options);
     void slot_hotMessageInfo(em::engine::EMMessageBody message);
     void slot_select_atlenterkey(bool flag);
     void slot_sendMessageStatus(int num, bool success);
+    void slot_resendGoingOut(int num) { emit signal_resendGoingOut(num); }
     void slot_changdeConversation(QString strName, QString strEMUserId);
     void slot_PopUp_clicked();
     void slot_showFlag(bool flag);

@@ -148,6 +148,14 @@ CDisplayItemWidget *CDisplayWidget::rowAt(int messageIndex) const
     return item ? qobject_cast<CDisplayItemWidget *>(m_listWidget->itemWidget(item)) : nullptr;
 }
 
+void CDisplayWidget::slot_resendGoingOut(int uuId)
+{
+    QListWidgetItem *item = m_pendingItems.value(uuId);
+    auto *row = item ? qobject_cast<CDisplayItemWidget *>(m_listWidget->itemWidget(item)) : nullptr;
+    if (row && row->isFailed())
+        row->showSending();
+}
+
 void CDisplayWidget::slot_sendMessageStatus(int uuId, bool success)
 {
     if (m_pendingItems.contains(uuId)) {

@@ -55,6 +55,9 @@ signals:
 
 public slots:
     void slot_sendMessageStatus(int uuId, bool success);
+    // The message went out again from elsewhere (the floating bar): its row
+    // leaves the failed state for sending.
+    void slot_resendGoingOut(int uuId);
     void slot_valueChanged(int pos);
 
 protected:
