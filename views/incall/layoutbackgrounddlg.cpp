@@ -23,12 +23,14 @@
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/incallrules.h"
 #include "views/incall/layout/incalllayoutmanager.h"
+#include "views/incall/window/ownedwindows.h"
 #include "views/panels/calls/callinvitewidget.h"
 #include "views/panels/calls/callwaitingroomwidget.h"
 #include "views/panels/calls/callwaitingwidget.h"
 #include "views/panels/info/conferenceinfowidget.h"
 #include "views/panels/info/conferencelabel.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
+#include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
 #include "views/incall/window/eventfilter.h"
 
@@ -317,7 +319,17 @@ void CLayoutBackgroundDlg::showManager()
 {
     QWidget *w = m_pLayoutManager->widget();
     w->show();
-    w->raise();
+    // A call back from hold raises the video area while it is already shown,
+    // so no show event puts its bars back over it; a bare X server stacks
+    // exactly as asked and a click on Hang Up would land on the video. The
+    // windows it owns (bars, self view) go back on top in the same breath.
+    raiseWithOwnedWindows(w);
+    for (QWidget *bar : {static_cast<QWidget *>(m_pLayoutManager->getTitlebarDlg()),
+                         static_cast<QWidget *>(m_pLayoutManager->getToolbarDlg()),
+                         static_cast<QWidget *>(m_pLayoutManager->getStatusDlg())}) {
+        if (bar && bar->isWindow() && bar->isVisible())
+            bar->raise();
+    }
 }
 
 void CLayoutBackgroundDlg::hideManager()

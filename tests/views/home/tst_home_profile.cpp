@@ -33,6 +33,9 @@ using kx_app::models::CLoginManager;
 namespace enums = kx_app::models::enums;
 
 namespace {
+// Pictures are decoded off the GUI thread; a 4000 x 3000 photo takes seconds
+// on a machine loaded past its cores.
+constexpr int kPictureWait = 60000;
 
 template <class Dlg>
 class Scaled : public Dlg
@@ -246,7 +249,7 @@ private slots:
         QSignalSpy loaded(&area, &CPictureEditWidget::sigPictureLoaded);
         QVERIFY(area.loadPicture(writePicture("zoom.png", 200, 100, Qt::red)));
         // Read on the picture thread.
-        QTRY_COMPARE(loaded.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kPictureWait);
         QCOMPARE(loaded.first().first().toBool(), true);
         QCOMPARE(area.pictureRect(), QRect(15, 65, 200, 100));
         auto wheel = [&](int delta, QPoint at) {
@@ -276,7 +279,7 @@ private slots:
         QVERIFY(area.getPixmap().isNull());
         QSignalSpy loaded(&area, &CPictureEditWidget::sigPictureLoaded);
         QVERIFY(area.loadPicture(writePicture("drag.png", 4000, 3000, Qt::blue)));
-        QTRY_COMPARE(loaded.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kPictureWait);
         // Shown at its own size, whatever size it is kept at.
         QCOMPARE(area.pictureRect().size(), QSize(4000, 3000));
         area.repaint();
@@ -320,7 +323,7 @@ private slots:
         QVERIFY(!dlg.m_pBtnUpload->isEnabled());
         dlg.m_pBtnOpen->click();
         // Upload waits for the picture, read on the picture thread.
-        QTRY_VERIFY(dlg.m_pBtnUpload->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.m_pBtnUpload->isEnabled(), kPictureWait);
         dlg.m_pBtnUpload->click();
         QCOMPARE(actions.calls, QStringList{"uploadUserImage"});
         QCOMPARE(actions.uploadedPath, CMyHeadpicDlg::uploadFilePath());
@@ -336,7 +339,7 @@ private slots:
         home.slotOnAvatarDownloadedOk();
         CMyInfoDlg info(vymtest::signInModel(), vymtest::homeActions());
         info.slotOnAvatarDownloadedOk();
-        QTRY_COMPARE(kx_app::helpers::picturesInFlight(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(kx_app::helpers::picturesInFlight(), 0, kPictureWait);
         const QImage homeBefore = home.avatarLabel()->pixmap(Qt::ReturnByValue).toImage();
         const QImage infoBefore = info.m_pLblAvatar->pixmap(Qt::ReturnByValue).toImage();
         QSignalSpy avatars(login(), &CLoginManager::sigAvatarDownloadedOk);
@@ -348,8 +351,8 @@ private slots:
         dlg.slot_UploadUserImageComplete(QFile::encodeName(actions.uploadedPath).toStdString());
         QCOMPARE(text, QString("Upload picture succeeded."));
         QCOMPARE(avatars.count(), 1);
-        QTRY_VERIFY(home.avatarLabel()->pixmap(Qt::ReturnByValue).toImage() != homeBefore);
-        QTRY_VERIFY(info.m_pLblAvatar->pixmap(Qt::ReturnByValue).toImage() != infoBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(home.avatarLabel()->pixmap(Qt::ReturnByValue).toImage() != homeBefore, kPictureWait);
+        QTRY_VERIFY_WITH_TIMEOUT(info.m_pLblAvatar->pixmap(Qt::ReturnByValue).toImage() != infoBefore, kPictureWait);
         QCOMPARE(QImage(avatar).size(), dlg.widget->size());
         QVERIFY(!QFile::exists(CMyHeadpicDlg::uploadFilePath()));
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -384,7 +387,7 @@ private slots:
         dlg.m_chooseFile = [&](QWidget *) { return picture; };
         dlg.show();
         dlg.m_pBtnOpen->click();
-        QTRY_VERIFY(dlg.m_pBtnUpload->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.m_pBtnUpload->isEnabled(), kPictureWait);
         QString text;
         AlertWatcher watcher([&](AlertDlg *box) {
             text = box->form()->m_alertContent->text();
@@ -443,7 +446,7 @@ private slots:
         QString next = picture;
         dlg.m_chooseFile = [&](QWidget *) { return next; };
         dlg.m_pBtnOpen->click();
-        QTRY_VERIFY(dlg.m_pBtnUpload->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.m_pBtnUpload->isEnabled(), kPictureWait);
         next.clear();
         dlg.m_pBtnOpen->click();
         QVERIFY(!dlg.m_pBtnUpload->isEnabled());
@@ -478,7 +481,7 @@ private slots:
                 const QString picture = writePicture("shot.png", 400, 300, QColor("#ff9a3c"));
                 dlg.m_chooseFile = [&](QWidget *) { return picture; };
                 dlg.m_pBtnOpen->click();
-                QTRY_VERIFY(dlg.widget->isLoaded());
+                QTRY_VERIFY_WITH_TIMEOUT(dlg.widget->isLoaded(), kPictureWait);
                 QTest::qWait(50);
                 QVERIFY(!vymtest::saveScreenshot(&dlg, "home_avatar_dialog_loaded_" + tag).isEmpty());
             }
