@@ -280,10 +280,15 @@ void WhiteBoardDlg::logToolPlaces()
 {
     QWidget *undo = m_pToolBar->button(QStringLiteral("button_revocation"));
     QWidget *clear = m_pToolBar->button(QStringLiteral("button_paintClear"));
+    QWidget *save = m_pToolBar->button(QStringLiteral("button_save"));
     QWidget *stop = m_pTopBar ? m_pTopBar->findChild<QWidget *>(QStringLiteral("m_closeBtn")) : nullptr;
     QWidget *drawing = m_pTopBar ? m_pTopBar->findChild<QWidget *>(QStringLiteral("m_drawBtn")) : nullptr;
     logButtonPlacesLater(this,
-                         {{"board undo", undo}, {"board clear", clear}, {"board stop", stop}, {"board drawing", drawing}});
+                         {{"board undo", undo},
+                          {"board clear", clear},
+                          {"board save", save},
+                          {"board stop", stop},
+                          {"board drawing", drawing}});
 }
 
 void WhiteBoardDlg::hideTitleBar()
