@@ -1,8 +1,9 @@
 // The sending whiteboard's floating windows on a desktop, in the real program
 // driven as a user does (xdotool): the board shared from the chooser in the
 // demo meeting, strokes of the real pointer on it, then the tool bar's Save.
-// After every stroke the board's tool bar and its top bar stand above the
-// board (read from the X server's stacking), the tool bar inside the board,
+// After every stroke the board's tool bar, its top bar and the meeting's
+// people strip stand above the board (read from the X server's stacking), the
+// tool bar and the people strip inside the board,
 // and the tool bar shows its buttons (its dark face with light icons, not a
 // blank strip); the snapshot's note stands above the board; a click on a tool
 // bar button reaches the button and draws nothing on the board (the meeting
@@ -118,7 +119,9 @@ struct Reading {
     QRect board;
     QRect toolBar;
     QRect topBar;
+    QRect people;
     bool toolBarAbove = false;
+    bool peopleAbove = false;
     bool topBarAbove = false;
     double toolBarFace = 0;  // share of the bar's dark face
     double toolBarIcons = 0; // share of light icon pixels
@@ -127,7 +130,7 @@ struct Reading {
     bool good() const
     {
         return problem.isEmpty() && toolBarAbove && topBarAbove && board.contains(toolBar) && toolBarFace > 0.3
-               && toolBarIcons > 0.01;
+               && toolBarIcons > 0.01 && peopleAbove && board.contains(people);
     }
     QString row(const QString &step) const
     {
@@ -136,12 +139,16 @@ struct Reading {
                               : QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
         };
         auto pos = [](bool a) { return a ? QStringLiteral("above") : QStringLiteral("BELOW"); };
-        return QString("%1 | %2 | board %3 | tool bar %4 (%5, %6, face %7, icons %8) | top bar %9 (%10)%11")
-            .arg(desktop(), step, rect(board), rect(toolBar), pos(toolBarAbove),
-                 board.contains(toolBar) ? QStringLiteral("inside") : QStringLiteral("OUTSIDE"))
+        auto inside = [this](const QRect &r) {
+            return board.contains(r) ? QStringLiteral("inside") : QStringLiteral("OUTSIDE");
+        };
+        return QString("%1 | %2 | board %3 | tool bar %4 (%5, %6, face %7, icons %8) | top bar %9 (%10) | people "
+                       "strip %11 (%12, %13)%14")
+            .arg(desktop(), step, rect(board), rect(toolBar), pos(toolBarAbove), inside(toolBar))
             .arg(toolBarFace, 0, 'f', 2)
             .arg(toolBarIcons, 0, 'f', 3)
-            .arg(rect(topBar), pos(topBarAbove), problem.isEmpty() ? QString() : " | " + problem);
+            .arg(rect(topBar), pos(topBarAbove), rect(people), pos(peopleAbove), inside(people),
+                 problem.isEmpty() ? QString() : " | " + problem);
     }
 };
 
@@ -240,6 +247,23 @@ void TstWbDesktopE2E::floatingWindowsStayOverTheBoard()
             r.problem = "tool bar hidden";
         r.toolBarAbove = above(toolBar, board);
         r.topBarAbove = above(topBar, board);
+        // The meeting's people strip floats over the board while it is sent
+        // (the largest of the windows of that title: its cells carry it too).
+        QString people;
+        for (const QString &id : signinroad::xdotool({"search", "--onlyvisible", "--pid",
+                                                      QString::number(m.program.processId()), "--name",
+                                                      "^Vymora - Self view$"})
+                                     .split('\n', Qt::SkipEmptyParts)) {
+            const QRect g = signinroad::windowGeometry(id);
+            if (people.isEmpty() || g.width() * g.height() > r.people.width() * r.people.height()) {
+                people = id;
+                r.people = g;
+            }
+        }
+        if (people.isEmpty())
+            r.problem = "no people strip shown";
+        else
+            r.peopleAbove = above(people, board);
         const QImage screen = grabScreen();
         // The bar's face (#1c1e20) and its light icons and texts, inside its
         // frame's border.
@@ -278,7 +302,7 @@ void TstWbDesktopE2E::floatingWindowsStayOverTheBoard()
     grabScreen().save(shots + "_save.png");
     QString note;
     if (noted) {
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 note = windowAt(programWindows(m), movedTo(m, "kx_app::views::AlertDlg", savedFrom));
                 return !note.isEmpty() && above(note, board);
