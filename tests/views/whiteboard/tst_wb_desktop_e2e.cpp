@@ -248,13 +248,17 @@ void TstWbDesktopE2E::floatingWindowsStayOverTheBoard()
         r.toolBarAbove = above(toolBar, board);
         r.topBarAbove = above(topBar, board);
         // The meeting's people strip floats over the board while it is sent
-        // (the largest of the windows of that title: its cells carry it too).
+        // (the largest strip of the windows of that title: its cells carry it
+        // too).
         QString people;
         for (const QString &id : signinroad::xdotool({"search", "--onlyvisible", "--pid",
                                                       QString::number(m.program.processId()), "--name",
                                                       "^Vymora - Self view$"})
                                      .split('\n', Qt::SkipEmptyParts)) {
             const QRect g = signinroad::windowGeometry(id);
+            // A strip, narrower than half the board.
+            if (id == board || g.width() * 2 > r.board.width())
+                continue;
             if (people.isEmpty() || g.width() * g.height() > r.people.width() * r.people.height()) {
                 people = id;
                 r.people = g;
@@ -320,9 +324,16 @@ void TstWbDesktopE2E::floatingWindowsStayOverTheBoard()
     QVERIFY2(noted, qPrintable(m.log()));
     QVERIFY2(noteAbove, "the snapshot's note is not above the board");
     // The note closes with its button's key; the board takes strokes again.
-    signinroad::xdotool({"windowfocus", "--sync", note});
-    signinroad::key("Return");
-    QVERIFY2(QTest::qWaitFor([&] { return !programWindows(m).contains(note); }, 10000), qPrintable(m.log()));
+    // A window manager may hand the focus over late: the key is pressed again
+    // while the note stays.
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        signinroad::xdotool({"windowactivate", "--sync", note});
+        signinroad::xdotool({"windowfocus", "--sync", note});
+        signinroad::key("Return");
+        closed = QTest::qWaitFor([&] { return !programWindows(m).contains(note); }, 5000);
+    }
+    QVERIFY2(closed, qPrintable(m.log()));
     const int last = published(server);
     drawStroke(start + QPoint(int(400 * s), 0), s);
     QVERIFY2(QTest::qWaitFor([&] { return published(server) > last; }, 15000), qPrintable(m.log()));
