@@ -229,7 +229,10 @@ void TstWbDesktopE2E::floatingWindowsStayOverTheBoard()
         const QMap<QString, QRect> windows = programWindows(m);
         board = windowAt(windows, movedTo(m, "kx_app::views::WhiteBoardDlg"));
         toolBar = board.isEmpty() ? QString() : windowHolding(windows, reported(m, "board save", "button"), board);
-        topBar = windowHolding(windows, reported(m, "board drawing", "button"));
+        // The top bar stands at the top of the screen; its button row may
+        // have hidden already, so its status line is looked for above the button.
+        const QPoint drawing = reported(m, "board drawing", "button");
+        topBar = drawing.isNull() ? QString() : windowHolding(windows, QPoint(drawing.x(), 2));
         return !board.isEmpty() && !toolBar.isEmpty() && !topBar.isEmpty() && topBar != board;
     };
     QVERIFY2(QTest::qWaitFor(findWindows, 15000), qPrintable(m.log()));
@@ -323,14 +326,13 @@ void TstWbDesktopE2E::floatingWindowsStayOverTheBoard()
     QVERIFY2(dots == 0, "a click on the tool bar's Save drew on the board");
     QVERIFY2(noted, qPrintable(m.log()));
     QVERIFY2(noteAbove, "the snapshot's note is not above the board");
-    // The note closes with its button's key; the board takes strokes again.
-    // A window manager may hand the focus over late: the key is pressed again
-    // while the note stays.
+    // The note closes with a click on its OK button (the middle of the note,
+    // four fifths down), which it takes as it stands on top; the board takes
+    // strokes again.
     bool closed = false;
     for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
-        signinroad::xdotool({"windowactivate", "--sync", note});
-        signinroad::xdotool({"windowfocus", "--sync", note});
-        signinroad::key("Return");
+        const QRect g = signinroad::windowGeometry(note);
+        signinroad::click(QPoint(g.center().x(), g.top() + g.height() * 4 / 5));
         closed = QTest::qWaitFor([&] { return !programWindows(m).contains(note); }, 5000);
     }
     QVERIFY2(closed, qPrintable(m.log()));
