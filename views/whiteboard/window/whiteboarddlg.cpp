@@ -1,5 +1,6 @@
 #include "views/whiteboard/window/whiteboarddlg.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QDebug>
@@ -18,7 +19,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "helpers/boundedrequest.h"
 #include "helpers/pictureloader.h"
@@ -27,6 +30,7 @@
 #include "views/common/alertdlg.h"
 #include "views/common/buttonplaces.h"
 #include "views/common/layouttoolbarbutton.h"
+#include "views/incall/window/ownedwindows.h"
 #include "views/web/webmodule.h"
 #include "views/web/webpageform.h"
 #include "views/whiteboard/native/whiteboardinteractivewidget.h"
@@ -280,10 +284,15 @@ void WhiteBoardDlg::logToolPlaces()
 {
     QWidget *undo = m_pToolBar->button(QStringLiteral("button_revocation"));
     QWidget *clear = m_pToolBar->button(QStringLiteral("button_paintClear"));
+    QWidget *save = m_pToolBar->button(QStringLiteral("button_save"));
     QWidget *stop = m_pTopBar ? m_pTopBar->findChild<QWidget *>(QStringLiteral("m_closeBtn")) : nullptr;
     QWidget *drawing = m_pTopBar ? m_pTopBar->findChild<QWidget *>(QStringLiteral("m_drawBtn")) : nullptr;
     logButtonPlacesLater(this,
-                         {{"board undo", undo}, {"board clear", clear}, {"board stop", stop}, {"board drawing", drawing}});
+                         {{"board undo", undo},
+                          {"board clear", clear},
+                          {"board save", save},
+                          {"board stop", stop},
+                          {"board drawing", drawing}});
 }
 
 void WhiteBoardDlg::hideTitleBar()
@@ -679,8 +688,48 @@ void WhiteBoardDlg::slotOnWinRestore()
     m_pBtnMax->show();
 }
 
+bool WhiteBoardDlg::event(QEvent *event)
+{
+    const bool handled = CBaseScaleDlg::event(event);
+    // Raised through the toolkit (the meeting keeps the board over its own
+    // windows whenever the board is activated, and a stroke activates it).
+    if (event->type() == QEvent::ZOrderChange)
+        raiseFloatingParts();
+    return handled;
+}
+
+void WhiteBoardDlg::raiseFloatingParts()
+{
+    if (!isVisible() || m_bRaisingParts)
+        return;
+    m_bRaisingParts = true;
+    // Through the native windows: a widget's raise tells the meeting, which
+    // answers by raising the board again.
+    auto raiseNative = [](QWidget *w) {
+        if (w->isVisible() && w->windowHandle())
+            w->windowHandle()->raise();
+    };
+    // Nothing but a window manager keeps these over the others.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && (w->windowFlags() & Qt::WindowStaysOnTopHint))
+            raiseNative(w);
+    // The board's own last, owners before what they own: a note stands over
+    // everything else.
+    for (QWidget *owned : findChildren<QWidget *>())
+        if (owned->isWindow())
+            raiseNative(owned);
+    m_bRaisingParts = false;
+}
+
 bool WhiteBoardDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched == windowHandle()) {
+        // A press on the board raises it: a window manager does at once, and
+        // without one the meeting does once the press has activated it. The
+        // floating windows come back over it after either.
+        QTimer::singleShot(0, this, &WhiteBoardDlg::raiseFloatingParts);
+        return false;
+    }
     if (event->type() == QEvent::WindowDeactivate) {
         if (watched == m_pColorPicker) {
             m_pColorPicker->hide();
@@ -734,6 +783,14 @@ void WhiteBoardDlg::showEvent(QShowEvent *event)
     qInfo() << "WhiteBoardDlg::showEvent";
     setAttribute(Qt::WA_Mapped);
     CBaseScaleDlg::showEvent(event);
+    if (QWindow *win = windowHandle()) {
+        if (!win->findChild<CWhenExposed *>(QString(), Qt::FindDirectChildrenOnly)) {
+            // The tool bar and the top bar show before the board is mapped,
+            // and a server without a window manager stacks the last mapped on top.
+            new CWhenExposed(win, [this] { raiseFloatingParts(); });
+            win->installEventFilter(this);
+        }
+    }
     if (m_bIsSeperateDlg)
         centerWindowOnScreen();
     refreshWindowStateBtns();

@@ -118,6 +118,7 @@ public slots:
     void onScreenChanged() override;
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -130,6 +131,10 @@ private:
     const models::CKXSdkManagerRef &m_engine;
 
     void hidePickers();
+    // Puts the windows that float over the board back above it: those that ask
+    // to stay on top (its top bar, the meeting's people strip), then its own
+    // (tool bar, pickers, an open note).
+    void raiseFloatingParts();
     void placePicker(QWidget *picker, int buttonX);
     void paintListWidgetPos();
     // Where the tool bar's and the top bar's main buttons stand, for support
@@ -162,6 +167,7 @@ private:
     bool m_bColorClosedByDeactivate = false;
     bool m_bShapeClosedByDeactivate = false;
     bool m_bSending = false;
+    bool m_bRaisingParts = false;
     QNetworkAccessManager *m_pNam4UploadBackground = nullptr;
     QFile *m_pUploadFile = nullptr;
     QHttpMultiPart *m_pUploadBody = nullptr;
