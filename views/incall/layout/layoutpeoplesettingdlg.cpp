@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/windowtitles.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
@@ -121,6 +122,7 @@ void CLayoutPeopleSettingDlg::initWidgets()
         auto *cell = new CLayoutCellDlg(nullptr);
         cell->setParent(this, kOwnedFrameless);
         cell->setObjectName(QStringLiteral("m_vPeopleCells%1").arg(i));
+        CWindowTitleKeeper::setPurpose(cell, tr("Participant video"));
         void *wid = cell->getVideoWinId();
         qDebug() << "layout cell:" << i << ", cell:" << cell << ", video handle:" << wid << ", wid";
         m_vPeopleCells.push_back(cell);
@@ -129,6 +131,7 @@ void CLayoutPeopleSettingDlg::initWidgets()
     m_pLocalCell = new CLayoutCellDlg(nullptr);
     m_pLocalCell->setParent(this, kOwnedFrameless);
     m_pLocalCell->setObjectName(QStringLiteral("m_pLocalCell"));
+    CWindowTitleKeeper::setPurpose(m_pLocalCell, tr("Self view"));
     m_pLocalCell->setBorderColor(kLocalBorder);
     m_pLocalCell->setCellType(CLayoutCellCoverDlg::LocalCell);
 
