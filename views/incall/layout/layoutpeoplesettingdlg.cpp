@@ -141,9 +141,9 @@ void CLayoutPeopleSettingDlg::initWidgets()
 
     m_pLayoutCoverDlg->raise();
     m_pToolbarDlg = new CLayoutToolbarDlg(m_pCall, m_pLogin, m_engine, nullptr);
-    m_pToolbarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
+    m_pToolbarDlg->setParent(videoOwner(), kOwnedFrameless);
     m_pTitlebarDlg = new CLayoutTitlebarDlg(m_engine, nullptr);
-    m_pTitlebarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
+    m_pTitlebarDlg->setParent(videoOwner(), kOwnedFrameless);
     m_pTitlebarDlg->installEventFilter(this);
     m_pToolbarDlg->hide();
     m_pTitlebarDlg->hide();
@@ -151,7 +151,7 @@ void CLayoutPeopleSettingDlg::initWidgets()
     m_pFloatingCellsDlg->setParent(videoOwner(), Qt::Tool | Qt::FramelessWindowHint);
     m_pFloatingCellsDlg->hide();
     m_pStatusDlg = new CLayoutStatusDlg(nullptr);
-    m_pStatusDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
+    m_pStatusDlg->setParent(videoOwner(), kOwnedFrameless);
     m_pStatusDlg->hide();
     setIsLocalRemoteMuted(false);
 
@@ -412,6 +412,9 @@ void CLayoutPeopleSettingDlg::drawOnce(int mode, const kx::engine::KXLayoutIndic
         m_pLayoutCoverDlg->raise();
         m_pTitlebarDlg->raise();
         m_pToolbarDlg->raise();
+        // "Cancel pinned video" stays over the cells the draw has shown.
+        if (m_pStatusDlg->isVisible())
+            m_pStatusDlg->raise();
     }
     if (mode != AUDIO_ONLY_MODE)
         m_pCall->repaintVideo();

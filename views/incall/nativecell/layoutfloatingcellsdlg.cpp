@@ -206,6 +206,14 @@ void CLayoutFloatingCellsDlg::restack()
             cell->cover()->raise();
 }
 
+void CLayoutFloatingCellsDlg::raiseWithCells()
+{
+    if (!isVisible())
+        return;
+    raise();
+    restack();
+}
+
 void CLayoutFloatingCellsDlg::setLayoutCoverSize()
 {
     if (!isVisible()) {
