@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -77,16 +79,52 @@ inline void wakeBars(const QPoint &at)
     QTest::qWait(500);
 }
 
+// A copy of the program in dir/program whose deployment file (read only,
+// beside the program) has these keys set; empty when it could not be made.
+inline QString programWithDeployment(const QString &dir, const QMap<QString, QString> &deployment)
+{
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString own = dir + "/program";
+    QDir().mkpath(own);
+    if (!QFile::copy(bin + "/TalveskVym", own + "/TalveskVym"))
+        return QString();
+    QFile::setPermissions(own + "/TalveskVym", QFile::permissions(bin + "/TalveskVym"));
+    QFile::copy(bin + "/log4qt_win.properties", own + "/log4qt_win.properties");
+    QFile::link(bin + "/translations", own + "/translations");
+    QFile::link(bin + "/resources", own + "/resources");
+    // The program loads its libraries from its own folder.
+    for (const QFileInfo &lib : QDir(bin).entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+        QFile::link(lib.filePath(), own + "/" + lib.fileName());
+    QString text = readText(bin + "/app-config.ini");
+    for (auto it = deployment.cbegin(); it != deployment.cend(); ++it) {
+        const QRegularExpression line("^" + QRegularExpression::escape(it.key()) + "=.*$",
+                                      QRegularExpression::MultilineOption);
+        if (text.contains(line))
+            text.replace(line, it.key() + "=" + it.value());
+        else
+            text += "\n" + it.key() + "=" + it.value() + "\n";
+    }
+    QFile out(own + "/app-config.ini");
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
+        return QString();
+    return own + "/TalveskVym";
+}
+
 // The program started with its own folders, signed in with the demo account and
 // joined to the demo meeting; false with the reason in the test log.
 class DemoMeeting
 {
 public:
-    explicit DemoMeeting(const QString &name, const QString &scaleFactor = "1")
+    // deployment: keys of the program's deployment file to set (RenderMode=sdk
+    // has the engine draw the video); the program then runs from a copy.
+    explicit DemoMeeting(const QString &name, const QString &scaleFactor = "1",
+                         const QMap<QString, QString> &deployment = {})
         : dir(vymtest::testRoot() + "/" + name)
     {
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
+        programPath = deployment.isEmpty() ? QCoreApplication::applicationDirPath() + "/TalveskVym"
+                                           : programWithDeployment(dir, deployment);
         QProcessEnvironment env = signinroad::programEnvironment(dir);
         env.insert("VYM_SECRET_STORE", "off");
         env.insert("QT_SCALE_FACTOR", scaleFactor);
@@ -107,7 +145,9 @@ public:
     // Started and showing its sign-in window.
     bool start()
     {
-        program.start(QCoreApplication::applicationDirPath() + "/TalveskVym", QStringList());
+        if (programPath.isEmpty())
+            return false;
+        program.start(programPath, QStringList());
         if (!program.waitForStarted(10000))
             return false;
         if (!QTest::qWaitFor([&] { return !(signIn = signinroad::visibleWindow("Vymora")).isEmpty(); }, 20000)
@@ -122,7 +162,7 @@ public:
     // From the home window into the demo meeting.
     bool enterMeeting()
     {
-        if (!signinroad::joinFromHome("1000001"))
+        if (!signinroad::joinFromHome(meetingNumber))
             return false;
         // A window manager may map the window again as it takes it over.
         if (!QTest::qWaitFor([&] { return !(meeting = signinroad::visibleWindow("Vymora - Meeting")).isEmpty(); },
@@ -176,6 +216,9 @@ public:
     static constexpr const char *kPassword = "Demo@2024";
 
     QString dir;
+    QString programPath;
+    // The demo world's meeting to join (1000003 has nine sites).
+    QString meetingNumber = QStringLiteral("1000001");
     double scaleFactor = 1;
     QProcess program;
     QString signIn;

@@ -8,6 +8,7 @@
 // Each state's geometry and stacking is written to the test log as a table.
 
 #include <QGuiApplication>
+#include <QMap>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QtTest>
@@ -166,6 +167,130 @@ bool good(const Reading &r)
            && r.toolbarOverVideo;
 }
 
+// Equal but for the pixel or two a scale's rounding leaves (1920 / 1.8 is
+// not a whole number of the program's units).
+bool nearly(const QRect &a, const QRect &b)
+{
+    return qAbs(a.left() - b.left()) <= 2 && qAbs(a.top() - b.top()) <= 2 && qAbs(a.right() - b.right()) <= 2
+           && qAbs(a.bottom() - b.bottom()) <= 2;
+}
+
+// Engine-drawn video: the engine paints into native cells; the self view is
+// the local cell, which the video strip carries with up to four sites.
+struct SdkReading {
+    QRect window;
+    QRect selfView;
+    QRect strip;
+    QRect status;
+    bool selfOverWindow = false;
+    bool stripOverWindow = false;
+    bool selfOverStrip = false;
+    int stripCells = 0;        // participant cells inside the strip
+    int stripCellsBelow = 0;   // of those, stacked under the strip's frame
+    bool statusCovered = false;
+    bool toolbarOverCells = true;
+    double emptyStrip = 0;     // share of the strip's body showing its bare background
+    int framePixels = 0;
+    bool stripInRoom = false;  // inside the window, off the title strip and the toolbar's band
+    QString problem;
+
+    QString row(const QString &state) const
+    {
+        auto rect = [](const QRect &r) {
+            return r.isNull() ? QStringLiteral("-")
+                              : QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        auto pos = [](bool a) { return a ? QStringLiteral("above") : QStringLiteral("BELOW"); };
+        return QString("%1 | %2 | window %3 | self view %4 (%5 the window, %6 the strip, frame %7 px) | strip %8 "
+                       "(%9 the window, %10, %11 cells, %12 under its frame, %13% bare) | status %14%15 | "
+                       "toolbar %16 the cells%17")
+            .arg(desktop(), state, rect(window), rect(selfView), pos(selfOverWindow), pos(selfOverStrip))
+            .arg(framePixels)
+            .arg(rect(strip), pos(stripOverWindow), stripInRoom ? QStringLiteral("inside") : QStringLiteral("OUTSIDE"))
+            .arg(stripCells)
+            .arg(stripCellsBelow)
+            .arg(int(emptyStrip * 100))
+            .arg(rect(status), statusCovered ? QStringLiteral(" COVERED") : QString(), pos(toolbarOverCells),
+                 problem.isEmpty() ? QString() : " | " + problem);
+    }
+};
+
+SdkReading readSdk(DemoMeeting &m)
+{
+    SdkReading r;
+    r.window = signinroad::windowGeometry(m.meeting);
+    const QStringList self = visibleWindows("Vymora - Self view");
+    const QStringList strip = visibleWindows("Vymora - Video strip");
+    if (self.size() != 1 || strip.size() != 1) {
+        r.problem = QString("%1 self view(s), %2 strip(s) shown").arg(self.size()).arg(strip.size());
+        return r;
+    }
+    r.selfView = signinroad::windowGeometry(self.first());
+    r.strip = signinroad::windowGeometry(strip.first());
+    bool known = true;
+    auto over = [&known](const QString &upper, const QString &lower) {
+        bool k = false;
+        const bool a = above(upper, lower, &k);
+        known = known && k;
+        return a;
+    };
+    r.selfOverWindow = over(self.first(), m.meeting);
+    r.stripOverWindow = over(strip.first(), m.meeting);
+    r.selfOverStrip = over(self.first(), strip.first());
+    QList<QPair<QString, QRect>> cells;
+    for (const QString &cell : visibleWindows("Vymora - Participant video"))
+        cells << qMakePair(cell, signinroad::windowGeometry(cell));
+    for (const auto &cell : cells) {
+        if (!r.strip.contains(cell.second))
+            continue;
+        ++r.stripCells;
+        if (!over(cell.first, strip.first()))
+            ++r.stripCellsBelow;
+    }
+    // "Cancel pinned video" and the rest of the status strip stay readable.
+    for (const QString &status : visibleWindows("Vymora - Meeting status")) {
+        r.status = signinroad::windowGeometry(status);
+        if ((r.status.intersects(r.strip) && !over(status, strip.first()))
+            || (r.status.intersects(r.selfView) && !over(status, self.first())))
+            r.statusCovered = true;
+        for (const auto &cell : cells)
+            if (r.status.intersects(cell.second) && !over(status, cell.first))
+                r.statusCovered = true;
+    }
+    for (const QString &bar : visibleWindows("Vymora - Meeting toolbar")) {
+        const QRect g = signinroad::windowGeometry(bar);
+        for (const auto &cell : cells)
+            if (g.intersects(cell.second) && !over(bar, cell.first))
+                r.toolbarOverCells = false;
+    }
+    if (!known)
+        r.problem = "stacking unknown";
+    const QImage screen = grabScreen();
+    r.framePixels = localFramePixels(screen, r.selfView);
+    // Below the strip's own title bar its cells fill it; cells that went
+    // elsewhere leave its bare background.
+    const QRect body(r.strip.x() + 4, r.strip.y() + r.strip.height() / 4, r.strip.width() - 8,
+                     r.strip.height() * 3 / 4 - 4);
+    r.emptyStrip = shareOfColour(screen, body, qRgb(0x1c, 0x1e, 0x20));
+    // The room of the strip: the window's video area without the window's
+    // title strip (none in full screen) and the bands of the title bar and
+    // the toolbar over the video.
+    const bool fullScreen = nearly(r.window, QGuiApplication::primaryScreen()->geometry());
+    // A few pixels for rounding between the program's units and the screen's.
+    const int slack = 4;
+    const QRect room = r.window.adjusted(2 - slack, (fullScreen ? 0 : int(40 * m.s)) + int(40 * m.s) - slack,
+                                         slack - 2, slack - int(64 * m.s));
+    r.stripInRoom = room.contains(r.strip) && room.contains(r.selfView);
+    return r;
+}
+
+bool good(const SdkReading &r)
+{
+    return r.problem.isEmpty() && r.window.contains(r.selfView) && r.stripInRoom && r.selfOverWindow
+           && r.stripOverWindow && r.selfOverStrip && r.stripCellsBelow == 0 && !r.statusCovered
+           && r.toolbarOverCells && r.emptyStrip < 0.3 && r.framePixels > 100;
+}
+
 } // namespace
 
 class TstInCallDesktopE2E : public QObject
@@ -229,20 +354,43 @@ void TstInCallDesktopE2E::titlesOfManagedWindows()
 void TstInCallDesktopE2E::floatingWindowsInEveryState_data()
 {
     QTest::addColumn<QString>("scaleFactor");
-    QTest::newRow("1x") << "1";
-    QTest::newRow("1.5x") << "1.5";
+    // client: the program draws the video; sdk: the engine draws it into
+    // native cells, and a pinned site leaves the others in the video strip.
+    QTest::addColumn<QString>("renderMode");
+    QTest::newRow("1x") << "1" << "client";
+    QTest::newRow("1.5x") << "1.5" << "client";
+    QTest::newRow("sdk_1x") << "1" << "sdk";
+    QTest::newRow("sdk_1.5x") << "1.5" << "sdk";
+    QTest::newRow("sdk_1.8x") << "1.8" << "sdk";
 }
 
 // The self view, the chat button and the toolbar through the window's states.
 void TstInCallDesktopE2E::floatingWindowsInEveryState()
 {
     QFETCH(QString, scaleFactor);
+    QFETCH(QString, renderMode);
+    const bool sdk = renderMode == QLatin1String("sdk");
     const QString tag = QTest::currentDataTag();
-    DemoMeeting m("incall_desktop_states_" + tag, scaleFactor);
+    QMap<QString, QString> deployment;
+    if (sdk)
+        deployment.insert("RenderMode", "sdk");
+    DemoMeeting m("incall_desktop_states_" + tag, scaleFactor, deployment);
+    if (sdk)
+        m.meetingNumber = "1000003"; // nine sites: a full strip of four beside the pinned one
     QVERIFY2(m.join(), qPrintable(m.log()));
     QVERIFY2(QTest::qWaitFor([&] { return shareNotBackground(grabScreen(), m.cells) > 0.3; }, 15000),
              qPrintable(m.log()));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (sdk) {
+        // A double click pins the speaker's large cell: the other sites go
+        // into the strip beside the self view and "Cancel pinned video" shows.
+        const QPoint big(m.cells.x() + m.cells.width() / 3, m.cells.y() + m.cells.height() / 3);
+        signinroad::xdotool({"mousemove", "--sync", QString::number(big.x()), QString::number(big.y())});
+        signinroad::xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+        QVERIFY2(QTest::qWaitFor([&] { return !visibleWindows("Vymora - Meeting status").isEmpty(); }, 20000),
+                 qPrintable(m.log()));
+        QVERIFY2(QTest::qWaitFor([&] { return readSdk(m).stripCells == 4; }, 20000), qPrintable(m.log()));
+    }
 
     // Without a window manager nothing brings a minimised window back: the
     // button is not offered. With one it is.
@@ -254,10 +402,22 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
     // Waits until the state reads right (a window manager restacks and places
     // on its own time), then writes its row and a screenshot.
     auto settle = [&](const QString &state) {
-        Reading r;
-        if (!QTest::qWaitFor([&] { return good(r = read(m)); }, 15000))
-            failed << r.row(tag + " " + state);
-        table << r.row(tag + " " + state);
+        QString row;
+        bool ok = false;
+        if (sdk) {
+            SdkReading r;
+            ok = QTest::qWaitFor([&] { return good(r = readSdk(m)); }, 15000);
+            row = r.row(tag + " " + state);
+        } else {
+            Reading r;
+            ok = QTest::qWaitFor([&] { return good(r = read(m)); }, 15000);
+            row = r.row(tag + " " + state);
+        }
+        if (!ok)
+            failed << row;
+        table << row;
+        // Each row as it is read: a later step that fails leaves the earlier ones in the log.
+        qInfo().noquote() << row;
         grabScreen().save(vymtest::screenshotDir() + "/incall_desktop_" + desktop() + "_" + tag + "_" + state + ".png");
     };
     auto waitWindow = [&](const std::function<bool(const QRect &)> &shape) {
@@ -283,7 +443,7 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
     settle("normal");
 
     QVERIFY(clickReported("maximise", true));
-    QVERIFY2(waitWindow([&](const QRect &g) { return g.width() == screen.width(); }), qPrintable(m.log()));
+    QVERIFY2(waitWindow([&](const QRect &g) { return qAbs(g.width() - screen.width()) <= 2; }), qPrintable(m.log()));
     settle("maximised");
 
     // Entering and leaving full screen, as the window logs them (without
@@ -293,7 +453,7 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
     };
     QVERIFY(clickReported("fullscreen", true));
     QVERIFY2(QTest::qWaitFor([&] { return logged("slotOnWinFullScreen") == 1; }, 10000), qPrintable(m.log()));
-    QVERIFY2(waitWindow([&](const QRect &g) { return g == screen; }), qPrintable(m.log()));
+    QVERIFY2(waitWindow([&](const QRect &g) { return nearly(g, screen); }), qPrintable(m.log()));
     settle("fullscreen");
 
     // A toolbar popup (More) used, then one click on the video, which closes it.
@@ -307,7 +467,7 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
     signinroad::click(m.cells.center());
     signinroad::key("Escape");
     QVERIFY2(QTest::qWaitFor([&] { return logged("slotOnWinFullScreenExit") == 1; }, 10000), qPrintable(m.log()));
-    QVERIFY2(waitWindow([&](const QRect &g) { return g.width() == screen.width(); }), qPrintable(m.log()));
+    QVERIFY2(waitWindow([&](const QRect &g) { return qAbs(g.width() - screen.width()) <= 2; }), qPrintable(m.log()));
     settle("maximised_after_fullscreen");
 
     QVERIFY(clickReported("restore", true));

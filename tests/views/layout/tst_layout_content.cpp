@@ -236,7 +236,8 @@ void TstLayoutContent::receivedWhiteboardInTheLayout()
     setStatus(0);
     QVERIFY(!wb->isVisible());
     QVERIFY(settlesAt(before));
-    QCOMPARE(m->getToolbarDlg()->parentWidget(), static_cast<QWidget *>(m->layoutCover()));
+    // Back beside the cells, owned by the video area.
+    QCOMPARE(m->getToolbarDlg()->parentWidget(), static_cast<QWidget *>(m));
 }
 
 void TstLayoutContent::receivedWhiteboardInItsOwnWindow()

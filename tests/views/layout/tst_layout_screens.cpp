@@ -281,8 +281,9 @@ void TstLayoutScreens::newSpeakerStripInside()
     };
     showStrip();
     QVERIFY2(QTest::qWaitFor([&] { return inside("placed"); }, 20000), qPrintable(why));
-    // Cells keep the scale's size wherever all rows fit.
-    if (f->titleBarHeight() + 5 * int(144 * f->scale()) <= bounds.height())
+    // Cells keep the scale's size wherever all rows fit into the strip's room
+    // (the video area off the bands of the title bar and the toolbar).
+    if (f->titleBarHeight() + 5 * int(144 * f->scale()) <= f->roomHeight())
         QCOMPARE(f->cellHeight(), int(144 * f->scale()));
     QVERIFY(QGuiApplication::primaryScreen()
                 ->grabWindow(0)

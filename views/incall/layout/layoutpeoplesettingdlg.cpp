@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/windowtitles.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
@@ -121,6 +122,7 @@ void CLayoutPeopleSettingDlg::initWidgets()
         auto *cell = new CLayoutCellDlg(nullptr);
         cell->setParent(this, kOwnedFrameless);
         cell->setObjectName(QStringLiteral("m_vPeopleCells%1").arg(i));
+        CWindowTitleKeeper::setPurpose(cell, tr("Participant video"));
         void *wid = cell->getVideoWinId();
         qDebug() << "layout cell:" << i << ", cell:" << cell << ", video handle:" << wid << ", wid";
         m_vPeopleCells.push_back(cell);
@@ -129,6 +131,7 @@ void CLayoutPeopleSettingDlg::initWidgets()
     m_pLocalCell = new CLayoutCellDlg(nullptr);
     m_pLocalCell->setParent(this, kOwnedFrameless);
     m_pLocalCell->setObjectName(QStringLiteral("m_pLocalCell"));
+    CWindowTitleKeeper::setPurpose(m_pLocalCell, tr("Self view"));
     m_pLocalCell->setBorderColor(kLocalBorder);
     m_pLocalCell->setCellType(CLayoutCellCoverDlg::LocalCell);
 
@@ -138,17 +141,17 @@ void CLayoutPeopleSettingDlg::initWidgets()
 
     m_pLayoutCoverDlg->raise();
     m_pToolbarDlg = new CLayoutToolbarDlg(m_pCall, m_pLogin, m_engine, nullptr);
-    m_pToolbarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
+    m_pToolbarDlg->setParent(videoOwner(), kOwnedFrameless);
     m_pTitlebarDlg = new CLayoutTitlebarDlg(m_engine, nullptr);
-    m_pTitlebarDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
+    m_pTitlebarDlg->setParent(videoOwner(), kOwnedFrameless);
     m_pTitlebarDlg->installEventFilter(this);
     m_pToolbarDlg->hide();
     m_pTitlebarDlg->hide();
     m_pFloatingCellsDlg = new CLayoutFloatingCellsDlg(m_pCall, m_engine, nullptr);
-    m_pFloatingCellsDlg->setParent(m_pToolbarDlg, Qt::Tool | Qt::FramelessWindowHint);
+    m_pFloatingCellsDlg->setParent(videoOwner(), Qt::Tool | Qt::FramelessWindowHint);
     m_pFloatingCellsDlg->hide();
     m_pStatusDlg = new CLayoutStatusDlg(nullptr);
-    m_pStatusDlg->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
+    m_pStatusDlg->setParent(videoOwner(), kOwnedFrameless);
     m_pStatusDlg->hide();
     setIsLocalRemoteMuted(false);
 
@@ -409,6 +412,9 @@ void CLayoutPeopleSettingDlg::drawOnce(int mode, const kx::engine::KXLayoutIndic
         m_pLayoutCoverDlg->raise();
         m_pTitlebarDlg->raise();
         m_pToolbarDlg->raise();
+        // "Cancel pinned video" stays over the cells the draw has shown.
+        if (m_pStatusDlg->isVisible())
+            m_pStatusDlg->raise();
     }
     if (mode != AUDIO_ONLY_MODE)
         m_pCall->repaintVideo();
@@ -494,7 +500,7 @@ void CLayoutPeopleSettingDlg::drawTiledLayout(int mode, const kx::engine::KXLayo
         m_pFloatingCellsDlg->hide();
         m_pFloatingCellsDlg->clearLocalVideoCell();
     } else {
-        setLocalVideo2FloatingAndShow(m_pToolbarDlg);
+        setLocalVideo2FloatingAndShow(videoOwner());
     }
     m_pFloatingCellsDlg->clearRemoteVideoCells();
     std::vector<CLayoutCellDlg *> used;
@@ -505,7 +511,7 @@ void CLayoutPeopleSettingDlg::drawTiledLayout(int mode, const kx::engine::KXLayo
 void CLayoutPeopleSettingDlg::drawLayout4NewSpeakerMode(const kx::engine::KXLayoutIndication &indication)
 {
     qDebug() << "sites_size:" << indication.sites_size;
-    setLocalVideo2FloatingAndShow(m_pToolbarDlg);
+    setLocalVideo2FloatingAndShow(videoOwner());
     int n = int(indication.sites_size);
     if (n > layoutgeometry::kFloatingRemoteCellsMax + 1) {
         qCritical() << "floating remote video cells count exceed the max count, sitesLength:" << n
@@ -535,7 +541,7 @@ void CLayoutPeopleSettingDlg::drawFloatingPeopleLayout(int mode, const kx::engin
     setHasPinnedVideo(false, nullptr);
     std::vector<CLayoutCellDlg *> used;
     if (mode == CONTENT_ONLY_MODE || mode == WHITEBOARD_ONLY_MODE) {
-        setLocalVideo2FloatingAndShow(m_pToolbarDlg);
+        setLocalVideo2FloatingAndShow(videoOwner());
         placeLayoutCells(mode, indication, used);
     } else if (mode == LOCAL_CONTENT_MODE || mode == LOCAL_WHITEBOARD_MODE) {
         setLocalVideo2FloatingAndShow(nullptr);
@@ -621,6 +627,10 @@ void CLayoutPeopleSettingDlg::setLocalVideo2FloatingAndShow(QWidget *owner)
     if (m_bFloatingPosPending) {
         m_bFloatingPosPending = false;
         initFloatingDlgPos();
+    } else if (owner) {
+        // The window may have changed while the strip was away (minimised,
+        // full screen, maximised and restored): it comes back inside.
+        keepFloatingInside();
     }
 }
 
@@ -649,19 +659,39 @@ void CLayoutPeopleSettingDlg::initFloatingDlgPos()
     keepFloatingInside();
 }
 
+QWidget *CLayoutPeopleSettingDlg::videoOwner()
+{
+    // The video area, not the toolbar: an X11 window manager keeps a window
+    // above its owner only while the owner is mapped, and the toolbar hides
+    // whenever the pointer rests. Owned by the hidden toolbar the strip became
+    // a window of its own, which the maximised or full-screen meeting window
+    // covered while the cells (owned by the video area) stayed above.
+    return this;
+}
+
+QRect CLayoutPeopleSettingDlg::floatingRoom() const
+{
+    // The title bar and the toolbar come back over these bands at every
+    // pointer move: a strip reaching into them would cover their buttons.
+    QRect room(mapToGlobal(QPoint(0, 0)), size());
+    room.adjust(0, int(40 * m_scale), 0, -int(64 * m_scale));
+    if (QScreen *screen = QGuiApplication::screenAt(room.center()))
+        room &= screen->availableGeometry();
+    return room;
+}
+
 void CLayoutPeopleSettingDlg::keepFloatingInside()
 {
     QWidget *owner = window();
-    if (!owner || owner == this)
+    if (!owner || owner == this || isHidden())
         return;
-    // The strip's room is the owner's part of its screen: a strip taller than
-    // that would have its last rows cut off wherever it stands.
-    QRect room = owner->geometry();
-    if (QScreen *screen = QGuiApplication::screenAt(room.center()))
-        room &= screen->availableGeometry();
-    if (!room.isEmpty())
-        m_pFloatingCellsDlg->setRoomHeight(room.height());
-    const QPoint p = keptInside(m_pFloatingCellsDlg->geometry(), owner->geometry());
+    // A strip taller than its room would have its last rows cut off (or lie
+    // over the bars) wherever it stands.
+    const QRect room = floatingRoom();
+    if (room.isEmpty())
+        return;
+    m_pFloatingCellsDlg->setRoomHeight(room.height());
+    const QPoint p = keptInside(m_pFloatingCellsDlg->geometry(), room);
     if (p != m_pFloatingCellsDlg->pos()) {
         qDebug() << "keep the floating window inside, from" << m_pFloatingCellsDlg->pos() << "to" << p;
         m_pFloatingCellsDlg->move(p);
@@ -716,13 +746,17 @@ void CLayoutPeopleSettingDlg::moveEvent(QMoveEvent *event)
 
 void CLayoutPeopleSettingDlg::relocateWindows()
 {
+    // Every cell stays owned by this window (a new owner would give the engine
+    // a new handle), so ownership does not tell the layout's cells from the
+    // strip's: the strip's cells keep their offsets in the strip and move
+    // with it, moved here they landed at the layout's top-left corner.
     for (CLayoutCellDlg *cell : m_vPeopleCells)
-        if (cell->isVisible() && cell->parentWidget() == this)
+        if (cell->isVisible() && !m_pFloatingCellsDlg->containsCell(cell))
             cell->moveTo(m_iLayoutGlobalX, m_iLayoutGlobalY);
     for (CLayoutCellDlg *cell : {m_pRemoteContentCell, m_pRemoteWhiteBoardCell})
         if (cell && cell->isVisible())
             cell->moveTo(m_iLayoutGlobalX, m_iLayoutGlobalY);
-    if (m_pLocalCell->parentWidget() == this)
+    if (!m_pFloatingCellsDlg->containsCell(m_pLocalCell))
         m_pLocalCell->moveTo(m_iLayoutGlobalX, m_iLayoutGlobalY);
     const QPoint coverPos(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight + 2);
     m_pLayoutCoverDlg->move(coverPos);

@@ -195,8 +195,13 @@ private:
     bool applySiteToCell(const kx::engine::KXLayoutIndication &indication, int index, CLayoutCellDlg *&cell);
     void hideUnusedCells(const std::vector<CLayoutCellDlg *> &used);
     void setLocalVideo2FloatingAndShow(QWidget *pFloatingParent);
+    // Owner of the floating strip for the whole call: the video area.
+    QWidget *videoOwner();
+    // The part of the screen the strip may take: the video area without the
+    // bands the title bar and the toolbar cover, inside the screen.
+    QRect floatingRoom() const;
     void relocateWindows();
-    // The floating window stays inside the in-call window and its screen.
+    // The floating window stays inside the video area and its screen.
     void keepFloatingInside();
     void onSizeChanged();
     void setPos4ToolbarAndTitlebar();

@@ -95,7 +95,11 @@ QWidget *CLayoutPeopleSettingDlg::barsOwnerFor(int mode) const
     if ((mode == PREFERRED_WHITEBOARD_MODE || mode == WHITEBOARD_ONLY_MODE)
         && m_pContentWindows->layoutWhiteboardActive() && m_pContentWindows->layoutWhiteboard())
         return m_pContentWindows->layoutWhiteboard();
-    return m_pLayoutCoverDlg;
+    // Beside the cells, owned by the same window: a window manager keeps a
+    // window above its owner and stacks the owner's windows in the order they
+    // are raised; owned by the cover, which lies under the cells, the bars
+    // stayed under the cells however often they were raised.
+    return const_cast<CLayoutPeopleSettingDlg *>(this);
 }
 
 void CLayoutPeopleSettingDlg::placeContentWindows()

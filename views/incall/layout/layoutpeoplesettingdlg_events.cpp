@@ -407,7 +407,7 @@ void CLayoutPeopleSettingDlg::showAudioModeWidgets()
 
 void CLayoutPeopleSettingDlg::setVideoMode()
 {
-    reownBars(m_pLayoutCoverDlg);
+    reownBars(videoOwner());
     m_pToolbarDlg->setAudioMode(false);
 }
 
@@ -637,12 +637,18 @@ void CLayoutPeopleSettingDlg::slotOnMousePress4Cell(QWidget *sender, QMouseEvent
     if (m_pFloatingCellsDlg->containsCell(sender))
         return;
     m_pSideWindows->raiseBanner();
+    // Raised, not activated: a window manager raises an activated window
+    // alone, and the strip's frame then covered its cells, which the strip
+    // does not own. The window manager has raised the clicked cell before the
+    // press reaches the program, so these raises come after it.
     if (m_pFloatingCellsDlg->isVisible())
-        m_pFloatingCellsDlg->activateWindow();
+        m_pFloatingCellsDlg->raiseWithCells();
     if (m_pToolbarDlg->isVisible()) {
         m_pTitlebarDlg->raise();
         m_pToolbarDlg->raise();
     }
+    if (m_pStatusDlg->isVisible())
+        m_pStatusDlg->raise();
 }
 
 // ---------------------------------------------------------------------------

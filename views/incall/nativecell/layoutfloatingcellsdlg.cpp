@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/windowtitles.h"
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
@@ -62,6 +63,7 @@ CLayoutFloatingCellsDlg::CLayoutFloatingCellsDlg(CCallController *call, const mo
     m_pLayoutCoverDlg->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
     m_pLayoutCoverDlg->raise();
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    CWindowTitleKeeper::setPurpose(this, tr("Video strip"));
     m_bCenterOnFirstShow = false;
     m_dragAreaHeight = m_titleHeight;
     m_pBtnPreviousPage->hide();
@@ -202,6 +204,14 @@ void CLayoutFloatingCellsDlg::restack()
     for (CLayoutCellDlg *cell : cells)
         if (cell->cover()->isVisible())
             cell->cover()->raise();
+}
+
+void CLayoutFloatingCellsDlg::raiseWithCells()
+{
+    if (!isVisible())
+        return;
+    raise();
+    restack();
 }
 
 void CLayoutFloatingCellsDlg::setLayoutCoverSize()

@@ -60,6 +60,9 @@ public:
     // screen (0: no limit). When all rows would not fit at the scale's cell
     // size the cells shrink, keeping their shape, so that no row is cut off.
     void setRoomHeight(int height);
+    // The strip, then its cells above it (they are not owned by the strip, so
+    // raising or activating the strip alone would put its frame over them).
+    void raiseWithCells();
     int roomHeight() const { return m_roomHeight; }
 
 signals:
