@@ -7,6 +7,14 @@
         <source>In the video with %1</source>
         <translation>视频中的 %1</translation>
     </message>
+    <message>
+        <source>Participant video</source>
+        <translation>参会者视频</translation>
+    </message>
+    <message>
+        <source>Self view</source>
+        <translation>本地视频</translation>
+    </message>
 </context>
 <context>
     <name>kx_app::views::CInCallNotices</name>
@@ -130,6 +138,10 @@
     <message>
         <source>Minimize</source>
         <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Video strip</source>
+        <translation>视频条</translation>
     </message>
 </context>
 <context>

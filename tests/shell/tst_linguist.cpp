@@ -206,6 +206,9 @@ void LinguistTest::windowPurposesTranslated_data()
     QTest::newRow("security notice") << "kx_app::views::CSafeSecretPromptDlg" << "Security notice";
     QTest::newRow("join prompt") << "kx_app::views::CJoinConfDisplayNameDlg" << "Join meeting";
     QTest::newRow("self view") << "kx_app::views::CLayoutFloatingDisplayDlg" << "Self view";
+    QTest::newRow("engine-drawn self view") << "kx_app::views::CLayoutPeopleSettingDlg" << "Self view";
+    QTest::newRow("engine-drawn cell") << "kx_app::views::CLayoutPeopleSettingDlg" << "Participant video";
+    QTest::newRow("engine-drawn strip") << "kx_app::views::CLayoutFloatingCellsDlg" << "Video strip";
 }
 
 void LinguistTest::windowPurposesTranslated()
