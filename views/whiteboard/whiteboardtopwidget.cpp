@@ -4,6 +4,7 @@
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "views/common/layouttoolbarbutton.h"
+#include "views/common/seethroughshape.h"
 #include "views/panels/menus/menuaudiowidget.h"
 #include "views/panels/menus/menuvideowidget.h"
 #include "views/panels/overlay/numberbutton.h"
@@ -42,6 +43,9 @@ WhiteBoardTopWidget::WhiteBoardTopWidget(CCallController *call, const models::CK
     setupForm();
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Without a compositor the see-through part around the name and the folded
+    // button row would show black over the board: cut to what it paints.
+    CSeeThroughShape::attach(this);
     initWidget();
     refreshEnableMicBtnStatus();
     refreshEnableCameraBtnStatus();

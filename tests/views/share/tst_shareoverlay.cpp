@@ -30,6 +30,7 @@
 #include "views/panels/popups/controlvolumewidget.h"
 #include "views/share/overlay/whiteboardsurface.h"
 #include "views/common/layouttoolbarbutton.h"
+#include "views/common/seethroughshape.h"
 #include "views/whiteboard/buttonsharewb.h"
 #include "views/whiteboard/whiteboardtopwidget.h"
 
@@ -505,6 +506,10 @@ void TestShareOverlay::whiteboardTopBar()
     bar.move(100, 0);
     QCOMPARE(bar.width(), int(scale * 900));
     QCOMPARE(bar.height(), int(scale * 92));
+    // Its see-through part is cut away where no compositor blends it.
+    kx_app::views::CSeeThroughShape *shape = kx_app::views::CSeeThroughShape::of(&bar);
+    QVERIFY(shape);
+    QTRY_COMPARE_WITH_TIMEOUT(shape->isCut(), !kx_app::views::CSeeThroughShape::compositing(), 20000);
     QVERIFY(bar.statusBar()->text().startsWith("  ") && bar.statusBar()->text().endsWith("   "));
     QTest::qWait(50);
     QVERIFY(!vymtest::saveScreenshot(&bar, QStringLiteral("whiteboard-topbar-scale-%1").arg(scale == 1.0 ? "1" : "1.5"))
