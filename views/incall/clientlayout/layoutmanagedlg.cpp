@@ -126,6 +126,9 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
     m_pFloatingDlg = new CLayoutFloatingDisplayDlg(m_pServices->settingsEngine(), nullptr, m_renderMode);
     m_pFloatingDlg->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
     m_pFloatingDlg->hide();
+    // Its size changes with its cells and its own scale, its place when the
+    // user drags it: each time it is brought back over the video.
+    m_pFloatingDlg->installEventFilter(this);
     initPageCtrls();
     initSideWindows();
 
@@ -926,12 +929,20 @@ void CLayoutManageDlg::initFloatingDlgPos()
     keepFloatingInside();
 }
 
+QRect CLayoutManageDlg::videoAreaRect() const
+{
+    // From the place the in-call window pushed: this window's own position
+    // may still be the old one while the in-call window moves and resizes.
+    return {QPoint(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight), size()};
+}
+
 void CLayoutManageDlg::keepFloatingInside()
 {
-    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!owner || !m_pFloatingDlg)
+    // Only while it floats over the video: while sharing it is a window of
+    // its own over the shared screen.
+    if (!m_pFloatingDlg || m_pFloatingDlg->parentWidget() != videoOwner())
         return;
-    const QPoint p = keptInside(m_pFloatingDlg->geometry(), owner->geometry());
+    const QPoint p = keptInside(m_pFloatingDlg->geometry(), videoAreaRect());
     if (p != m_pFloatingDlg->pos()) {
         qInfo() << "keep the floating window inside, from" << m_pFloatingDlg->pos() << "to" << p;
         m_pFloatingDlg->move(p);
@@ -1240,6 +1251,7 @@ void CLayoutManageDlg::hideEvent(QHideEvent *event)
 void CLayoutManageDlg::resizeEvent(QResizeEvent *event)
 {
     CBaseScaleDlg::resizeEvent(event);
+    m_pFloatingDlg->setMaximumStripHeight(height());
     if (showsVideo(m_pServices->callStatus()))
         redrawLayout(m_layoutMode, m_layoutIndication);
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;

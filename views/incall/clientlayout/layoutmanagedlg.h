@@ -229,6 +229,8 @@ private:
     void relocateWidgets();
     // The floating window stays inside the in-call window and its screen.
     void keepFloatingInside();
+    // The video area on the screen: where the floating window stays.
+    QRect videoAreaRect() const;
     void updateRouterState();
     bool parentVisibleAndNotMinimized() const;
     QWidget *floatingOwner() const;
