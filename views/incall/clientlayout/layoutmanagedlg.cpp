@@ -731,7 +731,16 @@ void CLayoutManageDlg::slotNextPageClicked()
 
 void CLayoutManageDlg::calculateLayoutSize(int layoutMode)
 {
-    m_area = clientlayout::calculateLayoutSize(layoutMode, width(), height());
+    // The people layouts end above the toolbar: it shows at every pointer
+    // move and stands over the bottom of the video, where the gallery's lower
+    // row and the speaker layout's strip of small cells are, with their
+    // names. Kept also while it hides, so that the cells do not jump each
+    // time it comes and goes.
+    QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    const bool people = layoutMode == enums::GALLERY_MODE || layoutMode == enums::TRADITIONAL_SPEAKER_MODE
+                        || layoutMode == enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE;
+    const int reserved = people && toolbar ? toolbar->height() : 0;
+    m_area = clientlayout::calculateLayoutSize(layoutMode, width(), qMax(1, height() - reserved));
     qInfo() << "m_nLayoutWidth:" << m_area.width << ", m_nLayoutHeight:" << m_area.height
             << ", m_iLayoutRelativeX:" << m_area.relativeX << ", m_iLayoutRelativeY:" << m_area.relativeY;
     // The cells carry the area's offset inside the manager, so the image renderer
