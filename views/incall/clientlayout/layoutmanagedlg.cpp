@@ -1269,6 +1269,16 @@ void CLayoutManageDlg::resizeEvent(QResizeEvent *event)
     relocateSideWindows();
 }
 
+void CLayoutManageDlg::moveEvent(QMoveEvent *event)
+{
+    CBaseScaleDlg::moveEvent(event);
+    // The chat bar and the banner take their place from this window's own
+    // position, which follows a move request of the in-call window only once
+    // the X server (or the window manager) has carried it out: placed when
+    // the request is made they can be left at the old place.
+    relocateSideWindows();
+}
+
 void CLayoutManageDlg::updateScale(double scale)
 {
     m_scale = scale > 0 ? scale : 1.0;
