@@ -122,7 +122,7 @@ public:
     // From the home window into the demo meeting.
     bool enterMeeting()
     {
-        if (!signinroad::joinFromHome("1000001"))
+        if (!signinroad::joinFromHome(number))
             return false;
         // A window manager may map the window again as it takes it over.
         if (!QTest::qWaitFor([&] { return !(meeting = signinroad::visibleWindow("Vymora - Meeting")).isEmpty(); },
@@ -176,6 +176,8 @@ public:
     static constexpr const char *kPassword = "Demo@2024";
 
     QString dir;
+    // The demo meeting joined: 1000001 has three other sites, 1000003 nine.
+    QString number = QStringLiteral("1000001");
     double scaleFactor = 1;
     QProcess program;
     QString signIn;
