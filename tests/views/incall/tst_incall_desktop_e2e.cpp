@@ -470,7 +470,8 @@ void TstInCallDesktopE2E::videoClearOfBars()
                                 .arg(desktop(), tag + " " + state, text(video), text(bar))
                                 .arg(bottom);
         table << row;
-        if (!shown || !hidden || !seen || bottom >= bar.top())
+        // Within the rounding of the scale: a unit's edge may fall inside a pixel.
+        if (!shown || !hidden || !seen || bottom >= bar.top() + qCeil(m.scaleFactor))
             failed << row + " | cells under the toolbar";
     };
     // The strip with the self view and four sites, inside the video area.

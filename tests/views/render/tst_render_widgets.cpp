@@ -1056,9 +1056,6 @@ void TestRenderWidgets::floatingSizes()
     CLayoutSelfRenderDlg *r = dlg.getRenderWidget();
     QCOMPARE(r->size(), QSize(cell.width(), rows.size() * cell.height()));
     QCOMPARE(r->layoutSize(), QSize(cell.width(), rows.size() * cell.height()));
-    // Back without a limit, the cells take their full size again.
-    dlg.setMaximumStripHeight(0);
-    QCOMPARE(dlg.width(), 260);
     const auto cells = r->videoInfoMap();
     QCOMPARE(cells.size(), rows.size());
     int i = 0;
@@ -1068,6 +1065,10 @@ void TestRenderWidgets::floatingSizes()
         QVERIFY(cells.value(2).isMuted);
         QCOMPARE(cells.value(1).deviceId, qint64(7002));
     }
+    // Without a limit the cells take their full size again.
+    dlg.setMaximumStripHeight(0);
+    QCOMPARE(dlg.width(), 260);
+    QCOMPARE(r->size(), QSize(256, rows.size() * 144));
 }
 
 void TestRenderWidgets::floatingDoubleClick()
