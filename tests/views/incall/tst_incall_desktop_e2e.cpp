@@ -185,8 +185,9 @@ QPoint reportedInStrip(DemoMeeting &m, const QString &name, bool top, const QPoi
 
 // The lowest screen row of the video area whose middle columns (a quarter of
 // its width, clear of the self view and the chat button) the cells' pictures
-// cover, or -1. The simulated sites are coloured fields on the video area's
-// plain dark background.
+// cover, or -1. The simulated sites are coloured fields; around them the
+// video area shows its own background (0x2a2a2a) or the renderer's
+// (0x101112).
 int cellsBottom(const QImage &screen, const QRect &video)
 {
     const int x0 = video.center().x() - video.width() / 8;
@@ -196,7 +197,8 @@ int cellsBottom(const QImage &screen, const QRect &video)
         int covered = 0;
         for (int x = x0; x <= x1; x += 2) {
             ++total;
-            if (colourDistance(screen.pixel(x, y), qRgb(0x10, 0x11, 0x12)) > 40)
+            const QRgb p = screen.pixel(x, y);
+            if (colourDistance(p, qRgb(0x10, 0x11, 0x12)) > 40 && colourDistance(p, qRgb(0x2a, 0x2a, 0x2a)) > 24)
                 ++covered;
         }
         if (covered * 2 > total)
