@@ -484,7 +484,10 @@ void TstInCallDesktopE2E::videoClearOfBars()
             [&] {
                 video = geometryOfVisible("Vymora - Meeting video");
                 self = geometryOfVisible("Vymora - Self view");
-                return !self.isNull() && video.contains(self);
+                // Within the rounding of the scale, as each window's place
+                // in units is rounded to pixels on its own.
+                const int slack = qCeil(m.scaleFactor);
+                return !self.isNull() && video.adjusted(-slack, -slack, slack, slack).contains(self);
             },
             15000);
         shot(state);
