@@ -519,6 +519,15 @@ void TstInCallDesktopE2E::videoClearOfBars()
     QVERIFY(clickWindowButton("fullscreen"));
     QVERIFY2(waitWindow([&](const QRect &g) { return fills(g, screen, m.scaleFactor); }), qPrintable(m.log()));
     strip("speaker_fullscreen");
+    // The video area reaches the screen's bottom (inside the window's border).
+    QRect video;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     video = geometryOfVisible("Vymora - Meeting video");
+                     return edgeAt(video.bottom(), screen.bottom() - 1, m.scaleFactor + 1);
+                 },
+                 10000),
+             qPrintable(QString("video area %1 in full screen").arg(text(video))));
     QVERIFY2(switchTo(1), qPrintable(m.log()));
     cells("traditional_fullscreen");
     QVERIFY2(switchTo(0), qPrintable(m.log()));
