@@ -65,7 +65,11 @@ inline bool clickColour(QRgb colour, int timeoutMs = 8000)
             QRect band;
             target = QRect();
             auto closeBand = [&] {
-                if (band.isValid() && band.width() < 200 && band.height() >= 5 && band.height() < 40
+                // At some scales only one side of a focused field's frame
+                // keeps the exact colour: a band a pixel or two wide is that
+                // side, not the link.
+                if (band.isValid() && band.width() >= 8 && band.width() < 200 && band.height() >= 5
+                    && band.height() < 40
                     && !target.isValid())
                     target = band;
                 band = QRect();

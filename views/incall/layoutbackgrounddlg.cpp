@@ -343,6 +343,11 @@ void CLayoutBackgroundDlg::updatePos4LayoutPeopleDlg()
     qInfo() << "isFullScreen():" << isFullScreen();
     m_pLayoutManager->setParentRightMargin(getRightPageWidth());
     m_pLayoutManager->setParentTitleBarHeight(m_bFullScreen ? 0 : m_pWgtTitleBar->height());
+    // Full screen from a maximised window without panels keeps the window's
+    // size: no resize follows, and the video area would keep the height it had
+    // below the title strip, ending that much above the screen's bottom.
+    if (isConnected())
+        m_pLayoutManager->onParentResized(geometry());
     QWidget *w = m_pLayoutManager->widget();
     if (m_pLayoutManager->isChildOfWindow())
         w->move(2, getTitleBarHeight());

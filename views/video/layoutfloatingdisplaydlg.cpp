@@ -204,8 +204,29 @@ void CLayoutFloatingDisplayDlg::clearAllData()
 // Cells
 // --------------------------------------------------------------------------
 
+void CLayoutFloatingDisplayDlg::setMaximumStripHeight(int height)
+{
+    const int limit = qMax(0, height);
+    if (limit == m_iMaxStripHeight)
+        return;
+    m_iMaxStripHeight = limit;
+    redrawCells();
+}
+
 void CLayoutFloatingDisplayDlg::redrawCells()
 {
+    const int n = int(m_mapSites.size()) + (m_bShowLocalCell ? 1 : 0);
+    int cellWidth = m_iCellWidth;
+    int cellHeight = m_iCellHeight;
+    // Four sites and the self view at their scaled size are taller than a
+    // video area of 1080 pixels or less: the strip would reach below the
+    // meeting window, where no one sees those cells.
+    const int room = m_iMaxStripHeight - titleBarHeight() - m_iBottomMargin;
+    if (m_iMaxStripHeight > 0 && n > 0 && n * cellHeight > room && m_iCellHeight > 0) {
+        cellHeight = qMax(1, room / n);
+        cellWidth = qMax(1, cellHeight * m_iCellWidth / m_iCellHeight);
+    }
+    setFixedWidth(cellWidth + 4);
     QMap<int, CVideoInfo> cells;
     int row = m_bShowLocalCell ? 1 : 0;
     for (auto it = m_mapSites.cbegin(); it != m_mapSites.cend(); ++it, ++row) {
@@ -214,7 +235,7 @@ void CLayoutFloatingDisplayDlg::redrawCells()
         info.deviceId = static_cast<qint64>(it.value().device_id);
         info.siteName = QString::fromStdString(it.value().name);
         info.isMuted = it.value().mic_muted || it.value().remote_muted;
-        info.rect = QRectF(0, m_iCellHeight * row, m_iCellWidth, m_iCellHeight);
+        info.rect = QRectF(0, cellHeight * row, cellWidth, cellHeight);
         cells.insert(info.index, info);
     }
     if (m_bShowLocalCell) {
@@ -222,14 +243,13 @@ void CLayoutFloatingDisplayDlg::redrawCells()
         local.index = kLocalKey;
         local.siteName = m_qstrLocalName;
         local.isMuted = m_bLocalMuted;
-        local.rect = QRectF(0, 0, m_iCellWidth, m_iCellHeight);
+        local.rect = QRectF(0, 0, cellWidth, cellHeight);
         cells.insert(kLocalKey, local);
     }
-    const int n = cells.size();
-    setFixedHeight(titleBarHeight() + n * m_iCellHeight + m_iBottomMargin);
+    setFixedHeight(titleBarHeight() + n * cellHeight + m_iBottomMargin);
     if (!m_pRenderWidget)
         return;
-    const QSize area(width() - 4, n * m_iCellHeight);
+    const QSize area(cellWidth, n * cellHeight);
     m_pRenderWidget->setLayoutSize(area);
     m_pRenderWidget->setIndexToVideoInfoMap(cells);
     m_pRenderWidget->setFixedSize(area);

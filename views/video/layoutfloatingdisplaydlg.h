@@ -37,6 +37,9 @@ public:
     void setSites(QMap<int, kx::engine::KXSite> sites);
     void clearSites();
     void redrawCells();
+    // The height the whole strip may take (its owner's video area); 0 for
+    // none. Cells that would not fit shrink alike, keeping their proportion.
+    void setMaximumStripHeight(int height);
     void setShowLocalCell(bool show);
     void setLocalMuted(bool muted);
     void setLocalName(QString name);
@@ -104,6 +107,7 @@ private:
     QString m_qstrLocalName;
     bool m_bLocalMuted = false;
     int m_iBottomMargin = 4;
+    int m_iMaxStripHeight = 0;
     bool m_hideFlag = false;
 };
 

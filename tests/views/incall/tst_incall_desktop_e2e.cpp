@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QMap>
+#include <QtMath>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QtTest>
@@ -291,6 +292,77 @@ bool good(const SdkReading &r)
            && r.toolbarOverCells && r.emptyStrip < 0.3 && r.framePixels > 100;
 }
 
+// The place a bar of the window reports for one of its buttons, taken only
+// once it lies in the strip of the window where that bar belongs (its top or
+// its bottom: buttons move with the window); null when none came.
+QPoint reportedInStrip(DemoMeeting &m, const QString &name, bool top, const QPoint &wakeAt)
+{
+    wakeBars(wakeAt);
+    QPoint at;
+    auto fresh = [&] {
+        at = m.reportedButton(name);
+        const QRect g = signinroad::windowGeometry(m.meeting);
+        const int strip = int(100 * m.s);
+        return g.contains(at) && (top ? at.y() < g.top() + strip : at.y() > g.bottom() - strip);
+    };
+    return QTest::qWaitFor(fresh, 10000) ? at : QPoint();
+}
+
+// The lowest screen row of the video area whose middle columns (a quarter of
+// its width, clear of the self view and the chat button) the cells' pictures
+// cover, or -1. The simulated sites are coloured fields; around them the
+// video area shows its own background (0x2a2a2a) or the renderer's
+// (0x101112).
+int cellsBottom(const QImage &screen, const QRect &video)
+{
+    const int x0 = video.center().x() - video.width() / 8;
+    const int x1 = video.center().x() + video.width() / 8;
+    for (int y = qMin(video.bottom(), screen.height() - 1); y >= video.top(); --y) {
+        int total = 0;
+        int covered = 0;
+        for (int x = x0; x <= x1; x += 2) {
+            ++total;
+            const QRgb p = screen.pixel(x, y);
+            if (colourDistance(p, qRgb(0x10, 0x11, 0x12)) > 40 && colourDistance(p, qRgb(0x2a, 0x2a, 0x2a)) > 24)
+                ++covered;
+        }
+        if (covered * 2 > total)
+            return y;
+    }
+    return -1;
+}
+
+// The layout mode the video was last drawn in, as the program logs it; -1
+// before the first drawing.
+int layoutMode(DemoMeeting &m)
+{
+    const QString out = m.output();
+    const int at = out.lastIndexOf(QRegularExpression("layoutMode: \\d+ , sites_size"));
+    return at < 0 ? -1 : out.mid(at + 12, 3).section(' ', 0, 0).toInt();
+}
+
+// Whether a window's edge lies at the screen's within the rounding of a scale
+// that does not divide the screen (1920 pixels at 1.8 are 1066.7 units: the
+// program can only ask for 1067 or 1066).
+bool edgeAt(int edge, int screenEdge, double scaleFactor) { return qAbs(edge - screenEdge) <= qCeil(scaleFactor); }
+
+bool fillsWidth(const QRect &g, const QRect &screen, double scaleFactor)
+{
+    return edgeAt(g.left(), screen.left(), scaleFactor) && edgeAt(g.right(), screen.right(), scaleFactor);
+}
+
+bool fills(const QRect &g, const QRect &screen, double scaleFactor)
+{
+    return fillsWidth(g, screen, scaleFactor) && edgeAt(g.top(), screen.top(), scaleFactor)
+           && edgeAt(g.bottom(), screen.bottom(), scaleFactor);
+}
+
+QRect geometryOfVisible(const QString &title)
+{
+    const QStringList ids = visibleWindows(title);
+    return ids.size() == 1 ? signinroad::windowGeometry(ids.first()) : QRect();
+}
+
 } // namespace
 
 class TstInCallDesktopE2E : public QObject
@@ -302,6 +374,8 @@ private slots:
     void titlesOfManagedWindows();
     void floatingWindowsInEveryState_data();
     void floatingWindowsInEveryState();
+    void videoClearOfBars_data();
+    void videoClearOfBars();
 };
 
 void TstInCallDesktopE2E::initTestCase()
@@ -359,6 +433,11 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState_data()
     QTest::addColumn<QString>("renderMode");
     QTest::newRow("1x") << "1" << "client";
     QTest::newRow("1.5x") << "1.5" << "client";
+    // At 1.8 the test's 1920 x 1080 screen is 1067 x 600 units: the
+    // program's own scale is 0.67 (1 on a 2880 x 1620 screen), and window
+    // edges in units land a pixel off the screen's.
+    QTest::newRow("1.2x") << "1.2" << "client";
+    QTest::newRow("1.8x") << "1.8" << "client";
     QTest::newRow("sdk_1x") << "1" << "sdk";
     QTest::newRow("sdk_1.5x") << "1.5" << "sdk";
     QTest::newRow("sdk_1.8x") << "1.8" << "sdk";
@@ -484,6 +563,138 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
     signinroad::xdotool({"windowfocus", "--sync", signinroad::visibleWindow("Hang Up")});
     signinroad::key("Return");
     QVERIFY(QTest::qWaitFor([] { return !signinroad::visibleWindow("Vymora - Home").isEmpty(); }, 15000));
+}
+
+void TstInCallDesktopE2E::videoClearOfBars_data()
+{
+    QTest::addColumn<QString>("scaleFactor");
+    QTest::newRow("1x") << "1";
+    QTest::newRow("1.2x") << "1.2";
+    QTest::newRow("1.5x") << "1.5";
+    QTest::newRow("1.8x") << "1.8";
+}
+
+// In the demo meeting with nine other sites: while the toolbar shows, the
+// cells of the traditional speaker layout (the engine's choice) and of the
+// gallery end above it; the new speaker's strip (the self view with four
+// sites) stays inside the video area; in the normal, maximised and full-
+// screen states.
+void TstInCallDesktopE2E::videoClearOfBars()
+{
+    if (qEnvironmentVariable("VYM_DESKTOP_BARS") == QLatin1String("own-entry"))
+        QSKIP("run by a test entry of its own");
+    QFETCH(QString, scaleFactor);
+    const QString tag = QTest::currentDataTag();
+    DemoMeeting m("incall_desktop_bars_" + tag, scaleFactor);
+    m.number = "1000003";
+    QVERIFY2(m.join(), qPrintable(m.log()));
+    QVERIFY2(QTest::qWaitFor([&] { return shareNotBackground(grabScreen(), m.cells) > 0.3; }, 15000),
+             qPrintable(m.log()));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QStringList table;
+    QStringList failed;
+    auto shot = [&](const QString &state) {
+        grabScreen().save(vymtest::screenshotDir() + "/incall_desktop_bars_" + desktop() + "_" + tag + "_" + state
+                          + ".png");
+    };
+    auto text = [](const QRect &r) {
+        return r.isNull() ? QStringLiteral("-") : QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    auto videoCentre = [] { return geometryOfVisible("Vymora - Meeting video").center(); };
+    // The layout button steps traditional speaker, gallery, new speaker.
+    auto switchTo = [&](int mode) {
+        for (int i = 0; i < 3 && layoutMode(m) != mode; ++i) {
+            const int before = layoutMode(m);
+            const QPoint at = reportedInStrip(m, "layout", false, videoCentre());
+            if (at.isNull())
+                return false;
+            signinroad::click(at);
+            if (!QTest::qWaitFor([&] { return layoutMode(m) != before; }, 10000))
+                return false;
+        }
+        return layoutMode(m) == mode;
+    };
+    // The toolbar's place while it shows, then the cells' bottom once a click
+    // on the video has hidden it (the pictures it covered are then seen).
+    auto cells = [&](const QString &state) {
+        const QRect video = geometryOfVisible("Vymora - Meeting video");
+        QRect bar;
+        wakeBars(video.center());
+        const bool shown = QTest::qWaitFor(
+            [&] { return !(bar = geometryOfVisible("Vymora - Meeting toolbar")).isNull(); }, 10000);
+        shot(state);
+        signinroad::click(video.center());
+        const bool hidden =
+            QTest::qWaitFor([&] { return visibleWindows("Vymora - Meeting toolbar").isEmpty(); }, 15000);
+        int bottom = -1;
+        const bool seen = QTest::qWaitFor([&] { return (bottom = cellsBottom(grabScreen(), video)) >= 0; }, 5000);
+        const QString row = QString("%1 | %2 | video %3 | toolbar %4 | cells end at %5")
+                                .arg(desktop(), tag + " " + state, text(video), text(bar))
+                                .arg(bottom);
+        table << row;
+        // Within the rounding of the scale: a unit's edge may fall inside a pixel.
+        if (!shown || !hidden || !seen || bottom >= bar.top() + qCeil(m.scaleFactor))
+            failed << row + " | cells under the toolbar";
+    };
+    // The strip with the self view and four sites, inside the video area.
+    auto strip = [&](const QString &state) {
+        QRect video;
+        QRect self;
+        const bool inside = QTest::qWaitFor(
+            [&] {
+                video = geometryOfVisible("Vymora - Meeting video");
+                self = geometryOfVisible("Vymora - Self view");
+                // Within the rounding of the scale, as each window's place
+                // in units is rounded to pixels on its own.
+                const int slack = qCeil(m.scaleFactor);
+                return !self.isNull() && video.adjusted(-slack, -slack, slack, slack).contains(self);
+            },
+            15000);
+        shot(state);
+        const QString row = QString("%1 | %2 | video %3 | strip %4")
+                                .arg(desktop(), tag + " " + state, text(video), text(self));
+        table << row;
+        if (!inside)
+            failed << row + " | strip not inside the video area";
+    };
+    auto clickWindowButton = [&](const QString &name) {
+        const QPoint at = reportedInStrip(m, name, true, videoCentre());
+        if (!at.isNull())
+            signinroad::click(at);
+        return !at.isNull();
+    };
+    auto waitWindow = [&](const std::function<bool(const QRect &)> &shape) {
+        return QTest::qWaitFor([&] { return shape(signinroad::windowGeometry(m.meeting)); }, 20000);
+    };
+
+    QVERIFY2(QTest::qWaitFor([&] { return layoutMode(m) == 1; }, 15000), qPrintable(m.log()));
+    cells("traditional_normal");
+    QVERIFY2(switchTo(0), qPrintable(m.log()));
+    cells("gallery_normal");
+    QVERIFY2(switchTo(2), qPrintable(m.log()));
+    strip("speaker_normal");
+    QVERIFY(clickWindowButton("maximise"));
+    QVERIFY2(waitWindow([&](const QRect &g) { return fillsWidth(g, screen, m.scaleFactor); }), qPrintable(m.log()));
+    strip("speaker_maximised");
+    QVERIFY(clickWindowButton("fullscreen"));
+    QVERIFY2(waitWindow([&](const QRect &g) { return fills(g, screen, m.scaleFactor); }), qPrintable(m.log()));
+    strip("speaker_fullscreen");
+    // The video area reaches the screen's bottom (inside the window's border).
+    QRect video;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     video = geometryOfVisible("Vymora - Meeting video");
+                     return edgeAt(video.bottom(), screen.bottom() - 1, m.scaleFactor + 1);
+                 },
+                 10000),
+             qPrintable(QString("video area %1 in full screen").arg(text(video))));
+    QVERIFY2(switchTo(1), qPrintable(m.log()));
+    cells("traditional_fullscreen");
+    QVERIFY2(switchTo(0), qPrintable(m.log()));
+    cells("gallery_fullscreen");
+
+    qInfo().noquote() << "\n" + table.join('\n');
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n') + "\n" + m.log()));
 }
 
 QTEST_MAIN(TstInCallDesktopE2E)

@@ -105,20 +105,28 @@ void TestRenderManager::modeFromIndication()
 
 void TestRenderManager::cellsReachTheRenderer()
 {
+    m_companions->bar.setFixedHeight(64);
     m_dlg->setFixedSize(1920, 1000);
     auto ind = indication(2, 1, 0);
     ind.sites[1].mic_muted = true;
     m_dlg->slotOnLayoutIndication(ind);
     const auto cells = m_dlg->renderWidget()->videoInfoMap();
     QCOMPARE(cells.size(), 2);
-    // 1777 x 1000 area at x 71; two cells of 888 x 499 centred vertically.
-    QCOMPARE(cells.value(0).rect, QRectF(71, 250, 888, 499));
-    QCOMPARE(cells.value(1).rect, QRectF(71 + 888, 250, 888, 499));
+    // The gallery ends above the 64 high toolbar: a 1664 x 936 area at x 128;
+    // two cells of 832 x 468 centred vertically in it.
+    QCOMPARE(cells.value(0).rect, QRectF(128, 234, 832, 468));
+    QCOMPARE(cells.value(1).rect, QRectF(128 + 832, 234, 832, 468));
+    QVERIFY(cells.value(0).rect.bottom() <= 1000 - 64);
     QCOMPARE(cells.value(1).deviceId, qint64(7002));
     QCOMPARE(cells.value(1).siteName, QString("Room 1"));
     QVERIFY(cells.value(1).isMuted);
     QCOMPARE(m_dlg->renderWidget()->layoutSize(), QSize(1920, 1000));
-    QCOMPARE(m_dlg->layoutArea().width, 1777);
+    QCOMPARE(m_dlg->layoutArea().width, 1664);
+    // The traditional speaker's strip of small cells, too.
+    m_dlg->slotOnLayoutIndication(indication(4, 0, 0));
+    QCOMPARE(m_dlg->layoutMode(), 1);
+    for (const CVideoInfo &cell : m_dlg->renderWidget()->videoInfoMap())
+        QVERIFY2(cell.rect.bottom() <= 1000 - 64 + 0.01, qPrintable(QString::number(cell.rect.bottom())));
     QVERIFY(m_dlg->floatingDlg()->sites().isEmpty());
 }
 

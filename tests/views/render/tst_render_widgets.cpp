@@ -1020,9 +1020,17 @@ void TestRenderWidgets::floatingSizes_data()
     QTest::addColumn<int>("sites");
     QTest::addColumn<int>("height");
     QTest::addColumn<QList<int>>("rows");  // y of the cells in key order (600 last)
-    QTest::newRow("local and 3 sites") << true << 3 << 608 << QList<int>{144, 288, 432, 0};
-    QTest::newRow("3 sites without local") << false << 3 << 464 << QList<int>{0, 144, 288};
-    QTest::newRow("local only") << true << 0 << 176 << QList<int>{0};
+    QTest::addColumn<int>("limit");        // the strip's maximum height, 0 for none
+    QTest::addColumn<QSize>("cell");
+    QTest::newRow("local and 3 sites") << true << 3 << 608 << QList<int>{144, 288, 432, 0} << 0 << QSize(256, 144);
+    QTest::newRow("3 sites without local") << false << 3 << 464 << QList<int>{0, 144, 288} << 0 << QSize(256, 144);
+    QTest::newRow("local only") << true << 0 << 176 << QList<int>{0} << 0 << QSize(256, 144);
+    QTest::newRow("local and 3 sites fit their limit")
+        << true << 3 << 608 << QList<int>{144, 288, 432, 0} << 608 << QSize(256, 144);
+    // 28 + 5 x 144 + 4 = 752 do not fit in 600: the cells shrink to 113 high
+    // and keep their 16:9.
+    QTest::newRow("local and 4 sites over their limit")
+        << true << 4 << 597 << QList<int>{113, 226, 339, 452, 0} << 600 << QSize(200, 113);
 }
 
 void TestRenderWidgets::floatingSizes()
@@ -1031,6 +1039,8 @@ void TestRenderWidgets::floatingSizes()
     QFETCH(int, sites);
     QFETCH(int, height);
     QFETCH(QList<int>, rows);
+    QFETCH(int, limit);
+    QFETCH(QSize, cell);
     CLayoutFloatingDisplayDlg dlg(kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
     dlg.applyScale(1.0);
     QVERIFY(!dlg.isOpenGL());
@@ -1039,12 +1049,13 @@ void TestRenderWidgets::floatingSizes()
     for (int i = 0; i < sites; ++i)
         keys << i;
     dlg.setSites(sitesOf(keys));
+    dlg.setMaximumStripHeight(limit);
     dlg.redrawCells();
-    QCOMPARE(dlg.width(), 260);
+    QCOMPARE(dlg.width(), cell.width() + 4);
     QCOMPARE(dlg.height(), height);
     CLayoutSelfRenderDlg *r = dlg.getRenderWidget();
-    QCOMPARE(r->size(), QSize(256, rows.size() * 144));
-    QCOMPARE(r->layoutSize(), QSize(256, rows.size() * 144));
+    QCOMPARE(r->size(), QSize(cell.width(), rows.size() * cell.height()));
+    QCOMPARE(r->layoutSize(), QSize(cell.width(), rows.size() * cell.height()));
     const auto cells = r->videoInfoMap();
     QCOMPARE(cells.size(), rows.size());
     int i = 0;
@@ -1054,6 +1065,10 @@ void TestRenderWidgets::floatingSizes()
         QVERIFY(cells.value(2).isMuted);
         QCOMPARE(cells.value(1).deviceId, qint64(7002));
     }
+    // Without a limit the cells take their full size again.
+    dlg.setMaximumStripHeight(0);
+    QCOMPARE(dlg.width(), 260);
+    QCOMPARE(r->size(), QSize(256, rows.size() * 144));
 }
 
 void TestRenderWidgets::floatingDoubleClick()

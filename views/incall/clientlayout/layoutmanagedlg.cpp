@@ -126,6 +126,9 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
     m_pFloatingDlg = new CLayoutFloatingDisplayDlg(m_pServices->settingsEngine(), nullptr, m_renderMode);
     m_pFloatingDlg->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
     m_pFloatingDlg->hide();
+    // Its size changes with its cells and its own scale, its place when the
+    // user drags it: each time it is brought back over the video.
+    m_pFloatingDlg->installEventFilter(this);
     initPageCtrls();
     initSideWindows();
 
@@ -728,7 +731,16 @@ void CLayoutManageDlg::slotNextPageClicked()
 
 void CLayoutManageDlg::calculateLayoutSize(int layoutMode)
 {
-    m_area = clientlayout::calculateLayoutSize(layoutMode, width(), height());
+    // The people layouts end above the toolbar: it shows at every pointer
+    // move and stands over the bottom of the video, where the gallery's lower
+    // row and the speaker layout's strip of small cells are, with their
+    // names. Kept also while it hides, so that the cells do not jump each
+    // time it comes and goes.
+    QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    const bool people = layoutMode == enums::GALLERY_MODE || layoutMode == enums::TRADITIONAL_SPEAKER_MODE
+                        || layoutMode == enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE;
+    const int reserved = people && toolbar ? toolbar->height() : 0;
+    m_area = clientlayout::calculateLayoutSize(layoutMode, width(), qMax(1, height() - reserved));
     qInfo() << "m_nLayoutWidth:" << m_area.width << ", m_nLayoutHeight:" << m_area.height
             << ", m_iLayoutRelativeX:" << m_area.relativeX << ", m_iLayoutRelativeY:" << m_area.relativeY;
     // The cells carry the area's offset inside the manager, so the image renderer
@@ -926,12 +938,20 @@ void CLayoutManageDlg::initFloatingDlgPos()
     keepFloatingInside();
 }
 
+QRect CLayoutManageDlg::videoAreaRect() const
+{
+    // From the place the in-call window pushed: this window's own position
+    // may still be the old one while the in-call window moves and resizes.
+    return {QPoint(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight), size()};
+}
+
 void CLayoutManageDlg::keepFloatingInside()
 {
-    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!owner || !m_pFloatingDlg)
+    // Only while it floats over the video: while sharing it is a window of
+    // its own over the shared screen.
+    if (!m_pFloatingDlg || m_pFloatingDlg->parentWidget() != videoOwner())
         return;
-    const QPoint p = keptInside(m_pFloatingDlg->geometry(), owner->geometry());
+    const QPoint p = keptInside(m_pFloatingDlg->geometry(), videoAreaRect());
     if (p != m_pFloatingDlg->pos()) {
         qInfo() << "keep the floating window inside, from" << m_pFloatingDlg->pos() << "to" << p;
         m_pFloatingDlg->move(p);
@@ -1240,11 +1260,22 @@ void CLayoutManageDlg::hideEvent(QHideEvent *event)
 void CLayoutManageDlg::resizeEvent(QResizeEvent *event)
 {
     CBaseScaleDlg::resizeEvent(event);
+    m_pFloatingDlg->setMaximumStripHeight(height());
     if (showsVideo(m_pServices->callStatus()))
         redrawLayout(m_layoutMode, m_layoutIndication);
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
     if (toolbar && toolbar->isVisible())
         placeToolbarAndTitleBar();
+    relocateSideWindows();
+}
+
+void CLayoutManageDlg::moveEvent(QMoveEvent *event)
+{
+    CBaseScaleDlg::moveEvent(event);
+    // The chat bar and the banner take their place from this window's own
+    // position, which follows a move request of the in-call window only once
+    // the X server (or the window manager) has carried it out: placed when
+    // the request is made they can be left at the old place.
     relocateSideWindows();
 }
 

@@ -216,6 +216,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void setupUi();
@@ -229,6 +230,8 @@ private:
     void relocateWidgets();
     // The floating window stays inside the in-call window and its screen.
     void keepFloatingInside();
+    // The video area on the screen: where the floating window stays.
+    QRect videoAreaRect() const;
     void updateRouterState();
     bool parentVisibleAndNotMinimized() const;
     QWidget *floatingOwner() const;

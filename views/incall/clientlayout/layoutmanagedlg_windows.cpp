@@ -333,6 +333,8 @@ bool CLayoutManageDlg::eventFilter(QObject *watched, QEvent *event)
 {
     if (settingFormClosing(watched, event))
         return true;
+    if (watched == m_pFloatingDlg && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        keepFloatingInside();
     QWidget *title = m_pCompanions ? m_pCompanions->titleBar() : nullptr;
     if (title && watched == title) {
         if (event->type() == QEvent::WindowActivate) {

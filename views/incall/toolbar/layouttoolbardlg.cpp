@@ -693,7 +693,8 @@ void CLayoutToolbarDlg::logMainButtonPlaces()
                                 {"hangup", m_pBtnHangup},
                                 {"microphone menu", m_pBtnSelectMicUp},
                                 {"drawing", m_pBtnContentDrawing},
-                                {"camera", m_pBtnEnableCamera}});
+                                {"camera", m_pBtnEnableCamera},
+                                {"layout", m_pBtnSwitchLayout}});
 }
 
 void CLayoutToolbarDlg::moveEvent(QMoveEvent *event)
