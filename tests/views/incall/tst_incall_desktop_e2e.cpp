@@ -586,7 +586,7 @@ void TstInCallDesktopE2E::videoClearOfBars()
     QFETCH(QString, scaleFactor);
     const QString tag = QTest::currentDataTag();
     DemoMeeting m("incall_desktop_bars_" + tag, scaleFactor);
-    m.number = "1000003";
+    m.meetingNumber = "1000003";
     QVERIFY2(m.join(), qPrintable(m.log()));
     QVERIFY2(QTest::qWaitFor([&] { return shareNotBackground(grabScreen(), m.cells) > 0.3; }, 15000),
              qPrintable(m.log()));
