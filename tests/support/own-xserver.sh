@@ -101,7 +101,15 @@ if [ "$wm" = 1 ]; then
     VYM_TEST_DESKTOP=openbox+picom
   fi
 fi
-"$@"
+# Line by line: a test that CTest ends at its time limit leaves every line it
+# wrote, so the log shows where it waited (a pipe would keep the last few
+# kilobytes in the program's buffer). Not under a sanitizer, whose runtime
+# must come first among the preloaded libraries.
+if [ -z "${ASAN_OPTIONS:-}${TSAN_OPTIONS:-}" ] && command -v stdbuf >/dev/null; then
+  stdbuf -oL -eL "$@"
+else
+  "$@"
+fi
 rc=$?
 stop_all
 exit $rc

@@ -633,6 +633,7 @@ void TstChatDlg::floatingBarFailedSendResends()
     CChatHotGroup group(&video, chat());
     connect(chat(), &CChatDlg::signal_hotMessageInfo, &group, &CChatHotGroup::slot_hotMessageInfo);
     connect(chat(), &CChatDlg::signal_sendMessageStatus, &group, &CChatHotGroup::slot_sendMessageStatus);
+    connect(chat(), &CChatDlg::signal_resendGoingOut, &group, &CChatHotGroup::slot_resendGoingOut);
     kx::engine::KXConfChatOptions o;
     o.range = 1;
     group.slot_ConfChatOptions(o);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <memory>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -125,18 +126,27 @@ private:
 // Runs a script in the page and waits for its result.
 inline QVariant runJs(QWebEnginePage *page, const QString &script, int timeoutMs = 10000)
 {
-    QVariant result;
-    bool done = false;
+    // An answer that comes after the wait ran out lands in state the callback
+    // shares, not in this function's finished frame.
+    struct State {
+        QVariant result;
+        bool done = false;
+        QEventLoop *loop = nullptr;
+    };
+    auto state = std::make_shared<State>();
     QEventLoop loop;
-    page->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-        loop.quit();
+    state->loop = &loop;
+    page->runJavaScript(script, [state](const QVariant &v) {
+        state->result = v;
+        state->done = true;
+        if (state->loop)
+            state->loop->quit();
     });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!done)
+    if (!state->done)
         loop.exec();
-    return result;
+    state->loop = nullptr;
+    return state->result;
 }
 
 } // namespace webtest
