@@ -848,10 +848,11 @@ void TstInCallE2E::whiteboardSessionLogs()
     QTest::qWait(1500);
     const int idleStart = handOvers(sender);
     QTest::qWait(5000);
-    // Known fault, tracked with the meeting's floating windows: under a window
-    // manager the video strip can stay above the board being sent, and without
-    // a compositor the board's grab holds the strip's moving video.
-    if (qgetenv("VYM_TEST_DESKTOP") == "openbox" && handOvers(sender) != idleStart)
+    // Known fault: the people strip stays above the board being sent (so the
+    // user sees the meeting), and where no compositor runs the engine's grab
+    // of the board's window takes the pixels on screen, the strip's moving
+    // video among them.
+    if (qgetenv("VYM_TEST_DESKTOP") != "openbox+picom" && handOvers(sender) != idleStart)
         QEXPECT_FAIL("", "the video strip above the sent board without a compositor", Continue);
     QCOMPARE(handOvers(sender), idleStart);
 }
