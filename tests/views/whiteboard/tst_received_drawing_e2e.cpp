@@ -153,8 +153,21 @@ void TstReceivedDrawingE2E::drawOnReceivedContent()
     // offers drawing on it.
     QVERIFY(appendText(trigger, "remoteContentStart\n"));
     QVERIFY2(QTest::qWaitFor([&] { return reportedButton(output(), "drawing").x() >= 0; }, 20000), qPrintable(log()));
-    const QRect meeting = signinroad::windowGeometry(signinroad::visibleWindow("Vymora - Meeting"));
-    QVERIFY(meeting.width() > 400 && meeting.height() > 300);
+    // A window manager may unmap and map the window again while the content
+    // window comes up: its place is read once it is shown.
+    QRect meeting;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     meeting = signinroad::windowGeometry(signinroad::visibleWindow("Vymora - Meeting"));
+                     return meeting.width() > 400 && meeting.height() > 300;
+                 },
+                 20000),
+             qPrintable(QString("meeting window %1,%2 %3x%4\n")
+                            .arg(meeting.x())
+                            .arg(meeting.y())
+                            .arg(meeting.width())
+                            .arg(meeting.height())
+                        + log()));
     // The content fills the middle of the meeting window.
     const int y = meeting.top() + meeting.height() * 2 / 5;
     const int x0 = meeting.left() + meeting.width() * 3 / 10, x1 = meeting.left() + meeting.width() * 6 / 10;
