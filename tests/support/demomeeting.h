@@ -5,7 +5,10 @@
 // joined to the demo meeting, its in-call window's geometry known. Shared by
 // the road tests of the in-call window.
 
+#include <functional>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,14 +72,41 @@ inline double shareOfColour(const QImage &image, const QRect &rect, QRgb colour)
 inline QImage grabScreen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 // Moves the pointer in small steps over the point, which shows the bars of
-// client-drawn video.
+// client-drawn video. The program counts a movement only while its events
+// come less than 301 ms apart: the steps are one xdotool run with short
+// pauses, as a process started for each step on a busy machine came 500 ms
+// apart and showed nothing.
 inline void wakeBars(const QPoint &at)
 {
-    for (int dx : {0, 20, 40, 60}) {
-        signinroad::xdotool({"mousemove", "--sync", QString::number(at.x() + dx), QString::number(at.y())});
-        QTest::qWait(80);
+    QStringList chain;
+    for (int dx : {0, 15, 30, 45, 60, 75}) {
+        if (!chain.isEmpty())
+            chain << "sleep" << "0.04";
+        chain << "mousemove" << "--sync" << QString::number(at.x() + dx) << QString::number(at.y());
     }
-    QTest::qWait(500);
+    signinroad::xdotool(chain);
+    QTest::qWait(300);
+}
+
+// Wakes the bars over the point until the state the caller waits for holds
+// (a bar shown, a button's place reported): a wake the program did not count
+// is made again, every 3 s, until the time runs out.
+inline bool wakeBarsUntil(const QPoint &at, const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        wakeBars(at);
+        if (QTest::qWaitFor(done, 3000))
+            return true;
+    } while (clock.elapsed() < timeoutMs);
+    return false;
+}
+
+// Whether the in-call toolbar is on screen.
+inline bool toolbarShown()
+{
+    return !signinroad::xdotool({"search", "--onlyvisible", "--name", "^Vymora - Meeting toolbar$"}).isEmpty();
 }
 
 // A copy of the program in dir/program whose deployment file (read only,

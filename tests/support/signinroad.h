@@ -31,10 +31,32 @@ inline QProcessEnvironment programEnvironment(const QString &dir)
     return env;
 }
 
+// xdotool (3.20160805) waits for ever in "mousemove --sync X Y" when the
+// pointer already stands at X,Y: the step then took the whole 10 s below, and
+// what followed came 10 s late (a bar's button clicked after the bar had
+// hidden). Each such move starts a pixel beside its target, so the pointer
+// always moves and the wait always ends.
+inline QStringList withSyncedMovesThatEnd(const QStringList &args)
+{
+    QStringList out;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("mousemove") && i + 3 < args.size() && args[i + 1] == QLatin1String("--sync")) {
+            bool xOk = false;
+            bool yOk = false;
+            const int x = args[i + 2].toInt(&xOk);
+            const int y = args[i + 3].toInt(&yOk);
+            if (xOk && yOk)
+                out << "mousemove" << QString::number(x > 0 ? x - 1 : x + 1) << QString::number(y);
+        }
+        out << args[i];
+    }
+    return out;
+}
+
 inline QString xdotool(const QStringList &args)
 {
     QProcess p;
-    p.start("xdotool", args);
+    p.start("xdotool", withSyncedMovesThatEnd(args));
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }

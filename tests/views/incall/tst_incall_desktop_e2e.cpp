@@ -297,7 +297,6 @@ bool good(const SdkReading &r)
 // its bottom: buttons move with the window); null when none came.
 QPoint reportedInStrip(DemoMeeting &m, const QString &name, bool top, const QPoint &wakeAt)
 {
-    wakeBars(wakeAt);
     QPoint at;
     auto fresh = [&] {
         at = m.reportedButton(name);
@@ -305,7 +304,7 @@ QPoint reportedInStrip(DemoMeeting &m, const QString &name, bool top, const QPoi
         const int strip = int(100 * m.s);
         return g.contains(at) && (top ? at.y() < g.top() + strip : at.y() > g.bottom() - strip);
     };
-    return QTest::qWaitFor(fresh, 10000) ? at : QPoint();
+    return wakeBarsUntil(wakeAt, fresh, 15000) ? at : QPoint();
 }
 
 // The lowest screen row of the video area whose middle columns (a quarter of
@@ -403,7 +402,7 @@ void TstInCallDesktopE2E::titlesOfManagedWindows()
     QVERIFY2(m.enterMeeting(), qPrintable(m.log()));
     QVERIFY2(QTest::qWaitFor([&] { return shareNotBackground(grabScreen(), m.cells) > 0.3; }, 15000),
              qPrintable(m.log()));
-    wakeBars(m.cells.center());
+    QVERIFY2(wakeBarsUntil(m.cells.center(), toolbarShown, 15000), qPrintable(m.log()));
     check("meeting");
     // The microphone menu's "audio settings" opens the settings window.
     QVERIFY2(QTest::qWaitFor([&] { return !m.reportedButton("microphone menu").isNull(); }, 15000),
@@ -505,18 +504,10 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
     // Buttons move with the window: only a place reported in the strip of
     // the window where the button belongs (its top or its bottom) counts.
     auto clickReported = [&](const QString &name, bool top) {
-        wakeBars(m.cells.center());
-        QPoint at;
-        auto fresh = [&] {
-            at = m.reportedButton(name);
-            const QRect g = signinroad::windowGeometry(m.meeting);
-            const int strip = int(100 * m.s);
-            return g.contains(at) && (top ? at.y() < g.top() + strip : at.y() > g.bottom() - strip);
-        };
-        const bool found = QTest::qWaitFor(fresh, 10000);
-        if (found)
+        const QPoint at = reportedInStrip(m, name, top, m.cells.center());
+        if (!at.isNull())
             signinroad::click(at);
-        return found;
+        return !at.isNull();
     };
     const QRect normal = signinroad::windowGeometry(m.meeting);
     settle("normal");
@@ -619,9 +610,8 @@ void TstInCallDesktopE2E::videoClearOfBars()
     auto cells = [&](const QString &state) {
         const QRect video = geometryOfVisible("Vymora - Meeting video");
         QRect bar;
-        wakeBars(video.center());
-        const bool shown = QTest::qWaitFor(
-            [&] { return !(bar = geometryOfVisible("Vymora - Meeting toolbar")).isNull(); }, 10000);
+        const bool shown = wakeBarsUntil(
+            video.center(), [&] { return !(bar = geometryOfVisible("Vymora - Meeting toolbar")).isNull(); }, 15000);
         shot(state);
         signinroad::click(video.center());
         const bool hidden =

@@ -79,7 +79,7 @@ void TstInCallVideoE2E::demoMeetingShowsVideo()
 
     // The toolbar hides while the pointer rests; a movement over the video
     // (steps close together, away from where it started) shows it.
-    wakeBars(cells.center());
+    QVERIFY2(wakeBarsUntil(cells.center(), toolbarShown, 15000), qPrintable(m.log()));
     grabScreen().copy(g).save(vymtest::screenshotDir() + "/incall_video_e2e_demo_meeting_bars.png");
     QVERIFY(signinroad::hangUpFromToolbar());
     QVERIFY(QTest::qWaitFor([&] { return !signinroad::visibleWindow("Vymora - Home").isEmpty(); }, 15000));
@@ -106,7 +106,7 @@ void TstInCallVideoE2E::audioOnlyAndStatistics()
              qPrintable(m.log()));
 
     // More, then its "Audio Mode" item.
-    wakeBars(m.cells.center());
+    QVERIFY2(wakeBarsUntil(m.cells.center(), toolbarShown, 15000), qPrintable(m.log()));
     signinroad::click(m.at(781, 724));
     QTest::qWait(600);
     grabScreen().copy(m.g).save(vymtest::screenshotDir() + "/incall_audio_e2e_more_" + tag + ".png");
@@ -131,7 +131,7 @@ void TstInCallVideoE2E::audioOnlyAndStatistics()
 
     // The network quality of the title strip opens the statistics window.
     const int statsBefore = m.journal().count("getStats");
-    wakeBars(m.cells.center());
+    QVERIFY2(wakeBarsUntil(m.cells.center(), toolbarShown, 15000), qPrintable(m.log()));
     signinroad::click(m.at(140, 60));
     QVERIFY2(QTest::qWaitFor([&] { return m.journal().count("getStats") > statsBefore; }, 8000),
              qPrintable(m.log()));
@@ -162,7 +162,7 @@ void TstInCallVideoE2E::stopVideoShowsCameraOff()
     };
     const auto reportedCamera = [&m] { return m.reportedButton("camera"); };
     const int before = faceInk();
-    wakeBars(m.cells.center());
+    QVERIFY2(wakeBarsUntil(m.cells.center(), toolbarShown, 15000), qPrintable(m.log()));
     QVERIFY2(QTest::qWaitFor([&] { return !reportedCamera().isNull(); }, 10000), qPrintable(m.log()));
     signinroad::click(reportedCamera());
     QVERIFY2(QTest::qWaitFor([&] { return m.output().contains("local video on: false"); }, 10000), qPrintable(m.log()));
@@ -172,7 +172,7 @@ void TstInCallVideoE2E::stopVideoShowsCameraOff()
              qPrintable(QString("face ink before %1, now %2").arg(before).arg(faceInk())));
     grabScreen().save(vymtest::screenshotDir() + "/incall_camera_off_e2e_1_stopped.png");
 
-    wakeBars(m.cells.center());
+    QVERIFY2(wakeBarsUntil(m.cells.center(), toolbarShown, 15000), qPrintable(m.log()));
     signinroad::click(reportedCamera());
     QVERIFY2(QTest::qWaitFor([&] { return m.output().contains("local video on: true"); }, 10000), qPrintable(m.log()));
     QVERIFY2(QTest::qWaitFor([&] { return faceInk() <= before + 20; }, 10000),
