@@ -32,6 +32,8 @@ private slots:
     void modeFromIndication_data();
     void modeFromIndication();
     void cellsReachTheRenderer();
+    void peopleStripAboveTheToolbar_data();
+    void peopleStripAboveTheToolbar();
     void newSpeakerFillsTheStrip();
     void contentModes_data();
     void contentModes();
@@ -128,6 +130,75 @@ void TestRenderManager::cellsReachTheRenderer()
     for (const CVideoInfo &cell : m_dlg->renderWidget()->videoInfoMap())
         QVERIFY2(cell.rect.bottom() <= 1000 - 64 + 0.01, qPrintable(QString::number(cell.rect.bottom())));
     QVERIFY(m_dlg->floatingDlg()->sites().isEmpty());
+}
+
+void TestRenderManager::peopleStripAboveTheToolbar_data()
+{
+    QTest::addColumn<int>("contentStatus"); // 1 content received, 2 whiteboard received
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("manager");
+    QTest::newRow("preferred content, wide") << 1 << 3 << QSize(1920, 1000);
+    QTest::newRow("preferred content, 16:9") << 1 << 3 << QSize(1600, 900);
+    // Narrow: the area is centred in the height, the strip above its bottom.
+    QTest::newRow("preferred content, narrow") << 1 << 3 << QSize(1200, 1000);
+    QTest::newRow("preferred whiteboard, wide") << 2 << 5 << QSize(1920, 1000);
+    QTest::newRow("preferred whiteboard, 16:9") << 2 << 5 << QSize(1600, 900);
+}
+
+// Shared content (or a whiteboard) with the self view and the sites in a strip
+// under it: the strip ends above the toolbar's band, and the page buttons sit
+// on it.
+void TestRenderManager::peopleStripAboveTheToolbar()
+{
+    QFETCH(int, contentStatus);
+    QFETCH(int, mode);
+    QFETCH(QSize, manager);
+    const int bar = 64;
+    m_companions->bar.setFixedHeight(bar);
+    m_dlg->setFixedSize(manager);
+    m_dlg->onParentMoved(0, 0);
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    m_dlg->slotOnLayoutIndication(indication(3, 0, 0));
+    m_services->content = contentStatus;
+    m_dlg->slotOnLayoutIndication(indication(3, 0, 0));
+    QCOMPARE(m_dlg->layoutMode(), mode);
+    const auto cells = m_dlg->renderWidget()->videoInfoMap();
+    QCOMPARE(cells.contains(601), mode == 3);
+    const QList<int> strip{600, 0, 1, 2};
+    const QRectF first = cells.value(600).rect;
+    QVERIFY(!first.isEmpty());
+    for (int key : strip) {
+        QVERIFY2(cells.contains(key), qPrintable(QString::number(key)));
+        const QRectF r = cells.value(key).rect;
+        QCOMPARE(r.top(), first.top());
+        QCOMPARE(r.height(), first.height());
+        // QRectF's bottom is top + height: the first row of the band is allowed.
+        QVERIFY2(r.top() + r.height() <= manager.height() - bar,
+                 qPrintable(QString("cell %1 ends at %2, toolbar band from %3")
+                                .arg(key)
+                                .arg(r.top() + r.height())
+                                .arg(manager.height() - bar)));
+    }
+    if (mode == 3)
+        QCOMPARE(cells.value(601).rect.top() + cells.value(601).rect.height(), first.top());
+
+    // Two pages: the page buttons show with the toolbar, on the strip.
+    kx::engine::KXPageInfo info;
+    info.current_page = 1;
+    info.pages_number = 2;
+    m_dlg->slotOnPageInfo(info);
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    m_dlg->slotMouseMove(&move);
+    QVERIFY(m_companions->bar.isVisible());
+    QWidget *next = m_dlg->nextPageWidget();
+    QVERIFY(next->isVisible());
+    QVERIFY2(next->y() >= first.top() && next->y() + next->height() <= first.top() + first.height(),
+             qPrintable(QString("page button at %1 x %2, strip from %3 to %4")
+                            .arg(next->y())
+                            .arg(next->height())
+                            .arg(first.top())
+                            .arg(first.top() + first.height())));
 }
 
 void TestRenderManager::newSpeakerFillsTheStrip()

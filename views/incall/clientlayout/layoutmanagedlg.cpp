@@ -688,7 +688,9 @@ void CLayoutManageDlg::showPageInfoCtrls(bool show)
     const int toolbarTop = toolbar->y();
     int y;
     if (m_layoutMode == enums::PREFERRED_CONTENT_MODE || m_layoutMode == enums::PREFERRED_WHITEBOARD_MODE) {
-        y = m_area.contentHeight + py + th + (m_area.peopleHeight - toolbar->height() - wh) / 2;
+        // Centred on the people strip, which now ends above the toolbar and
+        // lies where the area is centred in the manager.
+        y = py + th + m_area.relativeY + m_area.contentHeight + (m_area.peopleHeight - wh) / 2;
         if (y + wh > toolbarTop)
             y = toolbarTop - 20 - wh;
     } else {
@@ -733,12 +735,14 @@ void CLayoutManageDlg::calculateLayoutSize(int layoutMode)
 {
     // The people layouts end above the toolbar: it shows at every pointer
     // move and stands over the bottom of the video, where the gallery's lower
-    // row and the speaker layout's strip of small cells are, with their
-    // names. Kept also while it hides, so that the cells do not jump each
-    // time it comes and goes.
+    // row, the speaker layout's strip of small cells and the people strip
+    // under shared content are, with their names. Kept also while it hides,
+    // so that the cells do not jump each time it comes and goes.
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
     const bool people = layoutMode == enums::GALLERY_MODE || layoutMode == enums::TRADITIONAL_SPEAKER_MODE
-                        || layoutMode == enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE;
+                        || layoutMode == enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE
+                        || layoutMode == enums::PREFERRED_CONTENT_MODE
+                        || layoutMode == enums::PREFERRED_WHITEBOARD_MODE;
     const int reserved = people && toolbar ? toolbar->height() : 0;
     m_area = clientlayout::calculateLayoutSize(layoutMode, width(), qMax(1, height() - reserved));
     qInfo() << "m_nLayoutWidth:" << m_area.width << ", m_nLayoutHeight:" << m_area.height
