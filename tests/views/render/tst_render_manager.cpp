@@ -35,6 +35,8 @@ private slots:
     void peopleStripAboveTheToolbar_data();
     void peopleStripAboveTheToolbar();
     void newSpeakerFillsTheStrip();
+    void stripClearOfTheBars_data();
+    void stripClearOfTheBars();
     void contentModes_data();
     void contentModes();
     void userModeRequests_data();
@@ -213,6 +215,76 @@ void TestRenderManager::newSpeakerFillsTheStrip()
     const auto strip = m_dlg->floatingDlg()->getRenderWidget()->videoInfoMap();
     QCOMPARE(strip.keys(), (QList<int>{1, 2, 3, 4, 600}));
     QCOMPARE(strip.value(600).siteName, QString("Ana Lindqvist"));
+}
+
+void TestRenderManager::stripClearOfTheBars_data()
+{
+    // The in-call window's geometry and title strip height in each state, as
+    // on a 1920 x 1080 screen where the program's scale is 1.2.
+    const QRect normal(192, 84, 1536, 912);
+    const QRect filled(0, 0, 1920, 1080);
+    QTest::addColumn<QRect>("fromWindow");
+    QTest::addColumn<int>("fromTitle");
+    QTest::addColumn<QRect>("toWindow");
+    QTest::addColumn<int>("toTitle");
+    QTest::newRow("normal -> maximised") << normal << 48 << filled << 48;
+    // Full screen from maximised keeps the window's place and size: only
+    // the title strip goes.
+    QTest::newRow("maximised -> full screen") << filled << 48 << filled << 0;
+    QTest::newRow("full screen -> maximised") << filled << 0 << filled << 48;
+    QTest::newRow("normal -> full screen") << normal << 48 << filled << 0;
+    QTest::newRow("full screen -> normal") << filled << 0 << normal << 48;
+    QTest::newRow("maximised -> normal") << filled << 48 << normal << 48;
+}
+
+// The new speaker's strip (the self view and four sites) stays in the video
+// area between the title bar's band and the toolbar's, wherever it is
+// dragged and whenever the in-call window changes its state.
+void TestRenderManager::stripClearOfTheBars()
+{
+    QFETCH(QRect, fromWindow);
+    QFETCH(int, fromTitle);
+    QFETCH(QRect, toWindow);
+    QFETCH(int, toTitle);
+    const int titleBand = 48;
+    const int toolbarBand = 76;
+    m_companions->title.setFixedHeight(titleBand);
+    m_companions->bar.setFixedHeight(toolbarBand);
+    m_dlg->setMinimumSize(0, 0);
+    m_dlg->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // What the in-call window pushes: its title strip's height on a state
+    // change, its geometry on a resize, its place on a move.
+    auto state = [&](const QRect &window, int title, bool moved) {
+        m_dlg->setParentTitleBarHeight(title);
+        m_dlg->onParentResized(window);
+        if (moved)
+            m_dlg->onParentMoved(window.x(), window.y());
+    };
+    auto room = [&](const QRect &window, int title) {
+        return QRect(window.x() + 2, window.y() + title, window.width() - 4, window.height() - 2 - title)
+            .adjusted(0, titleBand, 0, -toolbarBand);
+    };
+    CLayoutFloatingDisplayDlg *strip = m_dlg->floatingDlg();
+    auto where = [&](const QRect &r, const char *step) {
+        QString text;
+        QDebug(&text) << step << "strip" << strip->geometry() << "room" << r;
+        return text;
+    };
+    state(fromWindow, fromTitle, true);
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    m_dlg->slotOnLayoutIndication(indication(5, 0, 2));
+    QCOMPARE(m_dlg->layoutMode(), 2);
+    QVERIFY(QTest::qWaitForWindowExposed(strip));
+    const QRect from = room(fromWindow, fromTitle);
+    // Dragged to the top of the video area, then to its bottom.
+    strip->move(from.x(), from.y() - titleBand);
+    QTRY_VERIFY2(from.contains(strip->geometry()), qPrintable(where(from, "dragged up")));
+    strip->move(from.x(), from.bottom());
+    QTRY_VERIFY2(from.contains(strip->geometry()), qPrintable(where(from, "dragged down")));
+    state(toWindow, toTitle, toWindow.topLeft() != fromWindow.topLeft());
+    const QRect to = room(toWindow, toTitle);
+    QTRY_VERIFY2(to.contains(strip->geometry()), qPrintable(where(to, "after the change")));
 }
 
 void TestRenderManager::contentModes_data()

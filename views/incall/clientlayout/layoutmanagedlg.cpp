@@ -949,13 +949,28 @@ QRect CLayoutManageDlg::videoAreaRect() const
     return {QPoint(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight), size()};
 }
 
+QRect CLayoutManageDlg::floatingRoom() const
+{
+    // The title bar and the toolbar come back over the top and the bottom of
+    // the video at every pointer move: a strip reaching into their bands lies
+    // under the one or covers the buttons of the other.
+    QRect room = videoAreaRect();
+    const QWidget *title = m_pCompanions ? m_pCompanions->titleBar() : nullptr;
+    const QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    room.adjust(0, title ? title->height() : 0, 0, toolbar ? -toolbar->height() : 0);
+    return room.isEmpty() ? videoAreaRect() : room;
+}
+
 void CLayoutManageDlg::keepFloatingInside()
 {
     // Only while it floats over the video: while sharing it is a window of
     // its own over the shared screen.
     if (!m_pFloatingDlg || m_pFloatingDlg->parentWidget() != videoOwner())
         return;
-    const QPoint p = keptInside(m_pFloatingDlg->geometry(), videoAreaRect());
+    const QRect room = floatingRoom();
+    // Its cells shrink where a whole strip would not fit between the bars.
+    m_pFloatingDlg->setMaximumStripHeight(room.height());
+    const QPoint p = keptInside(m_pFloatingDlg->geometry(), room);
     if (p != m_pFloatingDlg->pos()) {
         qInfo() << "keep the floating window inside, from" << m_pFloatingDlg->pos() << "to" << p;
         m_pFloatingDlg->move(p);
@@ -1264,7 +1279,7 @@ void CLayoutManageDlg::hideEvent(QHideEvent *event)
 void CLayoutManageDlg::resizeEvent(QResizeEvent *event)
 {
     CBaseScaleDlg::resizeEvent(event);
-    m_pFloatingDlg->setMaximumStripHeight(height());
+    m_pFloatingDlg->setMaximumStripHeight(floatingRoom().height());
     if (showsVideo(m_pServices->callStatus()))
         redrawLayout(m_layoutMode, m_layoutIndication);
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
