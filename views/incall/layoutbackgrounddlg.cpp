@@ -345,7 +345,8 @@ void CLayoutBackgroundDlg::updatePos4LayoutPeopleDlg()
     m_pLayoutManager->setParentTitleBarHeight(m_bFullScreen ? 0 : m_pWgtTitleBar->height());
     // Full screen from a maximised window without panels keeps the window's
     // size: no resize follows, and the video area would keep the height it had
-    // below the title strip, ending that much above the screen's bottom.
+    // below the title strip, ending that much above the screen's bottom. The
+    // fit also keeps the floating strip in the video area's new room.
     if (isConnected())
         m_pLayoutManager->onParentResized(geometry());
     QWidget *w = m_pLayoutManager->widget();

@@ -626,7 +626,9 @@ void TstInCallDesktopE2E::videoClearOfBars()
         if (!shown || !hidden || !seen || bottom >= bar.top() + qCeil(m.scaleFactor))
             failed << row + " | cells under the toolbar";
     };
-    // The strip with the self view and four sites, inside the video area.
+    // The strip with the self view and four sites, inside the video area and
+    // clear of the bands where the title bar (40 units) and the toolbar (64
+    // units) come back over the video at every pointer move.
     auto strip = [&](const QString &state) {
         QRect video;
         QRect self;
@@ -637,7 +639,8 @@ void TstInCallDesktopE2E::videoClearOfBars()
                 // Within the rounding of the scale, as each window's place
                 // in units is rounded to pixels on its own.
                 const int slack = qCeil(m.scaleFactor);
-                return !self.isNull() && video.adjusted(-slack, -slack, slack, slack).contains(self);
+                const QRect room = video.adjusted(-slack, int(40 * m.s) - slack, slack, slack - int(64 * m.s));
+                return !self.isNull() && room.contains(self);
             },
             15000);
         shot(state);
@@ -645,7 +648,7 @@ void TstInCallDesktopE2E::videoClearOfBars()
                                 .arg(desktop(), tag + " " + state, text(video), text(self));
         table << row;
         if (!inside)
-            failed << row + " | strip not inside the video area";
+            failed << row + " | strip not inside the video area between the bars' bands";
     };
     auto clickWindowButton = [&](const QString &name) {
         const QPoint at = reportedInStrip(m, name, true, videoCentre());
@@ -668,6 +671,8 @@ void TstInCallDesktopE2E::videoClearOfBars()
     strip("speaker_maximised");
     QVERIFY(clickWindowButton("fullscreen"));
     QVERIFY2(waitWindow([&](const QRect &g) { return fills(g, screen, m.scaleFactor); }), qPrintable(m.log()));
+    // From maximised the window keeps its place and size: only the title
+    // strip goes, and the video area grows upwards under the strip.
     strip("speaker_fullscreen");
     // The video area reaches the screen's bottom (inside the window's border).
     QRect video;

@@ -32,7 +32,11 @@ private slots:
     void modeFromIndication_data();
     void modeFromIndication();
     void cellsReachTheRenderer();
+    void peopleStripAboveTheToolbar_data();
+    void peopleStripAboveTheToolbar();
     void newSpeakerFillsTheStrip();
+    void stripClearOfTheBars_data();
+    void stripClearOfTheBars();
     void contentModes_data();
     void contentModes();
     void userModeRequests_data();
@@ -130,6 +134,75 @@ void TestRenderManager::cellsReachTheRenderer()
     QVERIFY(m_dlg->floatingDlg()->sites().isEmpty());
 }
 
+void TestRenderManager::peopleStripAboveTheToolbar_data()
+{
+    QTest::addColumn<int>("contentStatus"); // 1 content received, 2 whiteboard received
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("manager");
+    QTest::newRow("preferred content, wide") << 1 << 3 << QSize(1920, 1000);
+    QTest::newRow("preferred content, 16:9") << 1 << 3 << QSize(1600, 900);
+    // Narrow: the area is centred in the height, the strip above its bottom.
+    QTest::newRow("preferred content, narrow") << 1 << 3 << QSize(1200, 1000);
+    QTest::newRow("preferred whiteboard, wide") << 2 << 5 << QSize(1920, 1000);
+    QTest::newRow("preferred whiteboard, 16:9") << 2 << 5 << QSize(1600, 900);
+}
+
+// Shared content (or a whiteboard) with the self view and the sites in a strip
+// under it: the strip ends above the toolbar's band, and the page buttons sit
+// on it.
+void TestRenderManager::peopleStripAboveTheToolbar()
+{
+    QFETCH(int, contentStatus);
+    QFETCH(int, mode);
+    QFETCH(QSize, manager);
+    const int bar = 64;
+    m_companions->bar.setFixedHeight(bar);
+    m_dlg->setFixedSize(manager);
+    m_dlg->onParentMoved(0, 0);
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    m_dlg->slotOnLayoutIndication(indication(3, 0, 0));
+    m_services->content = contentStatus;
+    m_dlg->slotOnLayoutIndication(indication(3, 0, 0));
+    QCOMPARE(m_dlg->layoutMode(), mode);
+    const auto cells = m_dlg->renderWidget()->videoInfoMap();
+    QCOMPARE(cells.contains(601), mode == 3);
+    const QList<int> strip{600, 0, 1, 2};
+    const QRectF first = cells.value(600).rect;
+    QVERIFY(!first.isEmpty());
+    for (int key : strip) {
+        QVERIFY2(cells.contains(key), qPrintable(QString::number(key)));
+        const QRectF r = cells.value(key).rect;
+        QCOMPARE(r.top(), first.top());
+        QCOMPARE(r.height(), first.height());
+        // QRectF's bottom is top + height: the first row of the band is allowed.
+        QVERIFY2(r.top() + r.height() <= manager.height() - bar,
+                 qPrintable(QString("cell %1 ends at %2, toolbar band from %3")
+                                .arg(key)
+                                .arg(r.top() + r.height())
+                                .arg(manager.height() - bar)));
+    }
+    if (mode == 3)
+        QCOMPARE(cells.value(601).rect.top() + cells.value(601).rect.height(), first.top());
+
+    // Two pages: the page buttons show with the toolbar, on the strip.
+    kx::engine::KXPageInfo info;
+    info.current_page = 1;
+    info.pages_number = 2;
+    m_dlg->slotOnPageInfo(info);
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    m_dlg->slotMouseMove(&move);
+    QVERIFY(m_companions->bar.isVisible());
+    QWidget *next = m_dlg->nextPageWidget();
+    QVERIFY(next->isVisible());
+    QVERIFY2(next->y() >= first.top() && next->y() + next->height() <= first.top() + first.height(),
+             qPrintable(QString("page button at %1 x %2, strip from %3 to %4")
+                            .arg(next->y())
+                            .arg(next->height())
+                            .arg(first.top())
+                            .arg(first.top() + first.height())));
+}
+
 void TestRenderManager::newSpeakerFillsTheStrip()
 {
     m_dlg->slotOnLayoutIndication(indication(7, 0, 2));
@@ -142,6 +215,76 @@ void TestRenderManager::newSpeakerFillsTheStrip()
     const auto strip = m_dlg->floatingDlg()->getRenderWidget()->videoInfoMap();
     QCOMPARE(strip.keys(), (QList<int>{1, 2, 3, 4, 600}));
     QCOMPARE(strip.value(600).siteName, QString("Ana Lindqvist"));
+}
+
+void TestRenderManager::stripClearOfTheBars_data()
+{
+    // The in-call window's geometry and title strip height in each state, as
+    // on a 1920 x 1080 screen where the program's scale is 1.2.
+    const QRect normal(192, 84, 1536, 912);
+    const QRect filled(0, 0, 1920, 1080);
+    QTest::addColumn<QRect>("fromWindow");
+    QTest::addColumn<int>("fromTitle");
+    QTest::addColumn<QRect>("toWindow");
+    QTest::addColumn<int>("toTitle");
+    QTest::newRow("normal -> maximised") << normal << 48 << filled << 48;
+    // Full screen from maximised keeps the window's place and size: only
+    // the title strip goes.
+    QTest::newRow("maximised -> full screen") << filled << 48 << filled << 0;
+    QTest::newRow("full screen -> maximised") << filled << 0 << filled << 48;
+    QTest::newRow("normal -> full screen") << normal << 48 << filled << 0;
+    QTest::newRow("full screen -> normal") << filled << 0 << normal << 48;
+    QTest::newRow("maximised -> normal") << filled << 48 << normal << 48;
+}
+
+// The new speaker's strip (the self view and four sites) stays in the video
+// area between the title bar's band and the toolbar's, wherever it is
+// dragged and whenever the in-call window changes its state.
+void TestRenderManager::stripClearOfTheBars()
+{
+    QFETCH(QRect, fromWindow);
+    QFETCH(int, fromTitle);
+    QFETCH(QRect, toWindow);
+    QFETCH(int, toTitle);
+    const int titleBand = 48;
+    const int toolbarBand = 76;
+    m_companions->title.setFixedHeight(titleBand);
+    m_companions->bar.setFixedHeight(toolbarBand);
+    m_dlg->setMinimumSize(0, 0);
+    m_dlg->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // What the in-call window pushes: its title strip's height on a state
+    // change, its geometry on a resize, its place on a move.
+    auto state = [&](const QRect &window, int title, bool moved) {
+        m_dlg->setParentTitleBarHeight(title);
+        m_dlg->onParentResized(window);
+        if (moved)
+            m_dlg->onParentMoved(window.x(), window.y());
+    };
+    auto room = [&](const QRect &window, int title) {
+        return QRect(window.x() + 2, window.y() + title, window.width() - 4, window.height() - 2 - title)
+            .adjusted(0, titleBand, 0, -toolbarBand);
+    };
+    CLayoutFloatingDisplayDlg *strip = m_dlg->floatingDlg();
+    auto where = [&](const QRect &r, const char *step) {
+        QString text;
+        QDebug(&text) << step << "strip" << strip->geometry() << "room" << r;
+        return text;
+    };
+    state(fromWindow, fromTitle, true);
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    m_dlg->slotOnLayoutIndication(indication(5, 0, 2));
+    QCOMPARE(m_dlg->layoutMode(), 2);
+    QVERIFY(QTest::qWaitForWindowExposed(strip));
+    const QRect from = room(fromWindow, fromTitle);
+    // Dragged to the top of the video area, then to its bottom.
+    strip->move(from.x(), from.y() - titleBand);
+    QTRY_VERIFY2(from.contains(strip->geometry()), qPrintable(where(from, "dragged up")));
+    strip->move(from.x(), from.bottom());
+    QTRY_VERIFY2(from.contains(strip->geometry()), qPrintable(where(from, "dragged down")));
+    state(toWindow, toTitle, toWindow.topLeft() != fromWindow.topLeft());
+    const QRect to = room(toWindow, toTitle);
+    QTRY_VERIFY2(to.contains(strip->geometry()), qPrintable(where(to, "after the change")));
 }
 
 void TestRenderManager::contentModes_data()

@@ -688,7 +688,9 @@ void CLayoutManageDlg::showPageInfoCtrls(bool show)
     const int toolbarTop = toolbar->y();
     int y;
     if (m_layoutMode == enums::PREFERRED_CONTENT_MODE || m_layoutMode == enums::PREFERRED_WHITEBOARD_MODE) {
-        y = m_area.contentHeight + py + th + (m_area.peopleHeight - toolbar->height() - wh) / 2;
+        // Centred on the people strip, which now ends above the toolbar and
+        // lies where the area is centred in the manager.
+        y = py + th + m_area.relativeY + m_area.contentHeight + (m_area.peopleHeight - wh) / 2;
         if (y + wh > toolbarTop)
             y = toolbarTop - 20 - wh;
     } else {
@@ -733,12 +735,14 @@ void CLayoutManageDlg::calculateLayoutSize(int layoutMode)
 {
     // The people layouts end above the toolbar: it shows at every pointer
     // move and stands over the bottom of the video, where the gallery's lower
-    // row and the speaker layout's strip of small cells are, with their
-    // names. Kept also while it hides, so that the cells do not jump each
-    // time it comes and goes.
+    // row, the speaker layout's strip of small cells and the people strip
+    // under shared content are, with their names. Kept also while it hides,
+    // so that the cells do not jump each time it comes and goes.
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
     const bool people = layoutMode == enums::GALLERY_MODE || layoutMode == enums::TRADITIONAL_SPEAKER_MODE
-                        || layoutMode == enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE;
+                        || layoutMode == enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE
+                        || layoutMode == enums::PREFERRED_CONTENT_MODE
+                        || layoutMode == enums::PREFERRED_WHITEBOARD_MODE;
     const int reserved = people && toolbar ? toolbar->height() : 0;
     m_area = clientlayout::calculateLayoutSize(layoutMode, width(), qMax(1, height() - reserved));
     qInfo() << "m_nLayoutWidth:" << m_area.width << ", m_nLayoutHeight:" << m_area.height
@@ -945,13 +949,28 @@ QRect CLayoutManageDlg::videoAreaRect() const
     return {QPoint(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight), size()};
 }
 
+QRect CLayoutManageDlg::floatingRoom() const
+{
+    // The title bar and the toolbar come back over the top and the bottom of
+    // the video at every pointer move: a strip reaching into their bands lies
+    // under the one or covers the buttons of the other.
+    QRect room = videoAreaRect();
+    const QWidget *title = m_pCompanions ? m_pCompanions->titleBar() : nullptr;
+    const QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    room.adjust(0, title ? title->height() : 0, 0, toolbar ? -toolbar->height() : 0);
+    return room.isEmpty() ? videoAreaRect() : room;
+}
+
 void CLayoutManageDlg::keepFloatingInside()
 {
     // Only while it floats over the video: while sharing it is a window of
     // its own over the shared screen.
     if (!m_pFloatingDlg || m_pFloatingDlg->parentWidget() != videoOwner())
         return;
-    const QPoint p = keptInside(m_pFloatingDlg->geometry(), videoAreaRect());
+    const QRect room = floatingRoom();
+    // Its cells shrink where a whole strip would not fit between the bars.
+    m_pFloatingDlg->setMaximumStripHeight(room.height());
+    const QPoint p = keptInside(m_pFloatingDlg->geometry(), room);
     if (p != m_pFloatingDlg->pos()) {
         qInfo() << "keep the floating window inside, from" << m_pFloatingDlg->pos() << "to" << p;
         m_pFloatingDlg->move(p);
@@ -1260,7 +1279,7 @@ void CLayoutManageDlg::hideEvent(QHideEvent *event)
 void CLayoutManageDlg::resizeEvent(QResizeEvent *event)
 {
     CBaseScaleDlg::resizeEvent(event);
-    m_pFloatingDlg->setMaximumStripHeight(height());
+    m_pFloatingDlg->setMaximumStripHeight(floatingRoom().height());
     if (showsVideo(m_pServices->callStatus()))
         redrawLayout(m_layoutMode, m_layoutIndication);
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;

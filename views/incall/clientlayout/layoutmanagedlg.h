@@ -228,10 +228,13 @@ private:
     void placeToolbarAndTitleBar();
     void showBarsOverVideo();
     void relocateWidgets();
-    // The floating window stays inside the in-call window and its screen.
+    // The floating window stays inside its room and its screen.
     void keepFloatingInside();
-    // The video area on the screen: where the floating window stays.
+    // The video area on the screen.
     QRect videoAreaRect() const;
+    // Where the floating window stays: the video area between the title
+    // bar's band and the toolbar's.
+    QRect floatingRoom() const;
     void updateRouterState();
     bool parentVisibleAndNotMinimized() const;
     QWidget *floatingOwner() const;
