@@ -2,7 +2,8 @@
 // does: every window the window manager manages carries a title a user can
 // read; the self view and the chat button stay above the meeting window and
 // its video area, and inside the window, in the normal, maximised and full-
-// screen states and after a toolbar popup was used and the video clicked;
+// screen states, after a toolbar popup was used and the video clicked, and
+// under a window manager after the window was minimised and brought back;
 // without a window manager minimise is not offered (nothing could bring the
 // window back) and the toolbar stays above the video, so its clicks reach it.
 // Each state's geometry and stacking is written to the test log as a table.
