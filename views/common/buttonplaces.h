@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDebug>
+#include <QLayout>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +19,14 @@ inline void logButtonPlacesLater(QWidget *bar, std::initializer_list<std::pair<c
     QTimer::singleShot(0, bar, [list] {
         for (const auto &b : list) {
             if (b.second && b.second->isVisible()) {
+                // A button shown or hidden beside it moves it only once the
+                // layouts holding it have run, which may come after this.
+                for (QWidget *w = b.second->parentWidget(); w; w = w->parentWidget()) {
+                    if (w->layout())
+                        w->layout()->activate();
+                    if (w->isWindow())
+                        break;
+                }
                 const QPoint c = b.second->mapToGlobal(b.second->rect().center());
                 qInfo().noquote() << b.first << QStringLiteral("button at %1,%2").arg(c.x()).arg(c.y());
             }

@@ -2,7 +2,8 @@
 // does: every window the window manager manages carries a title a user can
 // read; the self view and the chat button stay above the meeting window and
 // its video area, and inside the window, in the normal, maximised and full-
-// screen states and after a toolbar popup was used and the video clicked;
+// screen states, after a toolbar popup was used and the video clicked, and
+// under a window manager after the window was minimised and brought back;
 // without a window manager minimise is not offered (nothing could bring the
 // window back) and the toolbar stays above the video, so its clicks reach it.
 // Each state's geometry and stacking is written to the test log as a table.
@@ -356,6 +357,12 @@ bool fills(const QRect &g, const QRect &screen, double scaleFactor)
            && edgeAt(g.bottom(), screen.bottom(), scaleFactor);
 }
 
+// Whether the window manager holds the window iconified (ICCCM WM_STATE).
+bool iconified(const QString &window)
+{
+    return run("xprop", {"-id", window, "WM_STATE"}).contains(QLatin1String("window state: Iconic"));
+}
+
 QRect geometryOfVisible(const QString &title)
 {
     const QStringList ids = visibleWindows(title);
@@ -543,6 +550,32 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
     QVERIFY(clickReported("restore", true));
     QVERIFY2(waitWindow([&](const QRect &g) { return g.size() == normal.size(); }), qPrintable(m.log()));
     settle("restored");
+
+    if (!bare()) {
+        // Minimised, and once the window manager has iconified it, brought
+        // back from outside: the window comes back in place with what floats
+        // over it. By the window's own button and a task bar's activation;
+        // by the window manager and a map request, which it answers by
+        // un-iconifying the window on its own.
+        struct Way {
+            const char *state;
+            bool button;
+            const char *restore;
+        };
+        for (const Way &way : {Way{"restored_after_minimise", true, "windowactivate"},
+                               Way{"restored_after_wm_minimise", false, "windowmap"}}) {
+            const QRect before = signinroad::windowGeometry(m.meeting);
+            if (way.button)
+                QVERIFY(clickReported("minimise", true));
+            else
+                signinroad::xdotool({"windowminimize", m.meeting});
+            QVERIFY2(QTest::qWaitFor([&] { return iconified(m.meeting); }, 15000), qPrintable(m.log()));
+            signinroad::xdotool({way.restore, m.meeting});
+            QVERIFY2(QTest::qWaitFor([&] { return !iconified(m.meeting); }, 15000), qPrintable(m.log()));
+            QVERIFY2(waitWindow([&](const QRect &g) { return g == before; }), qPrintable(m.log()));
+            settle(way.state);
+        }
+    }
 
     qInfo().noquote() << "\n" + table.join('\n');
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n') + "\n" + m.log()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
@@ -53,6 +55,46 @@ public:
 private:
     std::function<void()> m_action;
     bool m_exposed = false;
+};
+
+// A window manager that iconifies a window iconifies the windows it owns
+// with it. One of those that the program hides meanwhile keeps the minimised
+// state in the toolkit, which then maps it iconified at its next show, and
+// the window manager iconifies its owner again along with it: the meeting
+// window would fall back to the task bar right after it came back, and the
+// windows over its video would stay hidden. An owned window the program shows
+// while its owner is not minimised is therefore shown in the normal state.
+class CShowOwnedUnminimised : public QObject
+{
+public:
+    explicit CShowOwnedUnminimised(QWidget *owner) : QObject(owner), m_owner(owner)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The show event comes before the window is mapped.
+        if (event->type() != QEvent::Show || event->spontaneous() || watched == m_owner || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || !(w->windowState() & Qt::WindowMinimized) || m_owner->isMinimized() || !owned(w))
+            return false;
+        qInfo() << "owned window left minimised, shown normal:" << w->metaObject()->className();
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        return false;
+    }
+
+private:
+    bool owned(const QWidget *w) const
+    {
+        for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == m_owner)
+                return true;
+        return false;
+    }
+
+    QWidget *m_owner;
 };
 
 } // namespace kx_app::views
