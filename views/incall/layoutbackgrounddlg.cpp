@@ -68,6 +68,7 @@ CLayoutBackgroundDlg::CLayoutBackgroundDlg(CCallController *call, CLoginManager 
     initConnections();
     installEventFilter(eventFilterInstance());
     new CShowOwnedUnminimised(this);
+    new CKeepOwnedInPlace(this);
     // Ctrl+Q closes like closing the window, which ends the program.
     connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
             &CLayoutBackgroundDlg::close);

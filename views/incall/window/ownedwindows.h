@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMoveEvent>
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
@@ -21,6 +24,15 @@ inline void raiseOwnedWindows(QWidget *owner)
         if (owned->isWindow() && owned->isVisible())
             owned->raise();
     }
+}
+
+// Whether the window is owned by the owner, directly or through other widgets.
+inline bool ownedBy(const QWidget *window, const QWidget *owner)
+{
+    for (const QWidget *p = window->parentWidget(); p; p = p->parentWidget())
+        if (p == owner)
+            return true;
+    return false;
 }
 
 inline void raiseWithOwnedWindows(QWidget *window)
@@ -78,7 +90,7 @@ public:
         if (event->type() != QEvent::Show || event->spontaneous() || watched == m_owner || !watched->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(watched);
-        if (!w->isWindow() || !(w->windowState() & Qt::WindowMinimized) || m_owner->isMinimized() || !owned(w))
+        if (!w->isWindow() || !(w->windowState() & Qt::WindowMinimized) || m_owner->isMinimized() || !ownedBy(w, m_owner))
             return false;
         qInfo() << "owned window left minimised, shown normal:" << w->metaObject()->className();
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
@@ -86,14 +98,70 @@ public:
     }
 
 private:
-    bool owned(const QWidget *w) const
+    QWidget *m_owner;
+};
+
+// Keeps the frameless windows an owner places over itself where the program
+// last put them. Quick moves of a window (the meeting window restored from
+// maximised moves through its old place and back) can be answered by the
+// window system after the next move was asked for: the toolkit compares a
+// move with the place the window system last reported, so a move back to
+// that place is never sent while the answer to the move away is still on its
+// way, and that late answer then leaves the window at the old place, outside
+// the meeting window. A move the window system reports elsewhere than the
+// program's last one is therefore asked again, a few times at most, so that
+// a window manager that insists on its own place is not fought for ever.
+class CKeepOwnedInPlace : public QObject
+{
+public:
+    explicit CKeepOwnedInPlace(QWidget *owner) : QObject(owner), m_owner(owner)
     {
-        for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-            if (p == m_owner)
-                return true;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Move || watched == m_owner || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || !(w->windowFlags() & Qt::FramelessWindowHint) || !ownedBy(w, m_owner))
+            return false;
+        const QPoint now = static_cast<QMoveEvent *>(event)->pos();
+        if (!event->spontaneous()) {
+            // The program's own move: the place to keep.
+            w->setProperty(kWanted, now);
+            if (!w->property(kAskingAgain).toBool())
+                w->setProperty(kTimesAsked, 0);
+            return false;
+        }
+        const QVariant wanted = w->property(kWanted);
+        if (!wanted.isValid() || wanted.toPoint() == now)
+            return false;
+        const int asked = w->property(kTimesAsked).toInt();
+        // A button held: a window manager's drag, which the user means.
+        if (asked >= kMostTimes || QGuiApplication::mouseButtons() != Qt::NoButton) {
+            w->setProperty(kWanted, now);
+            return false;
+        }
+        w->setProperty(kTimesAsked, asked + 1);
+        QTimer::singleShot(0, w, [w] {
+            const QPoint place = w->property(kWanted).toPoint();
+            if (!w->isVisible() || w->pos() == place)
+                return;
+            qInfo() << "window system left" << w->metaObject()->className() << "at" << w->pos() << ", moved again to"
+                    << place;
+            w->setProperty(kAskingAgain, true);
+            w->move(place);
+            w->setProperty(kAskingAgain, false);
+        });
         return false;
     }
 
+private:
+    static constexpr const char *kWanted = "vymWantedPlace";
+    static constexpr const char *kTimesAsked = "vymPlaceAskedAgain";
+    static constexpr const char *kAskingAgain = "vymPlaceAskingAgain";
+    static constexpr int kMostTimes = 3;
     QWidget *m_owner;
 };
 
