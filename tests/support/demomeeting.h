@@ -227,7 +227,14 @@ public:
     QPoint at(double x, double y) const { return QPoint(g.x() + int(x * s), g.y() + int(y * s)); }
     QString output() const { return readText(dir + "/output.txt"); }
     QString journal() const { return readText(dir + "/journal.txt"); }
-    QString log() const { return output().right(3000); }
+    // For a failure's message: the program's last lines and where the whole
+    // output lies. Short, as a CI log keeps only the head and the tail of a
+    // failed test's output.
+    QString log() const
+    {
+        const QStringList lines = output().split('\n');
+        return "program output " + dir + "/output.txt, last lines:\n" + lines.mid(qMax(0, lines.size() - 12)).join('\n');
+    }
     // Where the program last said a button stands ("<name> button at x,y"),
     // in its output from the offset on; null before it said so.
     QPoint reportedButton(const QString &name, int from = 0) const

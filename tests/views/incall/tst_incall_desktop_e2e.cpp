@@ -6,7 +6,8 @@
 // under a window manager after the window was minimised and brought back;
 // without a window manager minimise is not offered (nothing could bring the
 // window back) and the toolbar stays above the video, so its clicks reach it.
-// Each state's geometry and stacking is written to the test log as a table.
+// Each state's geometry and stacking is written as a table beside the
+// screenshots; a state that reads wrong also goes to the test log.
 
 #include <QGuiApplication>
 #include <QMap>
@@ -498,12 +499,19 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
             ok = QTest::qWaitFor([&] { return good(r = read(m)); }, 15000);
             row = r.row(tag + " " + state);
         }
-        if (!ok)
-            failed << row;
         table << row;
-        // Each row as it is read: a later step that fails leaves the earlier ones in the log.
-        qInfo().noquote() << row;
-        grabScreen().save(vymtest::screenshotDir() + "/incall_desktop_" + desktop() + "_" + tag + "_" + state + ".png");
+        // A bad state goes to the log at once; the whole table, written as it
+        // grows, lies beside the screenshots, so a later step that fails
+        // leaves the earlier rows there and a log cut short keeps the failure.
+        if (!ok) {
+            failed << row;
+            qInfo().noquote() << row;
+        }
+        const QString shot = vymtest::screenshotDir() + "/incall_desktop_" + desktop() + "_" + tag;
+        QFile file(shot + ".txt");
+        if (file.open(QIODevice::WriteOnly | QIODevice::Text))
+            file.write((table.join('\n') + '\n').toUtf8());
+        grabScreen().save(shot + "_" + state + ".png");
     };
     auto waitWindow = [&](const std::function<bool(const QRect &)> &shape) {
         return QTest::qWaitFor([&] { return shape(signinroad::windowGeometry(m.meeting)); }, 20000);
@@ -577,7 +585,6 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
         }
     }
 
-    qInfo().noquote() << "\n" + table.join('\n');
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n') + "\n" + m.log()));
 
     // The toolbar's Hang Up, clicked once, reaches the toolbar.
@@ -721,7 +728,6 @@ void TstInCallDesktopE2E::videoClearOfBars()
     QVERIFY2(switchTo(0), qPrintable(m.log()));
     cells("gallery_fullscreen");
 
-    qInfo().noquote() << "\n" + table.join('\n');
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n') + "\n" + m.log()));
 }
 
