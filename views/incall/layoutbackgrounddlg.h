@@ -143,12 +143,6 @@ private:
     void resetTitlebar();
     void placeOverlay(QWidget *overlay);
     void placeVisibleOverlays();
-    // The video area and what floats over it follow this window's place.
-    void followOwnPlace();
-    // The same once the geometry asked for has been applied: under a window
-    // manager the move event of a state change may never come (the toolkit
-    // already holds the new place when the window manager confirms it).
-    void followOwnPlaceSoon();
     void placeManager();
     void showManager();
     void hideManager();

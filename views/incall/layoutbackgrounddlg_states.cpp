@@ -69,7 +69,6 @@ void CLayoutBackgroundDlg::slotOnWinFullScreenExit()
         fillArea(this, m_rectMaximisedArea);
     else
         fixGeometry(this, m_rectBeforeFullScreen);
-    followOwnPlaceSoon();
     m_pWgtTitleBar->show();
     m_pBtnMin->setVisible(canMinimise());
     if (m_bMaximized) {
@@ -129,10 +128,8 @@ void CLayoutBackgroundDlg::slotOnWinRestore()
     m_rectMaximisedArea = QRect();
     if (m_bFullScreen)
         m_rectBeforeFullScreen = m_rectNormalGeometry;
-    else {
+    else
         fixGeometry(this, m_rectNormalGeometry);
-        followOwnPlaceSoon();
-    }
     m_pBtnMax->show();
     m_pBtnRestore->hide();
     CChatPageBridge::setInlayoutButtonEnabled(true);
@@ -182,13 +179,6 @@ void CLayoutBackgroundDlg::moveEvent(QMoveEvent *event)
         // Dragging the title strip of a maximised window restores it at once.
         slotOnWinRestore();
     }
-    followOwnPlace();
-    m_widgetScale.init(1280, 760, this);
-    CBaseScaleDlg::moveEvent(event);
-}
-
-void CLayoutBackgroundDlg::followOwnPlace()
-{
     if (isConnected()) {
         QWidget *w = m_pLayoutManager->widget();
         if (m_pLayoutManager->isChildOfWindow()) {
@@ -202,14 +192,8 @@ void CLayoutBackgroundDlg::followOwnPlace()
         }
     }
     placeVisibleOverlays();
-}
-
-void CLayoutBackgroundDlg::followOwnPlaceSoon()
-{
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !isMinimized())
-            followOwnPlace();
-    });
+    m_widgetScale.init(1280, 760, this);
+    CBaseScaleDlg::moveEvent(event);
 }
 
 void CLayoutBackgroundDlg::resizeEvent(QResizeEvent *event)
