@@ -218,7 +218,9 @@ struct SdkReading {
     }
 };
 
-SdkReading readSdk(DemoMeeting &m)
+// fullScreen: the window is in the full-screen state (a maximised window on
+// a screen without panels has the same geometry, and its title strip).
+SdkReading readSdk(DemoMeeting &m, bool fullScreen = false)
 {
     SdkReading r;
     r.window = signinroad::windowGeometry(m.meeting);
@@ -278,7 +280,6 @@ SdkReading readSdk(DemoMeeting &m)
     // The room of the strip: the window's video area without the window's
     // title strip (none in full screen) and the bands of the title bar and
     // the toolbar over the video.
-    const bool fullScreen = nearly(r.window, QGuiApplication::primaryScreen()->geometry());
     // A few pixels for rounding between the program's units and the screen's.
     const int slack = 4;
     const QRect room = r.window.adjusted(2 - slack, (fullScreen ? 0 : int(40 * m.s)) + int(40 * m.s) - slack,
@@ -492,7 +493,7 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
         bool ok = false;
         if (sdk) {
             SdkReading r;
-            ok = QTest::qWaitFor([&] { return good(r = readSdk(m)); }, 15000);
+            ok = QTest::qWaitFor([&] { return good(r = readSdk(m, state.startsWith("fullscreen"))); }, 15000);
             row = r.row(tag + " " + state);
         } else {
             Reading r;
