@@ -742,6 +742,14 @@ void CLayoutPeopleSettingDlg::moveEvent(QMoveEvent *event)
 {
     CBaseScaleDlg::moveEvent(event);
     recomputeGlobalPos();
+    // The video area moves inside the window when the title strip comes or
+    // goes, with no move of the window itself where both states have the same
+    // geometry (full screen and maximised on a screen without panels): the
+    // windows placed from its place follow it here.
+    if (isVisible()) {
+        relocateWindows();
+        keepFloatingInside();
+    }
 }
 
 void CLayoutPeopleSettingDlg::relocateWindows()
