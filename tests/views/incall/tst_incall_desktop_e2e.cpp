@@ -310,28 +310,36 @@ QPoint reportedInStrip(DemoMeeting &m, const QString &name, bool top, const QPoi
     return wakeBarsUntil(wakeAt, fresh, 15000) ? at : QPoint();
 }
 
-// The lowest screen row of the video area whose middle columns (a quarter of
-// its width, clear of the self view and the chat button) the cells' pictures
-// cover, or -1. The simulated sites are coloured fields; around them the
-// video area shows its own background (0x2a2a2a) or the renderer's
-// (0x101112).
-int cellsBottom(const QImage &screen, const QRect &video)
+// The highest and the lowest screen rows of the video area whose middle
+// columns (a quarter of its width, clear of the self view and the chat button)
+// the cells' pictures cover, or (-1, -1). The simulated sites are coloured
+// fields; around them the video area shows its own background (0x2a2a2a) or
+// the renderer's (0x101112).
+QPair<int, int> cellsRows(const QImage &screen, const QRect &video)
 {
     const int x0 = video.center().x() - video.width() / 8;
     const int x1 = video.center().x() + video.width() / 8;
-    for (int y = qMin(video.bottom(), screen.height() - 1); y >= video.top(); --y) {
+    auto covered = [&](int y) {
         int total = 0;
-        int covered = 0;
+        int n = 0;
         for (int x = x0; x <= x1; x += 2) {
             ++total;
             const QRgb p = screen.pixel(x, y);
             if (colourDistance(p, qRgb(0x10, 0x11, 0x12)) > 40 && colourDistance(p, qRgb(0x2a, 0x2a, 0x2a)) > 24)
-                ++covered;
+                ++n;
         }
-        if (covered * 2 > total)
-            return y;
-    }
-    return -1;
+        return n * 2 > total;
+    };
+    const int last = qMin(video.bottom(), screen.height() - 1);
+    int top = qMax(video.top(), 0);
+    while (top <= last && !covered(top))
+        ++top;
+    if (top > last)
+        return {-1, -1};
+    int bottom = last;
+    while (!covered(bottom))
+        --bottom;
+    return {top, bottom};
 }
 
 // The layout mode the video was last drawn in, as the program logs it; -1
@@ -646,26 +654,36 @@ void TstInCallDesktopE2E::videoClearOfBars()
         }
         return layoutMode(m) == mode;
     };
-    // The toolbar's place while it shows, then the cells' bottom once a click
-    // on the video has hidden it (the pictures it covered are then seen).
+    // The bars' places while they show, then the cells' top and bottom once
+    // a click on the video has hidden them (the pictures they covered are
+    // then seen).
     auto cells = [&](const QString &state) {
         const QRect video = geometryOfVisible("Vymora - Meeting video");
         QRect bar;
+        QRect title;
         const bool shown = wakeBarsUntil(
-            video.center(), [&] { return !(bar = geometryOfVisible("Vymora - Meeting toolbar")).isNull(); }, 15000);
+            video.center(),
+            [&] {
+                bar = geometryOfVisible("Vymora - Meeting toolbar");
+                title = geometryOfVisible("Vymora - Meeting information");
+                return !bar.isNull() && !title.isNull();
+            },
+            15000);
         shot(state);
         signinroad::click(video.center());
         const bool hidden =
             QTest::qWaitFor([&] { return visibleWindows("Vymora - Meeting toolbar").isEmpty(); }, 15000);
-        int bottom = -1;
-        const bool seen = QTest::qWaitFor([&] { return (bottom = cellsBottom(grabScreen(), video)) >= 0; }, 5000);
-        const QString row = QString("%1 | %2 | video %3 | toolbar %4 | cells end at %5")
-                                .arg(desktop(), tag + " " + state, text(video), text(bar))
-                                .arg(bottom);
+        QPair<int, int> rows{-1, -1};
+        const bool seen = QTest::qWaitFor([&] { return (rows = cellsRows(grabScreen(), video)).first >= 0; }, 5000);
+        const QString row = QString("%1 | %2 | video %3 | title bar %4 | toolbar %5 | cells from %6 to %7")
+                                .arg(desktop(), tag + " " + state, text(video), text(title), text(bar))
+                                .arg(rows.first)
+                                .arg(rows.second);
         table << row;
         // Within the rounding of the scale: a unit's edge may fall inside a pixel.
-        if (!shown || !hidden || !seen || bottom >= bar.top() + qCeil(m.scaleFactor))
-            failed << row + " | cells under the toolbar";
+        const int slack = qCeil(m.scaleFactor);
+        if (!shown || !hidden || !seen || rows.second >= bar.top() + slack || rows.first <= title.bottom() - slack)
+            failed << row + " | cells under a bar";
     };
     // The strip with the self view and four sites, inside the video area and
     // clear of the bands where the title bar (40 units) and the toolbar (64

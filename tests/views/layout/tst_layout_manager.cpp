@@ -86,8 +86,12 @@ void TstLayoutManager::galleryCellsFollowTheGeometry()
     QVERIFY(waitMode(0));
     QVERIFY(journalHas("setLayout(mode=1, max_type=901, page=0"));
     const auto area = m->layoutArea();
-    QCOMPARE(QRect(area.x, area.y, area.width, area.height), QRect(0, 0, 1920, 1080));
-    QCOMPARE(m->layoutGlobalPos(), QPoint(2, 42));
+    // Between the title bar's band (40) and the toolbar's (64) of the 1920 x
+    // 1080 manager: the cells stay clear of both bars.
+    QCOMPARE(m->getTitlebarDlg()->height(), 40);
+    QCOMPARE(m->getToolbarDlg()->height(), 64);
+    QCOMPARE(QRect(area.x, area.y, area.width, area.height), QRect(92, 40, 1735, 976));
+    QCOMPARE(m->layoutGlobalPos(), QPoint(94, 82));
     const auto places = layoutgeometry::placeCells(0, 3, 901, area);
     for (const auto &p : places) {
         CLayoutCellDlg *cell = cellOfSite(m, p.site);

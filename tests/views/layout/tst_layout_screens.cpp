@@ -65,8 +65,9 @@ struct PaintCheck {
 
 // Every visible engine-painted window shows the bars in its picture part; no
 // bars anywhere else on the screen (nothing left from an earlier layout, no
-// bars past a window's edge).
-PaintCheck checkPainting(const QList<QWidget *> &painted, const QString &name)
+// bars past a window's edge). The floating strip (the self view) stands over
+// the cells where it is put: what it covers of a cell is not read.
+PaintCheck checkPainting(const QList<QWidget *> &painted, const QString &name, const QRect &floating = {})
 {
     PaintCheck out;
     QTest::qWait(500);
@@ -78,10 +79,11 @@ PaintCheck checkPainting(const QList<QWidget *> &painted, const QString &name)
             continue;
         const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
         areas << r;
+        const QRect over = floating.contains(r) ? QRect() : floating;
         int bars = 0, total = 0;
         for (int y = r.top() + 4; y < r.top() + r.height() * 2 / 3 - 4; y += 6)
             for (int x = r.left() + 4; x < r.right() - 4; x += 6) {
-                if (!out.image.rect().contains(x, y))
+                if (!out.image.rect().contains(x, y) || over.contains(x, y))
                     continue;
                 ++total;
                 bars += barPixel(out.image.pixel(x, y)) ? 1 : 0;
@@ -108,6 +110,12 @@ PaintCheck checkPainting(const QList<QWidget *> &painted, const QString &name)
                           .arg(name).arg(stray).arg(first.x()).arg(first.y()).arg(rects.join("; "));
     }
     return out;
+}
+
+QRect floatingOver(CLayoutPeopleSettingDlg *m)
+{
+    const QWidget *f = m->floatingCells();
+    return f && f->isVisible() ? f->geometry() : QRect();
 }
 
 QList<QWidget *> paintedWindows(CLayoutPeopleSettingDlg *m)
@@ -189,12 +197,12 @@ void TstLayoutScreens::everyWindowPaintedNothingStale()
 
     m->slotOnChangeLayoutMode(modes::GALLERY_MODE);
     QVERIFY(QTest::qWaitFor([&] { return m->currentShownLayoutMode() == 0; }, 5000));
-    faults << checkPainting(paintedWindows(m), "layout_paint_1_gallery").faults;
+    faults << checkPainting(paintedWindows(m), "layout_paint_1_gallery", floatingOver(m)).faults;
 
     // Mode change: the big speaker cell and the strip.
     m->slotOnChangeLayoutMode(modes::TRADITIONAL_SPEAKER_MODE);
     QVERIFY(QTest::qWaitFor([&] { return m->currentShownLayoutMode() == 1; }, 5000));
-    faults << checkPainting(paintedWindows(m), "layout_paint_2_speaker").faults;
+    faults << checkPainting(paintedWindows(m), "layout_paint_2_speaker", floatingOver(m)).faults;
 
     // Back to the gallery and a smaller window: every cell shrinks and moves.
     m->slotOnChangeLayoutMode(modes::GALLERY_MODE);
@@ -202,19 +210,19 @@ void TstLayoutScreens::everyWindowPaintedNothingStale()
     const QRect smaller(0, 0, 1000 + 4, 560 + 42);
     host.window.setGeometry(smaller);
     m->onParentResized(smaller);
-    faults << checkPainting(paintedWindows(m), "layout_paint_3_resized").faults;
+    faults << checkPainting(paintedWindows(m), "layout_paint_3_resized", floatingOver(m)).faults;
 
     // Received content: its cell is painted too, and cleared when it ends.
     QCOMPARE(kxsim_inject("remoteContentStart", ""), 0);
     QVERIFY(QTest::qWaitFor([&] { return m->contentCell() && m->contentCell()->isVisible(); }, 8000));
-    faults << checkPainting(paintedWindows(m), "layout_paint_4_content").faults;
+    faults << checkPainting(paintedWindows(m), "layout_paint_4_content", floatingOver(m)).faults;
     QCOMPARE(kxsim_inject("remoteContentStop", ""), 0);
     QVERIFY(QTest::qWaitFor([&] { return !m->contentCell()->isVisible(); }, 8000));
     QVERIFY(QTest::qWaitFor([&] { return m->layoutIndication().sites_size == 9 && m->currentShownLayoutMode() == 0; },
                             8000));
     QList<QWidget *> after = paintedWindows(m);
     after.removeAll(m->contentCell());
-    faults << checkPainting(after, "layout_paint_5_content_ended").faults;
+    faults << checkPainting(after, "layout_paint_5_content_ended", floatingOver(m)).faults;
 
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     QVERIFY(endCall());

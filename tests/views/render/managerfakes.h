@@ -91,6 +91,12 @@ struct FakeServices : CClientLayoutServices
 
 struct FakeCompanions : CLayoutCompanions
 {
+    // As the in-call bars at scale 1 (an unshown widget would be 640 x 480).
+    FakeCompanions()
+    {
+        bar.setFixedHeight(64);
+        title.setFixedHeight(40);
+    }
     QWidget bar;
     QWidget title;
     QString speakerName = "unset";

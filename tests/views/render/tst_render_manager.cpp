@@ -109,28 +109,30 @@ void TestRenderManager::modeFromIndication()
 
 void TestRenderManager::cellsReachTheRenderer()
 {
-    m_companions->bar.setFixedHeight(64);
     m_dlg->setFixedSize(1920, 1000);
     auto ind = indication(2, 1, 0);
     ind.sites[1].mic_muted = true;
     m_dlg->slotOnLayoutIndication(ind);
     const auto cells = m_dlg->renderWidget()->videoInfoMap();
     QCOMPARE(cells.size(), 2);
-    // The gallery ends above the 64 high toolbar: a 1664 x 936 area at x 128;
-    // two cells of 832 x 468 centred vertically in it.
-    QCOMPARE(cells.value(0).rect, QRectF(128, 234, 832, 468));
-    QCOMPARE(cells.value(1).rect, QRectF(128 + 832, 234, 832, 468));
-    QVERIFY(cells.value(0).rect.bottom() <= 1000 - 64);
+    // The gallery lies between the 40 high title bar and the 64 high toolbar:
+    // a 1592 x 896 area at 164,40; two cells of 796 x 447 centred
+    // vertically in it.
+    QCOMPARE(m_dlg->layoutArea().relativeY, 40);
+    QCOMPARE(cells.value(0).rect, QRectF(164, 40 + 224, 796, 447));
+    QCOMPARE(cells.value(1).rect, QRectF(164 + 796, 40 + 224, 796, 447));
     QCOMPARE(cells.value(1).deviceId, qint64(7002));
     QCOMPARE(cells.value(1).siteName, QString("Room 1"));
     QVERIFY(cells.value(1).isMuted);
     QCOMPARE(m_dlg->renderWidget()->layoutSize(), QSize(1920, 1000));
-    QCOMPARE(m_dlg->layoutArea().width, 1664);
+    QCOMPARE(m_dlg->layoutArea().width, 1592);
     // The traditional speaker's strip of small cells, too.
     m_dlg->slotOnLayoutIndication(indication(4, 0, 0));
     QCOMPARE(m_dlg->layoutMode(), 1);
-    for (const CVideoInfo &cell : m_dlg->renderWidget()->videoInfoMap())
+    for (const CVideoInfo &cell : m_dlg->renderWidget()->videoInfoMap()) {
+        QVERIFY2(cell.rect.top() >= 40, qPrintable(QString::number(cell.rect.top())));
         QVERIFY2(cell.rect.bottom() <= 1000 - 64 + 0.01, qPrintable(QString::number(cell.rect.bottom())));
+    }
     QVERIFY(m_dlg->floatingDlg()->sites().isEmpty());
 }
 
@@ -182,8 +184,12 @@ void TestRenderManager::peopleStripAboveTheToolbar()
                                 .arg(r.top() + r.height())
                                 .arg(manager.height() - bar)));
     }
-    if (mode == 3)
+    if (mode == 3) {
         QCOMPARE(cells.value(601).rect.top() + cells.value(601).rect.height(), first.top());
+        // The content starts below the title bar's band.
+        QVERIFY2(cells.value(601).rect.top() >= m_companions->title.height(),
+                 qPrintable(QString::number(cells.value(601).rect.top())));
+    }
 
     // Two pages: the page buttons show with the toolbar, on the strip.
     kx::engine::KXPageInfo info;

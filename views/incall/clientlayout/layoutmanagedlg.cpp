@@ -733,18 +733,22 @@ void CLayoutManageDlg::slotNextPageClicked()
 
 void CLayoutManageDlg::calculateLayoutSize(int layoutMode)
 {
-    // The people layouts end above the toolbar: it shows at every pointer
-    // move and stands over the bottom of the video, where the gallery's lower
-    // row, the speaker layout's strip of small cells and the people strip
-    // under shared content are, with their names. Kept also while it hides,
-    // so that the cells do not jump each time it comes and goes.
-    QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
-    const bool people = layoutMode == enums::GALLERY_MODE || layoutMode == enums::TRADITIONAL_SPEAKER_MODE
-                        || layoutMode == enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE
-                        || layoutMode == enums::PREFERRED_CONTENT_MODE
-                        || layoutMode == enums::PREFERRED_WHITEBOARD_MODE;
-    const int reserved = people && toolbar ? toolbar->height() : 0;
-    m_area = clientlayout::calculateLayoutSize(layoutMode, width(), qMax(1, height() - reserved));
+    // The tiled layouts lie between the title bar's band and the toolbar's:
+    // both show at every pointer move, over the top and the bottom of the
+    // video, where the gallery's rows, the speaker layout's strip of small
+    // cells and the people strip under shared content are, with their names
+    // and faces. Kept also while the bars hide, so that the cells do not jump
+    // each time they come and go.
+    const bool tiled = layoutMode == enums::GALLERY_MODE || layoutMode == enums::TRADITIONAL_SPEAKER_MODE
+                       || layoutMode == enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE
+                       || layoutMode == enums::PREFERRED_CONTENT_MODE
+                       || layoutMode == enums::PREFERRED_WHITEBOARD_MODE;
+    const QWidget *title = tiled && m_pCompanions ? m_pCompanions->titleBar() : nullptr;
+    const QWidget *toolbar = tiled && m_pCompanions ? m_pCompanions->toolbar() : nullptr;
+    const int top = title ? title->height() : 0;
+    const int bottom = toolbar ? toolbar->height() : 0;
+    m_area = clientlayout::calculateLayoutSize(layoutMode, width(), qMax(1, height() - top - bottom));
+    m_area.relativeY += top;
     qInfo() << "m_nLayoutWidth:" << m_area.width << ", m_nLayoutHeight:" << m_area.height
             << ", m_iLayoutRelativeX:" << m_area.relativeX << ", m_iLayoutRelativeY:" << m_area.relativeY;
     // The cells carry the area's offset inside the manager, so the image renderer

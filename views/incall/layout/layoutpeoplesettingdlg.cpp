@@ -332,7 +332,17 @@ void CLayoutPeopleSettingDlg::recomputeGlobalPos()
 
 void CLayoutPeopleSettingDlg::calculateLayoutSize(int mode)
 {
-    m_area = layoutgeometry::calculateLayoutArea(mode, width(), height());
+    // The tiled layouts lie between the title bar's band and the toolbar's:
+    // both come back over the top and the bottom of the video at every
+    // pointer move, where the rows of cells show faces and names. Kept while
+    // the bars hide, so that the cells do not jump as they come and go.
+    const bool tiled = mode == GALLERY_MODE || mode == TRADITIONAL_SPEAKER_MODE
+                       || mode == BALANCE_PEOPLE_PLUS_CONTENT_MODE || mode == PREFERRED_CONTENT_MODE
+                       || mode == PREFERRED_WHITEBOARD_MODE;
+    const int top = tiled ? m_pTitlebarDlg->height() : 0;
+    const int bottom = tiled ? m_pToolbarDlg->height() : 0;
+    m_area = layoutgeometry::calculateLayoutArea(mode, width(), qMax(1, height() - top - bottom));
+    m_area.y += top;
     recomputeGlobalPos();
     qDebug() << "m_iLayoutWidth:" << m_area.width << "m_iLayoutHeight:" << m_area.height
              << "m_iLayoutRelativeX:" << m_area.x << "m_iLayoutRelativeY:" << m_area.y;
@@ -846,7 +856,8 @@ void CLayoutPeopleSettingDlg::showPageInfoCtrls()
     int py = (height() + y() - hh) / 2 + m_iParentY;
     const int toolbarY = m_pToolbarDlg->y();
     if (m_layoutMode == PREFERRED_CONTENT_MODE || m_layoutMode == PREFERRED_WHITEBOARD_MODE) {
-        py = m_area.contentHeight + m_iParentY + (m_area.peopleHeight - m_pToolbarDlg->height() - hh) / 2 + y();
+        // Centred on the people strip, which ends above the toolbar's band.
+        py = m_iParentY + y() + m_area.y + m_area.contentHeight + (m_area.peopleHeight - hh) / 2;
         if (py + hh > toolbarY)
             py = toolbarY - hh - 20;
     }
