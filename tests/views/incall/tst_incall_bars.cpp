@@ -12,6 +12,7 @@
 #include "models/loginmanager.h"
 #include "testsupport.h"
 #include "views/chat/chatdlg.h"
+#include "views/common/seethroughshape.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
@@ -45,6 +46,7 @@ private slots:
     void stripStartsEmpty();
     void stripAreas();
     void stripCancelClick();
+    void stripCutToItsNotes();
     void stripSpeakerKeepsNameAfterLanguageChange();
     void stripPlainTextName();
     void chineseTexts();
@@ -285,6 +287,27 @@ void TstInCallBars::stripAreas()
     strip.setSpeakerName(QString());
     QVERIFY(!strip.isSpeakerAreaShown());
     QVERIFY(!strip.hasContent());
+}
+
+// Without a compositor the see-through rest of the strip (sized for all its
+// notes) would stand black over the video: it is cut to the notes it shows.
+void TstInCallBars::stripCutToItsNotes()
+{
+    CLayoutStatusDlg strip;
+    strip.setLiveVisible(true);
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    QVERIFY(kx_app::views::CSeeThroughShape::of(&strip));
+    const QRegion shown = kx_app::views::CSeeThroughShape::paintedRegion(&strip);
+    const QWidget *live = strip.findChild<QWidget *>("m_pWgtLiveArea");
+    QVERIFY(live);
+    const QRect note(live->mapTo(&strip, QPoint()), live->size());
+    QVERIFY(shown.contains(note.center()));
+    // Right of the note and the row below it (no pinned video) are empty.
+    QVERIFY(!shown.contains(QPoint(note.right() + 20, note.center().y())));
+    QVERIFY(!shown.contains(QPoint(note.center().x(), strip.height() - 4)));
+    if (!kx_app::views::CSeeThroughShape::compositing())
+        QTRY_VERIFY_WITH_TIMEOUT(kx_app::views::CSeeThroughShape::of(&strip)->isCut(), 20000);
 }
 
 void TstInCallBars::stripCancelClick()

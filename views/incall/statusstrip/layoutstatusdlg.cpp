@@ -10,6 +10,7 @@
 #include "app/windowtitles.h"
 #include "custom_controls/clickedlabel.h"
 #include "helpers/generalutils.h"
+#include "views/common/seethroughshape.h"
 #include "views/panels/overlay/recanimationlabel.h"
 
 namespace kx_app::views {
@@ -97,6 +98,10 @@ CLayoutStatusDlg::CLayoutStatusDlg(QWidget *parent) : CBaseScaleDlg(parent)
     retranslateUi();
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+    // The strip is sized for all its notes and most of it is see-through:
+    // without a compositor that part would stand as a black box over the
+    // video. Cut to what it paints.
+    CSeeThroughShape::attach(this);
 
     m_pWgtRecordArea->hide();
     m_pWgtLiveArea->hide();
