@@ -633,9 +633,15 @@ void TstInCallDesktopE2E::videoClearOfBars()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QStringList table;
     QStringList failed;
-    auto shot = [&](const QString &state) {
-        grabScreen().save(vymtest::screenshotDir() + "/incall_desktop_bars_" + desktop() + "_" + tag + "_" + state
-                          + ".png");
+    const QString base = vymtest::screenshotDir() + "/incall_desktop_bars_" + desktop() + "_" + tag;
+    auto shot = [&](const QString &state) { grabScreen().save(base + "_" + state + ".png"); };
+    // The table grows beside the screenshots, so a step that fails later
+    // leaves the earlier rows there.
+    auto keep = [&](const QString &row) {
+        table << row;
+        QFile file(base + ".txt");
+        if (file.open(QIODevice::WriteOnly | QIODevice::Text))
+            file.write((table.join('\n') + '\n').toUtf8());
     };
     auto text = [](const QRect &r) {
         return r.isNull() ? QStringLiteral("-") : QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -679,7 +685,7 @@ void TstInCallDesktopE2E::videoClearOfBars()
                                 .arg(desktop(), tag + " " + state, text(video), text(title), text(bar))
                                 .arg(rows.first)
                                 .arg(rows.second);
-        table << row;
+        keep(row);
         // Within the rounding of the scale: a unit's edge may fall inside a pixel.
         const int slack = qCeil(m.scaleFactor);
         if (!shown || !hidden || !seen || rows.second >= bar.top() + slack || rows.first <= title.bottom() - slack)
@@ -705,7 +711,7 @@ void TstInCallDesktopE2E::videoClearOfBars()
         shot(state);
         const QString row = QString("%1 | %2 | video %3 | strip %4")
                                 .arg(desktop(), tag + " " + state, text(video), text(self));
-        table << row;
+        keep(row);
         if (!inside)
             failed << row + " | strip not inside the video area between the bars' bands";
     };
