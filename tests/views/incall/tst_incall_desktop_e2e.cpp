@@ -608,10 +608,13 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
 void TstInCallDesktopE2E::videoClearOfBars_data()
 {
     QTest::addColumn<QString>("scaleFactor");
-    QTest::newRow("1x") << "1";
-    QTest::newRow("1.2x") << "1.2";
-    QTest::newRow("1.5x") << "1.5";
-    QTest::newRow("1.8x") << "1.8";
+    QTest::addColumn<QString>("renderMode");
+    QTest::newRow("1x") << "1" << "client";
+    QTest::newRow("1.2x") << "1.2" << "client";
+    QTest::newRow("1.5x") << "1.5" << "client";
+    QTest::newRow("1.8x") << "1.8" << "client";
+    // The engine draws into native cells the program places: the same room.
+    QTest::newRow("sdk_1x") << "1" << "sdk";
 }
 
 // In the demo meeting with nine other sites: while the toolbar shows, the
@@ -624,8 +627,12 @@ void TstInCallDesktopE2E::videoClearOfBars()
     if (qEnvironmentVariable("VYM_DESKTOP_BARS") == QLatin1String("own-entry"))
         QSKIP("run by a test entry of its own");
     QFETCH(QString, scaleFactor);
+    QFETCH(QString, renderMode);
     const QString tag = QTest::currentDataTag();
-    DemoMeeting m("incall_desktop_bars_" + tag, scaleFactor);
+    QMap<QString, QString> deployment;
+    if (renderMode == QLatin1String("sdk"))
+        deployment.insert("RenderMode", "sdk");
+    DemoMeeting m("incall_desktop_bars_" + tag, scaleFactor, deployment);
     m.meetingNumber = "1000003";
     QVERIFY2(m.join(), qPrintable(m.log()));
     QVERIFY2(QTest::qWaitFor([&] { return shareNotBackground(grabScreen(), m.cells) > 0.3; }, 15000),
@@ -646,7 +653,19 @@ void TstInCallDesktopE2E::videoClearOfBars()
     auto text = [](const QRect &r) {
         return r.isNull() ? QStringLiteral("-") : QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
-    auto videoCentre = [] { return geometryOfVisible("Vymora - Meeting video").center(); };
+    const bool sdk = renderMode == QLatin1String("sdk");
+    // Engine-drawn video has no window of its own around the cells: the
+    // meeting window stands for it, and the cells are windows of their own.
+    auto videoArea = [&] {
+        return sdk ? signinroad::windowGeometry(m.meeting) : geometryOfVisible("Vymora - Meeting video");
+    };
+    auto videoCentre = [&] { return videoArea().center(); };
+    auto engineCells = [] {
+        QRect all;
+        for (const QString &cell : visibleWindows("Vymora - Participant video"))
+            all |= signinroad::windowGeometry(cell);
+        return all.isNull() ? qMakePair(-1, -1) : qMakePair(all.top(), all.bottom());
+    };
     // The layout button steps traditional speaker, gallery, new speaker.
     auto switchTo = [&](int mode) {
         for (int i = 0; i < 3 && layoutMode(m) != mode; ++i) {
@@ -664,7 +683,7 @@ void TstInCallDesktopE2E::videoClearOfBars()
     // a click on the video has hidden them (the pictures they covered are
     // then seen).
     auto cells = [&](const QString &state) {
-        const QRect video = geometryOfVisible("Vymora - Meeting video");
+        const QRect video = videoArea();
         QRect bar;
         QRect title;
         const bool shown = wakeBarsUntil(
@@ -680,7 +699,8 @@ void TstInCallDesktopE2E::videoClearOfBars()
         const bool hidden =
             QTest::qWaitFor([&] { return visibleWindows("Vymora - Meeting toolbar").isEmpty(); }, 15000);
         QPair<int, int> rows{-1, -1};
-        const bool seen = QTest::qWaitFor([&] { return (rows = cellsRows(grabScreen(), video)).first >= 0; }, 5000);
+        const bool seen = QTest::qWaitFor(
+            [&] { return (rows = sdk ? engineCells() : cellsRows(grabScreen(), video)).first >= 0; }, 5000);
         const QString row = QString("%1 | %2 | video %3 | title bar %4 | toolbar %5 | cells from %6 to %7")
                                 .arg(desktop(), tag + " " + state, text(video), text(title), text(bar))
                                 .arg(rows.first)
@@ -729,6 +749,11 @@ void TstInCallDesktopE2E::videoClearOfBars()
     cells("traditional_normal");
     QVERIFY2(switchTo(0), qPrintable(m.log()));
     cells("gallery_normal");
+    if (sdk) {
+        // The strip and the full-screen video area are the walk's own.
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n') + "\n" + m.log()));
+        return;
+    }
     QVERIFY2(switchTo(2), qPrintable(m.log()));
     strip("speaker_normal");
     QVERIFY(clickWindowButton("maximise"));

@@ -386,7 +386,7 @@ void CLayoutPeopleSettingDlg::redrawLayout(int mode, const kx::engine::KXLayoutI
 
 void CLayoutPeopleSettingDlg::drawOnce(int mode, const kx::engine::KXLayoutIndication &indication)
 {
-    qDebug() << "layoutMode:" << mode << ", sites_size:" << indication.sites_size;
+    qInfo() << "layoutMode:" << mode << ", sites_size:" << indication.sites_size;
     if (indication.sites_size == 0) {
         qWarning() << "Can not draw layout for sites_size is 0";
         return;
