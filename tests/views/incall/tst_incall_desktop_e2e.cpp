@@ -443,7 +443,8 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState_data()
     QTest::newRow("1.5x") << "1.5" << "client";
     // At 1.8 the test's 1920 x 1080 screen is 1067 x 600 units: the
     // program's own scale is 0.67 (1 on a 2880 x 1620 screen), and window
-    // edges in units land a pixel off the screen's.
+    // edges in units land a pixel off the screen's. On its own screen size:
+    // VYM_TEST_SCREEN=2880x1620 (tests/support/own-xserver.sh).
     QTest::newRow("1.2x") << "1.2" << "client";
     QTest::newRow("1.8x") << "1.8" << "client";
     QTest::newRow("sdk_1x") << "1" << "sdk";
