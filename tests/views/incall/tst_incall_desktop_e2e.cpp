@@ -245,8 +245,13 @@ SdkReading readSdk(DemoMeeting &m, bool fullScreen = false)
     QList<QPair<QString, QRect>> cells;
     for (const QString &cell : visibleWindows("Vymora - Participant video"))
         cells << qMakePair(cell, signinroad::windowGeometry(cell));
+    // Within the rounding of the scale: the strip and each cell are placed
+    // in units and rounded to pixels each on its own (at 1.8 on a 2880 x
+    // 1620 screen the last cell's edge fell a pixel below the strip's).
+    const int px = qCeil(m.scaleFactor);
+    const QRect stripRounded = r.strip.adjusted(-px, -px, px, px);
     for (const auto &cell : cells) {
-        if (!r.strip.contains(cell.second))
+        if (!stripRounded.contains(cell.second))
             continue;
         ++r.stripCells;
         if (!over(cell.first, strip.first()))
