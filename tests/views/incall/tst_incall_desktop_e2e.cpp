@@ -8,6 +8,8 @@
 // window back) and the toolbar stays above the video, so its clicks reach it.
 // Each state's geometry and stacking is written as a table beside the
 // screenshots; a state that reads wrong also goes to the test log.
+// Run under LANG=zh_CN.UTF-8, the program speaks Chinese and the test looks
+// for its windows by their Chinese titles.
 
 #include <QGuiApplication>
 #include <QMap>
@@ -81,10 +83,19 @@ QStringList unreadableTitles()
     return bad;
 }
 
+// The floating windows' titles in the program's language.
+QString selfViewTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutFloatingDisplayDlg", "Self view"); }
+QString videoTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutManageDlg", "Meeting video"); }
+QString chatTitle() { return signinroad::purposeTitle("kx_app::views::CChatDlg", "Chat"); }
+QString toolbarTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutToolbarDlg", "Meeting toolbar"); }
+QString stripTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutFloatingCellsDlg", "Video strip"); }
+QString cellTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutPeopleSettingDlg", "Participant video"); }
+QString statusTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutStatusDlg", "Meeting status"); }
+
 // Every visible window titled exactly so.
 QStringList visibleWindows(const QString &title)
 {
-    return signinroad::xdotool({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
+    return signinroad::xdotool({"search", "--onlyvisible", "--name", signinroad::titlePattern(title)})
         .split('\n', Qt::SkipEmptyParts);
 }
 
@@ -136,8 +147,8 @@ Reading read(DemoMeeting &m)
 {
     Reading r;
     r.window = signinroad::windowGeometry(m.meeting);
-    const QStringList self = visibleWindows("Vymora - Self view");
-    const QStringList video = visibleWindows("Vymora - Meeting video");
+    const QStringList self = visibleWindows(selfViewTitle());
+    const QStringList video = visibleWindows(videoTitle());
     if (self.size() != 1 || video.size() != 1) {
         r.problem = QString("%1 self view(s), %2 video area(s) shown").arg(self.size()).arg(video.size());
         return r;
@@ -151,14 +162,14 @@ Reading read(DemoMeeting &m)
         r.problem = "stacking unknown";
     r.framePixels = localFramePixels(grabScreen(), r.selfView);
     // The chat button shows only once the meeting's chat is joined.
-    for (const QString &chat : visibleWindows("Vymora - Chat")) {
+    for (const QString &chat : visibleWindows(chatTitle())) {
         const QRect g = signinroad::windowGeometry(chat);
         if (g.width() < 200) {
             r.chat = g;
             r.chatOverVideo = above(chat, video.first(), &known1);
         }
     }
-    for (const QString &bar : visibleWindows("Vymora - Meeting toolbar"))
+    for (const QString &bar : visibleWindows(toolbarTitle()))
         r.toolbarOverVideo = above(bar, video.first(), &known1);
     return r;
 }
@@ -224,8 +235,8 @@ SdkReading readSdk(DemoMeeting &m, bool fullScreen = false)
 {
     SdkReading r;
     r.window = signinroad::windowGeometry(m.meeting);
-    const QStringList self = visibleWindows("Vymora - Self view");
-    const QStringList strip = visibleWindows("Vymora - Video strip");
+    const QStringList self = visibleWindows(selfViewTitle());
+    const QStringList strip = visibleWindows(stripTitle());
     if (self.size() != 1 || strip.size() != 1) {
         r.problem = QString("%1 self view(s), %2 strip(s) shown").arg(self.size()).arg(strip.size());
         return r;
@@ -243,7 +254,7 @@ SdkReading readSdk(DemoMeeting &m, bool fullScreen = false)
     r.stripOverWindow = over(strip.first(), m.meeting);
     r.selfOverStrip = over(self.first(), strip.first());
     QList<QPair<QString, QRect>> cells;
-    for (const QString &cell : visibleWindows("Vymora - Participant video"))
+    for (const QString &cell : visibleWindows(cellTitle()))
         cells << qMakePair(cell, signinroad::windowGeometry(cell));
     // Within the rounding of the scale: the strip and each cell are placed
     // in units and rounded to pixels each on its own (at 1.8 on a 2880 x
@@ -258,7 +269,7 @@ SdkReading readSdk(DemoMeeting &m, bool fullScreen = false)
             ++r.stripCellsBelow;
     }
     // "Cancel pinned video" and the rest of the status strip stay readable.
-    for (const QString &status : visibleWindows("Vymora - Meeting status")) {
+    for (const QString &status : visibleWindows(statusTitle())) {
         r.status = signinroad::windowGeometry(status);
         if ((r.status.intersects(r.strip) && !over(status, strip.first()))
             || (r.status.intersects(r.selfView) && !over(status, self.first())))
@@ -267,7 +278,7 @@ SdkReading readSdk(DemoMeeting &m, bool fullScreen = false)
             if (r.status.intersects(cell.second) && !over(status, cell.first))
                 r.statusCovered = true;
     }
-    for (const QString &bar : visibleWindows("Vymora - Meeting toolbar")) {
+    for (const QString &bar : visibleWindows(toolbarTitle())) {
         const QRect g = signinroad::windowGeometry(bar);
         for (const auto &cell : cells)
             if (g.intersects(cell.second) && !over(bar, cell.first))
@@ -396,6 +407,7 @@ void TstInCallDesktopE2E::initTestCase()
     if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty())
         QSKIP("xdotool and xprop are needed to drive and read the program");
     QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/TalveskVym"));
+    QVERIFY(signinroad::useProgramLanguage());
 }
 
 // Sign-in, home, meeting and the settings window: each managed window's title.
@@ -493,7 +505,7 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
         const QPoint big(m.cells.x() + m.cells.width() / 3, m.cells.y() + m.cells.height() / 3);
         signinroad::xdotool({"mousemove", "--sync", QString::number(big.x()), QString::number(big.y())});
         signinroad::xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-        QVERIFY2(QTest::qWaitFor([&] { return !visibleWindows("Vymora - Meeting status").isEmpty(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return !visibleWindows(statusTitle()).isEmpty(); }, 20000),
                  qPrintable(m.log()));
         QVERIFY2(QTest::qWaitFor([&] { return readSdk(m).stripCells == 4; }, 20000), qPrintable(m.log()));
     }
@@ -609,11 +621,11 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
 
     // The toolbar's Hang Up, clicked once, reaches the toolbar.
     QVERIFY(clickReported("hangup", false));
-    QVERIFY2(QTest::qWaitFor([] { return !signinroad::visibleWindow("Hang Up").isEmpty(); }, 10000),
+    QVERIFY2(QTest::qWaitFor([] { return !signinroad::visibleWindow(signinroad::hangUpTitle()).isEmpty(); }, 10000),
              qPrintable(m.log()));
-    signinroad::xdotool({"windowfocus", "--sync", signinroad::visibleWindow("Hang Up")});
+    signinroad::xdotool({"windowfocus", "--sync", signinroad::visibleWindow(signinroad::hangUpTitle())});
     signinroad::key("Return");
-    QVERIFY(QTest::qWaitFor([] { return !signinroad::visibleWindow("Vymora - Home").isEmpty(); }, 15000));
+    QVERIFY(QTest::qWaitFor([] { return !signinroad::visibleWindow(signinroad::homeTitle()).isEmpty(); }, 15000));
 }
 
 void TstInCallDesktopE2E::videoClearOfBars_data()
@@ -651,7 +663,7 @@ void TstInCallDesktopE2E::videoClearOfBars()
     auto text = [](const QRect &r) {
         return r.isNull() ? QStringLiteral("-") : QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
-    auto videoCentre = [] { return geometryOfVisible("Vymora - Meeting video").center(); };
+    auto videoCentre = [] { return geometryOfVisible(videoTitle()).center(); };
     // The layout button steps traditional speaker, gallery, new speaker.
     auto switchTo = [&](int mode) {
         for (int i = 0; i < 3 && layoutMode(m) != mode; ++i) {
@@ -668,14 +680,14 @@ void TstInCallDesktopE2E::videoClearOfBars()
     // The toolbar's place while it shows, then the cells' bottom once a click
     // on the video has hidden it (the pictures it covered are then seen).
     auto cells = [&](const QString &state) {
-        const QRect video = geometryOfVisible("Vymora - Meeting video");
+        const QRect video = geometryOfVisible(videoTitle());
         QRect bar;
         const bool shown = wakeBarsUntil(
-            video.center(), [&] { return !(bar = geometryOfVisible("Vymora - Meeting toolbar")).isNull(); }, 15000);
+            video.center(), [&] { return !(bar = geometryOfVisible(toolbarTitle())).isNull(); }, 15000);
         shot(state);
         signinroad::click(video.center());
         const bool hidden =
-            QTest::qWaitFor([&] { return visibleWindows("Vymora - Meeting toolbar").isEmpty(); }, 15000);
+            QTest::qWaitFor([&] { return visibleWindows(toolbarTitle()).isEmpty(); }, 15000);
         int bottom = -1;
         const bool seen = QTest::qWaitFor([&] { return (bottom = cellsBottom(grabScreen(), video)) >= 0; }, 5000);
         const QString row = QString("%1 | %2 | video %3 | toolbar %4 | cells end at %5")
@@ -694,8 +706,8 @@ void TstInCallDesktopE2E::videoClearOfBars()
         QRect self;
         const bool inside = QTest::qWaitFor(
             [&] {
-                video = geometryOfVisible("Vymora - Meeting video");
-                self = geometryOfVisible("Vymora - Self view");
+                video = geometryOfVisible(videoTitle());
+                self = geometryOfVisible(selfViewTitle());
                 // Within the rounding of the scale, as each window's place
                 // in units is rounded to pixels on its own.
                 const int slack = qCeil(m.scaleFactor);
@@ -738,7 +750,7 @@ void TstInCallDesktopE2E::videoClearOfBars()
     QRect video;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
-                     video = geometryOfVisible("Vymora - Meeting video");
+                     video = geometryOfVisible(videoTitle());
                      return edgeAt(video.bottom(), screen.bottom() - 1, m.scaleFactor + 1);
                  },
                  10000),
