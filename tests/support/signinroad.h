@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTextCodec>
 #include <QTranslator>
 #include <QtTest>
 
@@ -150,10 +149,6 @@ inline bool useProgramLanguage()
 {
     if (QLocale::system().language() != QLocale::Chinese)
         return true;
-    // The titles go to xdotool as arguments in the locale's encoding: a
-    // system without that locale installed leaves Qt with ASCII, which turns
-    // every Chinese character into a question mark.
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     static QTranslator translator;
     return translator.load(QCoreApplication::applicationDirPath() + "/translations/lang_zh-CN.qm")
            && QCoreApplication::installTranslator(&translator);
@@ -176,25 +171,48 @@ inline QString homeTitle() { return programTitle("kx_app::views::CHomeDlg", "Vym
 inline QString meetingTitle() { return programTitle("kx_app::views::CLayoutBackgroundDlg", "Vymora - Meeting"); }
 inline QString hangUpTitle() { return programTitle("kx_app::views::CLayoutToolbarDlg", "Hang Up"); }
 
-// The title as xdotool's pattern: its own regular expressions (POSIX) are
-// byte-wise in the C locale, where a backslash before each byte of a Chinese
-// character (as QRegularExpression::escape gives it) is not defined; only
-// the pattern's special characters are escaped.
+// The title as xdotool's pattern, its special characters escaped.
 inline QString titlePattern(const QString &title)
 {
-    QString out = QStringLiteral("^");
+    QString out;
     for (const QChar c : title) {
         if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
             out += QLatin1Char('\\');
         out += c;
     }
-    return out + QLatin1Char('$');
+    return out;
+}
+
+// The ids of the visible windows titled exactly so. xdotool matches the
+// ICCCM name, which a program whose locale is not installed (a Chinese
+// program on a test machine) writes as Latin-1 text holding UTF-8 bytes: a
+// title with other than ASCII is looked up by its ASCII start and each
+// window's name then compared as the UTF-8 it is.
+inline QStringList visibleWindowsTitled(const QString &title)
+{
+    int ascii = 0;
+    while (ascii < title.size() && title.at(ascii).unicode() < 0x80)
+        ++ascii;
+    const bool whole = ascii == title.size();
+    const QString pattern = "^" + titlePattern(title.left(ascii)) + (whole ? "$" : "");
+    const QStringList ids = xdotool({"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts);
+    if (whole)
+        return ids;
+    QStringList out;
+    for (const QString &id : ids) {
+        QProcess p;
+        p.start("xdotool", {"getwindowname", id});
+        p.waitForFinished(10000);
+        if (QString::fromUtf8(p.readAllStandardOutput()).trimmed() == title)
+            out << id;
+    }
+    return out;
 }
 
 // The id of the first visible window titled exactly so, or empty.
 inline QString visibleWindow(const QString &title)
 {
-    return xdotool({"search", "--onlyvisible", "--name", titlePattern(title)}).section('\n', 0, 0);
+    return visibleWindowsTitled(title).value(0);
 }
 
 // The window's geometry on the screen, from xdotool's "X=.. Y=.. WIDTH=..".

@@ -95,8 +95,7 @@ QString statusTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutS
 // Every visible window titled exactly so.
 QStringList visibleWindows(const QString &title)
 {
-    return signinroad::xdotool({"search", "--onlyvisible", "--name", signinroad::titlePattern(title)})
-        .split('\n', Qt::SkipEmptyParts);
+    return signinroad::visibleWindowsTitled(title);
 }
 
 // Pixels of the self view's local frame (#4381ff) on the screen inside r.
