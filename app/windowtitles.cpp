@@ -21,8 +21,18 @@ bool CWindowTitleKeeper::isPlaceholder(const QWidget *window, const QString &tit
         || t == QLatin1String("MainWindow") || t == QLatin1String("PROD_NAME")
         || t == QCoreApplication::applicationName())
         return true;
-    QString className = QString::fromLatin1(window->metaObject()->className());
-    className = className.mid(className.lastIndexOf(QLatin1Char(':')) + 1);
+    const QByteArray qualified = window->metaObject()->className();
+    const QByteArray bare = qualified.mid(qualified.lastIndexOf(':') + 1);
+    // A form's placeholder goes through its translation like every other
+    // text: in Chinese "Dialog" comes back as its Chinese word, and the
+    // form's context is its class, with or without its namespace.
+    for (const char *placeholder : {"Dialog", "Form", "MainWindow"}) {
+        for (const QByteArray &context : {qualified, bare}) {
+            if (t == QCoreApplication::translate(context.constData(), placeholder))
+                return true;
+        }
+    }
+    const QString className = QString::fromLatin1(bare);
     // Designer forms are titled after their class or object name.
     return t.compare(className, Qt::CaseInsensitive) == 0 || t == window->objectName();
 }

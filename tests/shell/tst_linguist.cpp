@@ -1,7 +1,9 @@
 #include "app/linguist.h"
+#include "app/windowtitles.h"
 #include "helpers/userconfigutils.h"
 #include "tests/support/testsupport.h"
 
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +13,12 @@
 
 using kx_app::helpers::CUserConfigUtils;
 using kx_app::models::CLinguist;
+
+// A form named as one whose placeholder title has a Chinese translation.
+class CLayoutStatusDlg : public QDialog
+{
+    Q_OBJECT
+};
 
 namespace {
 QString promptText()
@@ -36,6 +44,7 @@ private slots:
     void qtOwnTextsFollowLanguage();
     void windowPurposesTranslated_data();
     void windowPurposesTranslated();
+    void translatedPlaceholderTitleReplaced();
 
 private:
     CUserConfigUtils *config() { return CUserConfigUtils::getInstance(); }
@@ -219,6 +228,24 @@ void LinguistTest::windowPurposesTranslated()
     const QString shown = QCoreApplication::translate(context.toLatin1().constData(), purpose.toUtf8().constData());
     CLinguist::getInstance()->changeLanguage(CLinguist::EN_US);
     QVERIFY2(shown != purpose && !shown.isEmpty(), qPrintable(context + ": " + purpose));
+}
+
+// In Chinese a form's placeholder title comes back translated ("Dialog" as
+// its Chinese word): it still names nothing, and the window is titled by its
+// purpose after the product's name.
+void LinguistTest::translatedPlaceholderTitleReplaced()
+{
+    CLinguist::getInstance()->changeLanguage(CLinguist::ZH_CN);
+    const QString placeholder = QCoreApplication::translate("CLayoutStatusDlg", "Dialog");
+    CLayoutStatusDlg form;
+    form.setWindowTitle(placeholder);
+    const bool recognised = kx_app::CWindowTitleKeeper::isPlaceholder(&form, placeholder);
+    kx_app::CWindowTitleKeeper::setPurpose(&form, QStringLiteral("Meeting status"));
+    const QString title = form.windowTitle();
+    CLinguist::getInstance()->changeLanguage(CLinguist::EN_US);
+    QVERIFY2(placeholder != QLatin1String("Dialog"), "no Chinese placeholder to check with");
+    QVERIFY(recognised);
+    QVERIFY2(title.endsWith(QLatin1String(" - Meeting status")), qPrintable(title));
 }
 
 QTEST_MAIN(LinguistTest)

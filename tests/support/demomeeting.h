@@ -106,7 +106,8 @@ inline bool wakeBarsUntil(const QPoint &at, const std::function<bool()> &done, i
 // Whether the in-call toolbar is on screen.
 inline bool toolbarShown()
 {
-    return !signinroad::xdotool({"search", "--onlyvisible", "--name", "^Vymora - Meeting toolbar$"}).isEmpty();
+    const QString title = signinroad::purposeTitle("kx_app::views::CLayoutToolbarDlg", "Meeting toolbar");
+    return !signinroad::visibleWindow(title).isEmpty();
 }
 
 // A copy of the program in dir/program whose deployment file (read only,
@@ -195,7 +196,7 @@ public:
         if (!signinroad::joinFromHome(meetingNumber))
             return false;
         // A window manager may map the window again as it takes it over.
-        if (!QTest::qWaitFor([&] { return !(meeting = signinroad::visibleWindow("Vymora - Meeting")).isEmpty(); },
+        if (!QTest::qWaitFor([&] { return !(meeting = signinroad::visibleWindow(signinroad::meetingTitle())).isEmpty(); },
                              20000))
             return false;
         g = settledGeometry();

@@ -16,6 +16,9 @@
 # then stay missing from the screen.
 # VYM_TEST_DESKTOP tells the program what it runs under: "bare", "openbox" or
 # "openbox+picom".
+# VYM_TEST_SCREEN gives the screen's size (default 1920x1080): a scale of 1.8
+# is the program's own size on a 2880x1620 screen, e.g.
+#   VYM_TEST_SCREEN=2880x1620 ctest -R tst_incall_desktop_e2e_openbox
 set -u
 wm=0
 compositor=0
@@ -29,7 +32,12 @@ done
 # Start-up waits allow 30 s: on a loaded two-core machine openbox alone has
 # taken more than 10 s to announce itself.
 numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
+screen=${VYM_TEST_SCREEN:-1920x1080}
+case "$screen" in
+  [1-9]*x[1-9]*) ;;
+  *) echo "own-xserver: VYM_TEST_SCREEN must read WIDTHxHEIGHT" >&2; exit 1 ;;
+esac
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$numfile" 2>/dev/null &
 xpid=$!
 for _ in $(seq 600); do
   [ -s "$numfile" ] && break

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTranslator>
 #include <QtTest>
 
 namespace signinroad {
@@ -140,11 +141,78 @@ inline bool choosePrivateCloudAndServer(bool join, const QString &server)
     return true;
 }
 
+// Titles as the program shows them in its language. A program with a fresh
+// configuration speaks its locale's language: run a test under
+// LANG=zh_CN.UTF-8 and, once it has called useProgramLanguage(), the titles
+// it looks for are the program's Chinese ones (English otherwise).
+inline bool useProgramLanguage()
+{
+    if (QLocale::system().language() != QLocale::Chinese)
+        return true;
+    static QTranslator translator;
+    return translator.load(QCoreApplication::applicationDirPath() + "/translations/lang_zh-CN.qm")
+           && QCoreApplication::installTranslator(&translator);
+}
+
+// A title the program translates whole ("Vymora - Home").
+inline QString programTitle(const char *context, const char *title)
+{
+    return QCoreApplication::translate(context, title);
+}
+
+// A window titled by its purpose after the product's name ("Vymora - Self
+// view"); only the purpose is translated.
+inline QString purposeTitle(const char *context, const char *purpose)
+{
+    return QStringLiteral("Vymora - ") + QCoreApplication::translate(context, purpose);
+}
+
+inline QString homeTitle() { return programTitle("kx_app::views::CHomeDlg", "Vymora - Home"); }
+inline QString meetingTitle() { return programTitle("kx_app::views::CLayoutBackgroundDlg", "Vymora - Meeting"); }
+inline QString hangUpTitle() { return programTitle("kx_app::views::CLayoutToolbarDlg", "Hang Up"); }
+
+// The title as xdotool's pattern, its special characters escaped.
+inline QString titlePattern(const QString &title)
+{
+    QString out;
+    for (const QChar c : title) {
+        if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// The ids of the visible windows titled exactly so. xdotool matches the
+// ICCCM name, which a program whose locale is not installed (a Chinese
+// program on a test machine) writes as Latin-1 text holding UTF-8 bytes: a
+// title with other than ASCII is looked up by its ASCII start and each
+// window's name then compared as the UTF-8 it is.
+inline QStringList visibleWindowsTitled(const QString &title)
+{
+    int ascii = 0;
+    while (ascii < title.size() && title.at(ascii).unicode() < 0x80)
+        ++ascii;
+    const bool whole = ascii == title.size();
+    const QString pattern = "^" + titlePattern(title.left(ascii)) + (whole ? "$" : "");
+    const QStringList ids = xdotool({"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts);
+    if (whole)
+        return ids;
+    QStringList out;
+    for (const QString &id : ids) {
+        QProcess p;
+        p.start("xdotool", {"getwindowname", id});
+        p.waitForFinished(10000);
+        if (QString::fromUtf8(p.readAllStandardOutput()).trimmed() == title)
+            out << id;
+    }
+    return out;
+}
+
 // The id of the first visible window titled exactly so, or empty.
 inline QString visibleWindow(const QString &title)
 {
-    return xdotool({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
-        .section('\n', 0, 0);
+    return visibleWindowsTitled(title).value(0);
 }
 
 // The window's geometry on the screen, from xdotool's "X=.. Y=.. WIDTH=..".
@@ -177,14 +245,14 @@ inline bool signInAccount(const QString &server, const QString &account, const Q
     key("Tab");
     type(password);
     key("Return");
-    return QTest::qWaitFor([] { return !visibleWindow("Vymora - Home").isEmpty(); }, 20000);
+    return QTest::qWaitFor([] { return !visibleWindow(homeTitle()).isEmpty(); }, 20000);
 }
 
 // From the home window into a meeting by its number; true once the in-call
 // window shows.
 inline bool joinFromHome(const QString &number)
 {
-    const QString home = visibleWindow("Vymora - Home");
+    const QString home = visibleWindow(homeTitle());
     if (home.isEmpty())
         return false;
     xdotool({"windowfocus", "--sync", home});
@@ -196,14 +264,14 @@ inline bool joinFromHome(const QString &number)
     xdotool({"windowfocus", "--sync", join});
     type(number);
     key("Return");
-    return QTest::qWaitFor([] { return !visibleWindow("Vymora - Meeting").isEmpty(); }, 20000);
+    return QTest::qWaitFor([] { return !visibleWindow(meetingTitle()).isEmpty(); }, 20000);
 }
 
 // Clicks the toolbar's "Hang Up" of the in-call window and confirms with
 // "Leave" (the confirmation's first button holds the keyboard focus).
 inline bool hangUpFromToolbar()
 {
-    const QString meeting = visibleWindow("Vymora - Meeting");
+    const QString meeting = visibleWindow(meetingTitle());
     if (meeting.isEmpty())
         return false;
     const QRect g = windowGeometry(meeting);
@@ -229,7 +297,7 @@ inline bool hangUpFromToolbar()
         }
         QTest::qWait(400);
         click(hangUp);
-        QTest::qWaitFor([&] { return !(confirm = visibleWindow("Hang Up")).isEmpty(); }, 8000);
+        QTest::qWaitFor([&] { return !(confirm = visibleWindow(hangUpTitle())).isEmpty(); }, 8000);
     }
     if (confirm.isEmpty())
         return false;

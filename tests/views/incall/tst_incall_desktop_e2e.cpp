@@ -8,6 +8,8 @@
 // window back) and the toolbar stays above the video, so its clicks reach it.
 // Each state's geometry and stacking is written as a table beside the
 // screenshots; a state that reads wrong also goes to the test log.
+// Run under LANG=zh_CN.UTF-8, the program speaks Chinese and the test looks
+// for its windows by their Chinese titles.
 
 #include <QGuiApplication>
 #include <QMap>
@@ -81,11 +83,20 @@ QStringList unreadableTitles()
     return bad;
 }
 
+// The floating windows' titles in the program's language.
+QString selfViewTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutFloatingDisplayDlg", "Self view"); }
+QString videoTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutManageDlg", "Meeting video"); }
+QString chatTitle() { return signinroad::purposeTitle("kx_app::views::CChatDlg", "Chat"); }
+QString toolbarTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutToolbarDlg", "Meeting toolbar"); }
+QString stripTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutFloatingCellsDlg", "Video strip"); }
+QString cellTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutPeopleSettingDlg", "Participant video"); }
+QString statusTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutStatusDlg", "Meeting status"); }
+QString titleBarTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutTitlebarDlg", "Meeting information"); }
+
 // Every visible window titled exactly so.
 QStringList visibleWindows(const QString &title)
 {
-    return signinroad::xdotool({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
-        .split('\n', Qt::SkipEmptyParts);
+    return signinroad::visibleWindowsTitled(title);
 }
 
 // Pixels of the self view's local frame (#4381ff) on the screen inside r.
@@ -136,8 +147,8 @@ Reading read(DemoMeeting &m)
 {
     Reading r;
     r.window = signinroad::windowGeometry(m.meeting);
-    const QStringList self = visibleWindows("Vymora - Self view");
-    const QStringList video = visibleWindows("Vymora - Meeting video");
+    const QStringList self = visibleWindows(selfViewTitle());
+    const QStringList video = visibleWindows(videoTitle());
     if (self.size() != 1 || video.size() != 1) {
         r.problem = QString("%1 self view(s), %2 video area(s) shown").arg(self.size()).arg(video.size());
         return r;
@@ -151,14 +162,14 @@ Reading read(DemoMeeting &m)
         r.problem = "stacking unknown";
     r.framePixels = localFramePixels(grabScreen(), r.selfView);
     // The chat button shows only once the meeting's chat is joined.
-    for (const QString &chat : visibleWindows("Vymora - Chat")) {
+    for (const QString &chat : visibleWindows(chatTitle())) {
         const QRect g = signinroad::windowGeometry(chat);
         if (g.width() < 200) {
             r.chat = g;
             r.chatOverVideo = above(chat, video.first(), &known1);
         }
     }
-    for (const QString &bar : visibleWindows("Vymora - Meeting toolbar"))
+    for (const QString &bar : visibleWindows(toolbarTitle()))
         r.toolbarOverVideo = above(bar, video.first(), &known1);
     return r;
 }
@@ -224,8 +235,8 @@ SdkReading readSdk(DemoMeeting &m, bool fullScreen = false)
 {
     SdkReading r;
     r.window = signinroad::windowGeometry(m.meeting);
-    const QStringList self = visibleWindows("Vymora - Self view");
-    const QStringList strip = visibleWindows("Vymora - Video strip");
+    const QStringList self = visibleWindows(selfViewTitle());
+    const QStringList strip = visibleWindows(stripTitle());
     if (self.size() != 1 || strip.size() != 1) {
         r.problem = QString("%1 self view(s), %2 strip(s) shown").arg(self.size()).arg(strip.size());
         return r;
@@ -243,17 +254,22 @@ SdkReading readSdk(DemoMeeting &m, bool fullScreen = false)
     r.stripOverWindow = over(strip.first(), m.meeting);
     r.selfOverStrip = over(self.first(), strip.first());
     QList<QPair<QString, QRect>> cells;
-    for (const QString &cell : visibleWindows("Vymora - Participant video"))
+    for (const QString &cell : visibleWindows(cellTitle()))
         cells << qMakePair(cell, signinroad::windowGeometry(cell));
+    // Within the rounding of the scale: the strip and each cell are placed
+    // in units and rounded to pixels each on its own (at 1.8 on a 2880 x
+    // 1620 screen the last cell's edge fell a pixel below the strip's).
+    const int px = qCeil(m.scaleFactor);
+    const QRect stripRounded = r.strip.adjusted(-px, -px, px, px);
     for (const auto &cell : cells) {
-        if (!r.strip.contains(cell.second))
+        if (!stripRounded.contains(cell.second))
             continue;
         ++r.stripCells;
         if (!over(cell.first, strip.first()))
             ++r.stripCellsBelow;
     }
     // "Cancel pinned video" and the rest of the status strip stay readable.
-    for (const QString &status : visibleWindows("Vymora - Meeting status")) {
+    for (const QString &status : visibleWindows(statusTitle())) {
         r.status = signinroad::windowGeometry(status);
         if ((r.status.intersects(r.strip) && !over(status, strip.first()))
             || (r.status.intersects(r.selfView) && !over(status, self.first())))
@@ -262,7 +278,7 @@ SdkReading readSdk(DemoMeeting &m, bool fullScreen = false)
             if (r.status.intersects(cell.second) && !over(status, cell.first))
                 r.statusCovered = true;
     }
-    for (const QString &bar : visibleWindows("Vymora - Meeting toolbar")) {
+    for (const QString &bar : visibleWindows(toolbarTitle())) {
         const QRect g = signinroad::windowGeometry(bar);
         for (const auto &cell : cells)
             if (g.intersects(cell.second) && !over(bar, cell.first))
@@ -399,6 +415,7 @@ void TstInCallDesktopE2E::initTestCase()
     if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty())
         QSKIP("xdotool and xprop are needed to drive and read the program");
     QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/TalveskVym"));
+    QVERIFY(signinroad::useProgramLanguage());
 }
 
 // Sign-in, home, meeting and the settings window: each managed window's title.
@@ -451,7 +468,8 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState_data()
     QTest::newRow("1.5x") << "1.5" << "client";
     // At 1.8 the test's 1920 x 1080 screen is 1067 x 600 units: the
     // program's own scale is 0.67 (1 on a 2880 x 1620 screen), and window
-    // edges in units land a pixel off the screen's.
+    // edges in units land a pixel off the screen's. On its own screen size:
+    // VYM_TEST_SCREEN=2880x1620 (tests/support/own-xserver.sh).
     QTest::newRow("1.2x") << "1.2" << "client";
     QTest::newRow("1.8x") << "1.8" << "client";
     QTest::newRow("sdk_1x") << "1" << "sdk";
@@ -475,6 +493,19 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
     QVERIFY2(m.join(), qPrintable(m.log()));
     QVERIFY2(QTest::qWaitFor([&] { return shareNotBackground(grabScreen(), m.cells) > 0.3; }, 15000),
              qPrintable(m.log()));
+    if (!sdk) {
+        // The bars that show with the meeting window stay until the self view
+        // has come: a bar mapped and dropped again at once is a window a busy
+        // compositor may never see, and it then paints the windows stacked
+        // above it (the video, the self view) under the meeting window.
+        const QString out = m.output();
+        const int shown = out.indexOf("CLayoutToolbarDlg::showEvent");
+        const int self = out.indexOf("setFloatingParent:", shown);
+        const int hidden = out.indexOf("CLayoutToolbarDlg::hideEvent", shown);
+        QVERIFY2(shown >= 0 && self > shown, qPrintable(m.log()));
+        QVERIFY2(hidden < 0 || hidden > self,
+                 qPrintable("the toolbar hid again before the self view showed\n" + m.log()));
+    }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     if (sdk) {
         // A double click pins the speaker's large cell: the other sites go
@@ -482,7 +513,7 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
         const QPoint big(m.cells.x() + m.cells.width() / 3, m.cells.y() + m.cells.height() / 3);
         signinroad::xdotool({"mousemove", "--sync", QString::number(big.x()), QString::number(big.y())});
         signinroad::xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-        QVERIFY2(QTest::qWaitFor([&] { return !visibleWindows("Vymora - Meeting status").isEmpty(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return !visibleWindows(statusTitle()).isEmpty(); }, 20000),
                  qPrintable(m.log()));
         QVERIFY2(QTest::qWaitFor([&] { return readSdk(m).stripCells == 4; }, 20000), qPrintable(m.log()));
     }
@@ -598,11 +629,11 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
 
     // The toolbar's Hang Up, clicked once, reaches the toolbar.
     QVERIFY(clickReported("hangup", false));
-    QVERIFY2(QTest::qWaitFor([] { return !signinroad::visibleWindow("Hang Up").isEmpty(); }, 10000),
+    QVERIFY2(QTest::qWaitFor([] { return !signinroad::visibleWindow(signinroad::hangUpTitle()).isEmpty(); }, 10000),
              qPrintable(m.log()));
-    signinroad::xdotool({"windowfocus", "--sync", signinroad::visibleWindow("Hang Up")});
+    signinroad::xdotool({"windowfocus", "--sync", signinroad::visibleWindow(signinroad::hangUpTitle())});
     signinroad::key("Return");
-    QVERIFY(QTest::qWaitFor([] { return !signinroad::visibleWindow("Vymora - Home").isEmpty(); }, 15000));
+    QVERIFY(QTest::qWaitFor([] { return !signinroad::visibleWindow(signinroad::homeTitle()).isEmpty(); }, 15000));
 }
 
 void TstInCallDesktopE2E::videoClearOfBars_data()
@@ -657,12 +688,12 @@ void TstInCallDesktopE2E::videoClearOfBars()
     // Engine-drawn video has no window of its own around the cells: the
     // meeting window stands for it, and the cells are windows of their own.
     auto videoArea = [&] {
-        return sdk ? signinroad::windowGeometry(m.meeting) : geometryOfVisible("Vymora - Meeting video");
+        return sdk ? signinroad::windowGeometry(m.meeting) : geometryOfVisible(videoTitle());
     };
     auto videoCentre = [&] { return videoArea().center(); };
     auto engineCells = [] {
         QRect all;
-        for (const QString &cell : visibleWindows("Vymora - Participant video"))
+        for (const QString &cell : visibleWindows(cellTitle()))
             all |= signinroad::windowGeometry(cell);
         return all.isNull() ? qMakePair(-1, -1) : qMakePair(all.top(), all.bottom());
     };
@@ -689,15 +720,15 @@ void TstInCallDesktopE2E::videoClearOfBars()
         const bool shown = wakeBarsUntil(
             video.center(),
             [&] {
-                bar = geometryOfVisible("Vymora - Meeting toolbar");
-                title = geometryOfVisible("Vymora - Meeting information");
+                bar = geometryOfVisible(toolbarTitle());
+                title = geometryOfVisible(titleBarTitle());
                 return !bar.isNull() && !title.isNull();
             },
             15000);
         shot(state);
         signinroad::click(video.center());
         const bool hidden =
-            QTest::qWaitFor([&] { return visibleWindows("Vymora - Meeting toolbar").isEmpty(); }, 15000);
+            QTest::qWaitFor([&] { return visibleWindows(toolbarTitle()).isEmpty(); }, 15000);
         QPair<int, int> rows{-1, -1};
         const bool seen = QTest::qWaitFor(
             [&] { return (rows = sdk ? engineCells() : cellsRows(grabScreen(), video)).first >= 0; }, 5000);
@@ -719,8 +750,8 @@ void TstInCallDesktopE2E::videoClearOfBars()
         QRect self;
         const bool inside = QTest::qWaitFor(
             [&] {
-                video = geometryOfVisible("Vymora - Meeting video");
-                self = geometryOfVisible("Vymora - Self view");
+                video = geometryOfVisible(videoTitle());
+                self = geometryOfVisible(selfViewTitle());
                 // Within the rounding of the scale, as each window's place
                 // in units is rounded to pixels on its own.
                 const int slack = qCeil(m.scaleFactor);
@@ -768,7 +799,7 @@ void TstInCallDesktopE2E::videoClearOfBars()
     QRect video;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
-                     video = geometryOfVisible("Vymora - Meeting video");
+                     video = geometryOfVisible(videoTitle());
                      return edgeAt(video.bottom(), screen.bottom() - 1, m.scaleFactor + 1);
                  },
                  10000),

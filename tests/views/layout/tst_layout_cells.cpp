@@ -280,7 +280,9 @@ void TstLayoutCells::stripHeight()
     strip.setMaximumHeight(QWIDGETSIZE_MAX);
     strip.resize(260, 300);
     strip.show();
-    QCOMPARE(strip.height(), 28 + 144 - 1);
+    // Shown at a height other than its rows': it takes the rows' height,
+    // not a unit less (the last cell would hang out of its frame).
+    QCOMPARE(strip.height(), 28 + 144);
     std::vector<CLayoutCellDlg *> cells;
     for (int i = 0; i < 4; ++i)
         cells.push_back(new CLayoutCellDlg);

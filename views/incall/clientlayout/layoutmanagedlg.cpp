@@ -976,7 +976,8 @@ void CLayoutManageDlg::keepFloatingInside()
     m_pFloatingDlg->setMaximumStripHeight(room.height());
     const QPoint p = keptInside(m_pFloatingDlg->geometry(), room);
     if (p != m_pFloatingDlg->pos()) {
-        qInfo() << "keep the floating window inside, from" << m_pFloatingDlg->pos() << "to" << p;
+        qInfo() << "keep the floating window inside, from" << m_pFloatingDlg->pos() << "to" << p << "of the room"
+                << room << ", its size" << m_pFloatingDlg->size();
         m_pFloatingDlg->move(p);
     }
 }

@@ -265,7 +265,9 @@ void CLayoutFloatingCellsDlg::showEvent(QShowEvent *event)
     const int h = expectedHeight();
     if (height() != h) {
         qDebug() << "this->height():" << height() << ", height:" << h << ", isVisible" << isVisible();
-        setFixedHeight(h - 1);
+        // Every row whole: a unit less leaves the last cell hanging out of
+        // the strip's frame (and out of the room the strip was sized for).
+        setFixedHeight(h);
     }
     if (m_pLocalCell) {
         adoptCell(m_pLocalCell);
