@@ -135,11 +135,22 @@ public:
             return false;
         }
         const QVariant wanted = w->property(kWanted);
-        if (!wanted.isValid() || wanted.toPoint() == now)
+        if (!wanted.isValid())
             return false;
+        if (wanted.toPoint() == now) {
+            // The window system agrees: what it answered late before is
+            // settled, and only disagreements in a row count. The program's
+            // own moves to where the toolkit already thinks the window is
+            // send no event, so without this the count would grow over a
+            // whole call and a late answer would at last be taken as the
+            // window manager's will.
+            w->setProperty(kTimesAsked, 0);
+            return false;
+        }
         const int asked = w->property(kTimesAsked).toInt();
         // A button held: a window manager's drag, which the user means.
         if (asked >= kMostTimes || QGuiApplication::mouseButtons() != Qt::NoButton) {
+            qInfo() << "window system keeps" << w->metaObject()->className() << "at" << now;
             w->setProperty(kWanted, now);
             return false;
         }
