@@ -172,7 +172,9 @@ private:
     static constexpr const char *kWanted = "vymWantedPlace";
     static constexpr const char *kTimesAsked = "vymPlaceAskedAgain";
     static constexpr const char *kAskingAgain = "vymPlaceAskingAgain";
-    static constexpr int kMostTimes = 3;
+    // A restore moves the windows through two or three places, each of
+    // which can be answered late: room for all of them, and a few more.
+    static constexpr int kMostTimes = 6;
     QWidget *m_owner;
 };
 
