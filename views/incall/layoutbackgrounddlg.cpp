@@ -443,13 +443,8 @@ void CLayoutBackgroundDlg::slotOnCallStatusChanged(enums::CallStatus status)
         if (status == enums::Connected)
             if (CLayoutTitlebarDlg *bar = activeTitlebar())
                 bar->setFullScreenButtonVisible(true);
-        // Placed before it shows: placing moves its bars, and a move hides
-        // them, so bars shown first were mapped and dropped again within
-        // milliseconds. A compositor that is behind then never sees such a
-        // bar, and paints whatever is stacked above it (the video, the self
-        // view) below the meeting window until the next restack.
-        placeManager();
         showManager();
+        placeManager();
         m_pLayoutManager->initFloatingDlgPos();
         m_pLayoutManager->updateFixedToolbarPos();
         m_pLblConfNumber->showInfo();

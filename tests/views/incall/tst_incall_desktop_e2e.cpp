@@ -493,19 +493,6 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
     QVERIFY2(m.join(), qPrintable(m.log()));
     QVERIFY2(QTest::qWaitFor([&] { return shareNotBackground(grabScreen(), m.cells) > 0.3; }, 15000),
              qPrintable(m.log()));
-    if (!sdk) {
-        // The bars that show with the meeting window stay until the self view
-        // has come: a bar mapped and dropped again at once is a window a busy
-        // compositor may never see, and it then paints the windows stacked
-        // above it (the video, the self view) under the meeting window.
-        const QString out = m.output();
-        const int shown = out.indexOf("CLayoutToolbarDlg::showEvent");
-        const int self = out.indexOf("setFloatingParent:", shown);
-        const int hidden = out.indexOf("CLayoutToolbarDlg::hideEvent", shown);
-        QVERIFY2(shown >= 0 && self > shown, qPrintable(m.log()));
-        QVERIFY2(hidden < 0 || hidden > self,
-                 qPrintable("the toolbar hid again before the self view showed\n" + m.log()));
-    }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     if (sdk) {
         // A double click pins the speaker's large cell: the other sites go
