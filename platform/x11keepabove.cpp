@@ -137,10 +137,11 @@ bool CX11KeepAbove::isTopmost() const
     return true;
 }
 
-void CX11KeepAbove::readEvents()
+bool CX11KeepAbove::takeEvents(bool queuedOnly)
 {
     bool restacked = false;
-    while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+    while (xcb_generic_event_t *event =
+               queuedOnly ? xcb_poll_for_queued_event(m_connection) : xcb_poll_for_event(m_connection)) {
         const uint8_t type = event->response_type & ~0x80;
         if (type == XCB_MAP_NOTIFY) {
             restacked = restacked || reinterpret_cast<xcb_map_notify_event_t *>(event)->window != m_window;
@@ -149,12 +150,34 @@ void CX11KeepAbove::readEvents()
         }
         std::free(event);
     }
+    return restacked;
+}
+
+void CX11KeepAbove::readEvents()
+{
+    const bool restacked = takeEvents(false);
     if (xcb_connection_has_error(m_connection)) {
         m_notifier->setEnabled(false);
         return;
     }
     if (restacked)
-        raiseIfCovered();
+        check();
+}
+
+void CX11KeepAbove::check()
+{
+    raiseIfCovered();
+    // The check's round trips read whatever the server sent meanwhile into the
+    // connection's own queue, where the socket notifier never sees it: a
+    // window mapped during a check stayed on top of the box until some later
+    // event came. Those are looked at in the next turn of the event loop.
+    if (takeEvents(true) && !m_checkQueued) {
+        m_checkQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_checkQueued = false;
+            check();
+        });
+    }
 }
 
 void CX11KeepAbove::raiseIfCovered()
@@ -172,7 +195,7 @@ void CX11KeepAbove::raiseIfCovered()
             m_recheckPending = true;
             QTimer::singleShot(int(qMax<qint64>(1, 1000 - m_second.elapsed())), this, [this] {
                 m_recheckPending = false;
-                raiseIfCovered();
+                check();
             });
         }
         return;

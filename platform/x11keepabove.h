@@ -36,6 +36,10 @@ public:
 
 private:
     void readEvents();
+    // Takes the events that came (only those already read from the socket
+    // when queuedOnly); true when another window was mapped or restacked.
+    bool takeEvents(bool queuedOnly);
+    void check();
     void raiseIfCovered();
     bool isTopmost() const;
 
@@ -49,6 +53,7 @@ private:
     QElapsedTimer m_second;
     int m_raisesThisSecond = 0;
     bool m_recheckPending = false;
+    bool m_checkQueued = false;
 };
 
 } // namespace platform

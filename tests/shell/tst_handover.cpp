@@ -9,6 +9,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
 using kx_app::decideHandOver;
 using kx_app::HandOverInput;
 
@@ -29,6 +36,7 @@ private slots:
     void decides();
     void promptBox();
     void promptStaysAboveLaterWindows();
+    void keeperSeesWindowsMappedDuringItsCheck();
 };
 
 void HandOverTest::decides_data()
@@ -171,6 +179,80 @@ void HandOverTest::promptStaysAboveLaterWindows()
     delete later;
     QVERIFY2(known, "the box lies under a window shown after it");
     QVERIFY(above);
+}
+
+// Without a window manager the keeper looks at the stacking with round trips
+// to the server. A window is typically placed and then mapped (a toolkit's
+// window is): the move wakes the keeper, whose look at the stacking still
+// finds the window unmapped, and the map's event comes in with the replies of
+// that look, not from the socket. A thread of its own makes windows so, while
+// this one keeps the box, with short random pauses between place and map.
+void HandOverTest::keeperSeesWindowsMappedDuringItsCheck()
+{
+    if (kx_app::platform::CX11KeepAbove::windowManagerRunning())
+        QSKIP("a window manager keeps the box above; nothing to watch");
+    QWidget box;
+    box.setWindowTitle("Prompt");
+    box.setGeometry(200, 200, 240, 120);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    kx_app::platform::CX11KeepAbove keeper(box.winId());
+    QVERIFY(keeper.isWatching());
+
+    xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+    QVERIFY(!xcb_connection_has_error(other));
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    std::vector<xcb_window_t> windows;
+    std::mt19937 random(7);
+    // One window a round, well under the keeper's bound of raises a second,
+    // so that no late second look hides what is tried here.
+    const int kRounds = 30;
+    for (int round = 0; round < kRounds; ++round) {
+        std::atomic<bool> mapped{false};
+        const int pauseUs = int(random() % 600);
+        std::thread mapper([&] {
+            const xcb_window_t w = xcb_generate_id(other);
+            const uint32_t background = screen->white_pixel;
+            xcb_create_window(other, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 300, 200, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &background);
+            xcb_flush(other);
+            const uint32_t place[] = {100, 100, 600, 400};
+            xcb_configure_window(other, w,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                                     | XCB_CONFIG_WINDOW_HEIGHT,
+                                 place);
+            xcb_flush(other);
+            std::this_thread::sleep_for(std::chrono::microseconds(pauseUs));
+            xcb_map_window(other, w);
+            free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+            windows.push_back(w);
+            mapped = true;
+        });
+        // An event loop that sleeps in poll, as the program's does (a test's
+        // wait polls every 10 ms and reads place and map together).
+        bool above = false;
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            bool ok = false;
+            above = mapped && kx_app::platform::CX11KeepAbove::isAbove(box.winId(), windows.back(), &ok) && ok;
+            if (above)
+                loop.quit();
+        });
+        look.start(20);
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        mapper.join();
+        if (!above)
+            QGuiApplication::primaryScreen()->grabWindow(0).save(vymtest::screenshotDir()
+                                                                 + "/shell_keeper_under_later_window.png");
+        QVERIFY2(above, qPrintable(QString("window %1: mapped while the keeper looked, it stays on top of the box")
+                                       .arg(round + 1)));
+        QTest::qWait(100);
+    }
+    for (xcb_window_t w : windows)
+        xcb_destroy_window(other, w);
+    xcb_disconnect(other);
 }
 
 QTEST_MAIN(HandOverTest)
