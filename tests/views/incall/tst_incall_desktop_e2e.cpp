@@ -697,6 +697,10 @@ void TstInCallDesktopE2E::videoClearOfBars()
         }
         return layoutMode(m) == mode;
     };
+    // The bars' heights as the program made them (rounded from its own scale,
+    // which need not be the window's width over 1280), read where they show.
+    int titleHeight = int(40 * m.s);
+    int toolbarHeight = int(64 * m.s);
     // The bars' places while they show, then the cells' top and bottom once
     // a click on the video has hidden them (the pictures they covered are
     // then seen).
@@ -713,6 +717,10 @@ void TstInCallDesktopE2E::videoClearOfBars()
             },
             15000);
         shot(state);
+        if (shown) {
+            titleHeight = title.height();
+            toolbarHeight = bar.height();
+        }
         signinroad::click(video.center());
         const bool hidden =
             QTest::qWaitFor([&] { return visibleWindows(toolbarTitle()).isEmpty(); }, 15000);
@@ -730,8 +738,8 @@ void TstInCallDesktopE2E::videoClearOfBars()
             failed << row + " | cells under a bar";
     };
     // The strip with the self view and four sites, inside the video area and
-    // clear of the bands where the title bar (40 units) and the toolbar (64
-    // units) come back over the video at every pointer move.
+    // clear of the bands where the title bar and the toolbar come back over
+    // the video at every pointer move.
     auto strip = [&](const QString &state) {
         QRect video;
         QRect self;
@@ -742,7 +750,7 @@ void TstInCallDesktopE2E::videoClearOfBars()
                 // Within the rounding of the scale, as each window's place
                 // in units is rounded to pixels on its own.
                 const int slack = qCeil(m.scaleFactor);
-                const QRect room = video.adjusted(-slack, int(40 * m.s) - slack, slack, slack - int(64 * m.s));
+                const QRect room = video.adjusted(-slack, titleHeight - slack, slack, slack - toolbarHeight);
                 return !self.isNull() && room.contains(self);
             },
             15000);
