@@ -775,7 +775,7 @@
     <name>kx_app::views::CHomeDlg</name>
     <message>
         <source>Vymora - Home</source>
-        <translation>Vymora - 主页</translation>
+        <translation>Vymora - 首页</translation>
     </message>
     <message>
         <source>Vymora</source>
