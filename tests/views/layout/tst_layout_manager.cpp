@@ -48,6 +48,7 @@ private slots:
     void newSpeakerFloatingStrip();
     void audioOnlyMode();
     void toolbarAutoHide();
+    void barsAtShowUnlessPlacedAtOnce();
     void warningsAndCheckIn();
 
 private:
@@ -279,6 +280,41 @@ void TstLayoutManager::toolbarAutoHide()
     QVERIFY(m->getToolbarDlg()->isVisible());
     m->slotOnCellCoverMousePress(nullptr);
     QVERIFY(!m->getToolbarDlg()->isVisible());
+}
+
+// A show asks for the bars; the placement that follows at once (the in-call
+// window's, whose hide step takes them back) leaves them unmapped rather than
+// mapped and unmapped within milliseconds. With no placement they come up.
+void TstLayoutManager::barsAtShowUnlessPlacedAtOnce()
+{
+    CLayoutPeopleSettingDlg *m = m_host->manager;
+    class ShowCounter : public QObject
+    {
+    public:
+        int shows = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            shows += e->type() == QEvent::Show;
+            return false;
+        }
+    } counter;
+    m->slotOnTimerHideToolbar();
+    m->hide();
+    m->getToolbarDlg()->installEventFilter(&counter);
+    m->getTitlebarDlg()->installEventFilter(&counter);
+    m->show();
+    m->onParentResized(m_host->window.geometry());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.shows, 0);
+    QVERIFY(!m->getToolbarDlg()->isVisible());
+
+    m->hide();
+    m->show();
+    QTRY_VERIFY(m->getToolbarDlg()->isVisible() && m->getTitlebarDlg()->isVisible());
+    QVERIFY(m->hideToolbarTimer()->isActive());
+    m->getToolbarDlg()->removeEventFilter(&counter);
+    m->getTitlebarDlg()->removeEventFilter(&counter);
 }
 
 void TstLayoutManager::warningsAndCheckIn()

@@ -46,6 +46,7 @@ private slots:
     void speakerAndSites();
     void framesFollowTheTable();
     void pagesAndToolbar();
+    void barsAtShowUnlessPlacedAtOnce();
     void parentGeometry();
     void callEndResets();
     void ignoredWhileP2pRings();
@@ -470,6 +471,38 @@ void TestRenderManager::framesFollowTheTable()
     m_services->status = 6;  // on hold
     m_dlg->slotOnDeliverFrame(site.frame);
     QCOMPARE(m_dlg->router().droppedCount(), dropped + 1);
+}
+
+// The in-call window places the video area right after showing it, and the
+// placement's hide step takes back the bars the show asked for: they never
+// map then (mapped and unmapped within milliseconds, they left a compositor's
+// picture of the video under the meeting window). A show that no placement
+// follows brings them up.
+void TestRenderManager::barsAtShowUnlessPlacedAtOnce()
+{
+    class ShowCounter : public QObject
+    {
+    public:
+        int shows = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            shows += e->type() == QEvent::Show;
+            return false;
+        }
+    } counter;
+    m_companions->bar.installEventFilter(&counter);
+    m_companions->title.installEventFilter(&counter);
+    m_dlg->show();
+    m_dlg->onParentResized(QRect(100, 50, 1604, 942));
+    m_dlg->onParentMoved(100, 50);
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.shows, 0);
+    QVERIFY(!m_companions->bar.isVisible());
+
+    m_dlg->hide();
+    m_dlg->show();
+    QTRY_VERIFY(m_companions->bar.isVisible() && m_companions->title.isVisible());
 }
 
 void TestRenderManager::pagesAndToolbar()

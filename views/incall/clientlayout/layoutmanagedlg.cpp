@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <type_traits>
+#include <utility>
 
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
@@ -1169,7 +1170,10 @@ void CLayoutManageDlg::showToolbar()
 void CLayoutManageDlg::slotTimerHideToolbar()
 {
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
-    if (!toolbar || !toolbar->isVisible() || m_pCompanions->popupVisible() || m_pServices->specificToolbar4Qel())
+    if (!toolbar || m_pCompanions->popupVisible() || m_pServices->specificToolbar4Qel())
+        return;
+    m_bBarsAtShow = false;
+    if (!toolbar->isVisible())
         return;
     m_pHideToolbarTimer->stop();
     toolbar->hide();
@@ -1226,8 +1230,11 @@ void CLayoutManageDlg::showEvent(QShowEvent *event)
         m_pAudioWidget->show();
         m_pAudioWidget->raise();
     }
-    if (!m_pServices->specificToolbar4Qel())
-        showToolbar();
+    // The in-call window places this window right after showing it, and the
+    // placement hides the bars again: shown here, they were mapped and
+    // unmapped within a few milliseconds, which left a compositor that missed
+    // the short-lived frame painting the video under the meeting window.
+    m_bBarsAtShow = !m_pServices->specificToolbar4Qel();
     // This window is mapped after this event. A bare X server stacks the window
     // mapped last on top, and a window manager keeps the bars above it only when
     // it already manages this window as they map (it reads whom a window belongs
@@ -1237,8 +1244,11 @@ void CLayoutManageDlg::showEvent(QShowEvent *event)
 
 void CLayoutManageDlg::showBarsOverVideo()
 {
+    const bool barsAtShow = std::exchange(m_bBarsAtShow, false);
     if (!isVisible() || isMinimized() || !m_pCompanions)
         return;
+    if (barsAtShow)
+        showToolbar();
     if (m_pServices->specificToolbar4Qel()) {
         if (QWidget *toolbar = m_pCompanions->toolbar())
             toolbar->show();
@@ -1264,6 +1274,7 @@ void CLayoutManageDlg::changeEvent(QEvent *event)
 void CLayoutManageDlg::hideEvent(QHideEvent *event)
 {
     qInfo() << "hideEvent";
+    m_bBarsAtShow = false;
     if (m_pCompanions) {
         if (QWidget *toolbar = m_pCompanions->toolbar())
             toolbar->hide();

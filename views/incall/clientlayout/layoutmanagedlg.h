@@ -295,6 +295,9 @@ private:
     bool m_bSettingsPreviewOpen = false;
     bool m_bFloatingPlaced = false;
     bool m_bMouseDown = false;
+    // The bars a show asked for, put up in the next turn of the event loop
+    // unless a hide step (the placement that follows a show) took them back.
+    bool m_bBarsAtShow = false;
     int m_iLastCallStatus = 0;
     bool m_bIsLocalRemoteMuted = false;
     int m_iSelectScreenIndex = 0;

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app/windowtitles.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
@@ -973,13 +975,24 @@ void CLayoutPeopleSettingDlg::showEvent(QShowEvent *event)
         m_pAudioWidget->raise();
     }
     m_pSideWindows->showWithManager();
-    showToolbar();
+    // The in-call window places this window right after showing it, and the
+    // placement hides the bars again: shown here, they were mapped and
+    // unmapped within a few milliseconds, a frame a compositor may miss.
+    m_bBarsAtShow = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (std::exchange(m_bBarsAtShow, false))
+                showToolbar();
+        },
+        Qt::QueuedConnection);
 }
 
 void CLayoutPeopleSettingDlg::hideEvent(QHideEvent *event)
 {
     qDebug() << "isVisible:" << isVisible();
     QDialog::hideEvent(event);
+    m_bBarsAtShow = false;
     m_pToolbarDlg->hide();
     m_pTitlebarDlg->hide();
     for (CLayoutCellDlg *cell : m_vPeopleCells)

@@ -247,6 +247,9 @@ private:
     int m_iLayoutGlobalX = 0;
     int m_iLayoutGlobalY = 0;
     bool m_bFloatingPosPending = true;
+    // The bars a show asked for, put up in the next turn of the event loop
+    // unless a hide step (the placement that follows a show) took them back.
+    bool m_bBarsAtShow = false;
     bool m_bRemoteWindowsGiven = false;
     int m_redrawCount = 0;
     bool m_bRedrawing = false;

@@ -595,8 +595,10 @@ void CLayoutPeopleSettingDlg::showToolbar()
 
 void CLayoutPeopleSettingDlg::slotOnTimerHideToolbar()
 {
-    if (m_pToolbarDlg->isHidden() || m_pToolbarDlg->hasVisiblePopup()
-        || CAppConfigUtils::getInstance()->getSpecificToolbar4Qel())
+    if (m_pToolbarDlg->hasVisiblePopup() || CAppConfigUtils::getInstance()->getSpecificToolbar4Qel())
+        return;
+    m_bBarsAtShow = false;
+    if (m_pToolbarDlg->isHidden())
         return;
     m_pToolbarDlg->hide();
     m_pTitlebarDlg->hide();
