@@ -238,10 +238,17 @@ bool bringToolbar(const Program &run)
     const QRect g = signinroad::windowGeometry(meeting);
     for (int attempt = 0; attempt < 3; ++attempt) {
         run.raiseMeeting();
+        // One xdotool run with short pauses: the program counts a movement
+        // only while its events come less than 301 ms apart, and a process
+        // started for each step on a busy machine came further apart than
+        // that, so no step counted.
+        QStringList chain;
         for (int dx : {0, 20, 40, 60}) {
-            xdotool({"mousemove", "--sync", QString::number(g.center().x() + dx), QString::number(g.center().y())});
-            QTest::qWait(80);
+            if (!chain.isEmpty())
+                chain << "sleep" << "0.04";
+            chain << "mousemove" << "--sync" << QString::number(g.center().x() + dx) << QString::number(g.center().y());
         }
+        xdotool(chain);
         if (QTest::qWaitFor([&] { return toolbarShown(run); }, attempt == 0 ? 20000 : 8000)) {
             QTest::qWait(400);
             return true;

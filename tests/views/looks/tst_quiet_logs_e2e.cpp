@@ -152,11 +152,17 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         bool menuShown = false;
         for (int attempt = 0; attempt < 4 && !menuShown; ++attempt) {
+            // One xdotool run: the program counts a movement only while its
+            // events come less than 301 ms apart, which a process per step
+            // on a busy machine did not keep.
+            QStringList chain;
             for (int dx : {0, 20, 40, 60}) {
-                xdotool({"mousemove", "--sync", QString::number(screen.center().x() + dx),
-                         QString::number(screen.center().y())});
-                QTest::qWait(80);
+                if (!chain.isEmpty())
+                    chain << "sleep" << "0.04";
+                chain << "mousemove" << "--sync" << QString::number(screen.center().x() + dx)
+                      << QString::number(screen.center().y());
             }
+            xdotool(chain);
             QTest::qWait(600);
             click(reported("microphone menu"));
             menuShown = waitOutput("audio settings button at", 5000);
