@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QEvent>
 #include <QImage>
+#include <QObject>
 #include <QRect>
 #include <QString>
 
@@ -23,5 +25,21 @@ QString saveScreenshot(QWidget *widget, const QString &name);
 QImage screenAt(const QRect &r);
 // One pixel of it (0 when none could be read).
 QRgb screenPixel(const QPoint &global);
+
+// Counts the events of one type that reach the objects it is installed on.
+class EventCounter : public QObject
+{
+public:
+    explicit EventCounter(QEvent::Type type) : m_type(type) {}
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == m_type;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
 
 } // namespace vymtest

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "tests/views/layout/layoutfixture.h"
+#include "testsupport.h"
 #include "views/common/alertdlg.h"
 #include "views/video/layoutgeometry.h"
 #include "views/panels/calls/audiomodewidget.h"
@@ -288,16 +289,7 @@ void TstLayoutManager::toolbarAutoHide()
 void TstLayoutManager::barsAtShowUnlessPlacedAtOnce()
 {
     CLayoutPeopleSettingDlg *m = m_host->manager;
-    class ShowCounter : public QObject
-    {
-    public:
-        int shows = 0;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            shows += e->type() == QEvent::Show;
-            return false;
-        }
-    } counter;
+    vymtest::EventCounter counter(QEvent::Show);
     m->slotOnTimerHideToolbar();
     m->hide();
     m->getToolbarDlg()->installEventFilter(&counter);
@@ -306,7 +298,7 @@ void TstLayoutManager::barsAtShowUnlessPlacedAtOnce()
     m->onParentResized(m_host->window.geometry());
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    QCOMPARE(counter.shows, 0);
+    QCOMPARE(counter.count, 0);
     QVERIFY(!m->getToolbarDlg()->isVisible());
 
     m->hide();

@@ -480,16 +480,7 @@ void TestRenderManager::framesFollowTheTable()
 // follows brings them up.
 void TestRenderManager::barsAtShowUnlessPlacedAtOnce()
 {
-    class ShowCounter : public QObject
-    {
-    public:
-        int shows = 0;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            shows += e->type() == QEvent::Show;
-            return false;
-        }
-    } counter;
+    vymtest::EventCounter counter(QEvent::Show);
     m_companions->bar.installEventFilter(&counter);
     m_companions->title.installEventFilter(&counter);
     m_dlg->show();
@@ -497,7 +488,7 @@ void TestRenderManager::barsAtShowUnlessPlacedAtOnce()
     m_dlg->onParentMoved(100, 50);
     QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
     QCoreApplication::processEvents();
-    QCOMPARE(counter.shows, 0);
+    QCOMPARE(counter.count, 0);
     QVERIFY(!m_companions->bar.isVisible());
 
     m_dlg->hide();
