@@ -399,8 +399,14 @@ void TstChatDlg::privateMessagesOfTheMeeting()
     const QByteArray other = from.toUtf8();
     const QByteArray pair = qMin(me, other) + ":" + qMax(me, other);
     QVERIFY(m_server.cmd("say p2p:" + pair + " " + other + " privately").startsWith("ok"));
-    // A meeting message after it: once its notice is there, the private one's
-    // (which came first) has had its turn.
+    // A conversation the library does not hold yet is only announced: the
+    // message comes once it has subscribed, after anything sent meanwhile.
+    // So the meeting message goes out once the private one is stored, and
+    // when its notice is there, the private one's has had its turn.
+    if (meetings)
+        QTRY_COMPARE_WITH_TIMEOUT(stored(), inMeeting + 1, 20000);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(m->getConversationMessageCount(other.constData()), 1, 20000);
     QVERIFY(m_server.cmd(QByteArray("say ") + kGroup + " usrBob after it").startsWith("ok"));
     QTRY_VERIFY_WITH_TIMEOUT(!hot.isEmpty() && hot.last().first().value<em::engine::EMMessageBody>().content ==
                                                    "after it",
