@@ -30,6 +30,12 @@ QRect CBaseScaleWgt::availableScreenGeometry() const
 
 void CBaseScaleWgt::moveEvent(QMoveEvent *event)
 {
+    refreshScale();
+    QWidget::moveEvent(event);
+}
+
+void CBaseScaleWgt::refreshScale()
+{
     m_bScreenChanged = false;
     QRect avail = availableScreenGeometry();
     if (avail.width() != m_lastAvailableWidth || avail.height() != m_lastAvailableHeight) {
@@ -45,7 +51,6 @@ void CBaseScaleWgt::moveEvent(QMoveEvent *event)
                                               m_scaleFactor);
         onScreenChanged();
     }
-    QWidget::moveEvent(event);
 }
 
 void CBaseScaleWgt::setScaledStyle(const QString &path)

@@ -27,6 +27,10 @@ public:
     QScreen *getDisplayScreen() const;
 
     double scale() const { return m_scale; }
+    // Takes the scale of the screen the widget stands on now. A move does it;
+    // a window not shown yet hears of its place only as it shows, so its host
+    // calls this to have its final size before placing it.
+    void refreshScale();
 
 protected:
     void moveEvent(QMoveEvent *event) override;

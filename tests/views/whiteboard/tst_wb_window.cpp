@@ -21,6 +21,7 @@
 #include "views/share/annotation/selectploygonwidget.h"
 #include "views/common/layouttoolbarbutton.h"
 #include "views/whiteboard/whiteboardtopwidget.h"
+#include "../../engine/logcapture.h"
 #include "wbfixture.h"
 
 using namespace kx_app::views;
@@ -110,6 +111,7 @@ private slots:
     void stopWithAutoSnapshot();
     void updateWebScaleUsesOwnFactor();
     void hideRestoresMaximised();
+    void toolBarPlacedBeforeItShows();
     void uploadServerRule_data();
     void uploadServerRule();
     void uploadRefusals_data();
@@ -336,6 +338,69 @@ void TestWbWindow::hideRestoresMaximised()
     QVERIFY(!(dlg.windowState() & Qt::WindowMaximized));
     QVERIFY(!dlg.isVisible());
     QVERIFY(!dlg.toolBar()->isVisible());
+}
+
+// Where the tool bar stands when it is shown, which is where the window
+// system maps it.
+class PlaceAtShow : public QObject
+{
+public:
+    QRect atShow;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            atShow = static_cast<QWidget *>(watched)->geometry();
+        return false;
+    }
+};
+
+void TestWbWindow::toolBarPlacedBeforeItShows()
+{
+    vymtest::LogCapture log;
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    dlg.createBoard(true);
+    dlg.setIsNewWindow(true, nullptr);
+    dlg.isSendWhiteBoard(true);
+    PlaceAtShow place;
+    dlg.toolBar()->installEventFilter(&place);
+    dlg.show();
+    const QRect placed = dlg.toolBar()->geometry();
+    QCOMPARE(place.atShow, placed);
+    QVERIFY2(qAbs(placed.center().x() - dlg.geometry().center().x()) <= 1, qPrintable(QString::number(placed.x())));
+    QVERIFY(placed.top() > dlg.geometry().top());
+
+    // Closed by its exit button, the board moved, asked for again.
+    dlg.onBtnExitClicked();
+    QVERIFY(!dlg.toolBar()->isVisible());
+    dlg.move(dlg.pos() + QPoint(40, 30));
+    place.atShow = QRect();
+    dlg.slotShowWhiteBoardTool();
+    QCOMPARE(place.atShow, QRect(placed.topLeft() + QPoint(40, 30), placed.size()));
+    QCOMPARE(dlg.toolBar()->geometry(), place.atShow);
+
+    // Moved while shown (by a window manager, or dragged): the places of its
+    // buttons are written again, once.
+    QWidget *save = dlg.toolBar()->button(QStringLiteral("button_save"));
+    auto saveLines = [&] {
+        QStringList out;
+        for (const auto &line : vymtest::LogCapture::lines())
+            if (line.message.startsWith(QLatin1String("board save button at")))
+                out << line.message;
+        return out;
+    };
+    QTRY_VERIFY(!saveLines().isEmpty());
+    // Each show wrote them on a later turn of the event loop: those turns
+    // run before the count starts.
+    QTest::qWait(50);
+    vymtest::LogCapture::clear();
+    for (int step = 1; step <= 5; ++step)
+        dlg.toolBar()->move(dlg.toolBar()->pos() + QPoint(0, 20));
+    const QPoint c = save->mapToGlobal(save->rect().center());
+    const QString expected = QStringLiteral("board save button at %1,%2").arg(c.x()).arg(c.y());
+    QTRY_COMPARE(saveLines(), QStringList{expected});
+    QTest::qWait(400);
+    QVERIFY2(saveLines() == QStringList{expected}, qPrintable(saveLines().join('|')));
+    dlg.hide();
 }
 
 void TestWbWindow::uploadServerRule_data()

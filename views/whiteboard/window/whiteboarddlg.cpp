@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QHttpMultiPart>
+#include <QLayout>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkReply>
@@ -117,7 +118,14 @@ WhiteBoardDlg::WhiteBoardDlg(models::CCallController *call, const models::CKXSdk
 
     m_pToolBar = new PaintListWidget(m_pCall, nullptr);
     makeSplashChild(m_pToolBar, this);
+    m_pToolBar->installEventFilter(this);
     m_pToolBar->setPloygonType(1);
+    // A bar moved while shown (by a window manager, or dragged) has its
+    // buttons' places written again once it rests.
+    m_pToolPlacesLog = new QTimer(this);
+    m_pToolPlacesLog->setSingleShot(true);
+    m_pToolPlacesLog->setInterval(200);
+    connect(m_pToolPlacesLog, &QTimer::timeout, this, &WhiteBoardDlg::logToolPlaces);
     m_pColorPicker = new ColorWidget(nullptr);
     makeSplashChild(m_pColorPicker, this);
     m_pColorPicker->installEventFilter(this);
@@ -282,6 +290,7 @@ void WhiteBoardDlg::updateBoardTopWidgetSize()
 
 void WhiteBoardDlg::logToolPlaces()
 {
+    m_pToolPlacesLog->stop();
     QWidget *undo = m_pToolBar->button(QStringLiteral("button_revocation"));
     QWidget *clear = m_pToolBar->button(QStringLiteral("button_paintClear"));
     QWidget *save = m_pToolBar->button(QStringLiteral("button_save"));
@@ -532,11 +541,10 @@ void WhiteBoardDlg::slotStopWhiteBoard()
 
 void WhiteBoardDlg::slotShowWhiteBoardTool()
 {
-    m_pToolBar->show();
+    showToolBar();
     // Shown again while already visible it may lie under the board (the board
     // came up later): it is asked for, so it goes on top.
     m_pToolBar->raise();
-    paintListWidgetPos();
     logToolPlaces();
 }
 
@@ -723,6 +731,10 @@ void WhiteBoardDlg::raiseFloatingParts()
 
 bool WhiteBoardDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_pToolBar && event->type() == QEvent::Move && m_pToolBar->isVisible()) {
+        m_pToolPlacesLog->start();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress && watched == windowHandle()) {
         // A press on the board raises it: a window manager does at once, and
         // without one the meeting does once the press has activated it. The
@@ -794,8 +806,7 @@ void WhiteBoardDlg::showEvent(QShowEvent *event)
     if (m_bIsSeperateDlg)
         centerWindowOnScreen();
     refreshWindowStateBtns();
-    m_pToolBar->show();
-    paintListWidgetPos();
+    showToolBar();
     if (m_pTopBar)
         m_pTopBar->show();
     logToolPlaces();
@@ -827,6 +838,26 @@ void WhiteBoardDlg::paintListWidgetPos()
     const QPoint p = pos();
     m_pToolBar->move(p.x() + (width() - m_pToolBar->width()) / 2,
                      int(int(m_pWgtTitleBar->height() + 7 * s) + p.y() + 10 * s));
+}
+
+void WhiteBoardDlg::showToolBar()
+{
+    // Placed before it is mapped, so a window manager maps it where the board
+    // wants it. Mapped first, it took the manager's own place (the screen's
+    // corner) and was moved from there afterwards: it flashed in the corner,
+    // and its buttons' places could be written from there.
+    if (!m_pToolBar->isVisible()) {
+        // Its width, which its place depends on, follows the scale of the
+        // screen it stands on.
+        paintListWidgetPos();
+        m_pToolBar->refreshScale();
+        m_pToolBar->ensurePolished();
+        if (QLayout *layout = m_pToolBar->layout())
+            layout->activate();
+        paintListWidgetPos();
+    }
+    m_pToolBar->show();
+    paintListWidgetPos();
 }
 
 void WhiteBoardDlg::onScreenChanged()

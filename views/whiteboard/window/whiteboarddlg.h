@@ -12,6 +12,7 @@ class QHttpMultiPart;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 namespace kx_app::models {
@@ -137,6 +138,7 @@ private:
     void raiseFloatingParts();
     void placePicker(QWidget *picker, int buttonX);
     void paintListWidgetPos();
+    void showToolBar();
     // Where the tool bar's and the top bar's main buttons stand, for support
     // staff and the end-to-end tests.
     void logToolPlaces();
@@ -168,6 +170,7 @@ private:
     bool m_bShapeClosedByDeactivate = false;
     bool m_bSending = false;
     bool m_bRaisingParts = false;
+    QTimer *m_pToolPlacesLog = nullptr;
     QNetworkAccessManager *m_pNam4UploadBackground = nullptr;
     QFile *m_pUploadFile = nullptr;
     QHttpMultiPart *m_pUploadBody = nullptr;
