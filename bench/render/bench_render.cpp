@@ -229,9 +229,12 @@ int benchPipeline(bool opengl, int seconds)
 
     std::vector<double> latencyMs;
     quint64 shown = 0;
+    // Called from the thread that showed the pictures (also off the GUI thread).
+    std::mutex shownMutex;
     if (image) {
         image->setPaintedSink([&](const QVector<qint64> &received) {
             const qint64 now = nowNs();
+            std::lock_guard<std::mutex> lock(shownMutex);
             for (qint64 t : received)
                 latencyMs.push_back((now - t) / 1e6);
             shown += static_cast<quint64>(received.size());
@@ -286,9 +289,12 @@ int benchPipeline(bool opengl, int seconds)
         QTimer::singleShot(1000, &warm, &QEventLoop::quit);
         warm.exec();
     }
-    latencyMs.clear();
+    {
+        std::lock_guard<std::mutex> lock(shownMutex);
+        latencyMs.clear();
+        shown = 0;
+    }
     glLatency.clear();
-    shown = 0;
     delivered = 0;
     const double cpu0 = cpuSeconds();
     QElapsedTimer run;
@@ -301,11 +307,17 @@ int benchPipeline(bool opengl, int seconds)
     const double cpu = cpuSeconds() - cpu0;
     const double secs = run.elapsed() / 1000.0;
     feeder.stop();
-    const std::vector<double> &lat = gl ? glLatency : latencyMs;
+    std::vector<double> lat;
+    quint64 shownCount = 0;
+    {
+        std::lock_guard<std::mutex> lock(shownMutex);
+        lat = gl ? glLatency : latencyMs;
+        shownCount = shown;
+    }
     std::printf("pipeline %s: 9 sites 1280x720 at 30 fps for %.1f s: delivered %.1f frames/s, shown %.1f pictures/s, "
                 "latency hand-over to paint p50 %.1f ms p99 %.1f ms, CPU %.2f ms per delivered frame (%.0f%% of one "
                 "core)\n",
-                opengl ? "opengl" : "image", secs, delivered / secs, shown / secs, percentile(lat, 0.5),
+                opengl ? "opengl" : "image", secs, delivered / secs, shownCount / secs, percentile(lat, 0.5),
                 percentile(lat, 0.99), delivered ? cpu * 1000 / delivered : 0.0, cpu / secs * 100);
     r->clearAllData();
     return 0;

@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -185,7 +186,8 @@ int main(int argc, char **argv)
     state.layoutMode = modes.first().mode;
     router.setState(state);
 
-    quint64 shown = 0;
+    // Pictures put straight to the screen are counted on the thread that put them.
+    std::atomic<quint64> shown{0};
     auto count = [&](const QVector<qint64> &received) { shown += static_cast<quint64>(received.size()); };
     main.setPaintedSink(count);
     strip.setPaintedSink(count);
@@ -264,14 +266,14 @@ int main(int argc, char **argv)
 
         double load[3] = {0, 0, 0};
         getloadavg(load, 3);
-        const double perShownMs = shown ? ours * 1000 / double(shown) : 0.0;
+        const double perShownMs = shown ? ours * 1000 / double(shown.load()) : 0.0;
         std::printf("call: %s (mode %d), %d sites + self, %dx%d BGRA at %d fps, layout %dx%d, strip %dx%d, %.1f s, "
                     "load %.1f\n",
                     mode.name, mode.mode, o.sites, o.width, o.height, o.fps, o.layoutWidth, o.layoutHeight,
                     strip.width(), strip.height(), secs, load[0]);
         std::printf("  delivered %.1f frames/s, copied whole %.1f/s, taken at cell size %.1f/s, cells drawn %.1f/s, "
                     "whole-picture passes %.1f/s, pictures shown %.1f/s\n",
-                    delivered / secs, copied / secs, taken / secs, cellsDrawn / secs, full / secs, shown / secs);
+                    delivered / secs, copied / secs, taken / secs, cellsDrawn / secs, full / secs, double(shown.load()) / secs);
         std::printf("  drawn straight into the composed picture %.1f/s, repaints %.1f/s\n", inPlace / secs,
                     repaints / secs);
         std::printf("  CPU: process %.2f%% of a core, simulated engine %.2f%% (%d threads), the rest %.2f%% "

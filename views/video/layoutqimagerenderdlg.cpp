@@ -1,12 +1,14 @@
 #include "views/video/layoutqimagerenderdlg.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QPainter>
 
 #include <QPaintEvent>
 #include <QThread>
+#include <QWindow>
 
 #include <libyuv/planar_functions.h>
 #include <libyuv/scale_argb.h>
@@ -17,8 +19,10 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/x11videosurface.h"
 #include "views/common/celldrawing.h"
 #include "views/video/framepicture.h"
+#include "views/video/placewatcher.h"
 #include "views/video/renderpalette.h"
 
 namespace kx_app::views {
@@ -99,6 +103,115 @@ CLayoutQImageRenderDlg::CLayoutQImageRenderDlg(QWidget *parent) : CLayoutSelfRen
     m_repaintTimer.setSingleShot(true);
     m_repaintTimer.setInterval(kRepaintPaceMs);
     connect(&m_repaintTimer, &QTimer::timeout, this, &CLayoutQImageRenderDlg::requestPendingRepaint);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        m_surface = platform::CX11VideoSurface::create();
+    if (m_surface) {
+        m_placeWatcher = new CPlaceWatcher(this);
+        connect(m_placeWatcher, &CPlaceWatcher::changed, this, &CLayoutQImageRenderDlg::placeDirect);
+    }
+}
+
+QImage CLayoutQImageRenderDlg::newComposedPicture(const QSize &layout)
+{
+    if (m_surface && m_surfaceUsable) {
+        platform::CX11VideoSurface::Picture p = m_surface->picture(layout);
+        if (p.bits) {
+            // The image holds the shared memory for as long as it lives.
+            return QImage(p.bits, p.size.width(), p.size.height(), p.bytesPerLine, QImage::Format_RGB32,
+                          [](void *keep) { delete static_cast<std::shared_ptr<void> *>(keep); },
+                          new std::shared_ptr<void>(std::move(p.keep)));
+        }
+        m_surfaceUsable = false;
+        qWarning() << "video drawn through the toolkit: the X server shares no memory with this program";
+    }
+    return QImage(layout, QImage::Format_RGB32);
+}
+
+bool CLayoutQImageRenderDlg::composedIsShared() const
+{
+    return m_surface && m_surface->isShared(m_composedPicture.constBits(), m_composedPicture.size());
+}
+
+QRegion CLayoutQImageRenderDlg::putDirect(const QRegion &area)
+{
+    if (m_directRegion.isEmpty() || !composedIsShared())
+        return area;
+    const QRegion put = area & m_directRegion;
+    if (!put.isEmpty())
+        m_surface->put(QVector<QRect>(put.begin(), put.end()));
+    return area - m_directRegion;
+}
+
+QVector<qint64> CLayoutQImageRenderDlg::takeShownByPut()
+{
+    QVector<qint64> shown;
+    shown.swap(m_composedReceivedNs);
+    return shown;
+}
+
+QRegion CLayoutQImageRenderDlg::directRegion() const
+{
+    QMutexLocker lock(&m_displayMutex);
+    return m_directRegion.translated(m_directOrigin);
+}
+
+void CLayoutQImageRenderDlg::placeDirect()
+{
+    if (!m_surface)
+        return;
+    QSize composed;
+    {
+        QMutexLocker lock(&m_displayMutex);
+        if (composedIsShared())
+            composed = m_composedPicture.size();
+    }
+    QWidget *top = window();
+    const QRect at = shownRect(composed, size());
+    // One to one only: a picture the toolkit scales (another size, or a
+    // screen scale of the toolkit's own) is painted by the toolkit.
+    bool show = m_running.load() && isVisible() && top->windowHandle() && !composed.isEmpty() &&
+                at.size() == composed && qFuzzyCompare(devicePixelRatioF(), 1.0);
+    QRegion region;
+    if (show) {
+        region = (CPlaceWatcher::uncoveredRegion(this) & at).translated(-at.topLeft());
+        show = !region.isEmpty();
+    }
+    // The window object's id: a widget keeps its old id when its flags
+    // change and its window is made anew.
+    const bool placed = m_surface->place(show ? top->windowHandle()->winId() : 0,
+                                         QRect(show ? mapTo(top, at.topLeft()) : QPoint(), composed),
+                                         QVector<QRect>(region.begin(), region.end()));
+    QRegion before;
+    QRegion after;
+    {
+        QMutexLocker lock(&m_displayMutex);
+        before = m_directRegion.translated(m_directOrigin);
+        // The picture may have been made anew meanwhile: the pass that made
+        // it places the surface again.
+        const bool same = composedIsShared() && m_composedPicture.size() == composed;
+        m_directRegion = show && placed && same ? region : QRegion();
+        m_directOrigin = at.topLeft();
+        if (!m_directRegion.isEmpty())
+            m_surface->put(QVector<QRect>(m_directRegion.begin(), m_directRegion.end()));
+        after = m_directRegion.translated(m_directOrigin);
+    }
+    if (show && placed && after.isEmpty())
+        m_surface->place(0, QRect(), {});
+    // What the surface no longer shows, the toolkit paints.
+    if (before != after)
+        update(before - after);
+}
+
+void CLayoutQImageRenderDlg::showEvent(QShowEvent *event)
+{
+    CLayoutSelfRenderDlg::showEvent(event);
+    placeDirect();
+}
+
+void CLayoutQImageRenderDlg::hideEvent(QHideEvent *event)
+{
+    CLayoutSelfRenderDlg::hideEvent(event);
+    placeDirect();
 }
 
 void CLayoutQImageRenderDlg::requestPendingRepaint()
@@ -316,8 +429,13 @@ bool CLayoutQImageRenderDlg::drawInPlace(int index, const CVideoInfo &cell, cons
     m_cellsDrawn.fetch_add(1);
     m_compositions.fetch_add(1);
     const QRect shown = shownRect(bounds.size(), size());
+    const QRegion rest = putDirect(QRegion(area));
+    const QVector<qint64> putNs = rest.isEmpty() ? takeShownByPut() : QVector<qint64>();
     lock.unlock();
-    scheduleRepaint(shown.size() == bounds.size() ? QRegion(area.translated(shown.topLeft())) : QRegion());
+    if (!putNs.isEmpty() && m_paintedSink)
+        m_paintedSink(putNs);
+    if (!rest.isEmpty())
+        scheduleRepaint(shown.size() == bounds.size() ? rest.translated(shown.topLeft()) : QRegion());
     return true;
 }
 
@@ -450,14 +568,19 @@ void CLayoutQImageRenderDlg::drawingLoop()
     }
     m_drawnSerials.clear();
     m_composedCells.clear();
-    postRepaint();
+    // The surface is taken off the screen: the blank is the toolkit's.
+    postRepaint(QRegion(), QSize(), true);
 }
 
-void CLayoutQImageRenderDlg::postRepaint(const QRegion &layoutArea, const QSize &layout)
+void CLayoutQImageRenderDlg::postRepaint(const QRegion &layoutArea, const QSize &layout, bool placeAgain)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, layoutArea, layout] {
+        [this, layoutArea, layout, placeAgain] {
+            if (placeAgain)
+                placeDirect();
+            if (layoutArea.isEmpty() && !layout.isEmpty())
+                return;  // all of it was put to the screen
             // Shown one to one: only the redrawn area needs painting; a scaled
             // picture is painted whole.
             const QRect shown = shownRect(layout, size());
@@ -516,11 +639,17 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
     }
 
     QRegion dirty;
+    QRegion rest;
+    QVector<qint64> putNs;
     QMap<int, Picture> takenOut;
+    bool whole = false;
     {
         QMutexLocker lock(&m_displayMutex);
-        const bool whole = newOverlay || m_composedPicture.size() != layout ||
-                           m_composedPicture.format() != QImage::Format_RGB32 || !sameCells(cells, m_composedCells);
+        // A picture that left the shared memory (the blank of an ended call)
+        // is made anew there, whole.
+        whole = newOverlay || m_composedPicture.size() != layout ||
+                m_composedPicture.format() != QImage::Format_RGB32 || !sameCells(cells, m_composedCells) ||
+                (m_surface && m_surfaceUsable && !composedIsShared());
         takenOut = takeInPlace(pictures, changed, whole);
         if (newOverlay) {
             m_overlayPicture = std::move(overlay);
@@ -532,8 +661,9 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
         m_inPlaceReady = styleGeneration == m_latestGeneration.load();
         if (whole) {
             // Not shared with the paint handler, so written in place from here on.
-            if (m_composedPicture.size() != layout || m_composedPicture.format() != QImage::Format_RGB32)
-                m_composedPicture = QImage(layout, QImage::Format_RGB32);
+            if (m_composedPicture.size() != layout || m_composedPicture.format() != QImage::Format_RGB32 ||
+                (m_surface && m_surfaceUsable && !composedIsShared()))
+                m_composedPicture = newComposedPicture(layout);
             dirty = QRect(QPoint(0, 0), layout);
             drawArea(m_composedPicture, dirty.boundingRect(), pictures, cells, style);
             m_fullCompositions.fetch_add(1);
@@ -550,6 +680,9 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
         if (!dirty.isEmpty()) {
             ++m_composedSerial;
             m_composedReceivedNs += fresh;
+            rest = putDirect(dirty);
+            if (rest.isEmpty())
+                putNs = takeShownByPut();
         }
     }
     if (!takenOut.isEmpty()) {
@@ -567,7 +700,12 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
         return;
     m_composedCells = cells;
     m_compositions.fetch_add(1);
-    postRepaint(dirty, layout);
+    if (!putNs.isEmpty() && m_paintedSink)
+        m_paintedSink(putNs);
+    // A whole pass may have made the picture anew (another size, or back in
+    // the shared memory): the surface is placed again for it.
+    if (whole || !rest.isEmpty())
+        postRepaint(rest, layout, whole);
 }
 
 void CLayoutQImageRenderDlg::drawArea(QImage &canvas, const QRect &area, const QMap<int, Picture> &pictures,
@@ -681,7 +819,9 @@ QImage CLayoutQImageRenderDlg::buildOverlay(const QMap<int, CVideoInfo> &cells, 
 QImage CLayoutQImageRenderDlg::composedPicture() const
 {
     QMutexLocker lock(&m_displayMutex);
-    return m_composedPicture;
+    // Shared memory is drawn into in place: a copy that shared it would make
+    // the next pass draw into a detached copy instead.
+    return m_surface ? m_composedPicture.copy() : m_composedPicture;
 }
 
 void CLayoutQImageRenderDlg::paintEvent(QPaintEvent *event)

@@ -11,12 +11,19 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "views/video/layoutselfrenderdlg.h"
 
+namespace kx_app::platform {
+class CX11VideoSurface;
+}
+
 namespace kx_app::views {
+
+class CPlaceWatcher;
 
 // Render widget for BGRA32 pictures: keeps the newest picture per cell and
 // composes all cells with the overlay into one layout-sized picture on a drawing
@@ -30,6 +37,14 @@ namespace kx_app::views {
 // The drawing thread is deliberately not one of Qt's global pool: Qt's own image
 // code waits on that pool, and a loop parked there could stall the GUI thread.
 // It sleeps while nothing changes, so a call without video costs nothing.
+//
+// On an X11 desktop the composed picture lies in memory shared with the X
+// server and is shown one to one by a window of its own over the widget
+// (platform/x11videosurface.h): the thread that drew a change puts that area
+// to the screen itself, with no wake-up of the GUI thread and no second copy
+// through the toolkit. The toolkit still paints the widget (grabs, the parts
+// the window does not show: covered by other widgets, or a picture shown
+// scaled). VYM_VIDEO_DIRECT=0 keeps everything on the toolkit's path.
 class CLayoutQImageRenderDlg : public CLayoutSelfRenderDlg
 {
     Q_OBJECT
@@ -64,6 +79,8 @@ public:
 
     // Measurement hook (benchmarks): called on the GUI thread, at each paint, with
     // the steady-clock time in ns at which each newly shown picture was received.
+    // Pictures put straight to the screen are reported at once, from the
+    // thread that put them: the sink must be safe to call from any thread.
     void setPaintedSink(std::function<void(const QVector<qint64> &receivedNs)> sink)
     {
         m_paintedSink = std::move(sink);
@@ -73,12 +90,20 @@ public:
     // after the pass has taken its copy of the style. Set it before the first picture.
     void setComposeHook(std::function<void()> hook) { m_composeHook = std::move(hook); }
 
+    // The part of the widget (its coordinates) whose pictures go straight to
+    // the screen; empty while everything goes through the toolkit.
+    QRegion directRegion() const;
+    // The surface pictures are put to (null without one), for tests.
+    platform::CX11VideoSurface *directSurface() const { return m_surface.get(); }
+
     static constexpr int kFramePauseMs = 33;
     // Pictures that arrive within one display refresh share one repaint.
     static constexpr int kRepaintPaceMs = 16;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void onCellVideoOffChanged(int index, bool off) override;
     void onOverlayChanged() override;
 
@@ -136,7 +161,23 @@ private:
                   const QMap<int, CVideoInfo> &cells, const CRenderStyle &style);
     // Asks the GUI thread to repaint the part of the widget that shows
     // layoutArea of the composed picture of size layout (all of it when empty).
-    void postRepaint(const QRegion &layoutArea = QRegion(), const QSize &layout = QSize());
+    // placeAgain: the surface is placed again first (a new picture).
+    void postRepaint(const QRegion &layoutArea = QRegion(), const QSize &layout = QSize(), bool placeAgain = false);
+    // A picture for the composition of size layout: the surface's shared
+    // memory where there is one.
+    QImage newComposedPicture(const QSize &layout);
+    // Under the display mutex: the composed picture lies in the surface's memory.
+    bool composedIsShared() const;
+    // Under the display mutex, after area (composed-picture coordinates) of the
+    // composed picture was drawn: puts what the surface shows of it to the
+    // screen and returns the rest, which the toolkit must paint.
+    QRegion putDirect(const QRegion &area);
+    // Under the display mutex: the times of the pictures shown so far, when
+    // the last put left nothing for the toolkit to paint.
+    QVector<qint64> takeShownByPut();
+    // GUI thread: places the surface over the part of the widget it can show
+    // and tells the toolkit to paint what it no longer shows.
+    void placeDirect();
 
     QMap<int, Picture> m_mapPictures;      // guarded by the base's render mutex
     // Pictures scaled from frames that nothing shows any more, kept per cell to
@@ -183,6 +224,14 @@ private:
     quint64 m_styleGeneration = 1;         // guarded by m_wakeMutex
     std::function<void(const QVector<qint64> &)> m_paintedSink;
     std::function<void()> m_composeHook;
+
+    std::unique_ptr<platform::CX11VideoSurface> m_surface;
+    CPlaceWatcher *m_placeWatcher = nullptr;
+    // Guarded by m_displayMutex: the part of the composed picture the surface
+    // shows (its coordinates), and where in the widget it stands.
+    QRegion m_directRegion;
+    QPoint m_directOrigin;
+    bool m_surfaceUsable = true;           // guarded by m_displayMutex: false once the server refused the memory
 };
 
 } // namespace kx_app::views
