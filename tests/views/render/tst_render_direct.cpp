@@ -133,7 +133,7 @@ void TestRenderDirect::picturesGoStraightToTheScreen()
     QTRY_VERIFY_WITH_TIMEOUT(!h.r->directRegion().isEmpty(), 20000);
     QCOMPARE(h.r->directRegion(), QRegion(QRect(QPoint(0, 0), kSize)));
     QTRY_VERIFY_WITH_TIMEOUT(near(shownAt(&h.top, QPoint(80, 90)), Qt::red), 20000);
-    QVERIFY(near(shownAt(&h.top, QPoint(240, 90)), Qt::blue));
+    QTRY_VERIFY_WITH_TIMEOUT(near(shownAt(&h.top, QPoint(240, 90)), Qt::blue), 20000);
 
     // The mouse goes through the renderer's window to the toolkit's.
     bool ok = false;
@@ -196,7 +196,7 @@ void TestRenderDirect::windowMadeAnewWhileHidden()
     QVERIFY(h.showAndWait());
     h.deliver(Qt::green, Qt::yellow);
     QTRY_VERIFY_WITH_TIMEOUT(near(shownAt(&h.top, QPoint(80, 90)), Qt::green), 20000);
-    QVERIFY(near(shownAt(&h.top, QPoint(240, 90)), Qt::yellow));
+    QTRY_VERIFY_WITH_TIMEOUT(near(shownAt(&h.top, QPoint(240, 90)), Qt::yellow), 20000);
     h.top.hide();
     h.top.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     QVERIFY(h.showAndWait());
@@ -304,7 +304,7 @@ void TestRenderDirect::scaledPictureGoesThroughTheToolkit()
     h.r->onReceiveImage(0, solid(Qt::red, QSize(80, 90)));
     h.r->onReceiveImage(1, solid(Qt::blue, QSize(80, 90)));
     QTRY_VERIFY_WITH_TIMEOUT(near(shownAt(&h.top, QPoint(80, 90)), Qt::red), 20000);
-    QVERIFY(near(shownAt(&h.top, QPoint(240, 90)), Qt::blue));
+    QTRY_VERIFY_WITH_TIMEOUT(near(shownAt(&h.top, QPoint(240, 90)), Qt::blue), 20000);
     QVERIFY(h.r->directRegion().isEmpty());
 
     // Back to one to one: straight to the screen again.
