@@ -111,6 +111,12 @@ private:
 // the meeting window. A move the window system reports elsewhere than the
 // program's last one is therefore asked again, a few times at most, so that
 // a window manager that insists on its own place is not fought for ever.
+//
+// The late report is answered at once and kept from the window: taken in,
+// the toolkit would believe the window stands there, and a move the owner
+// then asks to that very place (its own window came back there meanwhile)
+// would send nothing and leave no trace here; asking the older place again
+// afterwards then undid the owner's last wish.
 class CKeepOwnedInPlace : public QObject
 {
 public:
@@ -155,17 +161,15 @@ public:
             return false;
         }
         w->setProperty(kTimesAsked, asked + 1);
-        QTimer::singleShot(0, w, [w] {
-            const QPoint place = w->property(kWanted).toPoint();
-            if (!w->isVisible() || w->pos() == place)
-                return;
-            qInfo() << "window system left" << w->metaObject()->className() << "at" << w->pos() << ", moved again to"
-                    << place;
-            w->setProperty(kAskingAgain, true);
-            w->move(place);
-            w->setProperty(kAskingAgain, false);
-        });
-        return false;
+        const QPoint place = wanted.toPoint();
+        if (!w->isVisible())
+            return false;
+        qInfo() << "window system left" << w->metaObject()->className() << "at" << now << ", moved again to"
+                << place;
+        w->setProperty(kAskingAgain, true);
+        w->move(place);
+        w->setProperty(kAskingAgain, false);
+        return true;
     }
 
 private:
