@@ -91,6 +91,16 @@ QString toolbarTitle() { return signinroad::purposeTitle("kx_app::views::CLayout
 QString stripTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutFloatingCellsDlg", "Video strip"); }
 QString cellTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutPeopleSettingDlg", "Participant video"); }
 QString statusTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutStatusDlg", "Meeting status"); }
+
+// The presses and releases the program's toolkit received, from its log file.
+QString pressesSeen(const DemoMeeting &m)
+{
+    QStringList seen;
+    for (const QString &line : readText(m.dir + "/state/TalveskVym/app.log").split('\n'))
+        if (line.contains("XI2 mouse press") || line.contains("XI2 mouse release"))
+            seen << line;
+    return "presses the program received (" + QString::number(seen.size()) + "):\n" + seen.mid(qMax(0, seen.size() - 8)).join('\n');
+}
 QString titleBarTitle() { return signinroad::purposeTitle("kx_app::views::CLayoutTitlebarDlg", "Meeting information"); }
 
 // Every visible window titled exactly so.
@@ -488,8 +498,15 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
     if (sdk)
         deployment.insert("RenderMode", "sdk");
     DemoMeeting m("incall_desktop_states_" + tag, scaleFactor, deployment);
-    if (sdk)
+    if (sdk) {
         m.meetingNumber = "1000003"; // nine sites: a full strip of four beside the pinned one
+        // The toolkit's own record of each press, with the X server's time,
+        // in the program's log file: a double click that pins nothing then
+        // tells whether its clicks reached the program.
+        QProcessEnvironment env = m.program.processEnvironment();
+        env.insert("QT_LOGGING_RULES", "qt.qpa.input.events=true");
+        m.program.setProcessEnvironment(env);
+    }
     QVERIFY2(m.join(), qPrintable(m.log()));
     QVERIFY2(QTest::qWaitFor([&] { return shareNotBackground(grabScreen(), m.cells) > 0.3; }, 15000),
              qPrintable(m.log()));
@@ -500,9 +517,14 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
         const QPoint big(m.cells.x() + m.cells.width() / 3, m.cells.y() + m.cells.height() / 3);
         signinroad::xdotool({"mousemove", "--sync", QString::number(big.x()), QString::number(big.y())});
         signinroad::xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-        QVERIFY2(QTest::qWaitFor([&] { return !visibleWindows(statusTitle()).isEmpty(); }, 20000),
-                 qPrintable(m.log()));
-        QVERIFY2(QTest::qWaitFor([&] { return readSdk(m).stripCells == 4; }, 20000), qPrintable(m.log()));
+        // The status window shows from the start of the call: only the strip
+        // filling up tells that the speaker was pinned.
+        SdkReading pinned;
+        if (!QTest::qWaitFor([&] { return (pinned = readSdk(m)).stripCells == 4; }, 20000)) {
+            grabScreen().save(vymtest::screenshotDir() + "/incall_desktop_" + desktop() + "_" + tag + "_not_pinned.png");
+            QFAIL(qPrintable("the double click pinned nothing: " + pinned.row(tag + " pinned") + "\n" + pressesSeen(m)
+                             + "\n" + m.log()));
+        }
     }
 
     // Without a window manager nothing brings a minimised window back: the
