@@ -14,6 +14,7 @@
 #include "app/windowtitles.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
+#include "platform/openglstart.h"
 #include "platform/sessionbus.h"
 #include "program/programroot.h"
 
@@ -61,8 +62,9 @@ int main(int argc, char *argv[])
     }
 
     // The embedded web pages draw through a context shared between threads,
-    // which Qt can only set up before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // which Qt can only set up before the application object exists. It is
+    // created after the sign-in window's first picture, which needs no OpenGL.
+    vym::platform::deferOpenGL();
 
     // Application object. The single-instance application (shared-memory key
     // "32A285E4-8645-49F2-8744-8AE1B2CC931F") takes its place and sets up the

@@ -15,6 +15,7 @@
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
 #include "models/mirelchatbridge.h"
+#include "platform/openglstart.h"
 #include "views/chat/chatdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/login/forms/logininfoform.h"
@@ -95,6 +96,8 @@ void CProgramRoot::connectProcess(CSingleApplication *app, CSignalExit *signalEx
 
 void CProgramRoot::runDeferredStartup()
 {
+    // The windows from here on may hold web pages and OpenGL video.
+    vym::platform::openGLReady();
     models::CNetworkProxyManager::getInstance()->updateProxy();
     // The engine adapter and its log settings, through the sign-in model.
     m_pLogin->initKXSdkManagerInstance();

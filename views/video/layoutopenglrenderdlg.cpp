@@ -1,5 +1,7 @@
 #include "views/video/layoutopenglrenderdlg.h"
 
+#include "platform/openglstart.h"
+
 #include <QDebug>
 #include <QMutexLocker>
 #include <QOpenGLShaderProgram>
@@ -85,6 +87,7 @@ void CLayoutOpenGLSurface::paintGL()
 
 CLayoutOpenGLRenderDlg::CLayoutOpenGLRenderDlg(QWidget *parent) : CLayoutSelfRenderDlg(parent)
 {
+    vym::platform::openGLReady();
     m_pSurface = new CLayoutOpenGLSurface(this);
     m_pSurface->setGeometry(rect());
     m_pCover = new CLayoutOpenGLRenderCoverDlg(m_pSurface);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLibrary>
 
+#include "platform/openglstart.h"
 #include "views/web/webmodulestandin.h"
 
 namespace kx_app::views {
@@ -18,6 +19,8 @@ IWebModule *open()
     // A test program links the module and has it installed before main.
     if (g_installed)
         return g_installed;
+    // The engine takes the shared OpenGL context when it loads.
+    vym::platform::openGLReady();
     const QString path =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libvym_webengine.so"));
     QLibrary library(path);
