@@ -88,13 +88,29 @@ CCallController *CCallController::getInstance()
 CCallController::CCallController(CLoginManager *login) : m_pLogin(login)
 {
     registerModelMetaTypes();
-    connect(&m_p2pImageManager, &QNetworkAccessManager::finished, this,
-            &CCallController::onSlotP2pImageReplyFinished);
-    connect(&m_acsManager, &QNetworkAccessManager::finished, this,
-            &CCallController::onSlotAcsInfoReplyFinished, Qt::UniqueConnection);
 }
 
 CCallController::~CCallController() = default;
+
+QNetworkAccessManager *CCallController::p2pImageManager()
+{
+    if (!m_p2pImageManager) {
+        m_p2pImageManager = std::make_unique<QNetworkAccessManager>();
+        connect(m_p2pImageManager.get(), &QNetworkAccessManager::finished, this,
+                &CCallController::onSlotP2pImageReplyFinished);
+    }
+    return m_p2pImageManager.get();
+}
+
+QNetworkAccessManager *CCallController::acsManager()
+{
+    if (!m_acsManager) {
+        m_acsManager = std::make_unique<QNetworkAccessManager>();
+        connect(m_acsManager.get(), &QNetworkAccessManager::finished, this,
+                &CCallController::onSlotAcsInfoReplyFinished, Qt::UniqueConnection);
+    }
+    return m_acsManager.get();
+}
 
 void CCallController::connectAdapter()
 {
@@ -612,7 +628,7 @@ void CCallController::setP2pImage(QString url)
     }
     // Bounded in size and time, TLS verified, at most 3 redirects.
     QString refused;
-    m_pP2pImageReply = helpers::sendBounded(&m_p2pImageManager, QNetworkRequest(address),
+    m_pP2pImageReply = helpers::sendBounded(p2pImageManager(), QNetworkRequest(address),
                                             helpers::RequestKind::PeerPicture, &refused);
     if (!m_pP2pImageReply) {
         qWarning().noquote() << "Error: peer picture address refused," << refused;
@@ -838,7 +854,7 @@ void CCallController::onSlotRequestAcsInfoTimeout()
         qInfo() << "a token request is still pending, no second one";
         return;
     }
-    connect(&m_acsManager, &QNetworkAccessManager::finished, this,
+    connect(acsManager(), &QNetworkAccessManager::finished, this,
             &CCallController::onSlotAcsInfoReplyFinished, Qt::UniqueConnection);
     const kx::engine::KXUserInfo &user = m_pLogin->m_userInfo;
     const QString token = percent(QString::fromStdString(user.token));
@@ -850,7 +866,7 @@ void CCallController::onSlotRequestAcsInfoTimeout()
     // Bounded within one retry period: a reply that hangs ends in time for
     // the next tick to ask again.
     QString refused;
-    m_pAcsInfoReply = helpers::sendBounded(&m_acsManager, QNetworkRequest(QUrl(url)),
+    m_pAcsInfoReply = helpers::sendBounded(acsManager(), QNetworkRequest(QUrl(url)),
                                            helpers::RequestKind::WhiteboardToken, &refused);
     if (!m_pAcsInfoReply)
         qInfo().noquote() << "Failed: " << refused;

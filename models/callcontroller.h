@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QNetworkAccessManager>
+
+#include <memory>
 #include <QObject>
 #include <QString>
 
@@ -201,8 +203,13 @@ private:
     static void splitConfNumber(const QString &confNumber, const QString &password,
                                 QString *number, QString *numberPassword);
 
-    QNetworkAccessManager m_p2pImageManager;
-    QNetworkAccessManager m_acsManager;
+    // Made on first use: making a network access manager loads the toolkit's
+    // bearer plugins, which may wait for the system bus, and the model is made
+    // before the sign-in window's first picture.
+    QNetworkAccessManager *p2pImageManager();
+    QNetworkAccessManager *acsManager();
+    std::unique_ptr<QNetworkAccessManager> m_p2pImageManager;
+    std::unique_ptr<QNetworkAccessManager> m_acsManager;
     kx::engine::KXContentSourceInfo m_contentSourceInfo;
     qint32 m_contentSupportedMode = 0;
     qint32 m_contentMode = 0;

@@ -101,6 +101,13 @@ CLoginManager::CLoginManager()
 
 CLoginManager::~CLoginManager() = default;
 
+QNetworkAccessManager *CLoginManager::networkAccess()
+{
+    if (!m_networkAccessManager)
+        m_networkAccessManager = std::make_unique<QNetworkAccessManager>();
+    return m_networkAccessManager.get();
+}
+
 CCallController *CLoginManager::callModel()
 {
     // Without a call model yet (a program part used on its own), the first use
@@ -922,7 +929,7 @@ void CLoginManager::loginByToken(QString serverAddress, QString protocol, int po
     m_qstrTokenLoginServerAddress = serverAddress;
     m_bTokenLoginUseHttps = (protocol == QLatin1String("https"));
     m_iTokenLoginPort = port;
-    connect(&m_networkAccessManager, &QNetworkAccessManager::finished, this,
+    connect(networkAccess(), &QNetworkAccessManager::finished, this,
             &CLoginManager::onSlotGetTokenLoginInfoFinised, Qt::UniqueConnection);
 
     // The token goes percent-encoded (a URL-safe token stays as it is); the
@@ -936,7 +943,7 @@ void CLoginManager::loginByToken(QString serverAddress, QString protocol, int po
     // Bounded: a reply that never ends, drips or overflows ends as a failed
     // request; an address that is not http or https is never opened.
     QString refused;
-    m_pTokenLoginReply = helpers::sendBounded(&m_networkAccessManager, QNetworkRequest(QUrl(url, QUrl::StrictMode)),
+    m_pTokenLoginReply = helpers::sendBounded(networkAccess(), QNetworkRequest(QUrl(url, QUrl::StrictMode)),
                                               helpers::RequestKind::TokenSignIn, &refused);
     if (!m_pTokenLoginReply) {
         qInfo().noquote() << "Failed:" << refused;

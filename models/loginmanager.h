@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QNetworkAccessManager>
+
+#include <memory>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -154,7 +156,9 @@ private:
     CCallController *callModel();
 
     QNetworkReply *m_pTokenLoginReply = nullptr;
-    QNetworkAccessManager m_networkAccessManager;
+    // Made on first use, as the call model's (see there).
+    QNetworkAccessManager *networkAccess();
+    std::unique_ptr<QNetworkAccessManager> m_networkAccessManager;
     QString m_qstrPassword; // plain, in memory only
     bool m_adapterConnected = false;
     CCallController *m_pCall = nullptr;
