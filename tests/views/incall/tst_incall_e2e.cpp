@@ -227,16 +227,27 @@ bool toolbarShown(const Program &run)
 }
 
 // The toolbar of client-drawn video hides while the pointer rests: a movement
-// over the video (steps close together) shows it again. On a loaded machine
-// that can take a while; whoever clicks on it waits for it. With two programs
-// on one screen the other one's windows may lie over this meeting window, so
-// the movement reaches the wrong window: as a user would, bring the window to
-// the front (with its video, above it) and move again.
-bool bringToolbar(const Program &run)
+// over the video (steps close together) shows it again, and so does a press on
+// it. On a loaded machine that can take a while; whoever clicks on it waits for
+// it. With two programs on one screen the other one's windows may lie over this
+// meeting window, so the movement reaches the wrong window: as a user would,
+// bring the window to the front (with its video, above it) and move again.
+// Returns an empty text when the toolbar is shown, else what was tried.
+QString bringToolbar(Program &run)
 {
-    const QString meeting = run.ownWindow("Vymora - Meeting");
-    const QRect g = signinroad::windowGeometry(meeting);
+    QStringList tried;
     for (int attempt = 0; attempt < 3; ++attempt) {
+        if (toolbarShown(run))
+            return QString();
+        // Looked up each time, and waited for: on a busy machine a window
+        // mapped again a moment ago may not be on the screen yet, and a
+        // search that found nothing moved the pointer to the screen's corner.
+        const QString meeting = run.waitForWindow("Vymora - Meeting", 15000);
+        const QRect g = meeting.isEmpty() ? QRect() : signinroad::windowGeometry(meeting);
+        if (!g.isValid()) {
+            tried << QStringLiteral("attempt %1: no meeting window on the screen (id '%2')").arg(attempt + 1).arg(meeting);
+            continue;
+        }
         run.raiseMeeting();
         // One xdotool run with short pauses: the program counts a movement
         // only while its events come less than 301 ms apart, and a process
@@ -249,19 +260,36 @@ bool bringToolbar(const Program &run)
             chain << "mousemove" << "--sync" << QString::number(g.center().x() + dx) << QString::number(g.center().y());
         }
         xdotool(chain);
-        if (QTest::qWaitFor([&] { return toolbarShown(run); }, attempt == 0 ? 20000 : 8000)) {
+        if (QTest::qWaitFor([&] { return toolbarShown(run); }, attempt == 0 ? 15000 : 6000)) {
             QTest::qWait(400);
-            return true;
+            return QString();
         }
+        // A program that reads its events late reads the steps of a movement
+        // at once, and the toolkit merges them into one, which counts as no
+        // movement; a press is one event however late it is read.
+        xdotool({"click", "1"});
+        if (QTest::qWaitFor([&] { return toolbarShown(run); }, 8000)) {
+            qInfo("the toolbar came with a press on the video (attempt %d)", attempt + 1);
+            QTest::qWait(400);
+            return QString();
+        }
+        tried << QStringLiteral("attempt %1: moved over and pressed on the meeting window %2 at %3,%4 %5x%6")
+                     .arg(attempt + 1)
+                     .arg(meeting)
+                     .arg(g.x())
+                     .arg(g.y())
+                     .arg(g.width())
+                     .arg(g.height());
     }
-    return false;
+    return tried.join(QLatin1Char('\n'));
 }
 
 void shareWhiteboard(Program &run, const QString &shotPrefix)
 {
-    if (!bringToolbar(run))
+    const QString tried = bringToolbar(run);
+    if (!tried.isEmpty())
         screenshot(shotPrefix + "_0_no_toolbar");
-    QVERIFY2(toolbarShown(run), qPrintable(run.output().right(3000)));
+    QVERIFY2(tried.isEmpty(), qPrintable(tried));
     click(reportedButton(run, "share"));
     QVERIFY2(run.waitOutput("WhiteBoard tile at"), qPrintable(run.output().right(3000)));
     QTest::qWait(800);
@@ -416,7 +444,10 @@ void TstInCallE2E::shareDrawSnapshotStop()
     screenshot("incall_e2e_1_joined");
 
     // The share button opens the chooser with the engine's sources.
-    QVERIFY2(bringToolbar(run), qPrintable(run.output().right(3000)));
+    {
+        const QString tried = bringToolbar(run);
+        QVERIFY2(tried.isEmpty(), qPrintable(tried));
+    }
     click(reportedButton(run, "share"));
     QVERIFY2(run.waitOutput("getContentSourceList"), qPrintable(run.output().right(3000)));
     QTest::qWait(800);
