@@ -222,8 +222,12 @@ void TestSignalExit::signalDuringCallWithForwarder()
                                  || readText(QString("/proc/%1/stat").arg(forwarder)).contains(") Z "),
                              5000);
     QVERIFY(!QFile::exists(forwarderFile));
-    // No single-instance segment left in the kernel.
-    QVERIFY2(segmentsCreatedBy(pid).isEmpty(), qPrintable(segmentsCreatedBy(pid).join('\n')));
+    // No single-instance segment left in the kernel. The pictures the program
+    // shared with the X server stay until the server has handled the program's
+    // end, which on a busy machine comes a moment later.
+    QStringList left;
+    QVERIFY2(QTest::qWaitFor([&] { return (left = segmentsCreatedBy(pid)).isEmpty(); }, 15000),
+             qPrintable(left.join('\n')));
     // No secret in the log.
     QVERIFY(!log.contains(kProxyPassword));
     QVERIFY(!log.contains(kPassword));

@@ -237,11 +237,12 @@ QString bringToolbar(Program &run)
 {
     QStringList tried;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (toolbarShown(run))
-            return QString();
-        // Looked up each time, and waited for: on a busy machine a window
-        // mapped again a moment ago may not be on the screen yet, and a
-        // search that found nothing moved the pointer to the screen's corner.
+        // Also when the toolbar is up: the window comes to the front (the
+        // other program's may lie over it) and the movement starts the
+        // toolbar's time again. The window is looked up each time, and
+        // waited for: on a busy machine a window mapped again a moment ago
+        // may not be on the screen yet, and a search that found nothing moved
+        // the pointer to the screen's corner.
         const QString meeting = run.waitForWindow("Vymora - Meeting", 15000);
         const QRect g = meeting.isEmpty() ? QRect() : signinroad::windowGeometry(meeting);
         if (!g.isValid()) {
