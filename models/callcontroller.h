@@ -2,11 +2,10 @@
 
 #include <QList>
 #include <QNetworkAccessManager>
-
-#include <memory>
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 #include "engine/kxmetatypes.h"

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QNetworkAccessManager>
-
-#include <memory>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 #include "engine/kxmetatypes.h"
