@@ -14,6 +14,7 @@
 #include "models/callcontroller.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
+#include "models/meetingmodel.h"
 #include "models/mirelchatbridge.h"
 #include "platform/openglstart.h"
 #include "views/chat/chatdlg.h"
@@ -46,9 +47,13 @@ CLoginDlg *CProgramRoot::signInWindow()
     // deferred start-up has made the adapter.
     m_pLogin = models::CLoginManager::getInstance();
     m_pCall = models::CCallController::createInstance(m_pLogin);
+    // The meeting model hears the engine's in-call events for the in-call,
+    // sharing and whiteboard windows; it too is connected once the adapter exists.
+    m_pMeeting = new models::CMeetingModel(models::CKXSdkManager::m_pInstance, this);
     // The coordinator makes the main windows from the models it is handed here;
     // it is connected in coordinator().
-    m_pCoordinator = CMainDlgManager::createInstance(m_pLogin, m_pCall, models::CKXSdkManager::m_pInstance);
+    m_pCoordinator =
+        CMainDlgManager::createInstance(m_pLogin, m_pCall, m_pMeeting, models::CKXSdkManager::m_pInstance);
     m_pLoginDlg = CMainDlgManager::getLoginDlg();
     connect(m_pLoginDlg, &CLoginDlg::sigDeferredStartup, this, &CProgramRoot::runDeferredStartup);
     connect(m_pLoginDlg, &CLoginDlg::sigShownAgain, this, &CProgramRoot::onSignInWindowShownAgain);
@@ -102,16 +107,17 @@ void CProgramRoot::runDeferredStartup()
     // The engine adapter and its log settings, through the sign-in model.
     m_pLogin->initKXSdkManagerInstance();
     m_pLoginDlg->showCurrentProgress();
-    // The call model hears the engine from now on; the coordinator then
-    // initialises the engine through the sign-in model.
+    // The call and meeting models hear the engine from now on; the
+    // coordinator then initialises the engine through the sign-in model.
     m_pCall->connectAdapter();
+    m_pMeeting->connectAdapter();
     coordinator()->initialize(m_pCall);
     models::CELoginManager::initialize(m_pLogin);
     // The chat window sends and listens through one messaging bridge; the
     // in-call windows reach it through their chat page.
     if (!m_pChatBridge)
         m_pChatBridge = new models::CMirelChatBridge(models::CELoginManager::getInstance(), this);
-    views::CChatDlg::getInstance()->initConnect(m_pChatBridge, m_pCall, m_pLogin,
+    views::CChatDlg::getInstance()->initConnect(m_pChatBridge, m_pCall, m_pLogin, m_pMeeting,
                                                 models::CKXSdkManager::m_pInstance);
     // The call model asks for meeting passwords and closes dialogs by signals;
     // the panels' prompt answers.

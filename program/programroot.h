@@ -8,6 +8,7 @@ class CSingleApplication;
 namespace models {
 class CCallController;
 class CLoginManager;
+class CMeetingModel;
 class CMirelChatBridge;
 } // namespace models
 namespace views {
@@ -61,6 +62,7 @@ private:
     bool m_bCoordinatorConnected = false;
     // Made in the deferred start-up, once the engine adapter exists.
     models::CCallController *m_pCall = nullptr;
+    models::CMeetingModel *m_pMeeting = nullptr;
     views::CMeetingPasswordPrompt *m_pPasswordPrompt = nullptr;
     models::CMirelChatBridge *m_pChatBridge = nullptr;
 };

@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "chatbench.h"
+#include "meetingfortests.h"
 #include "models/callcontroller.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
@@ -59,7 +60,8 @@ int main(int argc, char **argv)
     QObject::connect(elm, &CELoginManager::signaleventMessageReciveData, [&] { slot.start(); });
     CChatDlg *chat = CChatDlg::getInstance();
     chat->initConnect(new kx_app::models::CMirelChatBridge(elm, qApp), CCallController::getInstance(),
-                      CLoginManager::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+                      CLoginManager::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     QObject::connect(elm, &CELoginManager::signaleventMessageReciveData,
                      [&] { perMessage << slot.nsecsElapsed() / 1e6; });
 

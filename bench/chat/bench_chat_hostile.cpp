@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "chatbench.h"
+#include "meetingfortests.h"
 #include "models/callcontroller.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
@@ -167,7 +168,7 @@ int main(int argc, char **argv)
     CELoginManager *elm = chatbench::signInForChat();
     CChatDlg *chat = CChatDlg::getInstance();
     chat->initConnect(new CMirelChatBridge(elm, qApp), CCallController::getInstance(), CLoginManager::getInstance(),
-                      CKXSdkManager::m_pInstance);
+                      vymtest::meetingModel(), CKXSdkManager::m_pInstance);
     if (!chatbench::joinChat(elm, port, kGroup)) {
         std::fprintf(stderr, "not joined\n");
         return 1;

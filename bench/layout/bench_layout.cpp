@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "meetingfortests.h"
 #include "bench/layout/xcb_roundtrips.h"
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
@@ -84,7 +85,7 @@ void run(double seconds)
     const QRect g(0, 0, 1604, 942);
     window.setGeometry(g);
     auto *m = new CLayoutPeopleSettingDlg(&window, kx_app::models::CCallController::getInstance(),
-                                          kx_app::models::CLoginManager::getInstance(),
+                                          kx_app::models::CLoginManager::getInstance(), vymtest::meetingModel(),
                                           kx_app::models::CKXSdkManager::m_pInstance);
     m->setParentTitleBarHeight(40);
     m->onParentResized(g);

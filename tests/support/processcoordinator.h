@@ -6,6 +6,7 @@
 
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "meetingfortests.h"
 #include "signinmodel.h"
 #include "views/main/maindlgmanager.h"
 
@@ -16,6 +17,7 @@ inline kx_app::views::CMainDlgManager *processCoordinator()
     // The call model as the program's own lookups get it: connected to the
     // engine adapter when the test has made one.
     return kx_app::views::CMainDlgManager::createInstance(signInModel(), kx_app::models::CCallController::getInstance(),
+                                                          vymtest::meetingModel(),
                                                           kx_app::models::CKXSdkManager::m_pInstance);
 }
 

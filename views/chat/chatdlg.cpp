@@ -19,6 +19,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "models/meetingmodel.h"
 #include "models/mirelchatbridge.h"
 #include "views/chat/chattipswidget.h"
 #include "views/chat/emoji/chatemoji.h"
@@ -32,9 +33,8 @@
 namespace kx_app {
 namespace views {
 
-using models::CMirelChatBridge;
-using models::CKXSdkManager;
 using models::CLoginManager;
+using models::CMirelChatBridge;
 using namespace em::engine;
 
 bool CChatDlg::m_bInlayout = false;
@@ -305,7 +305,7 @@ void CChatDlg::initUI()
 }
 
 void CChatDlg::initConnect(CMirelChatBridge *bridge, models::CCallController *call, CLoginManager *login,
-                           const models::CKXSdkManagerRef &engine)
+                           models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine)
 {
     qInfo() << "connected:" << m_bConnected;
     if (m_bConnected || !bridge)
@@ -330,8 +330,8 @@ void CChatDlg::initConnect(CMirelChatBridge *bridge, models::CCallController *ca
     connect(e, &CMirelChatBridge::signaleventNotifyChatInfo, this, &CChatDlg::sloteventNotifyChatInfo);
     connect(e, &CMirelChatBridge::signaleventGroupMemberNameUpdated, this,
             &CChatDlg::sloteventGroupMemberNameUpdated);
-    if (CKXSdkManager *kx = engine)
-        connect(kx, &CKXSdkManager::eventInConfChatOptions, this, &CChatDlg::sloteventInConfChatOptions);
+    if (meeting)
+        connect(meeting, &models::CMeetingModel::sigChatOptions, this, &CChatDlg::sloteventInConfChatOptions);
 }
 
 QWidget *CChatDlg::child(const char *objectName) const

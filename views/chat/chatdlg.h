@@ -27,6 +27,7 @@ class CClickedLabel;
 namespace models {
 class CCallController;
 class CLoginManager;
+class CMeetingModel;
 class CMirelChatBridge;
 }
 namespace views {
@@ -51,14 +52,15 @@ public:
     // Connects the window to its messaging bridge (sending, reading and the
     // chat events all go through it), to the call model (whether the user
     // hosts the meeting), to the sign-in model (how the user signed in and
-    // whether chat is allowed) and to the video engine adapter its maker
+    // whether chat is allowed), to the meeting model (who may chat with whom
+    // in the meeting) and to the video engine adapter its maker
     // holds (the reference follows the adapter as it is created and released,
     // so the maker's reference must outlive the window); later calls, and a
     // call without a bridge, do nothing. Until then the window counts as not
     // joined, the user as neither host nor signed in with an account, and what
     // it asks of the engine reaches the adapter's refusing stand-in.
     void initConnect(models::CMirelChatBridge *bridge, models::CCallController *call, models::CLoginManager *login,
-                     const models::CKXSdkManagerRef &engine);
+                     models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine);
     bool isConnected() const { return m_bConnected; }
 
     void setInlayoutButtonEnabled(bool enabled);

@@ -20,6 +20,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "models/meetingmodel.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/incallrules.h"
 #include "views/incall/layout/incalllayoutmanager.h"
@@ -37,8 +38,8 @@
 namespace kx_app::views {
 
 using models::CCallController;
-using models::CKXSdkManager;
 using models::CLoginManager;
+using models::CMeetingModel;
 namespace enums = models::enums;
 
 namespace {
@@ -57,9 +58,9 @@ QPushButton *makeWindowButton(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLayoutBackgroundDlg::CLayoutBackgroundDlg(CCallController *call, CLoginManager *login,
+CLayoutBackgroundDlg::CLayoutBackgroundDlg(CCallController *call, CLoginManager *login, CMeetingModel *meeting,
                                            const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleDlg(parent), m_pCall(call), m_pLogin(login), m_engine(engine)
+    : CBaseScaleDlg(parent), m_pCall(call), m_pLogin(login), m_pMeeting(meeting), m_engine(engine)
 {
     buildUi();
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -187,7 +188,7 @@ void CLayoutBackgroundDlg::initWidgets()
     else if (m_renderMode == 1)
         m_engine->enableBGRA32VideoRender();
 
-    m_pLayoutManager = createInCallLayoutManager(m_renderMode, this, m_pCall, m_pLogin, m_engine);
+    m_pLayoutManager = createInCallLayoutManager(m_renderMode, this, m_pCall, m_pLogin, m_pMeeting, m_engine);
     if (!m_pLayoutManager->isChildOfWindow())
         m_pLayoutManager->widget()->setParent(this, Qt::Tool | Qt::FramelessWindowHint);
     m_pLayoutManager->setParentRightMargin(0);
@@ -223,10 +224,8 @@ void CLayoutBackgroundDlg::initConnections()
     connect(call, &CCallController::sigJoinConferenceIndication, this,
             &CLayoutBackgroundDlg::slotOnJoinConferenceIndication);
     connect(call, &CCallController::sigWaitQueue, this, &CLayoutBackgroundDlg::slotOnWaitQueue);
-    if (CKXSdkManager *sdk = m_engine) {
-        connect(sdk, &CKXSdkManager::eventConferenceInfo, this, &CLayoutBackgroundDlg::slotConferenceInfo);
-        connect(sdk, &CKXSdkManager::eventPeerImageUrl, this, &CLayoutBackgroundDlg::slotPeerImageUrl);
-    }
+    connect(m_pMeeting, &CMeetingModel::sigConferenceInfo, this, &CLayoutBackgroundDlg::slotConferenceInfo);
+    connect(m_pMeeting, &CMeetingModel::sigPeerImageUrl, this, &CLayoutBackgroundDlg::slotPeerImageUrl);
     connect(m_pBtnMin, &QPushButton::clicked, this, &CLayoutBackgroundDlg::slotOnWinMin);
     connect(m_pBtnMax, &QPushButton::clicked, this, &CLayoutBackgroundDlg::slotOnWinMax);
     connect(m_pBtnRestore, &QPushButton::clicked, this, &CLayoutBackgroundDlg::slotOnWinRestore);

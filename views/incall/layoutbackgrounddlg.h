@@ -20,6 +20,7 @@ namespace kx_app::models {
 class CCallController;
 class CKXSdkManagerRef;
 class CLoginManager;
+class CMeetingModel;
 }
 
 namespace kx_app::views {
@@ -44,9 +45,10 @@ class CLayoutBackgroundDlg : public CBaseScaleDlg
 public:
     // call: the call model the window follows; login: the sign-in model whose
     // status decides whether an incoming call is shown, and which the layout
-    // manager's toolbar reads; engine: the engine adapter it and its layout
-    // manager talk to. All handed in by its maker.
-    CLayoutBackgroundDlg(models::CCallController *call, models::CLoginManager *login,
+    // manager's toolbar reads; meeting: the meeting model it and its layout
+    // manager follow; engine: the engine adapter they talk to. All handed in
+    // by its maker.
+    CLayoutBackgroundDlg(models::CCallController *call, models::CLoginManager *login, models::CMeetingModel *meeting,
                          const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CLayoutBackgroundDlg() override;
 
@@ -123,6 +125,7 @@ protected:
 private:
     models::CCallController *m_pCall = nullptr;
     models::CLoginManager *m_pLogin = nullptr;
+    models::CMeetingModel *m_pMeeting = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     void buildUi();
     void retranslateUi();

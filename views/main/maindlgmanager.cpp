@@ -104,12 +104,13 @@ CMainDlgManager *s_instance = nullptr;
 }
 
 CMainDlgManager *CMainDlgManager::createInstance(models::CLoginManager *login, models::CCallController *call,
-                                                 const models::CKXSdkManagerRef &engine)
+                                                 models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine)
 {
     // Never destroyed: the process ends through exitApp.
     if (!s_instance) {
         s_instance = new CMainDlgManager(login, engine);
         s_instance->m_pWindowsCall = call;
+        s_instance->m_pWindowsMeeting = meeting;
     }
     return s_instance;
 }
@@ -161,7 +162,8 @@ CLayoutBackgroundDlg *CMainDlgManager::getLayoutBackgroundDlg()
     static CLayoutBackgroundDlg *dlg = [] {
         CMainDlgManager *coordinator = getInstance();
         Q_ASSERT_X(coordinator, "getLayoutBackgroundDlg", "the process's coordinator is made first");
-        return new CLayoutBackgroundDlg(coordinator->m_pWindowsCall, coordinator->m_pLogin, coordinator->m_engine);
+        return new CLayoutBackgroundDlg(coordinator->m_pWindowsCall, coordinator->m_pLogin,
+                                        coordinator->m_pWindowsMeeting, coordinator->m_engine);
     }();
     return dlg;
 }

@@ -21,6 +21,7 @@ class CCallController;
 class CKXSdkManager;
 class CKXSdkManagerRef;
 class CLoginManager;
+class CMeetingModel;
 } // namespace kx_app::models
 
 namespace kx_app::views {
@@ -51,7 +52,7 @@ public:
     // The process's coordinator, made by the first call with the models its
     // maker (the composition root) holds; later calls return it as it is.
     static CMainDlgManager *createInstance(models::CLoginManager *login, models::CCallController *call,
-                                           const models::CKXSdkManagerRef &engine);
+                                           models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine);
     // The process's coordinator once createInstance made it, else null.
     static CMainDlgManager *getInstance();
     // The process's main windows, made on first use from the models the
@@ -143,6 +144,8 @@ private:
     // The call model the process's own windows are made with (set for the
     // process's coordinator only; the services get theirs at initialize).
     models::CCallController *m_pWindowsCall = nullptr;
+    // The meeting model the process's in-call window is made with (likewise).
+    models::CMeetingModel *m_pWindowsMeeting = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     // What the home window and the display-name prompt ask of the models.
     std::unique_ptr<CProgramHomeActions> m_pHomeActions;

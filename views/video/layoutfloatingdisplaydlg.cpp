@@ -10,6 +10,7 @@
 #include "app/windowtitles.h"
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
+#include "models/meetingmodel.h"
 #include "views/video/layoutopenglrenderdlg.h"
 #include "views/video/layoutqimagerenderdlg.h"
 
@@ -25,7 +26,8 @@ const char *kStyleSheet = ":/resources/qss/layout-floating-display-dlg.qss";
 
 } // namespace
 
-CLayoutFloatingDisplayDlg::CLayoutFloatingDisplayDlg(const models::CKXSdkManagerRef &engine, QWidget *parent,
+CLayoutFloatingDisplayDlg::CLayoutFloatingDisplayDlg(models::CMeetingModel *meeting,
+                                                     const models::CKXSdkManagerRef &engine, QWidget *parent,
                                                      int renderMode)
     : CBaseScaleDlg(parent), m_engine(engine)
 {
@@ -61,8 +63,8 @@ CLayoutFloatingDisplayDlg::CLayoutFloatingDisplayDlg(const models::CKXSdkManager
     connect(m_pBtnPreviousPage, &QPushButton::clicked, this, &CLayoutFloatingDisplayDlg::slotBtnPreviousPage);
     connect(m_pBtnNextPage, &QPushButton::clicked, this, &CLayoutFloatingDisplayDlg::slotBtnNextPage);
     connect(m_pBtnMin, &QPushButton::clicked, this, &CLayoutFloatingDisplayDlg::slotOnHideWin);
-    if (models::CKXSdkManager *sdk = m_engine)
-        connect(sdk, &models::CKXSdkManager::eventPageInfo, this, &CLayoutFloatingDisplayDlg::slotOnPageInfo);
+    if (meeting)
+        connect(meeting, &models::CMeetingModel::sigPageInfo, this, &CLayoutFloatingDisplayDlg::slotOnPageInfo);
     redrawCells();
 }
 

@@ -13,6 +13,11 @@ class QMouseEvent;
 class QPushButton;
 class QVBoxLayout;
 
+namespace kx_app::models
+{
+class CMeetingModel;
+}
+
 namespace kx_app::views {
 
 class CLayoutSelfRenderDlg;
@@ -26,10 +31,11 @@ class CLayoutFloatingDisplayDlg : public CBaseScaleDlg
     Q_OBJECT
 public:
     // renderMode below 0 reads the deployment setting; 2 is OpenGL, else image.
-    // engine: the adapter whose page information the strip shows and whose pages
-    // its buttons turn, as the layout manager holds it.
-    explicit CLayoutFloatingDisplayDlg(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr,
-                                       int renderMode = -1);
+    // meeting: the meeting model whose page information the strip shows (none:
+    // the strip shows no pages); engine: the adapter whose pages its buttons
+    // turn. Both as the layout manager holds them.
+    CLayoutFloatingDisplayDlg(models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine,
+                              QWidget *parent = nullptr, int renderMode = -1);
     ~CLayoutFloatingDisplayDlg() override;
 
     void onReceiveImage(int index, QImage image);

@@ -3,6 +3,7 @@
 #include "app/linguist.h"
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "views/common/layouttoolbarbutton.h"
 #include "views/common/seethroughshape.h"
 #include "views/panels/menus/menuaudiowidget.h"
@@ -26,7 +27,7 @@ namespace kx_app {
 namespace views {
 
 using models::CCallController;
-using models::CKXSdkManager;
+using models::CMeetingModel;
 
 namespace {
 QString img(const char *folder, const char *name)
@@ -35,9 +36,9 @@ QString img(const char *folder, const char *name)
 }
 } // namespace
 
-WhiteBoardTopWidget::WhiteBoardTopWidget(CCallController *call, const models::CKXSdkManagerRef &engine,
-                                         QWidget *parent)
-    : CBaseScaleWgt(parent), m_pCall(call), m_engine(engine), m_popups(this, engine)
+WhiteBoardTopWidget::WhiteBoardTopWidget(CCallController *call, models::CMeetingModel *meeting,
+                                         const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pCall(call), m_pMeeting(meeting), m_engine(engine), m_popups(this, engine)
 {
     setParent(nullptr);
     setupForm();
@@ -140,11 +141,10 @@ void WhiteBoardTopWidget::initWidget()
     connect(m_pBtnVolume, &CLayoutToolBarButton::clicked, this, &WhiteBoardTopWidget::slotOnBtnVolumClicked);
     connect(m_shareBtnView, &Button_share_wb::mySignal, this, &WhiteBoardTopWidget::slotEntershareBtn);
 
-    CKXSdkManager *sdk = m_engine.operator->();
-    connect(sdk, &CKXSdkManager::eventVolume, this, &WhiteBoardTopWidget::slotVolume);
-    connect(sdk, &CKXSdkManager::eventParticipant, this, &WhiteBoardTopWidget::slotOnParticipant);
-    connect(sdk, &CKXSdkManager::eventParticipantHold, this, &WhiteBoardTopWidget::slotOnParticipantHold);
-    connect(sdk, &CKXSdkManager::eventMicMutedShow, this, &WhiteBoardTopWidget::slotOnMicMutedShow);
+    connect(m_pMeeting, &CMeetingModel::sigVolume, this, &WhiteBoardTopWidget::slotVolume);
+    connect(m_pMeeting, &CMeetingModel::sigParticipants, this, &WhiteBoardTopWidget::slotOnParticipant);
+    connect(m_pMeeting, &CMeetingModel::sigParticipantsOnHold, this, &WhiteBoardTopWidget::slotOnParticipantHold);
+    connect(m_pMeeting, &CMeetingModel::sigMicMuted, this, &WhiteBoardTopWidget::slotOnMicMutedShow);
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &WhiteBoardTopWidget::slotOnLanguageChanged);
 }

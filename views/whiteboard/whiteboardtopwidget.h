@@ -16,6 +16,7 @@ class QToolButton;
 namespace kx_app {
 namespace models {
 class CCallController;
+class CMeetingModel;
 }
 namespace views {
 
@@ -25,10 +26,11 @@ class WhiteBoardTopWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // call: the call model whose microphone, camera and counts the bar shows; engine: the
-    // adapter the bar and its popups call. Both as the whiteboard window holds them.
-    WhiteBoardTopWidget(models::CCallController *call, const models::CKXSdkManagerRef &engine,
-                        QWidget *parent = nullptr);
+    // call: the call model whose microphone, camera and counts the bar shows; meeting:
+    // the meeting model whose reports tell the bar to show them again; engine: the
+    // adapter the bar and its popups call. All as the whiteboard window holds them.
+    WhiteBoardTopWidget(models::CCallController *call, models::CMeetingModel *meeting,
+                        const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~WhiteBoardTopWidget() override;
 
     void muteAudio();
@@ -111,6 +113,7 @@ private:
     QFrame *line = nullptr;
     QToolButton *m_pBtnShowPic = nullptr;
     models::CCallController *m_pCall = nullptr;
+    models::CMeetingModel *m_pMeeting = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     // The microphone/speaker menu, the camera menu and the volume popup while open.
     CShareBarPopups m_popups;

@@ -19,6 +19,7 @@
 #include <iostream>
 #include <string>
 
+#include "meetingfortests.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/eloginmanager.h"
@@ -115,7 +116,7 @@ int main(int argc, char **argv)
     CELoginManager::initialize(kx_app::models::CLoginManager::getInstance());
     CChatDlg *chat = CChatDlg::getInstance();
     chat->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), &app),
-                      CCallController::getInstance(), CLoginManager::getInstance(),
+                      CCallController::getInstance(), CLoginManager::getInstance(), vymtest::meetingModel(),
                       kx_app::models::CKXSdkManager::m_pInstance);
     CELoginManager *elm = CELoginManager::getInstance();
     QObject::connect(elm, &CELoginManager::signaleventJoinConversationSucceed, &app, [elm, chat] {

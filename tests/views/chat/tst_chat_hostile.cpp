@@ -22,6 +22,7 @@
 #include "models/loginmanager.h"
 #include "models/mirelchatbridge.h"
 #include "models/mirelmanager.h"
+#include "meetingfortests.h"
 #include "testsupport.h"
 #include "views/chat/bubble/messagearrowwidget.h"
 #include "views/chat/chatdlg.h"
@@ -81,7 +82,7 @@ void TstChatHostile::initTestCase()
     CELoginManager::initialize(CLoginManager::getInstance());
     CELoginManager *elm = CELoginManager::getInstance();
     chat()->initConnect(new CMirelChatBridge(elm, qApp), CCallController::getInstance(), CLoginManager::getInstance(),
-                        CKXSdkManager::m_pInstance);
+                        vymtest::meetingModel(), CKXSdkManager::m_pInstance);
     elm->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), kGroup));
     QTRY_VERIFY_WITH_TIMEOUT(elm->m_eConnectFlag, 20000);
 }

@@ -24,6 +24,7 @@
 #include "models/loginmanager.h"
 #include "models/mirelchatbridge.h"
 #include "models/mirelmanager.h"
+#include "meetingfortests.h"
 #include "testsupport.h"
 #include "views/chat/bubble/messagearrowwidget.h"
 #include "views/chat/chatdlg.h"
@@ -121,7 +122,8 @@ void TstChatDlg::initTestCase()
     chattest::signInForChat();
     CELoginManager::initialize(kx_app::models::CLoginManager::getInstance());
     chat()->initConnect(new kx_app::models::CMirelChatBridge(elm(), qApp), CCallController::getInstance(),
-                        CLoginManager::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+                        CLoginManager::getInstance(), vymtest::meetingModel(),
+                        kx_app::models::CKXSdkManager::m_pInstance);
     QSignalSpy button(chat(), &CChatDlg::signal_setChatButtonVisible);
     QSignalSpy unread(chat(), &CChatDlg::signal_unreadMessageInfo);
     QSignalSpy hot(chat(), &CChatDlg::signal_hotMessageInfo);

@@ -18,6 +18,7 @@
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "incallchat.h"
+#include "meetingfortests.h"
 #include "testsupport.h"
 #include "views/incall/layoutbackgrounddlg.h"
 
@@ -94,7 +95,7 @@ class ScaledWindow : public kx_app::views::CLayoutBackgroundDlg
 public:
     // Handed the call model, the sign-in model and the engine adapter as the window coordinator hands them.
     explicit ScaledWindow(double scale)
-        : CLayoutBackgroundDlg(cc(), lm(), kx_app::models::CKXSdkManager::m_pInstance),
+        : CLayoutBackgroundDlg(cc(), lm(), vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance),
           m_avail(0, 0, int(1600 * scale), int(900 * scale))
     {
     }

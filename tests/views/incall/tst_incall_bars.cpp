@@ -10,6 +10,7 @@
 #include "incallchat.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "meetingfortests.h"
 #include "testsupport.h"
 #include "views/chat/chatdlg.h"
 #include "views/common/seethroughshape.h"
@@ -169,7 +170,7 @@ void TstInCallBars::qualityLevels()
 {
     QFETCH(double, rating);
     QFETCH(int, level);
-    CLayoutTitlebarDlg bar(kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutTitlebarDlg bar(vymtest::meetingModel());
     bar.slotOnNetworkQuality(float(rating));
     QCOMPARE(bar.qualityLevel(), level);
     QVERIFY(bar.networkQualityButton()->styleSheet().contains(
@@ -178,7 +179,7 @@ void TstInCallBars::qualityLevels()
 
 void TstInCallBars::qualitySameRatingOnce()
 {
-    CLayoutTitlebarDlg bar(kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutTitlebarDlg bar(vymtest::meetingModel());
     bar.setNetworkQuality(3);
     bar.networkQualityButton()->setStyleSheet("marker");
     bar.setNetworkQuality(3);
@@ -192,7 +193,7 @@ void TstInCallBars::qualitySameRatingOnce()
 
 void TstInCallBars::conferenceButtonFollowsInfo()
 {
-    CLayoutTitlebarDlg bar(kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutTitlebarDlg bar(vymtest::meetingModel());
     QVERIFY(!bar.isConferenceButtonVisible());
     kx::engine::KXConferenceInfo info;
     info.confName = "Demo";
@@ -211,7 +212,7 @@ void TstInCallBars::conferenceButtonFollowsInfo()
 
 void TstInCallBars::fullScreenButtonsSwap()
 {
-    CLayoutTitlebarDlg bar(kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutTitlebarDlg bar(vymtest::meetingModel());
     QVERIFY(bar.isFullScreenButtonShown());
     QVERIFY(!bar.isFullScreenExitButtonShown());
     QSignalSpy in(&bar, &CLayoutTitlebarDlg::signal_WinFullScreen);
@@ -233,7 +234,7 @@ void TstInCallBars::fullScreenButtonsSwap()
 
 void TstInCallBars::conferenceSignalCarriesGlobalPos()
 {
-    CLayoutTitlebarDlg bar(kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutTitlebarDlg bar(vymtest::meetingModel());
     bar.applyScale(1.0);
     bar.conferenceButton()->show();
     bar.show();
@@ -245,7 +246,7 @@ void TstInCallBars::conferenceSignalCarriesGlobalPos()
 
 void TstInCallBars::screenChangeHidesTitlebar()
 {
-    CLayoutTitlebarDlg bar(kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutTitlebarDlg bar(vymtest::meetingModel());
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     bar.onScreenChanged();
@@ -348,7 +349,7 @@ void TstInCallBars::chineseTexts()
     strip.setRecordingVisible(true);
     strip.setSpeakerName("Ann");
     CLayoutToolbarDlg bar(kx_app::models::CCallController::getInstance(), kx_app::models::CLoginManager::getInstance(),
-                          kx_app::models::CKXSdkManager::m_pInstance);
+                          vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance);
     emit kx_app::models::CLinguist::getInstance()->sigLanguageChanged();
     QCOMPARE(strip.findChild<QLabel *>("m_pLblRecordText")->text(), QStringLiteral("录制中"));
     QCOMPARE(strip.speakerLine(), QStringLiteral("Ann 正在发言"));

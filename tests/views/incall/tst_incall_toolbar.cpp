@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "incallfixture.h"
+#include "meetingfortests.h"
 #include "views/chat/chatdlg.h"
 #include "views/common/alertdlg.h"
 #include "views/common/layouttoolbarbutton.h"
@@ -104,7 +105,8 @@ void TstInCallToolbar::cleanupTestCase()
 
 void TstInCallToolbar::init()
 {
-    m_bar = new CLayoutToolbarDlg(cc(), lm(), kx_app::models::CKXSdkManager::m_pInstance, nullptr);
+    m_bar = new CLayoutToolbarDlg(cc(), lm(), vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance,
+                                  nullptr);
     m_bar->applyScale(1.0);
     m_bar->resize(1233, 64);
     m_bar->move(100, 500);

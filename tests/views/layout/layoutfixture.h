@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include "meetingfortests.h"
 #include "tests/views/incall/incallfixture.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
@@ -26,7 +27,8 @@ struct Host {
         window.setStyleSheet(QStringLiteral("background-color: #1c1e20;"));
         const QRect g(pos, area + QSize(4, 42));
         window.setGeometry(g);
-        manager = new CLayoutPeopleSettingDlg(&window, cc(), lm(), kx_app::models::CKXSdkManager::m_pInstance);
+        manager = new CLayoutPeopleSettingDlg(&window, cc(), lm(), vymtest::meetingModel(),
+                                              kx_app::models::CKXSdkManager::m_pInstance);
         manager->updateScale(scale);
         manager->setParentTitleBarHeight(40);
         manager->onParentResized(g);

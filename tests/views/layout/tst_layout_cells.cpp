@@ -9,6 +9,7 @@
 #include "engine/kxsdkmanager.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
+#include "meetingfortests.h"
 #include "testsupport.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcellcoverdlg.h"
@@ -269,7 +270,7 @@ void TstLayoutCells::stoppedCameraShowsItsFace()
 
 void TstLayoutCells::stripHeight()
 {
-    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(),
+    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
                                   kx_app::models::CKXSdkManager::m_pInstance);
     strip.applyScale(1.0);
     strip.setFixedHeight(300);
@@ -327,7 +328,7 @@ void TstLayoutCells::stripFitsItsRoom()
     QFETCH(int, cellHeight);
     QFETCH(int, cellWidth);
     QFETCH(int, width);
-    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(),
+    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
                                   kx_app::models::CKXSdkManager::m_pInstance);
     strip.show();
     strip.applyScale(scale); // the screen's scale may differ: the test fixes it
@@ -386,7 +387,7 @@ void TstLayoutCells::stripPageControls()
     QFETCH(bool, label);
     QFETCH(bool, previous);
     QFETCH(bool, next);
-    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(),
+    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
                                   kx_app::models::CKXSdkManager::m_pInstance);
     if (mode >= 0)
         strip.setLayoutMode(mode);
@@ -402,7 +403,7 @@ void TstLayoutCells::stripPageControls()
 
 void TstLayoutCells::stripMinimiseSticks()
 {
-    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(),
+    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
                                   kx_app::models::CKXSdkManager::m_pInstance);
     QSignalSpy hidden(&strip, &CLayoutFloatingCellsDlg::sigWinHide);
     strip.show();

@@ -10,6 +10,7 @@
 
 #include "engine/kxsdkmanager.h"
 #include "incallchat.h"
+#include "meetingfortests.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "views/video/layoutgeometry.h"
@@ -81,7 +82,7 @@ void TstLayoutRedraw::initTestCase()
     const QRect g(0, 0, 1604, 942);
     m_window->setGeometry(g);
     m_manager = new CLayoutPeopleSettingDlg(m_window, kx_app::models::CCallController::getInstance(),
-                                            kx_app::models::CLoginManager::getInstance(),
+                                            kx_app::models::CLoginManager::getInstance(), vymtest::meetingModel(),
                                             kx_app::models::CKXSdkManager::m_pInstance);
     m_manager->setParentTitleBarHeight(40);
     m_manager->onParentResized(g);

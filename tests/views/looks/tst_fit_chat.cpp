@@ -9,6 +9,7 @@
 #include "../../models/chatfixture.h"
 #include "../../models/modelsfixture.h"
 #include "fitharness.h"
+#include "meetingfortests.h"
 #include "models/callcontroller.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
@@ -82,7 +83,7 @@ private slots:
         chattest::signInForChat();
         CELoginManager::initialize(kx_app::models::CLoginManager::getInstance());
         chat()->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), qApp),
-                            CCallController::getInstance(), CLoginManager::getInstance(),
+                            CCallController::getInstance(), CLoginManager::getInstance(), vymtest::meetingModel(),
                             kx_app::models::CKXSdkManager::m_pInstance);
         CELoginManager::getInstance()->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), kGroup));
         QTRY_VERIFY_WITH_TIMEOUT(CELoginManager::getInstance()->m_eConnectFlag, 20000);

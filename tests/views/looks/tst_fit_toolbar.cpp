@@ -6,6 +6,7 @@
 
 #include "../incall/incallfixture.h"
 #include "fitharness.h"
+#include "meetingfortests.h"
 #include "views/incall/annotation/layoutdrawingtoolbardlg.h"
 #include "views/common/layouttoolbarbutton.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
@@ -27,7 +28,8 @@ std::vector<WindowCase> cases()
 {
     std::vector<WindowCase> c;
     WindowCase bar{"toolbar_customer", [](double s) {
-                       auto *w = new CLayoutToolbarDlg(incalltest::cc(), incalltest::lm(), kx_app::models::CKXSdkManager::m_pInstance);
+                       auto *w = new CLayoutToolbarDlg(incalltest::cc(), incalltest::lm(), vymtest::meetingModel(),
+                                                       kx_app::models::CKXSdkManager::m_pInstance);
                        w->applyScale(s);
                        w->resize(int(1233 * s), w->height());
                        w->show();
@@ -41,7 +43,8 @@ std::vector<WindowCase> cases()
                    }}};
     c.push_back(bar);
     c.push_back({"drawing_bar", [](double s) {
-                     auto *b = new CLayoutToolbarDlg(incalltest::cc(), incalltest::lm(), kx_app::models::CKXSdkManager::m_pInstance);
+                     auto *b = new CLayoutToolbarDlg(incalltest::cc(), incalltest::lm(), vymtest::meetingModel(),
+                                                     kx_app::models::CKXSdkManager::m_pInstance);
                      b->applyScale(s);
                      b->resize(int(1233 * s), b->height());
                      b->show();

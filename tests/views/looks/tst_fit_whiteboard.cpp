@@ -8,6 +8,7 @@
 
 #include "../whiteboard/wbfixture.h"
 #include "fitharness.h"
+#include "meetingfortests.h"
 #include "models/callcontroller.h"
 #include "views/share/annotation/paintlistwidget.h"
 #include "views/whiteboard/native/whiteboardinteractivewidget.h"
@@ -22,7 +23,8 @@ namespace {
 struct ScaledBoard : WhiteBoardDlg
 {
     ScaledBoard()
-        : WhiteBoardDlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance)
+        : WhiteBoardDlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                        kx_app::models::CKXSdkManager::m_pInstance)
     {
     }
     void force(double s)

@@ -5,6 +5,7 @@
 // inside the layout or in its own window, and everything closed at call end.
 #include <QtTest>
 
+#include "meetingfortests.h"
 #include "models/screenthread.h"
 #include "tests/support/testsupport.h"
 #include "tests/views/incall/incallfixture.h"
@@ -58,7 +59,7 @@ void TstRenderContent::initTestCase()
     WhiteBoardDlg::setBoardFactory([](bool) { return new layouttest::StubBoard; });
     QVERIFY(startEngineSignedIn());
     m_window.setGeometry(0, 0, 1284, 762);
-    m_manager = new CClientInCallLayoutManager(&m_window, incalltest::cc(), incalltest::lm(),
+    m_manager = new CClientInCallLayoutManager(&m_window, incalltest::cc(), incalltest::lm(), vymtest::meetingModel(),
                                                kx_app::models::CKXSdkManager::m_pInstance);
     m_manager->setParentTitleBarHeight(40);
     m_manager->setGeometry(2, 40, 1280, 720);

@@ -11,6 +11,7 @@
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "meetingfortests.h"
 #include "testsupport.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
@@ -33,11 +34,11 @@ CCallController *cc() { return CCallController::getInstance(); }
 // The program's services with the render mode of the run.
 struct ModeServices : clientlayout::CClientLayoutServices
 {
-    std::unique_ptr<clientlayout::CClientLayoutServices> program =
-        clientlayout::makeProgramClientLayoutServices(cc(), lm(), kx_app::models::CKXSdkManager::m_pInstance);
+    std::unique_ptr<clientlayout::CClientLayoutServices> program = clientlayout::makeProgramClientLayoutServices(
+            cc(), lm(), vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance);
     clientlayout::CClientLayoutServices *d = program.get();
     int mode = 1;
-    QObject *sdkManager() override { return d->sdkManager(); }
+    kx_app::models::CMeetingModel *meeting() override { return d->meeting(); }
     kx_app::models::CCallController *callModel() const override { return d->callModel(); }
     kx_app::models::CLoginManager *signInModel() const override { return d->signInModel(); }
     QObject *callController() override { return d->callController(); }

@@ -7,6 +7,7 @@
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "managerfakes.h"
+#include "meetingfortests.h"
 #include "renderfixture.h"
 #include "testsupport.h"
 #include "tests/views/incall/sidewindowcases.h"
@@ -301,9 +302,9 @@ void TestRenderManagerWindows::bannerOverLayoutWhiteboard()
 {
     WhiteBoardDlg::setBoardFactory([](bool) { return new layouttest::StubBoard; });
     // The content windows the in-call window hands to the manager (deleted with it).
-    m_dlg->setContentWindows(
-        new CContentWindows(CContentWindows::ClientDrawn, m_dlg, nullptr, kx_app::models::CCallController::getInstance(),
-                            kx_app::models::CKXSdkManager::m_pInstance));
+    m_dlg->setContentWindows(new CContentWindows(CContentWindows::ClientDrawn, m_dlg, nullptr,
+                                                 kx_app::models::CCallController::getInstance(),
+                                                 vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance));
     m_dlg->slotOnMessageOverlay(sidewindowtest::hostBanner());
     CMessageOverlayWidget *b = m_dlg->messageOverlay();
     QCOMPARE(b->parentWidget(), m_dlg);

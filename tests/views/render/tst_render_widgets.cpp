@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "meetingfortests.h"
 #include "renderfixture.h"
 #include "testsupport.h"
 #include "helpers/userconfigutils.h"
@@ -1041,7 +1042,7 @@ void TestRenderWidgets::floatingSizes()
     QFETCH(QList<int>, rows);
     QFETCH(int, limit);
     QFETCH(QSize, cell);
-    CLayoutFloatingDisplayDlg dlg(kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
+    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
     dlg.applyScale(1.0);
     QVERIFY(!dlg.isOpenGL());
     dlg.setShowLocalCell(local);
@@ -1073,7 +1074,7 @@ void TestRenderWidgets::floatingSizes()
 
 void TestRenderWidgets::floatingDoubleClick()
 {
-    CLayoutFloatingDisplayDlg dlg(kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
+    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
     dlg.applyScale(1.0);
     dlg.setSites(sitesOf({0, 1}));
     dlg.setLocalName("Me");
@@ -1089,7 +1090,7 @@ void TestRenderWidgets::floatingDoubleClick()
 
 void TestRenderWidgets::floatingPages()
 {
-    CLayoutFloatingDisplayDlg dlg(kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
+    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
     auto *prev = dlg.findChild<QPushButton *>("btnPreviousPage");
     auto *next = dlg.findChild<QPushButton *>("btnNextPage");
     auto *label = dlg.findChild<QLabel *>("LblPageInfo");
@@ -1188,7 +1189,7 @@ void TestRenderWidgets::screenshots()
     const QString suffix = scale > 1 ? "_1.5" : "_1";
     QVERIFY(!vymtest::saveScreenshot(&r, "render_image_gallery" + suffix).isEmpty());
 
-    CLayoutFloatingDisplayDlg dlg(kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
+    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
     dlg.applyScale(scale);
     dlg.setShowLocalCell(true);
     dlg.setLocalName("Me");

@@ -14,6 +14,7 @@
 #include "../../engine/enginefixture.h"
 #include "models/callcontroller.h"
 #include "platform/x11inputshape.h"
+#include "meetingfortests.h"
 #include "testsupport.h"
 #include "views/common/alertdlg.h"
 #include "views/share/annotation/colorbutton.h"
@@ -42,7 +43,8 @@ class Overlay : public CbackgroundWidget
 {
 public:
     explicit Overlay(double scale)
-        : CbackgroundWidget(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance),
+        : CbackgroundWidget(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                            kx_app::models::CKXSdkManager::m_pInstance),
           m_avail(0, 0, int(1600 * scale), int(900 * scale))
     {
     }
@@ -499,8 +501,8 @@ void TestShareOverlay::whiteboardTopBar_data()
 void TestShareOverlay::whiteboardTopBar()
 {
     QFETCH(double, scale);
-    WhiteBoardTopWidget bar(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance,
-                            nullptr);
+    WhiteBoardTopWidget bar(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                            kx_app::models::CKXSdkManager::m_pInstance, nullptr);
     bar.show();
     bar.updateScale(scale);
     bar.move(100, 0);

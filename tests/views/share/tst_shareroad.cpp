@@ -20,6 +20,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "platform/x11inputshape.h"
+#include "meetingfortests.h"
 #include "testsupport.h"
 #include "views/common/alertdlg.h"
 #include "views/share/annotation/paintwidget.h"
@@ -123,7 +124,8 @@ class ScaledOverlay : public CbackgroundWidget
 {
 public:
     explicit ScaledOverlay(double scale)
-        : CbackgroundWidget(CCallController::getInstance(), CKXSdkManager::m_pInstance, nullptr),
+        : CbackgroundWidget(CCallController::getInstance(), vymtest::meetingModel(), CKXSdkManager::m_pInstance,
+                            nullptr),
           m_avail(0, 0, int(1600 * scale), int(900 * scale))
     {
     }

@@ -14,6 +14,7 @@
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "homeactionsfortests.h"
+#include "meetingfortests.h"
 #include "signinmodel.h"
 #include "testsupport.h"
 #include "webpagemodels.h"
@@ -133,7 +134,7 @@ private slots:
     {
         auto *call = CCallController::getInstance();
         call->setContentModes(0, 0); // the server's board wanted, which needs the module
-        WhiteBoardDlg dlg(call, CKXSdkManager::m_pInstance);
+        WhiteBoardDlg dlg(call, vymtest::meetingModel(), CKXSdkManager::m_pInstance);
         dlg.createBoard(true);
         QVERIFY(qobject_cast<WhiteBoardInteractiveWidget *>(dlg.board()));
     }

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "../web/webfixture.h"
+#include "meetingfortests.h"
 #include "webpagemodels.h"
 #include "models/callcontroller.h"
 #include "testsupport.h"
@@ -126,7 +127,8 @@ void TestWbWeb::backgroundUpload()
     QVERIFY(img.save(path));
     WhiteBoardDlg::setAlertHook([](QWidget *, const QString &, const QString &) {});
     WhiteBoardDlg::setFileChooser([path](QWidget *) { return path; });
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.updateWebPage();
     dlg.setIsNewWindow(true, nullptr);

@@ -12,6 +12,7 @@
 
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
+#include "meetingfortests.h"
 #include "testsupport.h"
 #include "views/whiteboard/native/whiteboardinteractivewidget.h"
 #include "views/whiteboard/window/whiteboardbasewidget.h"
@@ -146,7 +147,8 @@ void TestWbWindow::startOrder_data()
 void TestWbWindow::startOrder()
 {
     QFETCH(bool, sending);
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(sending);
     dlg.isSendWhiteBoard(sending);
     QStringList expected{QString("sending %1").arg(sending), QString("ready %1").arg(sending), "penWidth 1",
@@ -185,7 +187,8 @@ void TestWbWindow::nativeBoardByContentMode()
         seen = n;
         return g_board = new RecordingBoard;
     });
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(sending);
     QCOMPARE(seen, native);
     WhiteBoardDlg::setBoardFactory([](bool) { return g_board = new RecordingBoard; });
@@ -193,7 +196,8 @@ void TestWbWindow::nativeBoardByContentMode()
 
 void TestWbWindow::penPickerOpensAndCloses()
 {
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     dlg.show();
@@ -209,7 +213,8 @@ void TestWbWindow::penPickerOpensAndCloses()
 
 void TestWbWindow::markerNeedsSecondClick()
 {
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(false);
     dlg.isSendWhiteBoard(false);
     dlg.show();
@@ -222,7 +227,8 @@ void TestWbWindow::markerNeedsSecondClick()
 
 void TestWbWindow::colourFromPalette()
 {
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     g_board->calls.clear();
@@ -248,7 +254,8 @@ void TestWbWindow::sizeLevels()
     QFETCH(bool, marker);
     QFETCH(int, step);
     QFETCH(QString, expected);
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.colorPicker()->setNitePen(marker);
     g_board->calls.clear();
@@ -258,7 +265,8 @@ void TestWbWindow::sizeLevels()
 
 void TestWbWindow::pickerPlacement()
 {
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     const int a = QGuiApplication::primaryScreen()->availableVirtualGeometry().height();
@@ -287,7 +295,8 @@ void TestWbWindow::snapshotSaved()
     CUserConfigUtils::getInstance()->setScreenPicPathUtf8(dir.path());
     QString text;
     WhiteBoardDlg::setAlertHook([&text](QWidget *, const QString &, const QString &t) { text = t; });
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -308,7 +317,8 @@ void TestWbWindow::stopWithAutoSnapshot()
     CUserConfigUtils::getInstance()->setAutoCaptureWin(true);
     QStringList order;
     WhiteBoardDlg::setAlertHook([&order](QWidget *, const QString &, const QString &) { order << "alert"; });
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     connect(&dlg, &WhiteBoardDlg::sigHiddenWhiteBoard, [&order] { order << "hidden"; });
@@ -321,7 +331,8 @@ void TestWbWindow::stopWithAutoSnapshot()
 
 void TestWbWindow::updateWebScaleUsesOwnFactor()
 {
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     g_board->calls.clear();
     dlg.updateWebScale(7.5);
@@ -330,7 +341,8 @@ void TestWbWindow::updateWebScaleUsesOwnFactor()
 
 void TestWbWindow::hideRestoresMaximised()
 {
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.show();
     dlg.slotOnWinMax();
@@ -357,7 +369,8 @@ public:
 void TestWbWindow::toolBarPlacedBeforeItShows()
 {
     vymtest::LogCapture log;
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     dlg.setIsNewWindow(true, nullptr);
     dlg.isSendWhiteBoard(true);
@@ -456,7 +469,8 @@ void TestWbWindow::uploadRefusals()
     }
     kx_app::models::CCallController::getInstance()->m_qstrWhiteBoardServer = server;
     WhiteBoardDlg::setFileChooser([path](QWidget *) { return path; });
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     QSignalSpy done(&dlg, &WhiteBoardDlg::sigBackgroundUploadDone);
     dlg.slotClickedSelect();
@@ -489,7 +503,8 @@ void TestWbWindow::uploadStatus()
     img.fill(Qt::green);
     QVERIFY(img.save(path));
     WhiteBoardDlg::setFileChooser([path](QWidget *) { return path; });
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
+                      kx_app::models::CKXSdkManager::m_pInstance);
     dlg.createBoard(true);
     QSignalSpy done(&dlg, &WhiteBoardDlg::sigBackgroundUploadDone);
     g_board->calls.clear();
@@ -521,7 +536,7 @@ void TestWbWindow::screenshots()
     WhiteBoardDlg::setBoardFactory([](bool) { return new WhiteBoardInteractiveWidget; });
     struct Scaled : WhiteBoardDlg {
         Scaled()
-            : WhiteBoardDlg(kx_app::models::CCallController::getInstance(),
+            : WhiteBoardDlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
                             kx_app::models::CKXSdkManager::m_pInstance)
         {
         }

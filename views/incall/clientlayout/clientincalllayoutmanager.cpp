@@ -3,8 +3,8 @@
 #include <QDebug>
 #include <QTimer>
 
-#include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "views/video/layoutfloatingdisplaydlg.h"
 #include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/statusstrip/layoutstatusdlg.h"
@@ -20,17 +20,17 @@ constexpr Qt::WindowFlags kOwnedFrameless = Qt::SplashScreen | Qt::FramelessWind
 }
 
 CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, models::CCallController *call,
-                                                       models::CLoginManager *login,
+                                                       models::CLoginManager *login, models::CMeetingModel *meeting,
                                                        const models::CKXSdkManagerRef &engine,
                                                        clientlayout::CClientLayoutServices *services)
     : CLayoutManageDlg(window, services,
-                       services ? nullptr : clientlayout::makeProgramClientLayoutServices(call, login, engine))
+                       services ? nullptr : clientlayout::makeProgramClientLayoutServices(call, login, meeting, engine))
 {
-    m_pTitlebar = new CLayoutTitlebarDlg(engine, nullptr);
+    m_pTitlebar = new CLayoutTitlebarDlg(meeting, nullptr);
     m_pTitlebar->setParent(this, kOwnedFrameless);
     m_pStatus = new CLayoutStatusDlg(nullptr);
     m_pStatus->setParent(this, kOwnedFrameless);
-    m_pToolbar = new CLayoutToolbarDlg(call, login, engine, nullptr);
+    m_pToolbar = new CLayoutToolbarDlg(call, login, meeting, engine, nullptr);
     m_pToolbar->setParent(this, kOwnedFrameless);
     m_pTitlebar->hide();
     m_pStatus->hide();
@@ -40,7 +40,7 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, models::
     m_pToolbar->applyScale(1.0);
     setCompanions(this);
     // The sharing overlay, whiteboard windows and separate content window.
-    m_pContent = new CContentWindows(CContentWindows::ClientDrawn, this, m_pToolbar, call, engine);
+    m_pContent = new CContentWindows(CContentWindows::ClientDrawn, this, m_pToolbar, call, meeting, engine);
     setContentWindows(m_pContent);
 
     connect(m_pToolbar, &CLayoutToolbarDlg::sigChangeLayoutMode, this,
@@ -58,19 +58,16 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, models::
             &CLayoutManageDlg::slotOnCancelPinnedVideoClicked);
     connect(call, &models::CCallController::sigCallStatusChanged, this,
             [this](models::enums::CallStatus status) { onCallStatus(status); });
-    if (models::CKXSdkManager *sdk = engine) {
-        connect(sdk, &models::CKXSdkManager::eventRecordingIndication, this, [this](kx::engine::KXRecordingInfo info) {
-            qInfo() << "state:" << info.state << ", live:" << info.live;
-            // A live stream shows its own item instead of the recording one.
-            m_pStatus->setLiveVisible(info.state == 1 && info.live);
-            m_pStatus->setRecordingVisible(info.state == 1 && !info.live);
-            refreshStatusStrip();
-        });
-        connect(sdk, &models::CKXSdkManager::eventLayoutSpeakerIndication, this,
-                [this](kx::engine::KXLayoutSpeakerIndication speaker) {
-                    m_strSpeaker = QString::fromStdString(speaker.speaker_name);
-                });
-    }
+    connect(meeting, &models::CMeetingModel::sigRecording, this, [this](kx::engine::KXRecordingInfo info) {
+        qInfo() << "state:" << info.state << ", live:" << info.live;
+        // A live stream shows its own item instead of the recording one.
+        m_pStatus->setLiveVisible(info.state == 1 && info.live);
+        m_pStatus->setRecordingVisible(info.state == 1 && !info.live);
+        refreshStatusStrip();
+    });
+    connect(meeting, &models::CMeetingModel::sigSpeaker, this, [this](kx::engine::KXLayoutSpeakerIndication speaker) {
+        m_strSpeaker = QString::fromStdString(speaker.speaker_name);
+    });
 }
 
 CClientInCallLayoutManager::~CClientInCallLayoutManager()

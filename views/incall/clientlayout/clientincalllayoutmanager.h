@@ -22,10 +22,10 @@ class CClientInCallLayoutManager : public CLayoutManageDlg,
 public:
     // call: the call model the manager, its bars and content windows follow;
     // login: the sign-in model the toolbar and the program's services read;
-    // engine: the engine adapter the bars and content windows talk to. All
-    // handed in by the maker.
+    // meeting: the meeting model they all follow; engine: the engine adapter
+    // the bars and content windows talk to. All handed in by the maker.
     CClientInCallLayoutManager(QWidget *window, models::CCallController *call, models::CLoginManager *login,
-                               const models::CKXSdkManagerRef &engine,
+                               models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine,
                                clientlayout::CClientLayoutServices *services = nullptr);
     ~CClientInCallLayoutManager() override;
 

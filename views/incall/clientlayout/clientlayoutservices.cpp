@@ -22,12 +22,13 @@ using models::CKXSdkManager;
 class CProgramServices : public CClientLayoutServices
 {
 public:
-    CProgramServices(CCallController *call, models::CLoginManager *login, const models::CKXSdkManagerRef &engine)
-        : m_pCall(call), m_pLogin(login), m_engine(engine)
+    CProgramServices(CCallController *call, models::CLoginManager *login, models::CMeetingModel *meeting,
+                     const models::CKXSdkManagerRef &engine)
+        : m_pCall(call), m_pLogin(login), m_pMeeting(meeting), m_engine(engine)
     {
     }
 
-    QObject *sdkManager() override { return static_cast<CKXSdkManager *>(m_engine); }
+    models::CMeetingModel *meeting() override { return m_pMeeting; }
     QObject *callController() override { return m_pCall; }
     CCallController *callModel() const override { return m_pCall; }
     models::CLoginManager *signInModel() const override { return m_pLogin; }
@@ -101,6 +102,7 @@ public:
 private:
     CCallController *m_pCall = nullptr;
     models::CLoginManager *m_pLogin = nullptr;
+    models::CMeetingModel *m_pMeeting = nullptr;
     const models::CKXSdkManagerRef &m_engine;
 };
 
@@ -108,9 +110,10 @@ private:
 
 std::unique_ptr<CClientLayoutServices> makeProgramClientLayoutServices(models::CCallController *call,
                                                                        models::CLoginManager *login,
+                                                                       models::CMeetingModel *meeting,
                                                                        const models::CKXSdkManagerRef &engine)
 {
-    return std::make_unique<CProgramServices>(call, login, engine);
+    return std::make_unique<CProgramServices>(call, login, meeting, engine);
 }
 
 } // namespace kx_app::views::clientlayout

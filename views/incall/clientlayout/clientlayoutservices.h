@@ -12,6 +12,7 @@ namespace kx_app::models {
 class CCallController;
 class CKXSdkManagerRef;
 class CLoginManager;
+class CMeetingModel;
 }
 
 namespace kx_app::views {
@@ -21,7 +22,7 @@ class CVideoFrameStore;
 namespace kx_app::views::clientlayout {
 
 // What the client-drawn layout manager asks of the call model, the sign-in
-// model, the engine adapter and the configuration. The program's layout manager
+// model, the meeting model, the engine adapter and the configuration. The program's layout manager
 // makes its own over the models and the adapter it is handed
 // (makeProgramClientLayoutServices); tests hand in their own.
 class CClientLayoutServices
@@ -30,7 +31,7 @@ public:
     virtual ~CClientLayoutServices() = default;
 
     // Signal sources connected by the manager (may be null).
-    virtual QObject *sdkManager() { return nullptr; }
+    virtual models::CMeetingModel *meeting() { return nullptr; }
     virtual QObject *callController() { return nullptr; }
     // The call model the point-to-point ringing screen shows and the sign-in
     // model, for the settings window opened from the layout (never null).
@@ -78,11 +79,12 @@ public:
     virtual bool specificToolbar4Qel() const = 0;
 };
 
-// The services of the running program, over the call model, the sign-in model
-// and the engine adapter the maker hands in (the reference follows the adapter
-// as it is created and released).
+// The services of the running program, over the call model, the sign-in model,
+// the meeting model and the engine adapter the maker hands in (the reference
+// follows the adapter as it is created and released).
 std::unique_ptr<CClientLayoutServices> makeProgramClientLayoutServices(models::CCallController *call,
                                                                        models::CLoginManager *login,
+                                                                       models::CMeetingModel *meeting,
                                                                        const models::CKXSdkManagerRef &engine);
 
 } // namespace kx_app::views::clientlayout

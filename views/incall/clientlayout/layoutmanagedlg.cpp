@@ -16,9 +16,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "models/eloginmanager.h"
+#include "models/meetingmodel.h"
 #include "views/chat/hot/chathotgroup.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/layout/incallnotices.h"
@@ -124,7 +124,8 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
     m_pHideToolbarTimer->setInterval(kHideToolbarMs);
     connect(m_pHideToolbarTimer, &QTimer::timeout, this, &CLayoutManageDlg::slotTimerHideToolbar);
 
-    m_pFloatingDlg = new CLayoutFloatingDisplayDlg(m_pServices->settingsEngine(), nullptr, m_renderMode);
+    m_pFloatingDlg =
+            new CLayoutFloatingDisplayDlg(m_pServices->meeting(), m_pServices->settingsEngine(), nullptr, m_renderMode);
     m_pFloatingDlg->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
     m_pFloatingDlg->hide();
     // Its size changes with its cells and its own scale, its place when the
@@ -149,13 +150,13 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
     followMouse(m_pRenderWidget);
     followMouse(m_pFloatingDlg);
 
-    if (auto *sdk = qobject_cast<models::CKXSdkManager *>(m_pServices->sdkManager())) {
-        using M = models::CKXSdkManager;
-        connect(sdk, &M::eventLayoutIndication, this, &CLayoutManageDlg::slotOnLayoutIndication);
-        connect(sdk, &M::eventPageInfo, this, &CLayoutManageDlg::slotOnPageInfo);
-        connect(sdk, &M::eventLayoutSiteIndication, this, &CLayoutManageDlg::slotOnLayoutSiteIndication);
-        connect(sdk, &M::eventLayoutSpeakerIndication, this, &CLayoutManageDlg::slotOnLayoutSpeakerIndication);
-        connect(sdk, &M::eventPeopleWatermarkOptions, this, &CLayoutManageDlg::slotOnPeopleWatermarkOptions);
+    if (models::CMeetingModel *meeting = m_pServices->meeting()) {
+        using M = models::CMeetingModel;
+        connect(meeting, &M::sigLayout, this, &CLayoutManageDlg::slotOnLayoutIndication);
+        connect(meeting, &M::sigPageInfo, this, &CLayoutManageDlg::slotOnPageInfo);
+        connect(meeting, &M::sigSite, this, &CLayoutManageDlg::slotOnLayoutSiteIndication);
+        connect(meeting, &M::sigSpeaker, this, &CLayoutManageDlg::slotOnLayoutSpeakerIndication);
+        connect(meeting, &M::sigWatermarkOptions, this, &CLayoutManageDlg::slotOnPeopleWatermarkOptions);
     }
     if (auto *call = qobject_cast<models::CCallController *>(m_pServices->callController())) {
         using C = models::CCallController;

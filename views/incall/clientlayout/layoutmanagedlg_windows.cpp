@@ -4,8 +4,8 @@
 #include <QDebug>
 #include <QEvent>
 
-#include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "views/chat/chatdlg.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
@@ -90,15 +90,15 @@ void CLayoutManageDlg::initSideWindows()
     hooks.attendanceCheckIn = [this](const std::string &id) { m_pServices->attendanceCheckIn(id); };
     m_pNotices = new CInCallNotices(std::move(hooks), this);
 
-    if (auto *sdk = qobject_cast<models::CKXSdkManager *>(m_pServices->sdkManager())) {
-        using M = models::CKXSdkManager;
-        connect(sdk, &M::eventMessageOverlay, this, &CLayoutManageDlg::slotOnMessageOverlay);
-        connect(sdk, &M::eventMuteSpeakingDetected, this, &CLayoutManageDlg::slotOnMuteSpeakingDetected);
-        connect(sdk, &M::eventContent, this, &CLayoutManageDlg::slotOnContent);
-        connect(sdk, &M::eventCurrentDeviceChanged, this, &CLayoutManageDlg::slotOnCurrentDeviceChanged);
-        connect(sdk, &M::eventVideoMutedShow, this, &CLayoutManageDlg::slotOnVideoMutedShow);
-        connect(sdk, &M::eventAttendenceCheckIn, this, &CLayoutManageDlg::slotOnAttendenceCheckIn);
-        connect(sdk, &M::eventWarn, this, &CLayoutManageDlg::slotOnWarn);
+    if (models::CMeetingModel *meeting = m_pServices->meeting()) {
+        using M = models::CMeetingModel;
+        connect(meeting, &M::sigMessageOverlay, this, &CLayoutManageDlg::slotOnMessageOverlay);
+        connect(meeting, &M::sigMutedWhileSpeaking, this, &CLayoutManageDlg::slotOnMuteSpeakingDetected);
+        connect(meeting, &M::sigContent, this, &CLayoutManageDlg::slotOnContent);
+        connect(meeting, &M::sigCurrentDeviceChanged, this, &CLayoutManageDlg::slotOnCurrentDeviceChanged);
+        connect(meeting, &M::sigCameraMuted, this, &CLayoutManageDlg::slotOnVideoMutedShow);
+        connect(meeting, &M::sigAttendanceCheckIn, this, &CLayoutManageDlg::slotOnAttendenceCheckIn);
+        connect(meeting, &M::sigWarning, this, &CLayoutManageDlg::slotOnWarn);
     }
     if (auto *call = qobject_cast<models::CCallController *>(m_pServices->callController()))
         connect(call, &models::CCallController::sig_TransferAudioMode, this, &CLayoutManageDlg::slotTransferAudioMode);

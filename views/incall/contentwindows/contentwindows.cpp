@@ -60,11 +60,12 @@ private:
 
 } // namespace
 
-CContentWindows::CContentWindows(Flavour flavour, QWidget *manager, CLayoutToolbarDlg *toolbar,
-                                 CCallController *call, const models::CKXSdkManagerRef &engine)
-    : QObject(manager), m_flavour(flavour), m_pManager(manager), m_pCall(call), m_engine(engine), m_pToolbar(toolbar)
+CContentWindows::CContentWindows(Flavour flavour, QWidget *manager, CLayoutToolbarDlg *toolbar, CCallController *call,
+                                 models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine)
+    : QObject(manager), m_flavour(flavour), m_pManager(manager), m_pCall(call), m_pMeeting(meeting), m_engine(engine),
+      m_pToolbar(toolbar)
 {
-    m_pSharing = new CLocalScreenSharing(m_pCall, m_engine, this);
+    m_pSharing = new CLocalScreenSharing(m_pCall, m_pMeeting, m_engine, this);
     if (toolbar) {
         // The toolbar ran the sharing overlay and the rename prompt while no
         // manager did; from now on they come from here.
@@ -270,7 +271,7 @@ QWidget *CContentWindows::overlayBoard() const { return m_pSharing->board(); }
 
 void CContentWindows::createWhiteBoardDlg()
 {
-    m_whiteBoardDlg = new WhiteBoardDlg(m_pCall, m_engine, nullptr);
+    m_whiteBoardDlg = new WhiteBoardDlg(m_pCall, m_pMeeting, m_engine, nullptr);
     m_whiteBoardObject = m_whiteBoardDlg.data();
     m_whiteBoardDlg->installEventFilter(this);
     if (m_pEventFilter)
@@ -383,7 +384,7 @@ void CContentWindows::prepareLayoutWhiteboard(QWidget *owner)
 {
     m_bLayoutWhiteboardActive = true;
     if (!m_whiteBoardDlgForLayout) {
-        m_whiteBoardDlgForLayout = new WhiteBoardDlg(m_pCall, m_engine, nullptr);
+        m_whiteBoardDlgForLayout = new WhiteBoardDlg(m_pCall, m_pMeeting, m_engine, nullptr);
         if (m_pEventFilter)
             m_whiteBoardDlgForLayout->installEventFilter(m_pEventFilter);
         if (m_pToolbar) {

@@ -15,6 +15,7 @@
 namespace kx_app::models {
 class CCallController;
 class CKXSdkManagerRef;
+class CMeetingModel;
 class ScreenThread;
 }
 
@@ -45,10 +46,11 @@ public:
     enum Flavour { EngineDrawn, ClientDrawn };
 
     // call: the call model whose content stream the windows reset and whose
-    // video they ask to be drawn again; engine: the adapter they talk to. Both
-    // handed in by the manager.
+    // video they ask to be drawn again; meeting: the meeting model the sharing
+    // overlay and the whiteboard's bar follow; engine: the adapter they talk to.
+    // All handed in by the manager.
     CContentWindows(Flavour flavour, QWidget *manager, CLayoutToolbarDlg *toolbar, models::CCallController *call,
-                    const models::CKXSdkManagerRef &engine);
+                    models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine);
     // Stops the capture thread (waiting for it) and deletes every window.
     ~CContentWindows() override;
 
@@ -155,6 +157,7 @@ private:
     Flavour m_flavour;
     QWidget *m_pManager;
     models::CCallController *m_pCall = nullptr;
+    models::CMeetingModel *m_pMeeting = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     QPointer<CLayoutToolbarDlg> m_pToolbar;
     QObject *m_pEventFilter = nullptr;

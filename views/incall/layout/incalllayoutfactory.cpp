@@ -10,13 +10,13 @@
 namespace kx_app::views {
 
 CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window, models::CCallController *call,
-                                                models::CLoginManager *login,
+                                                models::CLoginManager *login, models::CMeetingModel *meeting,
                                                 const models::CKXSdkManagerRef &engine)
 {
     qInfo() << "render mode:" << renderMode;
     if (renderMode == 0)
-        return new CLayoutPeopleSettingDlg(window, call, login, engine);
-    return new CClientInCallLayoutManager(window, call, login, engine);
+        return new CLayoutPeopleSettingDlg(window, call, login, meeting, engine);
+    return new CClientInCallLayoutManager(window, call, login, meeting, engine);
 }
 
 } // namespace kx_app::views

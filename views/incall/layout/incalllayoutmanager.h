@@ -9,6 +9,7 @@ namespace kx_app::models {
 class CCallController;
 class CKXSdkManagerRef;
 class CLoginManager;
+class CMeetingModel;
 }
 
 namespace kx_app::views {
@@ -60,10 +61,10 @@ public:
 
 // The manager for a render mode (0 engine-drawn, 1 and 2 client-drawn), built
 // for the in-call window `window`, following the call model `call` and the
-// sign-in model `login`, and talking to the engine adapter `engine`. Defined by
-// the layout feature.
+// sign-in model `login` and the meeting model `meeting`, and talking to the
+// engine adapter `engine`. Defined by the layout feature.
 CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window, models::CCallController *call,
-                                                models::CLoginManager *login,
+                                                models::CLoginManager *login, models::CMeetingModel *meeting,
                                                 const models::CKXSdkManagerRef &engine);
 
 } // namespace kx_app::views

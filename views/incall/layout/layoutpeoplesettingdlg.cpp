@@ -15,10 +15,10 @@
 #include <utility>
 
 #include "app/windowtitles.h"
-#include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/contentwindows/contentwindows.h"
 #include "views/common/incallpalette.h"
@@ -37,7 +37,7 @@ namespace kx_app::views {
 using helpers::CAppConfigUtils;
 using helpers::CUserConfigUtils;
 using models::CCallController;
-using models::CKXSdkManager;
+using models::CMeetingModel;
 using namespace models::enums;
 using layoutgeometry::CellKind;
 
@@ -51,10 +51,9 @@ constexpr int kPeopleCells = 25;
 const char *const kStyle = ":/resources/qss/layout/layout-people-setting-dlg.qss";
 } // namespace
 
-CLayoutPeopleSettingDlg::CLayoutPeopleSettingDlg(QWidget *window, CCallController *call,
-                                                 models::CLoginManager *login,
-                                                 const models::CKXSdkManagerRef &engine)
-    : CBaseScaleDlg(window), m_pCall(call), m_pLogin(login), m_engine(engine)
+CLayoutPeopleSettingDlg::CLayoutPeopleSettingDlg(QWidget *window, CCallController *call, models::CLoginManager *login,
+                                                 models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine)
+    : CBaseScaleDlg(window), m_pCall(call), m_pLogin(login), m_pMeeting(meeting), m_engine(engine)
 {
     initWidgets();
     initPageCtrls();
@@ -142,14 +141,14 @@ void CLayoutPeopleSettingDlg::initWidgets()
     m_pHideToolbarTimer->setSingleShot(true);
 
     m_pLayoutCoverDlg->raise();
-    m_pToolbarDlg = new CLayoutToolbarDlg(m_pCall, m_pLogin, m_engine, nullptr);
+    m_pToolbarDlg = new CLayoutToolbarDlg(m_pCall, m_pLogin, m_pMeeting, m_engine, nullptr);
     m_pToolbarDlg->setParent(videoOwner(), kOwnedFrameless);
-    m_pTitlebarDlg = new CLayoutTitlebarDlg(m_engine, nullptr);
+    m_pTitlebarDlg = new CLayoutTitlebarDlg(m_pMeeting, nullptr);
     m_pTitlebarDlg->setParent(videoOwner(), kOwnedFrameless);
     m_pTitlebarDlg->installEventFilter(this);
     m_pToolbarDlg->hide();
     m_pTitlebarDlg->hide();
-    m_pFloatingCellsDlg = new CLayoutFloatingCellsDlg(m_pCall, m_engine, nullptr);
+    m_pFloatingCellsDlg = new CLayoutFloatingCellsDlg(m_pCall, m_pMeeting, m_engine, nullptr);
     m_pFloatingCellsDlg->setParent(videoOwner(), Qt::Tool | Qt::FramelessWindowHint);
     m_pFloatingCellsDlg->hide();
     m_pStatusDlg = new CLayoutStatusDlg(nullptr);
@@ -221,26 +220,21 @@ void CLayoutPeopleSettingDlg::initConnections()
     connect(cc, &CCallController::sig_TransferAudioMode, this, &CLayoutPeopleSettingDlg::slot_TransferAudioMode);
     connect(cc, &CCallController::sigLocalVideoChanged, this,
             [this](bool on) { m_pLocalCell->setVideoOff(!on); });
-    if (CKXSdkManager *sdk = m_engine) {
-        connect(sdk, &CKXSdkManager::eventLayoutIndication, this, &CLayoutPeopleSettingDlg::slotOnLayoutIndication);
-        connect(sdk, &CKXSdkManager::eventLayoutSpeakerIndication, this,
-                &CLayoutPeopleSettingDlg::slotOnLayoutSpeakerIndication);
-        connect(sdk, &CKXSdkManager::eventLayoutSiteIndication, this,
-                &CLayoutPeopleSettingDlg::slotOnLayoutSiteIndication);
-        connect(sdk, &CKXSdkManager::eventWarn, this, &CLayoutPeopleSettingDlg::slotOnWarn);
-        connect(sdk, &CKXSdkManager::eventMuteSpeakingDetected, this,
-                &CLayoutPeopleSettingDlg::slotOnMuteSpeakingDetected);
-        connect(sdk, &CKXSdkManager::eventContent, this, &CLayoutPeopleSettingDlg::slotOnContent);
-        connect(sdk, &CKXSdkManager::eventRecordingIndication, this,
-                &CLayoutPeopleSettingDlg::slotOnRecordingIndication);
-        connect(sdk, &CKXSdkManager::eventPageInfo, this, &CLayoutPeopleSettingDlg::slotOnPageInfo);
-        connect(sdk, &CKXSdkManager::eventCurrentDeviceChanged, this,
-                &CLayoutPeopleSettingDlg::slotOnCurrentDeviceChanged);
-        connect(sdk, &CKXSdkManager::eventVideoMutedShow, this, &CLayoutPeopleSettingDlg::slotOnVideoMutedShow);
-        connect(sdk, &CKXSdkManager::eventPeopleWatermarkOptions, this,
-                &CLayoutPeopleSettingDlg::slotOnPeopleWatermarkOptions);
-        connect(sdk, &CKXSdkManager::eventAttendenceCheckIn, this, &CLayoutPeopleSettingDlg::slotOnAttendenceCheckIn);
-    }
+    connect(m_pMeeting, &CMeetingModel::sigLayout, this, &CLayoutPeopleSettingDlg::slotOnLayoutIndication);
+    connect(m_pMeeting, &CMeetingModel::sigSpeaker, this, &CLayoutPeopleSettingDlg::slotOnLayoutSpeakerIndication);
+    connect(m_pMeeting, &CMeetingModel::sigSite, this, &CLayoutPeopleSettingDlg::slotOnLayoutSiteIndication);
+    connect(m_pMeeting, &CMeetingModel::sigWarning, this, &CLayoutPeopleSettingDlg::slotOnWarn);
+    connect(m_pMeeting, &CMeetingModel::sigMutedWhileSpeaking, this,
+            &CLayoutPeopleSettingDlg::slotOnMuteSpeakingDetected);
+    connect(m_pMeeting, &CMeetingModel::sigContent, this, &CLayoutPeopleSettingDlg::slotOnContent);
+    connect(m_pMeeting, &CMeetingModel::sigRecording, this, &CLayoutPeopleSettingDlg::slotOnRecordingIndication);
+    connect(m_pMeeting, &CMeetingModel::sigPageInfo, this, &CLayoutPeopleSettingDlg::slotOnPageInfo);
+    connect(m_pMeeting, &CMeetingModel::sigCurrentDeviceChanged, this,
+            &CLayoutPeopleSettingDlg::slotOnCurrentDeviceChanged);
+    connect(m_pMeeting, &CMeetingModel::sigCameraMuted, this, &CLayoutPeopleSettingDlg::slotOnVideoMutedShow);
+    connect(m_pMeeting, &CMeetingModel::sigWatermarkOptions, this,
+            &CLayoutPeopleSettingDlg::slotOnPeopleWatermarkOptions);
+    connect(m_pMeeting, &CMeetingModel::sigAttendanceCheckIn, this, &CLayoutPeopleSettingDlg::slotOnAttendenceCheckIn);
     connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigChangeLayoutMode, this,
             &CLayoutPeopleSettingDlg::slotOnChangeLayoutMode);
     connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigIsLocalMicEnabled, this,

@@ -22,6 +22,7 @@ namespace kx_app::models {
 class CCallController;
 class CKXSdkManagerRef;
 class CLoginManager;
+class CMeetingModel;
 }
 
 namespace kx_app::views {
@@ -45,10 +46,11 @@ class CLayoutPeopleSettingDlg : public CBaseScaleDlg, public CInCallLayoutManage
     Q_OBJECT
 public:
     // call: the call model the layout follows; login: the sign-in model its
-    // toolbar reads; engine: the engine adapter that paints the cells and takes
-    // the layout requests. All handed in by its maker.
+    // toolbar reads; meeting: the meeting model it and its bars follow; engine:
+    // the engine adapter that paints the cells and takes the layout requests.
+    // All handed in by its maker.
     CLayoutPeopleSettingDlg(QWidget *window, models::CCallController *call, models::CLoginManager *login,
-                            const models::CKXSdkManagerRef &engine);
+                            models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine);
     ~CLayoutPeopleSettingDlg() override;
 
     // CInCallLayoutManager
@@ -176,6 +178,7 @@ protected:
 private:
     models::CCallController *m_pCall = nullptr;
     models::CLoginManager *m_pLogin = nullptr;
+    models::CMeetingModel *m_pMeeting = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     void initWidgets();
     void initConnections();

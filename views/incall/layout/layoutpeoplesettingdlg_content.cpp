@@ -30,7 +30,8 @@ using namespace models::enums;
 
 void CLayoutPeopleSettingDlg::initContentWindows()
 {
-    m_pContentWindows = new CContentWindows(CContentWindows::EngineDrawn, this, m_pToolbarDlg, m_pCall, m_engine);
+    m_pContentWindows =
+            new CContentWindows(CContentWindows::EngineDrawn, this, m_pToolbarDlg, m_pCall, m_pMeeting, m_engine);
     CLayoutFloatingCellsDlg *floating = m_pFloatingCellsDlg;
     connect(floating, &CLayoutFloatingCellsDlg::sigWinHide, m_pContentWindows,
             &CContentWindows::sigFloatingWindowHidden);

@@ -3,8 +3,8 @@
 // go. The steps themselves are shared with the client-drawn manager.
 #include <QDebug>
 
-#include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "views/chat/chatdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/contentwindows/contentwindows.h"
@@ -19,7 +19,7 @@
 namespace kx_app::views {
 
 using models::CCallController;
-using models::CKXSdkManager;
+using models::CMeetingModel;
 using namespace models::enums;
 
 void CLayoutPeopleSettingDlg::initSideWindows()
@@ -56,8 +56,7 @@ void CLayoutPeopleSettingDlg::initSideWindows()
     auto *chat = qobject_cast<CChatDlg *>(CChatPageBridge::chatWindow());
     m_pSideWindows = new CInCallSideWindows(std::move(hooks), m_pCall, chat, m_pToolbarDlg, this);
     connect(m_pSideWindows->ringingScreen(), &CallP2pWidget::sigHangUp, this, &CLayoutPeopleSettingDlg::slotOnHangUp);
-    if (CKXSdkManager *sdk = m_engine)
-        connect(sdk, &CKXSdkManager::eventMessageOverlay, this, &CLayoutPeopleSettingDlg::slotOnMessageOverlay);
+    connect(m_pMeeting, &CMeetingModel::sigMessageOverlay, this, &CLayoutPeopleSettingDlg::slotOnMessageOverlay);
     if (chat)
         connect(chat, &CChatDlg::signal_setChatButtonVisible, this, &CLayoutPeopleSettingDlg::slotChatHotVisible);
 }

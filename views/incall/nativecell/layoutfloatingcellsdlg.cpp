@@ -9,17 +9,18 @@
 #include "app/windowtitles.h"
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
 #include "views/incall/nativecell/layoutcoverdlg.h"
 
 namespace kx_app::views {
 
 using models::CCallController;
-using models::CKXSdkManager;
+using models::CMeetingModel;
 
-CLayoutFloatingCellsDlg::CLayoutFloatingCellsDlg(CCallController *call, const models::CKXSdkManagerRef &engine,
-                                                 QWidget *parent)
-    : CBaseScaleDlg(parent), m_pCall(call), m_engine(engine)
+CLayoutFloatingCellsDlg::CLayoutFloatingCellsDlg(CCallController *call, models::CMeetingModel *meeting,
+                                                 const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pCall(call), m_pMeeting(meeting), m_engine(engine)
 {
     qDebug() << "CLayoutFloatingCellsDlg::initWidgets";
     setObjectName(QStringLiteral("CLayoutFloatingCellsDlg"));
@@ -72,8 +73,7 @@ CLayoutFloatingCellsDlg::CLayoutFloatingCellsDlg(CCallController *call, const mo
 
     connect(m_pBtnPreviousPage, &QPushButton::clicked, this, &CLayoutFloatingCellsDlg::slotOnBtnPreviousPage);
     connect(m_pBtnNextPage, &QPushButton::clicked, this, &CLayoutFloatingCellsDlg::slotOnBtnNextPage);
-    if (CKXSdkManager *sdk = m_engine)
-        connect(sdk, &CKXSdkManager::eventPageInfo, this, &CLayoutFloatingCellsDlg::slotOnPageInfo);
+    connect(m_pMeeting, &CMeetingModel::sigPageInfo, this, &CLayoutFloatingCellsDlg::slotOnPageInfo);
     connect(m_pBtMin, &QPushButton::clicked, this, &CLayoutFloatingCellsDlg::slotOnHideWin);
 }
 

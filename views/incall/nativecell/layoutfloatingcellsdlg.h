@@ -11,6 +11,7 @@ class QPushButton;
 namespace kx_app::models {
 class CCallController;
 class CKXSdkManagerRef;
+class CMeetingModel;
 }
 
 namespace kx_app::views {
@@ -27,10 +28,11 @@ class CLayoutFloatingCellsDlg : public CBaseScaleDlg
     Q_OBJECT
 public:
     // call: the call model asked to draw the video again and whose status decides
-    // whether the cells are placed anew; engine: the engine adapter the page
-    // controls drive. Both handed in by the maker.
-    CLayoutFloatingCellsDlg(models::CCallController *call, const models::CKXSdkManagerRef &engine,
-                            QWidget *parent = nullptr);
+    // whether the cells are placed anew; meeting: the meeting model whose pages
+    // the controls show; engine: the engine adapter the page controls drive.
+    // All handed in by the maker.
+    CLayoutFloatingCellsDlg(models::CCallController *call, models::CMeetingModel *meeting,
+                            const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CLayoutFloatingCellsDlg() override;
 
     void setLocalVideoCell(CLayoutCellDlg *cell);
@@ -103,6 +105,7 @@ private:
     CLayoutCellDlg *m_pLocalCell = nullptr;
     std::vector<CLayoutCellDlg *> m_remoteCells;
     models::CCallController *m_pCall = nullptr;
+    models::CMeetingModel *m_pMeeting = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     kx::engine::KXPageInfo m_pageInfo;
     bool m_hideFlag = false;

@@ -13,9 +13,9 @@ namespace kx_app::views {
 
 using models::CCallController;
 
-CLocalScreenSharing::CLocalScreenSharing(CCallController *call, const models::CKXSdkManagerRef &engine,
-                                         QObject *parent)
-    : QObject(parent), m_pCall(call), m_engine(engine)
+CLocalScreenSharing::CLocalScreenSharing(CCallController *call, models::CMeetingModel *meeting,
+                                         const models::CKXSdkManagerRef &engine, QObject *parent)
+    : QObject(parent), m_pCall(call), m_pMeeting(meeting), m_engine(engine)
 {
 }
 
@@ -40,7 +40,7 @@ void CLocalScreenSharing::layOver()
 {
     if (!m_bgWidget) {
         qInfo() << "m_pScreenDrawing is new m_bgWidget";
-        m_bgWidget = new CbackgroundWidget(m_pCall, m_engine, nullptr);
+        m_bgWidget = new CbackgroundWidget(m_pCall, m_pMeeting, m_engine, nullptr);
         connect(m_bgWidget, &CbackgroundWidget::sigClickManagerButton, this,
                 &CLocalScreenSharing::sigClickManagerButton);
         connect(m_bgWidget, &CbackgroundWidget::sigRefreshStatus, this, &CLocalScreenSharing::sigRefreshStatus);

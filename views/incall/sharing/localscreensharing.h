@@ -11,6 +11,7 @@
 namespace kx_app::models {
 class CCallController;
 class CKXSdkManagerRef;
+class CMeetingModel;
 }
 
 namespace kx_app::views {
@@ -26,9 +27,10 @@ class CLocalScreenSharing : public QObject
     Q_OBJECT
 public:
     // call: the call model whose content stream the sharing follows and resets;
-    // engine: the adapter that stops the sending. Both handed in by the maker.
-    CLocalScreenSharing(models::CCallController *call, const models::CKXSdkManagerRef &engine,
-                        QObject *parent = nullptr);
+    // meeting: the meeting model its overlay follows; engine: the adapter that
+    // stops the sending. All handed in by the maker.
+    CLocalScreenSharing(models::CCallController *call, models::CMeetingModel *meeting,
+                        const models::CKXSdkManagerRef &engine, QObject *parent = nullptr);
     ~CLocalScreenSharing() override;
 
     void setSelectedScreen(int index) { m_iSelectedScreen = index; }
@@ -54,6 +56,7 @@ private:
     void onStopDraw();
 
     models::CCallController *m_pCall = nullptr;
+    models::CMeetingModel *m_pMeeting = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     int m_iSelectedScreen = 0;
     QPointer<CbackgroundWidget> m_bgWidget;

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "engine/kxsdkmanager.h"
 #include "app/windowtitles.h"
 #include "helpers/appconfigutils.h"
+#include "models/meetingmodel.h"
 #include "views/common/buttonplaces.h"
 #include "views/incall/incallrules.h"
 
@@ -28,8 +28,7 @@ QPushButton *makeButton(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLayoutTitlebarDlg::CLayoutTitlebarDlg(const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleDlg(parent)
+CLayoutTitlebarDlg::CLayoutTitlebarDlg(models::CMeetingModel *meeting, QWidget *parent) : CBaseScaleDlg(parent)
 {
     buildUi();
     setWindowFlags(Qt::FramelessWindowHint);
@@ -37,10 +36,8 @@ CLayoutTitlebarDlg::CLayoutTitlebarDlg(const models::CKXSdkManagerRef &engine, Q
     m_pBtnFullScreen_Exit->hide();
     m_pBtnConference->hide();
 
-    if (models::CKXSdkManager *sdk = engine) {
-        connect(sdk, &models::CKXSdkManager::eventNetworkQuality, this, &CLayoutTitlebarDlg::slotOnNetworkQuality);
-        connect(sdk, &models::CKXSdkManager::eventConferenceInfo, this, &CLayoutTitlebarDlg::slotConferenceInfo);
-    }
+    connect(meeting, &models::CMeetingModel::sigNetworkQuality, this, &CLayoutTitlebarDlg::slotOnNetworkQuality);
+    connect(meeting, &models::CMeetingModel::sigConferenceInfo, this, &CLayoutTitlebarDlg::slotConferenceInfo);
     connect(m_pBtnNetworkQuality, &QPushButton::clicked, this, &CLayoutTitlebarDlg::signal_NetworkQuality);
     connect(m_pBtnConference, &QPushButton::clicked, this, &CLayoutTitlebarDlg::slot_Conference);
     connect(m_pBtnFullScreen, &QPushButton::clicked, this, &CLayoutTitlebarDlg::slotOnWinFullScreen);

@@ -8,7 +8,7 @@ class QLabel;
 class QPushButton;
 
 namespace kx_app::models {
-class CKXSdkManagerRef;
+class CMeetingModel;
 }
 
 namespace kx_app::views {
@@ -20,9 +20,9 @@ class CLayoutTitlebarDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // engine: the engine adapter whose network and meeting indications the bar
-    // shows, handed in by the maker.
-    explicit CLayoutTitlebarDlg(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // meeting: the meeting model whose network quality and meeting information
+    // the bar shows, handed in by the maker.
+    explicit CLayoutTitlebarDlg(models::CMeetingModel *meeting, QWidget *parent = nullptr);
     ~CLayoutTitlebarDlg() override;
 
     void setCallDuration(const QString &text);

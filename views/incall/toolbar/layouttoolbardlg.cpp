@@ -11,6 +11,7 @@
 #include "helpers/appconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "models/meetingmodel.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/annotation/layoutdrawingtoolbardlg.h"
 #include "views/common/buttonplaces.h"
@@ -26,8 +27,8 @@
 namespace kx_app::views {
 
 using models::CCallController;
-using models::CKXSdkManager;
 using models::CLoginManager;
+using models::CMeetingModel;
 
 namespace {
 const char *const kQss = ":/resources/qss/incall/layout-toolbar-dlg.qss";
@@ -63,9 +64,9 @@ QPushButton *makeArrow(QWidget *parent, const char *name)
 }
 } // namespace
 
-CLayoutToolbarDlg::CLayoutToolbarDlg(CCallController *call, CLoginManager *login,
+CLayoutToolbarDlg::CLayoutToolbarDlg(CCallController *call, CLoginManager *login, CMeetingModel *meeting,
                                      const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleDlg(parent), m_pCall(call), m_pLogin(login), m_engine(engine)
+    : CBaseScaleDlg(parent), m_pCall(call), m_pLogin(login), m_pMeeting(meeting), m_engine(engine)
 {
     buildUi();
     setWindowFlags(Qt::FramelessWindowHint);
@@ -200,7 +201,7 @@ void CLayoutToolbarDlg::buildUi()
 void CLayoutToolbarDlg::makeConnections()
 {
     CCallController *call = m_pCall;
-    m_pLocalSharing = new CLocalScreenSharing(m_pCall, m_engine, this);
+    m_pLocalSharing = new CLocalScreenSharing(m_pCall, m_pMeeting, m_engine, this);
     connect(this, &CLayoutToolbarDlg::sigSelectedScreen4LocalContent, m_pLocalSharing,
             &CLocalScreenSharing::setSelectedScreen);
     connect(m_pLocalSharing, &CLocalScreenSharing::sigClickManagerButton, this, &CLayoutToolbarDlg::openManagerWindow);
@@ -239,16 +240,14 @@ void CLayoutToolbarDlg::makeConnections()
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CLayoutToolbarDlg::slotOnLanguageChanged);
 
-    if (CKXSdkManager *sdk = m_engine) {
-        connect(sdk, &CKXSdkManager::eventMicMutedShow, this, &CLayoutToolbarDlg::slotOnMicMutedShow);
-        connect(sdk, &CKXSdkManager::eventVideoMutedShow, this, &CLayoutToolbarDlg::slotOnVideoMutedShow);
-        connect(sdk, &CKXSdkManager::eventParticipant, this, &CLayoutToolbarDlg::slotOnParticipant);
-        connect(sdk, &CKXSdkManager::eventParticipantHold, this, &CLayoutToolbarDlg::slotOnParticipantHold);
-        connect(sdk, &CKXSdkManager::eventVoteInvitation, this, &CLayoutToolbarDlg::slotOnVoteInvitation);
-        connect(sdk, &CKXSdkManager::eventVolume, this, &CLayoutToolbarDlg::slotVolume);
-        connect(sdk, &CKXSdkManager::eventDeviceAdded, this, &CLayoutToolbarDlg::slotOnDeviceAdded);
-        connect(sdk, &CKXSdkManager::eventDeviceRemoved, this, &CLayoutToolbarDlg::slotOnDeviceRemoved);
-    }
+    connect(m_pMeeting, &CMeetingModel::sigMicMuted, this, &CLayoutToolbarDlg::slotOnMicMutedShow);
+    connect(m_pMeeting, &CMeetingModel::sigCameraMuted, this, &CLayoutToolbarDlg::slotOnVideoMutedShow);
+    connect(m_pMeeting, &CMeetingModel::sigParticipants, this, &CLayoutToolbarDlg::slotOnParticipant);
+    connect(m_pMeeting, &CMeetingModel::sigParticipantsOnHold, this, &CLayoutToolbarDlg::slotOnParticipantHold);
+    connect(m_pMeeting, &CMeetingModel::sigVoteInvitation, this, &CLayoutToolbarDlg::slotOnVoteInvitation);
+    connect(m_pMeeting, &CMeetingModel::sigVolume, this, &CLayoutToolbarDlg::slotVolume);
+    connect(m_pMeeting, &CMeetingModel::sigDeviceAdded, this, &CLayoutToolbarDlg::slotOnDeviceAdded);
+    connect(m_pMeeting, &CMeetingModel::sigDeviceRemoved, this, &CLayoutToolbarDlg::slotOnDeviceRemoved);
 }
 
 void CLayoutToolbarDlg::retranslateTexts()

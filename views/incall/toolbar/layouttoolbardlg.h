@@ -31,6 +31,7 @@ namespace kx_app::models {
 class CCallController;
 class CKXSdkManagerRef;
 class CLoginManager;
+class CMeetingModel;
 }
 
 namespace kx_app::views {
@@ -51,9 +52,10 @@ class CLayoutToolbarDlg : public CBaseScaleDlg
     Q_OBJECT
 public:
     // call: the call model the bar reads and drives; login: the sign-in model
-    // whose account features decide which buttons show; engine: the engine
-    // adapter it talks to. All handed in by its maker.
-    CLayoutToolbarDlg(models::CCallController *call, models::CLoginManager *login,
+    // whose account features decide which buttons show; meeting: the meeting
+    // model whose microphone, camera, people and devices it shows; engine: the
+    // engine adapter it talks to. All handed in by its maker.
+    CLayoutToolbarDlg(models::CCallController *call, models::CLoginManager *login, models::CMeetingModel *meeting,
                       const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CLayoutToolbarDlg() override;
 
@@ -202,6 +204,7 @@ protected:
 private:
     models::CCallController *m_pCall = nullptr;
     models::CLoginManager *m_pLogin = nullptr;
+    models::CMeetingModel *m_pMeeting = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     // Where the main buttons stand, for support staff and the end-to-end tests.
     void logMainButtonPlaces();

@@ -4,6 +4,7 @@
 #include "engine/kxsdkmanager.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "platform/x11inputshape.h"
 #include "views/common/alertdlg.h"
 #include "views/common/seethroughshape.h"
@@ -49,7 +50,7 @@ namespace kx_app {
 namespace views {
 
 using models::CCallController;
-using models::CKXSdkManager;
+using models::CMeetingModel;
 
 namespace {
 
@@ -76,9 +77,9 @@ bool isWindows7Sp1()
 
 } // namespace
 
-CbackgroundWidget::CbackgroundWidget(CCallController *call, const models::CKXSdkManagerRef &engine,
-                                     QWidget *parent)
-    : CBaseScaleWgt(parent), m_pCall(call), m_engine(engine), m_popups(this, engine)
+CbackgroundWidget::CbackgroundWidget(CCallController *call, models::CMeetingModel *meeting,
+                                     const models::CKXSdkManagerRef &engine, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pCall(call), m_pMeeting(meeting), m_engine(engine), m_popups(this, engine)
 {
     setupForm();
     initWidget();
@@ -260,13 +261,12 @@ void CbackgroundWidget::initWidget()
     connect(m_pBtnVolume, &CLayoutToolBarButton::clicked, this, &CbackgroundWidget::slotOnBtnVolumClicked);
     connect(m_pBtnShowPic, &QToolButton::clicked, this, &CbackgroundWidget::slotOnBtnShowPicture);
 
-    CKXSdkManager *sdk = m_engine.operator->();
-    connect(sdk, &CKXSdkManager::eventParticipant, this, &CbackgroundWidget::slotOnParticipant);
-    connect(sdk, &CKXSdkManager::eventParticipantHold, this, &CbackgroundWidget::slotOnParticipantHold);
-    connect(sdk, &CKXSdkManager::eventVolume, this, &CbackgroundWidget::slotVolume);
-    connect(sdk, &CKXSdkManager::eventMicMutedShow, this, &CbackgroundWidget::slotOnMicMutedShow);
-    connect(sdk, &CKXSdkManager::eventContent, this, &CbackgroundWidget::slotOnContent);
-    connect(sdk, &CKXSdkManager::eventContentSourceStatusChange, this,
+    connect(m_pMeeting, &CMeetingModel::sigParticipants, this, &CbackgroundWidget::slotOnParticipant);
+    connect(m_pMeeting, &CMeetingModel::sigParticipantsOnHold, this, &CbackgroundWidget::slotOnParticipantHold);
+    connect(m_pMeeting, &CMeetingModel::sigVolume, this, &CbackgroundWidget::slotVolume);
+    connect(m_pMeeting, &CMeetingModel::sigMicMuted, this, &CbackgroundWidget::slotOnMicMutedShow);
+    connect(m_pMeeting, &CMeetingModel::sigContent, this, &CbackgroundWidget::slotOnContent);
+    connect(m_pMeeting, &CMeetingModel::sigContentSourceStatus, this,
             &CbackgroundWidget::slotContentSourceStatusChange);
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CbackgroundWidget::slotOnLanguageChanged);

@@ -22,6 +22,7 @@ namespace kx_app {
 namespace models {
 class CCallController;
 class CKXSdkManagerRef;
+class CMeetingModel;
 }
 namespace views {
 
@@ -38,11 +39,11 @@ class CbackgroundWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // Sends, pauses and reads the call's state through the engine adapter, and switches
-    // the microphone and camera and reads the counts on the call model, both handed in
-    // by its maker.
-    CbackgroundWidget(models::CCallController *call, const models::CKXSdkManagerRef &engine,
-                      QWidget *parent = nullptr);
+    // Sends, pauses and reads the call's state through the engine adapter, switches
+    // the microphone and camera and reads the counts on the call model, and follows
+    // the meeting model's reports; all three handed in by its maker.
+    CbackgroundWidget(models::CCallController *call, models::CMeetingModel *meeting,
+                      const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CbackgroundWidget() override;
 
     QString drawBg() const { return m_drawBg; }
@@ -197,6 +198,7 @@ private:
     ColorWidget *m_pColorWidget = nullptr;
     SelectBgColorWidget *m_pSelectBg = nullptr;
     models::CCallController *m_pCall = nullptr;
+    models::CMeetingModel *m_pMeeting = nullptr;
     const models::CKXSdkManagerRef &m_engine;
     // The camera menu, the microphone/speaker menu and the volume popup while open.
     CShareBarPopups m_popups;

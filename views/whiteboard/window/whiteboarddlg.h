@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace kx_app::models {
 class CCallController;
+class CMeetingModel;
 }
 
 namespace kx_app::views {
@@ -36,9 +37,10 @@ class WhiteBoardDlg : public CBaseScaleDlg
     Q_OBJECT
 public:
     // call: the call model that tells which board to show and where to upload
-    // backgrounds, and that the bars follow; engine: the adapter its top bar calls.
-    // Both as the window's maker holds them.
-    WhiteBoardDlg(models::CCallController *call, const models::CKXSdkManagerRef &engine,
+    // backgrounds, and that the bars follow; meeting: the meeting model its top
+    // bar shows; engine: the adapter its top bar calls. All as the window's
+    // maker holds them.
+    WhiteBoardDlg(models::CCallController *call, models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine,
                   QWidget *parent = nullptr);
     ~WhiteBoardDlg() override;
 
@@ -129,6 +131,7 @@ protected:
 
 private:
     models::CCallController *m_pCall = nullptr;
+    models::CMeetingModel *m_pMeeting = nullptr;
     const models::CKXSdkManagerRef &m_engine;
 
     void hidePickers();
