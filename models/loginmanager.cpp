@@ -384,8 +384,9 @@ void CLoginManager::loginGetVerificationCode(QString phoneNumber)
         const std::string id = CKXSdkManager::m_pInstance->getVerificationCode(
             server.constData(), port, phone.constData());
         // The request id is stored by the GUI thread, never from the pool.
-        QMetaObject::invokeMethod(self, "onVerificationCodeRequested", Qt::QueuedConnection,
-                                  Q_ARG(QString, QString::fromStdString(id)));
+        const QString requestId = QString::fromStdString(id);
+        QMetaObject::invokeMethod(
+            self, [self, requestId] { self->onVerificationCodeRequested(requestId); }, Qt::QueuedConnection);
     });
 }
 

@@ -210,7 +210,7 @@ void CBaseScaleDlg::moveEvent(QMoveEvent *event)
         m_bScreenChanged = true;
         // Re-scaling resizes the window; doing it inside the move would fight the
         // window system, so it runs once the move has been processed.
-        QMetaObject::invokeMethod(this, "onMovedToNewArea", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { onMovedToNewArea(); }, Qt::QueuedConnection);
     }
     QDialog::moveEvent(event);
 }

@@ -317,15 +317,15 @@ bool CMyInfoDlg::eventFilter(QObject *watched, QEvent *event)
                 m_pAvatarOverlay = nullptr;
             }
         } else if (event->type() == QEvent::MouseButtonPress) {
-            QMetaObject::invokeMethod(this, "slot_m_pLblAvatar_clicked", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { slot_m_pLblAvatar_clicked(); }, Qt::QueuedConnection);
         }
     } else if (m_pNameEdit && watched == m_pNameEdit) {
         if (event->type() == QEvent::FocusOut) {
-            QMetaObject::invokeMethod(this, "ExitEditMode", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { ExitEditMode(); }, Qt::QueuedConnection);
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                QMetaObject::invokeMethod(this, "ExitEditMode", Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, [this] { ExitEditMode(); }, Qt::QueuedConnection);
         }
     }
     return CBaseScaleDlg::eventFilter(watched, event);

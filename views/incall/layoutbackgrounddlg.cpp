@@ -21,6 +21,7 @@
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
 #include "models/meetingmodel.h"
+#include "views/chat/chatdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/incallrules.h"
 #include "views/incall/layout/incalllayoutmanager.h"
@@ -238,13 +239,7 @@ void CLayoutBackgroundDlg::initConnections()
                 &CLayoutBackgroundDlg::slotOnWinFullScreenExit);
         connect(bar, &CLayoutTitlebarDlg::signal_Conference, this, &CLayoutBackgroundDlg::slotConferenceInfoClicked);
     }
-    QWidget *manager = m_pLayoutManager->widget();
-    for (const char *sig : {"sigFullScreenButtonVisible(bool)", "signalFullScreenButtonVisible(bool)"}) {
-        const int index = manager->metaObject()->indexOfSignal(sig);
-        if (index >= 0)
-            connect(manager, manager->metaObject()->method(index), this,
-                    metaObject()->method(metaObject()->indexOfSlot("slotFullScreenButtonVisible(bool)")));
-    }
+    m_pLayoutManager->onFullScreenButtonVisible(this, [this](bool show) { slotFullScreenButtonVisible(show); });
 
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CLayoutBackgroundDlg::slotOnLanguageChanged);
@@ -254,8 +249,9 @@ void CLayoutBackgroundDlg::initConnections()
             &CLayoutBackgroundDlg::slotOnCallWaitingWidgetHangUp);
     connect(m_pCallInviteWidget, &CallInviteWidget::sigAnswer, this, &CLayoutBackgroundDlg::slotOnCallInviteAnswer);
     connect(m_pCallInviteWidget, &CallInviteWidget::sigHangUp, this, &CLayoutBackgroundDlg::slotOncallInviteHangup);
-    CChatPageBridge::connectSignal("signal_inlayout()", this, "slotMergeChatWindow()");
-    CChatPageBridge::connectSignal("signal_outlayout()", this, "slotPopChatWindow()");
+    CChatDlg *chat = CChatPageBridge::chatDialog();
+    connect(chat, &CChatDlg::signal_inlayout, this, &CLayoutBackgroundDlg::slotMergeChatWindow, Qt::UniqueConnection);
+    connect(chat, &CChatDlg::signal_outlayout, this, &CLayoutBackgroundDlg::slotPopChatWindow, Qt::UniqueConnection);
     qInfo() << "done";
 }
 
@@ -660,12 +656,14 @@ void CLayoutBackgroundDlg::slotMergeChatWindow()
     qInfo() << "slotMergeChatWindow";
     if (m_bMaximized || m_bFullScreen)
         return;
-    QWidget *chat = CChatPageBridge::chatWindow();
+    CChatDlg *chat = CChatPageBridge::chatDialog();
     if (chat->parentWidget() != this) {
+        // Only the window that hosts the chat window hears it close.
         if (QObject *old = chat->parent())
-            CChatPageBridge::disconnectSignal("closeWindow()", old, "slotOnChatWindowClose()");
+            disconnect(chat, &CChatDlg::closeWindow, old, nullptr);
         chat->setParent(this, Qt::SplashScreen);
-        CChatPageBridge::connectSignal("closeWindow()", this, "slotOnChatWindowClose()");
+        connect(chat, &CChatDlg::closeWindow, this, &CLayoutBackgroundDlg::slotOnChatWindowClose,
+                Qt::UniqueConnection);
     }
     addRightpageWidget();
     setRightpageVisible(true);
@@ -721,7 +719,8 @@ void CLayoutBackgroundDlg::slotOnChatWindowClose()
         m_pLayoutPage->removeWidget(chat);
         m_bChatMerged = false;
     }
-    CChatPageBridge::disconnectSignal("closeWindow()", this, "slotOnChatWindowClose()");
+    disconnect(CChatPageBridge::chatDialog(), &CChatDlg::closeWindow, this,
+               &CLayoutBackgroundDlg::slotOnChatWindowClose);
     chat->setParent(nullptr);
 }
 

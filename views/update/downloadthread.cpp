@@ -190,7 +190,8 @@ void CDownloadThread::slot_Cancel()
         if (isRunning() && m_downloadManager) {
             downloading = true;
             qInfo() << "abort manager";
-            QMetaObject::invokeMethod(m_downloadManager, "abortCurrent", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_downloadManager, [manager = m_downloadManager] { manager->abortCurrent(); }, Qt::QueuedConnection);
         }
     }
     if (!downloading) {

@@ -1,7 +1,6 @@
 #include "views/incall/chatpage/chatpagebridge.h"
 
 #include <QDebug>
-#include <QMetaMethod>
 #include <QWidget>
 
 #include "views/chat/chatdlg.h"
@@ -22,6 +21,8 @@ void CChatPageBridge::setChatWindowSource(ChatWindowSource source) { handedSourc
 
 QWidget *CChatPageBridge::chatWindow() { return chat(); }
 
+CChatDlg *CChatPageBridge::chatDialog() { return chat(); }
+
 bool CChatPageBridge::chatWindowVisible() { return chat()->isVisible(); }
 
 bool CChatPageBridge::isMerged() { return CChatDlg::m_bInlayout; }
@@ -39,28 +40,5 @@ void CChatPageBridge::emitInlayoutSignal(bool in) { chat()->emitInlayoutSignal(i
 void CChatPageBridge::updateScaleAndCenter() { chat()->updateScaleAndCenter(); }
 
 bool CChatPageBridge::isChatHotShown() { return chat()->isChatHotShown(); }
-
-bool CChatPageBridge::connectSignal(const char *signal, QObject *receiver, const char *slot)
-{
-    QWidget *chat = chatWindow();
-    const int si = chat->metaObject()->indexOfSignal(signal);
-    const int ri = receiver->metaObject()->indexOfMethod(slot);
-    if (si < 0 || ri < 0) {
-        qWarning() << "no such chat signal or receiver slot:" << signal << slot;
-        return false;
-    }
-    return QObject::connect(chat, chat->metaObject()->method(si), receiver, receiver->metaObject()->method(ri),
-                            Qt::UniqueConnection);
-}
-
-bool CChatPageBridge::disconnectSignal(const char *signal, QObject *receiver, const char *slot)
-{
-    QWidget *chat = chatWindow();
-    const int si = chat->metaObject()->indexOfSignal(signal);
-    const int ri = receiver->metaObject()->indexOfMethod(slot);
-    if (si < 0 || ri < 0)
-        return false;
-    return QObject::disconnect(chat, chat->metaObject()->method(si), receiver, receiver->metaObject()->method(ri));
-}
 
 } // namespace kx_app::views

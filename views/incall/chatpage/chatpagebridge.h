@@ -11,8 +11,8 @@ class CChatDlg;
 namespace kx_app::views {
 
 // Everything the in-call window and toolbar ask of the meeting chat window, in
-// one place, so that the meeting window's files name the chat window nowhere
-// else.
+// one place; what the chat window tells them they hear from its signals, connected
+// to chatDialog() by type.
 class CChatPageBridge
 {
 public:
@@ -23,6 +23,7 @@ public:
     using ChatWindowSource = CChatDlg *(*)();
     static void setChatWindowSource(ChatWindowSource source);
     static QWidget *chatWindow();
+    static CChatDlg *chatDialog();
     static bool chatWindowVisible();
 
     // Whether the user merged the chat window into the in-call window.
@@ -34,12 +35,6 @@ public:
     static void emitInlayoutSignal(bool in);
     static void updateScaleAndCenter();
     static bool isChatHotShown();
-
-    // Connects a chat signal (normalised signature, e.g. "signal_inlayout()") to
-    // a slot signature of the receiver; false when the chat window has no such
-    // signal yet.
-    static bool connectSignal(const char *signal, QObject *receiver, const char *slot);
-    static bool disconnectSignal(const char *signal, QObject *receiver, const char *slot);
 };
 
 } // namespace kx_app::views

@@ -45,6 +45,10 @@ public:
     void showMediaStatisticsDlg() override;
     void updateScale(double scale) override;
     QWidget *screenDrawingWidget() const override { return getScreenDrawingWidget(); }
+    QMetaObject::Connection onFullScreenButtonVisible(QObject *receiver, std::function<void(bool)> show) override
+    {
+        return connect(this, &CLayoutManageDlg::signalFullScreenButtonVisible, receiver, std::move(show));
+    }
 
 protected:
     // The status strip follows the video window: its "Cancel pinned video" would

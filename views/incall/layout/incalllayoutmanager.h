@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QRect>
 
-class QObject;
+#include <functional>
+
 class QWidget;
 
 namespace kx_app::models {
@@ -22,8 +24,7 @@ class CLayoutToolbarDlg;
 // area. The engine-drawn manager is a child widget placed at (2, T) inside the
 // window; the client-drawn manager is a tool window of its own kept at
 // (window x + 2, window y + T). Each manager owns its title bar, status strip
-// and toolbar. Its widget may emit sigFullScreenButtonVisible(bool) or
-// signalFullScreenButtonVisible(bool); the window connects whichever exists.
+// and toolbar.
 class CInCallLayoutManager
 {
 public:
@@ -57,6 +58,9 @@ public:
     virtual void updateScale(double scale) = 0;
     // The full-screen sharing board, or null.
     virtual QWidget *screenDrawingWidget() const = 0;
+    // Calls `show` in `receiver`'s thread whenever the manager wants the
+    // window's full-screen button shown or hidden (hidden while a call rings).
+    virtual QMetaObject::Connection onFullScreenButtonVisible(QObject *receiver, std::function<void(bool)> show) = 0;
 };
 
 // The manager for a render mode (0 engine-drawn, 1 and 2 client-drawn), built

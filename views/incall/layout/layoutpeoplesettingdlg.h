@@ -70,6 +70,10 @@ public:
     void showMediaStatisticsDlg() override;
     void updateScale(double scale) override;
     // The sharing overlay while the screen is sent, the whiteboard window while one is sent.
+    QMetaObject::Connection onFullScreenButtonVisible(QObject *receiver, std::function<void(bool)> show) override
+    {
+        return connect(this, &CLayoutPeopleSettingDlg::sigFullScreenButtonVisible, receiver, std::move(show));
+    }
     QWidget *screenDrawingWidget() const override;
 
     void setRemoteVideoWindows();

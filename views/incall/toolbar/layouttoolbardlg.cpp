@@ -15,6 +15,7 @@
 #include "views/common/alertdlg.h"
 #include "views/incall/annotation/layoutdrawingtoolbardlg.h"
 #include "views/common/buttonplaces.h"
+#include "views/chat/chatdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/incallrules.h"
 #include "views/incall/sharing/localscreensharing.h"
@@ -122,8 +123,8 @@ CLayoutToolbarDlg::~CLayoutToolbarDlg()
     delete m_pChangeNameWidget.data();
     delete m_pVoteWidget.data();
     if (m_bHostsChat) {
-        QWidget *chat = CChatPageBridge::chatWindow();
-        CChatPageBridge::disconnectSignal("closeWindow()", this, "slotOnChatWindowClose()");
+        CChatDlg *chat = CChatPageBridge::chatDialog();
+        disconnect(chat, &CChatDlg::closeWindow, this, &CLayoutToolbarDlg::slotOnChatWindowClose);
         chat->hide();
         chat->setParent(nullptr);
     }
@@ -232,10 +233,12 @@ void CLayoutToolbarDlg::makeConnections()
     connect(m_pBtnMore, &CLayoutToolBarButton::clicked, this, &CLayoutToolbarDlg::slotOnBtnMoreClicked);
     connect(m_pBtnVolume, &CLayoutToolBarButton::clicked, this, &CLayoutToolbarDlg::slotOnBtnVolumClicked);
 
-    CChatPageBridge::connectSignal("signal_outlayout()", this, "slotPopChatWindow()");
-    CChatPageBridge::connectSignal("signal_unreadMessageInfo(std::string,std::string,int)", this,
-                                   "slot_unreadMessageInfo(std::string,std::string,int)");
-    CChatPageBridge::connectSignal("signal_setChatButtonVisible(bool)", this, "slot_setChatButtonVisible(bool)");
+    CChatDlg *chat = CChatPageBridge::chatDialog();
+    connect(chat, &CChatDlg::signal_outlayout, this, &CLayoutToolbarDlg::slotPopChatWindow, Qt::UniqueConnection);
+    connect(chat, &CChatDlg::signal_unreadMessageInfo, this, &CLayoutToolbarDlg::slot_unreadMessageInfo,
+            Qt::UniqueConnection);
+    connect(chat, &CChatDlg::signal_setChatButtonVisible, this, &CLayoutToolbarDlg::slot_setChatButtonVisible,
+            Qt::UniqueConnection);
 
     connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
             &CLayoutToolbarDlg::slotOnLanguageChanged);

@@ -11,6 +11,7 @@
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "views/common/alertdlg.h"
+#include "views/chat/chatdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "custom_controls/clickedlabel.h"
 #include "views/common/buttonplaces.h"
@@ -428,12 +429,13 @@ void CLayoutToolbarDlg::slotOnVoteInvitation(QString)
 
 void CLayoutToolbarDlg::hostChatWindow()
 {
-    QWidget *chat = CChatPageBridge::chatWindow();
+    CChatDlg *chat = CChatPageBridge::chatDialog();
     if (chat->parentWidget() != this) {
+        // Only the window that hosts the chat window hears it close.
         if (QObject *old = chat->parent())
-            CChatPageBridge::disconnectSignal("closeWindow()", old, "slotOnChatWindowClose()");
+            disconnect(chat, &CChatDlg::closeWindow, old, nullptr);
         chat->setParent(this, Qt::SplashScreen);
-        CChatPageBridge::connectSignal("closeWindow()", this, "slotOnChatWindowClose()");
+        connect(chat, &CChatDlg::closeWindow, this, &CLayoutToolbarDlg::slotOnChatWindowClose, Qt::UniqueConnection);
         m_bHostsChat = true;
     }
     chat->setFixedSize(560, 512);
@@ -465,8 +467,9 @@ void CLayoutToolbarDlg::slotPopChatWindow() { popChatWindow(); }
 
 void CLayoutToolbarDlg::slotOnChatWindowClose()
 {
-    CChatPageBridge::disconnectSignal("closeWindow()", this, "slotOnChatWindowClose()");
-    CChatPageBridge::chatWindow()->setParent(nullptr);
+    CChatDlg *chat = CChatPageBridge::chatDialog();
+    disconnect(chat, &CChatDlg::closeWindow, this, &CLayoutToolbarDlg::slotOnChatWindowClose);
+    chat->setParent(nullptr);
     m_bHostsChat = false;
     setShowPromptFlag(true);
     if (parentWidget() && parentWidget()->isVisible())

@@ -137,7 +137,7 @@ void CMenuMoreWidget::slot_clicked_showPic()
 void CMenuMoreWidget::slot_clicked_requestSpeak()
 {
     m_engine->requestRemoteUnmute(true);
-    QMetaObject::invokeMethod(this, "signal_clicked_requestSpeak", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { emit signal_clicked_requestSpeak(); }, Qt::QueuedConnection);
     hide();
 }
 

@@ -129,7 +129,7 @@ void CWidgetContentSub::setScale(double scale)
     m_name->setMaximumWidth(int(142 * scale));
     fitName();
     if (!m_updatePending)
-        QMetaObject::invokeMethod(this, "setUpdateFlag", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { setUpdateFlag(); }, Qt::QueuedConnection);
 }
 
 void CWidgetContentSub::setUpdateFlag()
@@ -237,7 +237,7 @@ void CWidgetContentSub::showEvent(QShowEvent *event)
 {
     QFrame::showEvent(event);
     m_shown = true;
-    QMetaObject::invokeMethod(this, "setUpdateFlag", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { setUpdateFlag(); }, Qt::QueuedConnection);
 }
 
 void CWidgetContentSub::hideEvent(QHideEvent *event)
