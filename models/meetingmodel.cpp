@@ -107,5 +107,69 @@ void CMeetingModel::connectAdapter()
     connect(m, &QObject::destroyed, this, [this] { m_adapterConnected = false; });
 }
 
+// The in-call windows' requests, as the adapter answers them.
+bool CMeetingModel::engineReady() const { return m_engine != nullptr; }
+
+std::string CMeetingModel::displayName() { return m_engine->getDisplayName(); }
+bool CMeetingModel::setDisplayNameInMeeting(const QString &name) { return m_engine->setInConfDisplayName(name); }
+bool CMeetingModel::conferenceInfo(KXConferenceInfo &info) { return m_engine->getConferenceInfo(info); }
+bool CMeetingModel::stats(KXStats &stats) { return m_engine->getStats(stats); }
+bool CMeetingModel::checkInAttendance(const std::string &attendanceId)
+{
+    return m_engine->attendanceCheckIn(attendanceId);
+}
+bool CMeetingModel::requestToSpeak() { return m_engine->requestRemoteUnmute(true); }
+bool CMeetingModel::setSubtitle(const KXSubtitle &subtitle) { return m_engine->setSubtitle(subtitle); }
+KXConfChatOptions CMeetingModel::inMeetingChatOptions() { return m_engine->getInConfChatOptions(); }
+bool CMeetingModel::setInMeetingChatOptions(int range) { return m_engine->setInConfChatOptions(range); }
+
+bool CMeetingModel::setLayout(const KXLayoutRequest &request) { return m_engine->setLayout(request); }
+bool CMeetingModel::setPage(int pageNumber) { return m_engine->setPage(pageNumber); }
+bool CMeetingModel::setPageSetting(const KXPageSetting &setting) { return m_engine->setPageSetting(setting); }
+bool CMeetingModel::readPageInfo(KXPageInfo &info) { return m_engine->getPageInfo(info); }
+bool CMeetingModel::setVideoActive(int active) { return m_engine->setVideoActive(active); }
+int CMeetingModel::videoActive() { return m_engine->videoActive(); }
+bool CMeetingModel::useBgra32Frames() { return m_engine->enableBGRA32VideoRender(); }
+bool CMeetingModel::useYuv420pFrames() { return m_engine->enableYUV420PVideoRender(); }
+
+std::vector<KXDevice> CMeetingModel::devices(KX_DEVICE_TYPE type) { return m_engine->getDevices(type); }
+KXDevice CMeetingModel::device(KX_DEVICE_TYPE type) { return m_engine->getDevice(type); }
+void CMeetingModel::setDevice(KX_DEVICE_TYPE type, unsigned id) { m_engine->setDevice(type, id); }
+KXVolume CMeetingModel::volume(KX_DEVICE_TYPE type) { return m_engine->getVolume(type); }
+bool CMeetingModel::setVolume(KX_DEVICE_TYPE type, const KXVolume &vol) { return m_engine->setVolume(type, vol); }
+
+KXContentSourceList *CMeetingModel::contentSources() { return m_engine->getContentSourceList(); }
+void CMeetingModel::releaseContentSources(KXContentSourceList *list) { m_engine->releaseContentSourceList(list); }
+bool CMeetingModel::contentSourceIcon(const KXContentSourceInfo &info, int bitmapType, int maxWidth, int maxHeight,
+                                      KXBitmap &bitmap)
+{
+    return m_engine->getContentSourceBitmap(info, bitmapType, maxWidth, maxHeight, bitmap);
+}
+void CMeetingModel::releaseContentSourceIcon(KXBitmap &bitmap) { m_engine->releaseContentSourceBitmap(bitmap); }
+bool CMeetingModel::showContentSourceThumbnail(const KXContentSourceInfo &info, void *containerWindow, int x, int y,
+                                               int maxWidth, int maxHeight, KXThumbnail &thumbnail)
+{
+    return m_engine->registerContentSourceThumbnailContainer(info, containerWindow, x, y, maxWidth, maxHeight,
+                                                             thumbnail);
+}
+bool CMeetingModel::hideContentSourceThumbnail(KXThumbnail &thumbnail)
+{
+    return m_engine->unregisterContentSourceThumbnailContainer(thumbnail);
+}
+bool CMeetingModel::setContentSource(const KXContentSourceInfo &info) { return m_engine->setLocalContentSource(info); }
+bool CMeetingModel::setLocalContentWindow(void *window, int mode)
+{
+    return m_engine->setLocalContentWindow(window, mode);
+}
+bool CMeetingModel::sendContent() { return m_engine->sendContent(); }
+bool CMeetingModel::stopContent() { return m_engine->stopContent(); }
+bool CMeetingModel::pauseContent() { return m_engine->pauseContent(); }
+bool CMeetingModel::resumeContent() { return m_engine->resumeContent(); }
+bool CMeetingModel::enableContentAudio(bool enable) { return m_engine->enableContentAudio(enable); }
+bool CMeetingModel::contentAudioEnabled() { return m_engine->contentAudioEnabled(); }
+bool CMeetingModel::enableContentHighFps(bool enable) { return m_engine->enableContentHighFPS(enable); }
+bool CMeetingModel::sendWhiteBoard(int mode) { return m_engine->sendWhiteBoard(mode); }
+bool CMeetingModel::sendWhiteBoard() { return m_engine->sendWhiteBoard(); }
+
 } // namespace models
 } // namespace kx_app

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "engine/kxmetatypes.h"
 
@@ -48,6 +49,62 @@ public:
     const kx::engine::KXConfChatOptions &chatOptions() const { return m_chatOptions; }
     bool hasConferenceInfo() const { return m_hasConferenceInfo; }
     const kx::engine::KXConferenceInfo &conferenceInfo() const { return m_conferenceInfo; }
+
+    // Whether a live engine adapter answers the requests below (else its
+    // refusing stand-in does).
+    bool engineReady() const;
+
+    // --- what the in-call windows ask of the meeting --------------------------------
+    // Each goes to the engine adapter as it stands (its refusing stand-in while
+    // there is none) and answers what the adapter answers.
+    // The user's name, and the name shown to the meeting.
+    std::string displayName();
+    bool setDisplayNameInMeeting(const QString &name);
+    bool conferenceInfo(kx::engine::KXConferenceInfo &info);
+    bool stats(kx::engine::KXStats &stats);
+    bool checkInAttendance(const std::string &attendanceId);
+    bool requestToSpeak();
+    bool setSubtitle(const kx::engine::KXSubtitle &subtitle);
+    kx::engine::KXConfChatOptions inMeetingChatOptions();
+    bool setInMeetingChatOptions(int range);
+    // Video layout and pages.
+    bool setLayout(const kx::engine::KXLayoutRequest &request);
+    bool setPage(int pageNumber);
+    bool setPageSetting(const kx::engine::KXPageSetting &setting);
+    bool readPageInfo(kx::engine::KXPageInfo &info);
+    // Received video: 0 stops it (audio only), 3 resumes it.
+    bool setVideoActive(int active);
+    int videoActive();
+    // The frame format the client-drawn layouts take.
+    bool useBgra32Frames();
+    bool useYuv420pFrames();
+    // Devices and the speaker's volume.
+    std::vector<kx::engine::KXDevice> devices(kx::engine::KX_DEVICE_TYPE type);
+    kx::engine::KXDevice device(kx::engine::KX_DEVICE_TYPE type);
+    void setDevice(kx::engine::KX_DEVICE_TYPE type, unsigned id);
+    kx::engine::KXVolume volume(kx::engine::KX_DEVICE_TYPE type);
+    bool setVolume(kx::engine::KX_DEVICE_TYPE type, const kx::engine::KXVolume &vol);
+    // Sharing: what may be shared, the chosen source and the sending.
+    kx::engine::KXContentSourceList *contentSources();
+    void releaseContentSources(kx::engine::KXContentSourceList *list);
+    bool contentSourceIcon(const kx::engine::KXContentSourceInfo &info, int bitmapType, int maxWidth,
+                           int maxHeight, kx::engine::KXBitmap &bitmap);
+    void releaseContentSourceIcon(kx::engine::KXBitmap &bitmap);
+    bool showContentSourceThumbnail(const kx::engine::KXContentSourceInfo &info, void *containerWindow, int x,
+                                    int y, int maxWidth, int maxHeight, kx::engine::KXThumbnail &thumbnail);
+    bool hideContentSourceThumbnail(kx::engine::KXThumbnail &thumbnail);
+    bool setContentSource(const kx::engine::KXContentSourceInfo &info);
+    bool setLocalContentWindow(void *window, int mode);
+    bool sendContent();
+    bool stopContent();
+    bool pauseContent();
+    bool resumeContent();
+    bool enableContentAudio(bool enable);
+    bool contentAudioEnabled();
+    bool enableContentHighFps(bool enable);
+    // The whiteboard: the native board (mode 2) or the server's.
+    bool sendWhiteBoard(int mode);
+    bool sendWhiteBoard();
 
 signals:
     // --- the people in the meeting ----------------------------------------------

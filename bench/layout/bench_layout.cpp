@@ -85,8 +85,7 @@ void run(double seconds)
     const QRect g(0, 0, 1604, 942);
     window.setGeometry(g);
     auto *m = new CLayoutPeopleSettingDlg(&window, kx_app::models::CCallController::getInstance(),
-                                          kx_app::models::CLoginManager::getInstance(), vymtest::meetingModel(),
-                                          kx_app::models::CKXSdkManager::m_pInstance);
+                                          kx_app::models::CLoginManager::getInstance(), vymtest::meetingModel());
     m->setParentTitleBarHeight(40);
     m->onParentResized(g);
     m->move(2, 40);

@@ -10,6 +10,7 @@
 #include "../engine/logcapture.h"
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "meetingfortests.h"
 #include "testsupport.h"
 #include "views/common/alertdlg.h"
 #include "views/common/modualdlgsmanager.h"
@@ -141,7 +142,7 @@ void TstModualDlgs::shareChooserClosedOnlyWithAll()
 {
     // The chooser is a modal tool window that deletes itself when closed.
     QPointer<CSelectShareContent> chooser = new CSelectShareContent(kx_app::models::CCallController::getInstance(),
-                                                                   kx_app::models::CKXSdkManager::m_pInstance);
+                                                                   vymtest::meetingModel());
     chooser->setWindowModality(Qt::ApplicationModal);
     chooser->show();
     QTRY_VERIFY(QApplication::activeModalWidget() == chooser);

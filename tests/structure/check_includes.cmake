@@ -19,6 +19,10 @@
 # tree (Qt, system, generated, mirel's public headers found through its include
 # folder) are not checked.
 #
+# Beyond the layers: the meeting's windows (views/incall, views/share,
+# views/whiteboard, views/panels, views/video) hear and ask the engine through
+# the meeting model, never by including the engine adapter (engine/kxsdkmanager.h).
+#
 # The allow list names known exceptions, one "<file> <included path>" a line
 # ("#" starts a comment). An entry that no longer matches an include fails the
 # check too, so that the list only shrinks.
@@ -137,6 +141,8 @@ foreach(file IN LISTS _files)
       list(GET _layer_names ${from} from_name)
       list(GET _layer_names ${to} to_name)
       set(bad "${from_name} includes ${target} (${to_name})")
+    elseif(target STREQUAL "engine/kxsdkmanager.h" AND file MATCHES "^views/(incall|share|whiteboard|panels|video)/")
+      set(bad "meeting window includes the engine adapter ${target} (the meeting model stands between)")
     endif()
 
     if(bad)

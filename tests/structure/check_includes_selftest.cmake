@@ -16,6 +16,7 @@ set(expected
   "models/relative.cpp: models includes views/home/page.h (views)"
   "platform/kxsdk/sim.cpp: kxsdk includes program code models/model.h"
   "views/common/badge.h: foundation includes views/home/page.h (views)"
+  "views/incall/bar.cpp: meeting window includes the engine adapter engine/kxsdkmanager.h (the meeting model stands between)"
   "allow list: \"app/old.cpp views/home/page.h\" matches no upward include any more: remove it"
 )
 

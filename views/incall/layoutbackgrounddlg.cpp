@@ -15,7 +15,6 @@
 #include <algorithm>
 
 #include "app/linguist.h"
-#include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
@@ -185,9 +184,9 @@ void CLayoutBackgroundDlg::initWidgets()
     m_renderMode = helpers::CAppConfigUtils::getInstance()->getRenderMode();
     qInfo() << "render mode:" << m_renderMode;
     if (m_renderMode == 2)
-        m_engine->enableYUV420PVideoRender();
+        m_pMeeting->useYuv420pFrames();
     else if (m_renderMode == 1)
-        m_engine->enableBGRA32VideoRender();
+        m_pMeeting->useBgra32Frames();
 
     m_pLayoutManager = createInCallLayoutManager(m_renderMode, this, m_pCall, m_pLogin, m_pMeeting, m_engine);
     if (!m_pLayoutManager->isChildOfWindow())
@@ -426,7 +425,7 @@ void CLayoutBackgroundDlg::slotOnCallStatusChanged(enums::CallStatus status)
         if (previous != enums::Connected && previous != enums::Transferring && previous != enums::WaitingForPeer)
             startCallDurationTimer();
         auto stats = std::make_unique<kx::engine::KXStats>();
-        if (m_engine->getStats(*stats)) {
+        if (m_pMeeting->stats(*stats)) {
             if (CLayoutTitlebarDlg *bar = activeTitlebar())
                 bar->setEncryptionVisible(stats->count > 0 && stats->streams[0].encrypted);
         }
@@ -566,7 +565,7 @@ void CLayoutBackgroundDlg::slotConferenceInfoClicked(QPoint point)
 {
     qInfo() << "slotConferenceInfoClicked";
     m_confInfo.clear();
-    m_engine->getConferenceInfo(m_confInfo);
+    m_pMeeting->conferenceInfo(m_confInfo);
     incallrules::CardLabels labels;
     labels.name = tr("Name:");
     labels.time = tr("Time:");

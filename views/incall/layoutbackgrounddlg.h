@@ -46,8 +46,8 @@ public:
     // call: the call model the window follows; login: the sign-in model whose
     // status decides whether an incoming call is shown, and which the layout
     // manager's toolbar reads; meeting: the meeting model it and its layout
-    // manager follow; engine: the engine adapter they talk to. All handed in
-    // by its maker.
+    // manager follow and ask; engine: the engine adapter the settings window
+    // opened from the layout works with. All handed in by its maker.
     CLayoutBackgroundDlg(models::CCallController *call, models::CLoginManager *login, models::CMeetingModel *meeting,
                          const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
     ~CLayoutBackgroundDlg() override;

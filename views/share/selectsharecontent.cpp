@@ -1,8 +1,8 @@
 #include "views/share/selectsharecontent.h"
 
-#include "engine/kxsdkmanager.h"
 #include "helpers/generalutils.h"
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "views/common/alertdlg.h"
 #include "views/share/chooser/arrowwidget.h"
 #include "views/share/chooser/stackedwidgetcontents.h"
@@ -55,9 +55,9 @@ QPushButton *handButton(QWidget *parent, const char *name)
 
 } // namespace
 
-CSelectShareContent::CSelectShareContent(CCallController *call, const models::CKXSdkManagerRef &engine,
+CSelectShareContent::CSelectShareContent(CCallController *call, models::CMeetingModel *meeting,
                                          QWidget *parent)
-    : CBaseScaleWgt(parent), m_pCall(call), m_engine(engine)
+    : CBaseScaleWgt(parent), m_pCall(call), m_pMeeting(meeting)
 {
     // The base does not hand the parent on; the opener's window owns the chooser.
     if (parent)
@@ -161,7 +161,7 @@ void CSelectShareContent::setupForm()
     body->addItem(fixedV(10));
     auto *r2 = row0();
     r2->addItem(fixedH(20));
-    desktopwidget = new CWidgetContents(m_engine, scrollAreaWidgetContents);
+    desktopwidget = new CWidgetContents(m_pMeeting, scrollAreaWidgetContents);
     desktopwidget->setObjectName(QStringLiteral("desktopwidget"));
     desktopwidget->setFixedHeight(124);
     desktopwidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -182,7 +182,7 @@ void CSelectShareContent::setupForm()
     r4->addItem(fixedH(20));
     auto *pages = new QVBoxLayout;
     pages->setSpacing(0);
-    m_stackedWidget = new CStackedWidgetContents(m_engine, scrollAreaWidgetContents);
+    m_stackedWidget = new CStackedWidgetContents(m_pMeeting, scrollAreaWidgetContents);
     m_stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
     pages->addWidget(m_stackedWidget);
     auto *nav = row0();
@@ -304,16 +304,16 @@ void CSelectShareContent::on_pBtShare_clicked()
         qInfo() << "no content selected";
         return;
     }
-    m_engine->enableContentAudio(cBshareSound->isChecked());
-    m_engine->enableContentHighFPS(m_pChkBoxContentHighFPS->isChecked());
+    m_pMeeting->enableContentAudio(cBshareSound->isChecked());
+    m_pMeeting->enableContentHighFps(m_pChkBoxContentHighFPS->isChecked());
     emit sigSelectedScreen4LocalContent(0);
     CCallController *call = m_pCall;
     if (desktopTile && desktopTile->isWhiteboard()) {
         const bool nativeBoard = call->getContentSupportedMode() & 2;
         if (!call->getAcsJsonWebToken().isEmpty() || nativeBoard) {
             stopCurrentContent();
-            const bool sent = nativeBoard ? m_engine->sendWhiteBoard(2)
-                                          : m_engine->sendWhiteBoard();
+            const bool sent = nativeBoard ? m_pMeeting->sendWhiteBoard(2)
+                                          : m_pMeeting->sendWhiteBoard();
             if (!sent) {
                 tellShareRefused();
                 return;
@@ -338,17 +338,17 @@ void CSelectShareContent::on_pBtShare_clicked()
             }
         }
         stopCurrentContent();
-        m_engine->setLocalContentSource(record);
+        m_pMeeting->setContentSource(record);
     } else {
         record = windowTile->sourceInfo();
         emit sigSelectedScreen4LocalContent(QApplication::desktop()->screenNumber(this));
         stopCurrentContent();
         kx::engine::KXContentSourceInfo copy = record;
         copy.keepRatio = true;
-        m_engine->setLocalContentSource(copy);
+        m_pMeeting->setContentSource(copy);
     }
     qInfo() << "share content window id:" << record.windowId;
-    if (!m_engine->sendContent()) {
+    if (!m_pMeeting->sendContent()) {
         tellShareRefused();
         return;
     }
@@ -371,10 +371,10 @@ void CSelectShareContent::stopCurrentContent()
     const int status = call->getContentStreamStatus();
     qInfo() << "getContentStreamStatus:" << status;
     if (status == 3 || status == 4) {
-        m_engine->stopContent();
+        m_pMeeting->stopContent();
         call->setContentStreamStatus(0, std::string(), 0);
     }
-    m_engine->setLocalContentWindow(nullptr, 0);
+    m_pMeeting->setLocalContentWindow(nullptr, 0);
 }
 
 void CSelectShareContent::slot_prePage(bool bflag)

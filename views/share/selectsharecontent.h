@@ -14,7 +14,7 @@ class QPushButton;
 namespace kx_app {
 namespace models {
 class CCallController;
-class CKXSdkManagerRef;
+class CMeetingModel;
 }
 namespace views {
 
@@ -27,9 +27,9 @@ class CSelectShareContent : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // Shares through the engine adapter, and reads and records the sharing state on the
+    // Shares through the meeting model, and reads and records the sharing state on the
     // call model, both handed in by its opener.
-    CSelectShareContent(models::CCallController *call, const models::CKXSdkManagerRef &engine,
+    CSelectShareContent(models::CCallController *call, models::CMeetingModel *meeting,
                         QWidget *parent = nullptr);
     ~CSelectShareContent() override;
 
@@ -84,7 +84,7 @@ private:
     void placeBubble(CArrowWidget *bubble, QWidget *icon);
 
     models::CCallController *m_pCall = nullptr;
-    const models::CKXSdkManagerRef &m_engine;
+    models::CMeetingModel *m_pMeeting = nullptr;
     QFrame *Titlebar = nullptr;
     QLabel *titleName = nullptr;
     QWidget *widget_Whitelist = nullptr;

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "app/windowtitles.h"
-#include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "models/meetingmodel.h"
 #include "views/video/layoutopenglrenderdlg.h"
@@ -26,10 +25,9 @@ const char *kStyleSheet = ":/resources/qss/layout-floating-display-dlg.qss";
 
 } // namespace
 
-CLayoutFloatingDisplayDlg::CLayoutFloatingDisplayDlg(models::CMeetingModel *meeting,
-                                                     const models::CKXSdkManagerRef &engine, QWidget *parent,
+CLayoutFloatingDisplayDlg::CLayoutFloatingDisplayDlg(models::CMeetingModel *meeting, QWidget *parent,
                                                      int renderMode)
-    : CBaseScaleDlg(parent), m_engine(engine)
+    : CBaseScaleDlg(parent), m_pMeeting(meeting)
 {
     setupUi();
     setScaledStyle(kStyleSheet);
@@ -363,7 +361,8 @@ void CLayoutFloatingDisplayDlg::updatePageControls()
 void CLayoutFloatingDisplayDlg::slotBtnPreviousPage()
 {
     if (m_pageInfo.current_page > 1) {
-        m_engine->setPage(m_pageInfo.current_page - 1);
+        if (m_pMeeting)
+            m_pMeeting->setPage(m_pageInfo.current_page - 1);
         return;
     }
     qInfo() << "can not go to previous page for current_page:" << m_pageInfo.current_page << ", pages_number"
@@ -373,7 +372,8 @@ void CLayoutFloatingDisplayDlg::slotBtnPreviousPage()
 void CLayoutFloatingDisplayDlg::slotBtnNextPage()
 {
     if (m_pageInfo.current_page < m_pageInfo.pages_number) {
-        m_engine->setPage(m_pageInfo.current_page + 1);
+        if (m_pMeeting)
+            m_pMeeting->setPage(m_pageInfo.current_page + 1);
         return;
     }
     qInfo() << "can not go to next page for current_page:" << m_pageInfo.current_page << ", pages_number"

@@ -4,7 +4,6 @@
 #include <QMap>
 
 #include "engine/kxsdk/kxrecords.h"
-#include "engine/kxsdkmanager.h"
 #include "views/common/basescaledlg.h"
 
 class QHBoxLayout;
@@ -13,8 +12,7 @@ class QMouseEvent;
 class QPushButton;
 class QVBoxLayout;
 
-namespace kx_app::models
-{
+namespace kx_app::models {
 class CMeetingModel;
 }
 
@@ -31,11 +29,10 @@ class CLayoutFloatingDisplayDlg : public CBaseScaleDlg
     Q_OBJECT
 public:
     // renderMode below 0 reads the deployment setting; 2 is OpenGL, else image.
-    // meeting: the meeting model whose page information the strip shows (none:
-    // the strip shows no pages); engine: the adapter whose pages its buttons
-    // turn. Both as the layout manager holds them.
-    CLayoutFloatingDisplayDlg(models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine,
-                              QWidget *parent = nullptr, int renderMode = -1);
+    // meeting: the meeting model whose pages the strip shows and its buttons
+    // turn, as the layout manager holds it (none: the strip shows no pages).
+    explicit CLayoutFloatingDisplayDlg(models::CMeetingModel *meeting, QWidget *parent = nullptr,
+                                       int renderMode = -1);
     ~CLayoutFloatingDisplayDlg() override;
 
     void onReceiveImage(int index, QImage image);
@@ -88,7 +85,7 @@ public slots:
     void slotOnPageInfo(kx::engine::KXPageInfo info);
 
 private:
-    const models::CKXSdkManagerRef &m_engine;
+    models::CMeetingModel *m_pMeeting = nullptr;
     void setupUi();
     void updatePageControls();
 

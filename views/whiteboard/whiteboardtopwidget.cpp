@@ -1,7 +1,6 @@
 #include "views/whiteboard/whiteboardtopwidget.h"
 
 #include "app/linguist.h"
-#include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "models/meetingmodel.h"
 #include "views/common/layouttoolbarbutton.h"
@@ -36,9 +35,8 @@ QString img(const char *folder, const char *name)
 }
 } // namespace
 
-WhiteBoardTopWidget::WhiteBoardTopWidget(CCallController *call, models::CMeetingModel *meeting,
-                                         const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleWgt(parent), m_pCall(call), m_pMeeting(meeting), m_engine(engine), m_popups(this, engine)
+WhiteBoardTopWidget::WhiteBoardTopWidget(CCallController *call, models::CMeetingModel *meeting, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pCall(call), m_pMeeting(meeting), m_popups(this, meeting)
 {
     setParent(nullptr);
     setupForm();
@@ -183,7 +181,7 @@ void WhiteBoardTopWidget::applyHeightRule()
 
 void WhiteBoardTopWidget::showEvent(QShowEvent *event)
 {
-    m_shareBtnView->setShareText(QString::fromStdString(m_engine->getDisplayName()));
+    m_shareBtnView->setShareText(QString::fromStdString(m_pMeeting->displayName()));
     m_scaleHelper.init(width(), height(), this);
     CBaseScaleWgt::showEvent(event);
     slotEntershareBtn();
@@ -367,7 +365,7 @@ void WhiteBoardTopWidget::showBackgroundSetting()
 void WhiteBoardTopWidget::slotOnBtnVolumClicked()
 {
     qInfo() << "slotOnBtnVolumClicked";
-    const kx::engine::KXVolume vol = m_engine->getVolume(kx::engine::KX_DEVICE_SPEAKER);
+    const kx::engine::KXVolume vol = m_pMeeting->volume(kx::engine::KX_DEVICE_SPEAKER);
     m_pBtnVolume->setChecked(vol.mute != 0);
     m_popups.openVolume(m_barScale, m_pBtnVolume, vol);
 }

@@ -27,10 +27,9 @@ class WhiteBoardTopWidget : public CBaseScaleWgt
     Q_OBJECT
 public:
     // call: the call model whose microphone, camera and counts the bar shows; meeting:
-    // the meeting model whose reports tell the bar to show them again; engine: the
-    // adapter the bar and its popups call. All as the whiteboard window holds them.
-    WhiteBoardTopWidget(models::CCallController *call, models::CMeetingModel *meeting,
-                        const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // the meeting model whose reports tell the bar to show them again and that the
+    // bar and its popups ask. Both as the whiteboard window holds them.
+    WhiteBoardTopWidget(models::CCallController *call, models::CMeetingModel *meeting, QWidget *parent = nullptr);
     ~WhiteBoardTopWidget() override;
 
     void muteAudio();
@@ -114,7 +113,6 @@ private:
     QToolButton *m_pBtnShowPic = nullptr;
     models::CCallController *m_pCall = nullptr;
     models::CMeetingModel *m_pMeeting = nullptr;
-    const models::CKXSdkManagerRef &m_engine;
     // The microphone/speaker menu, the camera menu and the volume popup while open.
     CShareBarPopups m_popups;
     bool m_pointerOverBar = false;

@@ -349,7 +349,7 @@ void TstInCallBars::chineseTexts()
     strip.setRecordingVisible(true);
     strip.setSpeakerName("Ann");
     CLayoutToolbarDlg bar(kx_app::models::CCallController::getInstance(), kx_app::models::CLoginManager::getInstance(),
-                          vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance);
+                          vymtest::meetingModel());
     emit kx_app::models::CLinguist::getInstance()->sigLanguageChanged();
     QCOMPARE(strip.findChild<QLabel *>("m_pLblRecordText")->text(), QStringLiteral("录制中"));
     QCOMPARE(strip.speakerLine(), QStringLiteral("Ann 正在发言"));

@@ -38,7 +38,7 @@ void TstInCallCustomer::initTestCase()
 
 void TstInCallCustomer::fewerButtons()
 {
-    CLayoutToolbarDlg bar(cc(), lm(), vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutToolbarDlg bar(cc(), lm(), vymtest::meetingModel());
     bar.applyScale(1.0);
     bar.show();
     QVERIFY(!bar.moreButton()->isVisible());
@@ -74,7 +74,7 @@ void TstInCallCustomer::drawingFollowsReceivedContent()
 {
     QFETCH(int, status);
     QFETCH(bool, shown);
-    CLayoutToolbarDlg bar(cc(), lm(), vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutToolbarDlg bar(cc(), lm(), vymtest::meetingModel());
     bar.applyScale(1.0);
     bar.show();
     kx_app::models::structs::CContentStreamInfo info(0, 1, "Ann", 7);
@@ -91,7 +91,7 @@ void TstInCallCustomer::drawingFollowsReceivedContent()
 
 void TstInCallCustomer::drawingBarAboveToolbarAndResetAtCallEnd()
 {
-    CLayoutToolbarDlg bar(cc(), lm(), vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutToolbarDlg bar(cc(), lm(), vymtest::meetingModel());
     bar.applyScale(1.0);
     bar.resize(1233, 64);
     bar.move(200, 700);

@@ -105,7 +105,7 @@ void TstInCallToolbar::cleanupTestCase()
 
 void TstInCallToolbar::init()
 {
-    m_bar = new CLayoutToolbarDlg(cc(), lm(), vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance,
+    m_bar = new CLayoutToolbarDlg(cc(), lm(), vymtest::meetingModel(),
                                   nullptr);
     m_bar->applyScale(1.0);
     m_bar->resize(1233, 64);

@@ -27,8 +27,7 @@ struct Host {
         window.setStyleSheet(QStringLiteral("background-color: #1c1e20;"));
         const QRect g(pos, area + QSize(4, 42));
         window.setGeometry(g);
-        manager = new CLayoutPeopleSettingDlg(&window, cc(), lm(), vymtest::meetingModel(),
-                                              kx_app::models::CKXSdkManager::m_pInstance);
+        manager = new CLayoutPeopleSettingDlg(&window, cc(), lm(), vymtest::meetingModel());
         manager->updateScale(scale);
         manager->setParentTitleBarHeight(40);
         manager->onParentResized(g);

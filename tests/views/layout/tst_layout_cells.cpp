@@ -270,8 +270,7 @@ void TstLayoutCells::stoppedCameraShowsItsFace()
 
 void TstLayoutCells::stripHeight()
 {
-    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                                  kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     strip.applyScale(1.0);
     strip.setFixedHeight(300);
     strip.show();
@@ -328,8 +327,7 @@ void TstLayoutCells::stripFitsItsRoom()
     QFETCH(int, cellHeight);
     QFETCH(int, cellWidth);
     QFETCH(int, width);
-    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                                  kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     strip.show();
     strip.applyScale(scale); // the screen's scale may differ: the test fixes it
     strip.setRoomHeight(room);
@@ -387,8 +385,7 @@ void TstLayoutCells::stripPageControls()
     QFETCH(bool, label);
     QFETCH(bool, previous);
     QFETCH(bool, next);
-    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                                  kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     if (mode >= 0)
         strip.setLayoutMode(mode);
     kx::engine::KXPageInfo info;
@@ -403,8 +400,7 @@ void TstLayoutCells::stripPageControls()
 
 void TstLayoutCells::stripMinimiseSticks()
 {
-    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                                  kx_app::models::CKXSdkManager::m_pInstance);
+    CLayoutFloatingCellsDlg strip(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     QSignalSpy hidden(&strip, &CLayoutFloatingCellsDlg::sigWinHide);
     strip.show();
     strip.slotOnHideWin();

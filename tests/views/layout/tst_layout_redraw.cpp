@@ -82,8 +82,7 @@ void TstLayoutRedraw::initTestCase()
     const QRect g(0, 0, 1604, 942);
     m_window->setGeometry(g);
     m_manager = new CLayoutPeopleSettingDlg(m_window, kx_app::models::CCallController::getInstance(),
-                                            kx_app::models::CLoginManager::getInstance(), vymtest::meetingModel(),
-                                            kx_app::models::CKXSdkManager::m_pInstance);
+                                            kx_app::models::CLoginManager::getInstance(), vymtest::meetingModel());
     m_manager->setParentTitleBarHeight(40);
     m_manager->onParentResized(g);
     m_manager->move(2, 40);

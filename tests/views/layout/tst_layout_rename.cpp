@@ -7,6 +7,7 @@
 #include "tests/views/layout/layoutfixture.h"
 #include "custom_controls/clearline.h"
 #include "views/panels/prompts/changenamewidget.h"
+#include "meetingfortests.h"
 
 using namespace layouttest;
 using namespace kx_app::views;
@@ -50,7 +51,7 @@ void TstLayoutRename::renameReachesSelfViewAndChat_data()
 void TstLayoutRename::renameReachesSelfViewAndChat()
 {
     QFETCH(QString, name);
-    CChangeNameWidget prompt(kx_app::models::CKXSdkManager::m_pInstance);
+    CChangeNameWidget prompt(vymtest::meetingModel());
     prompt.show();
     prompt.nameEdit()->setText(name);
     prompt.slotOnSureButtonClicked();

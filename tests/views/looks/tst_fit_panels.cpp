@@ -8,6 +8,7 @@
 
 #include "../panels/panelsfixture.h"
 #include "fitharness.h"
+#include "meetingfortests.h"
 #include "models/callcontroller.h"
 #include "views/common/inputpasswordwidget.h"
 #include "views/panels/menus/menuaudiowidget.h"
@@ -31,12 +32,12 @@ std::vector<WindowCase> cases()
 {
     std::vector<WindowCase> c;
     c.push_back({"volume", [](double s) {
-                     auto *w = new CControlVolumeWidget(s, kx_app::models::CKXSdkManager::m_pInstance);
+                     auto *w = new CControlVolumeWidget(s, vymtest::meetingModel());
                      w->initVolume(false, 1.5f);
                      return shown(w);
                  }});
     c.push_back({"menu_more", [](double s) {
-                     auto *w = new CMenuMoreWidget(s, kx_app::models::CKXSdkManager::m_pInstance);
+                     auto *w = new CMenuMoreWidget(s, vymtest::meetingModel());
                      w->setUnreadMessageCount(3);
                      w->setMenuItems(true, true, true, true, true, true, true);
                      w->show();
@@ -44,14 +45,14 @@ std::vector<WindowCase> cases()
                      return static_cast<QWidget *>(w);
                  }});
     c.push_back({"menu_audio", [](double s) {
-                     auto *w = new menuAudioWidget(s, kx_app::models::CKXSdkManager::m_pInstance);
+                     auto *w = new menuAudioWidget(s, vymtest::meetingModel());
                      w->refreshDevices();
                      w->show();
                      w->adjustSize();
                      return static_cast<QWidget *>(w);
                  }});
     c.push_back({"menu_video", [](double s) {
-                     auto *w = new menuVideoWidget(s, kx_app::models::CKXSdkManager::m_pInstance);
+                     auto *w = new menuVideoWidget(s, vymtest::meetingModel());
                      w->refreshDevices();
                      w->show();
                      w->adjustSize();
@@ -59,11 +60,11 @@ std::vector<WindowCase> cases()
                  }});
     c.push_back({"meeting_password", [](double s) { return shown(new AtScale<CInputPasswordWidget>(s)); }});
     c.push_back({"rename", [](double s) {
-                     auto *w = new AtScale<CChangeNameWidget>(s, kx_app::models::CKXSdkManager::m_pInstance);
+                     auto *w = new AtScale<CChangeNameWidget>(s, vymtest::meetingModel());
                      w->setDisplayName("Demo User");
                      return shown(w);
                  }});
-    c.push_back({"statistics", [](double s) { return shown(new AtScale<CMediaStatisticsDlg>(s, kx_app::models::CKXSdkManager::m_pInstance)); }});
+    c.push_back({"statistics", [](double s) { return shown(new AtScale<CMediaStatisticsDlg>(s, vymtest::meetingModel())); }});
     c.push_back({"annotation_bar", [](double s) {
                      auto *w = new AtScale<PaintListWidget>(s, kx_app::models::CCallController::getInstance());
                      w->show();
@@ -111,7 +112,7 @@ private slots:
     void moreMenuTextsAlign()
     {
         QFETCH(double, scale);
-        CMenuMoreWidget menu(scale, kx_app::models::CKXSdkManager::m_pInstance);
+        CMenuMoreWidget menu(scale, vymtest::meetingModel());
         menu.setAttribute(Qt::WA_DeleteOnClose, false);
         menu.setMenuItems(true, true, true, true, true, true, true);
         menu.show();

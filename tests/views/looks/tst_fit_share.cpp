@@ -7,6 +7,7 @@
 
 #include "../../engine/enginefixture.h"
 #include "fitharness.h"
+#include "meetingfortests.h"
 #include "models/callcontroller.h"
 #include "views/share/selectsharecontent.h"
 
@@ -29,7 +30,7 @@ class ScaledChooser : public CSelectShareContent
 {
 public:
     explicit ScaledChooser(double scale)
-        : CSelectShareContent(CCallController::getInstance(), CKXSdkManager::m_pInstance),
+        : CSelectShareContent(CCallController::getInstance(), vymtest::meetingModel()),
           m_avail(0, 0, int(1600 * scale), int(900 * scale))
     {
     }

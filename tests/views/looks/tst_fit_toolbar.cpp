@@ -28,8 +28,7 @@ std::vector<WindowCase> cases()
 {
     std::vector<WindowCase> c;
     WindowCase bar{"toolbar_customer", [](double s) {
-                       auto *w = new CLayoutToolbarDlg(incalltest::cc(), incalltest::lm(), vymtest::meetingModel(),
-                                                       kx_app::models::CKXSdkManager::m_pInstance);
+                       auto *w = new CLayoutToolbarDlg(incalltest::cc(), incalltest::lm(), vymtest::meetingModel());
                        w->applyScale(s);
                        w->resize(int(1233 * s), w->height());
                        w->show();
@@ -43,8 +42,7 @@ std::vector<WindowCase> cases()
                    }}};
     c.push_back(bar);
     c.push_back({"drawing_bar", [](double s) {
-                     auto *b = new CLayoutToolbarDlg(incalltest::cc(), incalltest::lm(), vymtest::meetingModel(),
-                                                     kx_app::models::CKXSdkManager::m_pInstance);
+                     auto *b = new CLayoutToolbarDlg(incalltest::cc(), incalltest::lm(), vymtest::meetingModel());
                      b->applyScale(s);
                      b->resize(int(1233 * s), b->height());
                      b->show();

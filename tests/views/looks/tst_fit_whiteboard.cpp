@@ -23,8 +23,7 @@ namespace {
 struct ScaledBoard : WhiteBoardDlg
 {
     ScaledBoard()
-        : WhiteBoardDlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                        kx_app::models::CKXSdkManager::m_pInstance)
+        : WhiteBoardDlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel())
     {
     }
     void force(double s)

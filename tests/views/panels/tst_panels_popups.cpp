@@ -1,5 +1,6 @@
 // The volume popup and the toolbar menus against the simulated engine. Run
 // twice: with virtual backgrounds enabled and, as tst_panels_popups_nobg, without.
+#include "meetingfortests.h"
 #include "panelsfixture.h"
 
 #include "custom_controls/clickedlabel.h"
@@ -92,7 +93,7 @@ void TstPanelsPopups::volumeOfFreshEngine()
 {
     const kx::engine::KXVolume start = speaker();
     QVERIFY2(qAbs(start.volume - 2.4f) < 0.001f, qPrintable(QString::number(double(start.volume))));
-    QPointer<CControlVolumeWidget> w = new CControlVolumeWidget(1.0, CKXSdkManager::m_pInstance);
+    QPointer<CControlVolumeWidget> w = new CControlVolumeWidget(1.0, vymtest::meetingModel());
     w->initVolume(start.mute != 0, start.volume);
     QCOMPARE(w->slider()->value(), 80);
     QCOMPARE(w->valueLabel()->text(), QStringLiteral("80"));
@@ -111,7 +112,7 @@ void TstPanelsPopups::volumeOfFreshEngine()
     QTRY_VERIFY(w.isNull());
 
     // Reopened, the popup shows what the engine now holds.
-    CControlVolumeWidget again(1.0, CKXSdkManager::m_pInstance);
+    CControlVolumeWidget again(1.0, vymtest::meetingModel());
     const kx::engine::KXVolume now = speaker();
     again.initVolume(now.mute != 0, now.volume);
     QCOMPARE(again.slider()->value(), 81);
@@ -133,7 +134,7 @@ void TstPanelsPopups::volumeMapping()
     QFETCH(float, engine);
     QFETCH(int, popup);
     QCOMPARE(CControlVolumeWidget::toPopupValue(engine), popup);
-    CControlVolumeWidget w(1.0, CKXSdkManager::m_pInstance);
+    CControlVolumeWidget w(1.0, vymtest::meetingModel());
     w.initVolume(false, engine);
     QCOMPARE(w.slider()->value(), popup);
     QCOMPARE(w.valueLabel()->text(), QString::number(popup));
@@ -145,7 +146,7 @@ void TstPanelsPopups::volumeOpeningWritesNothing()
     setSpeaker(true, 1.5f);
     QVERIFY(enginetest::waitIdle());
     kxsim_journal_clear();
-    QPointer<CControlVolumeWidget> w = new CControlVolumeWidget(1.5, CKXSdkManager::m_pInstance);
+    QPointer<CControlVolumeWidget> w = new CControlVolumeWidget(1.5, vymtest::meetingModel());
     QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(w->size(), QSize(528, 84));
     const kx::engine::KXVolume v = speaker();
@@ -163,7 +164,7 @@ void TstPanelsPopups::volumeSliderAndMute()
 {
     setSpeaker(true, 0.3f);
     QVERIFY(enginetest::waitIdle());
-    CControlVolumeWidget w(1.0, CKXSdkManager::m_pInstance);
+    CControlVolumeWidget w(1.0, vymtest::meetingModel());
     w.initVolume(true, 0.3f);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -204,7 +205,7 @@ void TstPanelsPopups::volumeSliderAndMute()
 
 void TstPanelsPopups::moreMenuItems()
 {
-    CMenuMoreWidget menu(1.0, CKXSdkManager::m_pInstance);
+    CMenuMoreWidget menu(1.0, vymtest::meetingModel());
     QVERIFY(menu.testAttribute(Qt::WA_DeleteOnClose));
     CKXSdkManager::m_pInstance->setVideoActive(1);
     menu.setMenuItems(true, true, true, true, true, true, true);
@@ -235,7 +236,7 @@ void TstPanelsPopups::moreMenuItems()
 
 void TstPanelsPopups::moreMenuSignals()
 {
-    CMenuMoreWidget menu(1.0, CKXSdkManager::m_pInstance);
+    CMenuMoreWidget menu(1.0, vymtest::meetingModel());
     menu.setMenuItems(true, true, true, true, true, true, true);
     menu.show();
     struct Item
@@ -279,7 +280,7 @@ void TstPanelsPopups::moreMenuSignals()
 
 void TstPanelsPopups::audioMenu()
 {
-    QPointer<menuAudioWidget> menu = new menuAudioWidget(1.0, CKXSdkManager::m_pInstance);
+    QPointer<menuAudioWidget> menu = new menuAudioWidget(1.0, vymtest::meetingModel());
     menu->refreshDevices();
     QStringList mics = boxTexts(menu->micGroup());
     QStringList speakers = boxTexts(menu->speakerGroup());
@@ -341,7 +342,7 @@ void TstPanelsPopups::audioMenuWithoutDevices()
     QStringList gone = unplug(kx::engine::KX_DEVICE_MIC);
     QVERIFY(enginetest::waitIdle());
     {
-        menuAudioWidget menu(1.0, CKXSdkManager::m_pInstance);
+        menuAudioWidget menu(1.0, vymtest::meetingModel());
         menu.refreshDevices();
         QVERIFY(menu.micGroup()->buttons().isEmpty());
         QVERIFY(!menu.speakerGroup()->buttons().isEmpty());
@@ -352,7 +353,7 @@ void TstPanelsPopups::audioMenuWithoutDevices()
     gone = unplug(kx::engine::KX_DEVICE_SPEAKER);
     QVERIFY(enginetest::waitIdle());
     {
-        menuAudioWidget menu(1.0, CKXSdkManager::m_pInstance);
+        menuAudioWidget menu(1.0, vymtest::meetingModel());
         menu.refreshDevices();
         QVERIFY(!menu.micGroup()->buttons().isEmpty());
         QVERIFY(menu.speakerGroup()->buttons().isEmpty());
@@ -363,7 +364,7 @@ void TstPanelsPopups::audioMenuWithoutDevices()
 
 void TstPanelsPopups::videoMenu()
 {
-    menuVideoWidget menu(1.0, CKXSdkManager::m_pInstance);
+    menuVideoWidget menu(1.0, vymtest::meetingModel());
     menu.refreshDevices();
     const QStringList cams = boxTexts(menu.cameraGroup());
     QVERIFY2(cams.contains("USB Camera"), qPrintable(cams.join(",")));
@@ -408,23 +409,23 @@ void TstPanelsPopups::screenshots()
         QVERIFY(!vymtest::saveScreenshot(w, panelstest::shotName(name + suffix, scale)).isEmpty());
     };
     {
-        CControlVolumeWidget w(scale, CKXSdkManager::m_pInstance);
+        CControlVolumeWidget w(scale, vymtest::meetingModel());
         w.initVolume(false, 1.5f);
         shoot(&w, "panels_volume");
     }
     {
-        CMenuMoreWidget w(scale, CKXSdkManager::m_pInstance);
+        CMenuMoreWidget w(scale, vymtest::meetingModel());
         w.setUnreadMessageCount(3);
         w.setMenuItems(true, true, true, true, true, true, true);
         shoot(&w, "panels_menu_more");
     }
     {
-        menuAudioWidget w(scale, CKXSdkManager::m_pInstance);
+        menuAudioWidget w(scale, vymtest::meetingModel());
         w.refreshDevices();
         shoot(&w, "panels_menu_audio");
     }
     {
-        menuVideoWidget w(scale, CKXSdkManager::m_pInstance);
+        menuVideoWidget w(scale, vymtest::meetingModel());
         w.refreshDevices();
         shoot(&w, "panels_menu_video");
     }

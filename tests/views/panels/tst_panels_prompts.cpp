@@ -1,4 +1,5 @@
 // The rename prompt, the meeting password prompt and the invite tip.
+#include "meetingfortests.h"
 #include "panelsfixture.h"
 
 #include "app/linguist.h"
@@ -91,7 +92,7 @@ void TstPanelsPrompts::renameRules()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    CChangeNameWidget w(kx_app::models::CKXSdkManager::m_pInstance);
+    CChangeNameWidget w(vymtest::meetingModel());
     w.nameEdit()->clear();
     // Key clicks know only ASCII keys; other text goes in as an input method would.
     bool ascii = true;
@@ -112,7 +113,7 @@ void TstPanelsPrompts::renameRules()
 
 void TstPanelsPrompts::renameSureAndCancel()
 {
-    CChangeNameWidget w(kx_app::models::CKXSdkManager::m_pInstance);
+    CChangeNameWidget w(vymtest::meetingModel());
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(w.windowFlags() & Qt::Tool);
@@ -274,7 +275,7 @@ void TstPanelsPrompts::screenshots()
 {
     QFETCH(double, scale);
     {
-        AtScale<CChangeNameWidget> w(scale, kx_app::models::CKXSdkManager::m_pInstance);
+        AtScale<CChangeNameWidget> w(scale, vymtest::meetingModel());
         w.setDisplayName("Demo User");
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -1,5 +1,6 @@
 // The media statistics window: cell texts, rows from the simulated engine,
 // refresh only while visible, height, language change.
+#include "meetingfortests.h"
 #include "panelsfixture.h"
 
 #include "app/linguist.h"
@@ -140,7 +141,7 @@ void TstPanelsStats::rowsFromEngine()
     // A remote share adds a received content stream.
     QCOMPARE(kxsim_inject("remoteContentStart", "sender=North"), 0);
     QVERIFY(enginetest::waitIdle());
-    AtScale<CMediaStatisticsDlg> dlg(1.0, kx_app::models::CKXSdkManager::m_pInstance);
+    AtScale<CMediaStatisticsDlg> dlg(1.0, vymtest::meetingModel());
     QCOMPARE(dlg.windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
     QCOMPARE(dlg.titleLabel()->text(), QStringLiteral("Media Statistics"));
     QCOMPARE(dlg.table()->columnCount(), 11);
@@ -183,7 +184,7 @@ void TstPanelsStats::rowsFromEngine()
 void TstPanelsStats::refreshOnlyWhileVisible()
 {
     kxsim_journal_clear();
-    AtScale<CMediaStatisticsDlg> dlg(1.0, kx_app::models::CKXSdkManager::m_pInstance);
+    AtScale<CMediaStatisticsDlg> dlg(1.0, vymtest::meetingModel());
     // Built hidden: no timer, nothing asked.
     QVERIFY(!dlg.refreshTimer());
     QVERIFY(enginetest::journalOf("getStats").isEmpty());
@@ -216,7 +217,7 @@ void TstPanelsStats::refreshOnlyWhileVisible()
 
 void TstPanelsStats::closeAndLanguage()
 {
-    AtScale<CMediaStatisticsDlg> dlg(1.0, kx_app::models::CKXSdkManager::m_pInstance);
+    AtScale<CMediaStatisticsDlg> dlg(1.0, vymtest::meetingModel());
     QSignalSpy closed(&dlg, &CMediaStatisticsDlg::sigClose);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -249,7 +250,7 @@ void TstPanelsStats::screenshots_data()
 void TstPanelsStats::screenshots()
 {
     QFETCH(double, scale);
-    AtScale<CMediaStatisticsDlg> dlg(scale, kx_app::models::CKXSdkManager::m_pInstance);
+    AtScale<CMediaStatisticsDlg> dlg(scale, vymtest::meetingModel());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QTRY_COMPARE(dlg.scale(), scale);
@@ -291,7 +292,7 @@ void TstPanelsStats::columnsFit()
     QCOMPARE(kxsim_inject("remoteContentStart", "sender=North"), 0);
     QVERIFY(enginetest::waitIdle());
     {
-        AtScale<CMediaStatisticsDlg> dlg(scale, kx_app::models::CKXSdkManager::m_pInstance);
+        AtScale<CMediaStatisticsDlg> dlg(scale, vymtest::meetingModel());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTRY_COMPARE(dlg.scale(), scale);

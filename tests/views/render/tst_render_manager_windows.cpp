@@ -304,7 +304,7 @@ void TestRenderManagerWindows::bannerOverLayoutWhiteboard()
     // The content windows the in-call window hands to the manager (deleted with it).
     m_dlg->setContentWindows(new CContentWindows(CContentWindows::ClientDrawn, m_dlg, nullptr,
                                                  kx_app::models::CCallController::getInstance(),
-                                                 vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance));
+                                                 vymtest::meetingModel()));
     m_dlg->slotOnMessageOverlay(sidewindowtest::hostBanner());
     CMessageOverlayWidget *b = m_dlg->messageOverlay();
     QCOMPARE(b->parentWidget(), m_dlg);

@@ -407,7 +407,7 @@ void TestRenderOpenGL::cameraOffFace()
 
 void TestRenderOpenGL::floatingStripSizes()
 {
-    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance, nullptr, 2);
+    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), nullptr, 2);
     QVERIFY(dlg.isOpenGL());
     dlg.applyScale(1.0);
     QMap<int, kx::engine::KXSite> sites;

@@ -1042,7 +1042,7 @@ void TestRenderWidgets::floatingSizes()
     QFETCH(QList<int>, rows);
     QFETCH(int, limit);
     QFETCH(QSize, cell);
-    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
+    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), nullptr, 1);
     dlg.applyScale(1.0);
     QVERIFY(!dlg.isOpenGL());
     dlg.setShowLocalCell(local);
@@ -1074,7 +1074,7 @@ void TestRenderWidgets::floatingSizes()
 
 void TestRenderWidgets::floatingDoubleClick()
 {
-    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
+    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), nullptr, 1);
     dlg.applyScale(1.0);
     dlg.setSites(sitesOf({0, 1}));
     dlg.setLocalName("Me");
@@ -1090,7 +1090,7 @@ void TestRenderWidgets::floatingDoubleClick()
 
 void TestRenderWidgets::floatingPages()
 {
-    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
+    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), nullptr, 1);
     auto *prev = dlg.findChild<QPushButton *>("btnPreviousPage");
     auto *next = dlg.findChild<QPushButton *>("btnNextPage");
     auto *label = dlg.findChild<QLabel *>("LblPageInfo");
@@ -1189,7 +1189,7 @@ void TestRenderWidgets::screenshots()
     const QString suffix = scale > 1 ? "_1.5" : "_1";
     QVERIFY(!vymtest::saveScreenshot(&r, "render_image_gallery" + suffix).isEmpty());
 
-    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), kx_app::models::CKXSdkManager::m_pInstance, nullptr, 1);
+    CLayoutFloatingDisplayDlg dlg(vymtest::meetingModel(), nullptr, 1);
     dlg.applyScale(scale);
     dlg.setShowLocalCell(true);
     dlg.setLocalName("Me");

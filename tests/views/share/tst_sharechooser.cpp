@@ -14,6 +14,7 @@
 #include "engine/kxsdk/kxsim.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
+#include "meetingfortests.h"
 #include "testsupport.h"
 #include "views/common/alertdlg.h"
 #include "views/share/chooser/arrowwidget.h"
@@ -45,7 +46,7 @@ class ScaledChooser : public CSelectShareContent
 {
 public:
     explicit ScaledChooser(double scale)
-        : CSelectShareContent(CCallController::getInstance(), CKXSdkManager::m_pInstance),
+        : CSelectShareContent(CCallController::getInstance(), vymtest::meetingModel()),
           m_avail(0, 0, int(1600 * scale), int(900 * scale))
     {
     }
@@ -444,7 +445,7 @@ void TestShareChooser::tileGridEdges()
     records[5].windowTitle = "Window 1";
     records[5].windowId = reinterpret_cast<void *>(0x51002);  // the world's third source
     list.push_back(&records[5]);
-    CWidgetContents grid(CKXSdkManager::m_pInstance);
+    CWidgetContents grid(vymtest::meetingModel());
     grid.setScale(1.5);
     grid.setContent(list, 0, nullptr);
     QCOMPARE(grid.tiles().size(), 5);
@@ -454,7 +455,7 @@ void TestShareChooser::tileGridEdges()
     QCOMPARE(grid.tiles().at(4)->name(), QStringLiteral("Screen 5"));
 
     // A window tile without a container gets its icon and never a thumbnail.
-    CWidgetContents windows(CKXSdkManager::m_pInstance);
+    CWidgetContents windows(vymtest::meetingModel());
     windows.setContent(list, 1, nullptr);
     QCOMPARE(windows.tiles().size(), 1);
     windows.show();
@@ -467,7 +468,7 @@ void TestShareChooser::tileGridEdges()
     QVERIFY(!windows.tiles().first()->isUpdatePending());
 
     // Zero windows: no pages, both page signals false.
-    CStackedWidgetContents stack(CKXSdkManager::m_pInstance);
+    CStackedWidgetContents stack(vymtest::meetingModel());
     QSignalSpy pre(&stack, &CStackedWidgetContents::signal_prePage);
     QSignalSpy next(&stack, &CStackedWidgetContents::signal_nextPage);
     kx::engine::KXContentSourceList screensOnly(list.begin(), list.begin() + 5);

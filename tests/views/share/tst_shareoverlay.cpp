@@ -43,8 +43,7 @@ class Overlay : public CbackgroundWidget
 {
 public:
     explicit Overlay(double scale)
-        : CbackgroundWidget(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                            kx_app::models::CKXSdkManager::m_pInstance),
+        : CbackgroundWidget(kx_app::models::CCallController::getInstance(), vymtest::meetingModel()),
           m_avail(0, 0, int(1600 * scale), int(900 * scale))
     {
     }
@@ -501,8 +500,7 @@ void TestShareOverlay::whiteboardTopBar_data()
 void TestShareOverlay::whiteboardTopBar()
 {
     QFETCH(double, scale);
-    WhiteBoardTopWidget bar(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                            kx_app::models::CKXSdkManager::m_pInstance, nullptr);
+    WhiteBoardTopWidget bar(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(), nullptr);
     bar.show();
     bar.updateScale(scale);
     bar.move(100, 0);

@@ -124,7 +124,7 @@ class ScaledOverlay : public CbackgroundWidget
 {
 public:
     explicit ScaledOverlay(double scale)
-        : CbackgroundWidget(CCallController::getInstance(), vymtest::meetingModel(), CKXSdkManager::m_pInstance,
+        : CbackgroundWidget(CCallController::getInstance(), vymtest::meetingModel(),
                             nullptr),
           m_avail(0, 0, int(1600 * scale), int(900 * scale))
     {
@@ -238,7 +238,7 @@ bool TestShareRoad::shareTile(const std::function<CWidgetContentSub *(CSelectSha
     kx::engine::KXContentSourceList *list = CKXSdkManager::m_pInstance->getContentSourceList();
     if (!list)
         return false;
-    auto *chooser = new CSelectShareContent(CCallController::getInstance(), CKXSdkManager::m_pInstance);
+    auto *chooser = new CSelectShareContent(CCallController::getInstance(), vymtest::meetingModel());
     chooser->setWindowModality(Qt::WindowModal);
     chooser->setContentSourceList(*list);
     chooser->setShareSoundChecked(false);

@@ -134,7 +134,7 @@ private slots:
     {
         auto *call = CCallController::getInstance();
         call->setContentModes(0, 0); // the server's board wanted, which needs the module
-        WhiteBoardDlg dlg(call, vymtest::meetingModel(), CKXSdkManager::m_pInstance);
+        WhiteBoardDlg dlg(call, vymtest::meetingModel());
         dlg.createBoard(true);
         QVERIFY(qobject_cast<WhiteBoardInteractiveWidget *>(dlg.board()));
     }

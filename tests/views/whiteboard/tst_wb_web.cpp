@@ -127,8 +127,7 @@ void TestWbWeb::backgroundUpload()
     QVERIFY(img.save(path));
     WhiteBoardDlg::setAlertHook([](QWidget *, const QString &, const QString &) {});
     WhiteBoardDlg::setFileChooser([path](QWidget *) { return path; });
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(true);
     dlg.updateWebPage();
     dlg.setIsNewWindow(true, nullptr);

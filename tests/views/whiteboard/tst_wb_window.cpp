@@ -147,8 +147,7 @@ void TestWbWindow::startOrder_data()
 void TestWbWindow::startOrder()
 {
     QFETCH(bool, sending);
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(sending);
     dlg.isSendWhiteBoard(sending);
     QStringList expected{QString("sending %1").arg(sending), QString("ready %1").arg(sending), "penWidth 1",
@@ -187,8 +186,7 @@ void TestWbWindow::nativeBoardByContentMode()
         seen = n;
         return g_board = new RecordingBoard;
     });
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(sending);
     QCOMPARE(seen, native);
     WhiteBoardDlg::setBoardFactory([](bool) { return g_board = new RecordingBoard; });
@@ -196,8 +194,7 @@ void TestWbWindow::nativeBoardByContentMode()
 
 void TestWbWindow::penPickerOpensAndCloses()
 {
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     dlg.show();
@@ -213,8 +210,7 @@ void TestWbWindow::penPickerOpensAndCloses()
 
 void TestWbWindow::markerNeedsSecondClick()
 {
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(false);
     dlg.isSendWhiteBoard(false);
     dlg.show();
@@ -227,8 +223,7 @@ void TestWbWindow::markerNeedsSecondClick()
 
 void TestWbWindow::colourFromPalette()
 {
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     g_board->calls.clear();
@@ -254,8 +249,7 @@ void TestWbWindow::sizeLevels()
     QFETCH(bool, marker);
     QFETCH(int, step);
     QFETCH(QString, expected);
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(true);
     dlg.colorPicker()->setNitePen(marker);
     g_board->calls.clear();
@@ -265,8 +259,7 @@ void TestWbWindow::sizeLevels()
 
 void TestWbWindow::pickerPlacement()
 {
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     const int a = QGuiApplication::primaryScreen()->availableVirtualGeometry().height();
@@ -295,8 +288,7 @@ void TestWbWindow::snapshotSaved()
     CUserConfigUtils::getInstance()->setScreenPicPathUtf8(dir.path());
     QString text;
     WhiteBoardDlg::setAlertHook([&text](QWidget *, const QString &, const QString &t) { text = t; });
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(true);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -317,8 +309,7 @@ void TestWbWindow::stopWithAutoSnapshot()
     CUserConfigUtils::getInstance()->setAutoCaptureWin(true);
     QStringList order;
     WhiteBoardDlg::setAlertHook([&order](QWidget *, const QString &, const QString &) { order << "alert"; });
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(true);
     dlg.isSendWhiteBoard(true);
     connect(&dlg, &WhiteBoardDlg::sigHiddenWhiteBoard, [&order] { order << "hidden"; });
@@ -331,8 +322,7 @@ void TestWbWindow::stopWithAutoSnapshot()
 
 void TestWbWindow::updateWebScaleUsesOwnFactor()
 {
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(true);
     g_board->calls.clear();
     dlg.updateWebScale(7.5);
@@ -341,8 +331,7 @@ void TestWbWindow::updateWebScaleUsesOwnFactor()
 
 void TestWbWindow::hideRestoresMaximised()
 {
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(true);
     dlg.show();
     dlg.slotOnWinMax();
@@ -369,8 +358,7 @@ public:
 void TestWbWindow::toolBarPlacedBeforeItShows()
 {
     vymtest::LogCapture log;
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(true);
     dlg.setIsNewWindow(true, nullptr);
     dlg.isSendWhiteBoard(true);
@@ -469,8 +457,7 @@ void TestWbWindow::uploadRefusals()
     }
     kx_app::models::CCallController::getInstance()->m_qstrWhiteBoardServer = server;
     WhiteBoardDlg::setFileChooser([path](QWidget *) { return path; });
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(true);
     QSignalSpy done(&dlg, &WhiteBoardDlg::sigBackgroundUploadDone);
     dlg.slotClickedSelect();
@@ -503,8 +490,7 @@ void TestWbWindow::uploadStatus()
     img.fill(Qt::green);
     QVERIFY(img.save(path));
     WhiteBoardDlg::setFileChooser([path](QWidget *) { return path; });
-    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+    WhiteBoardDlg dlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel());
     dlg.createBoard(true);
     QSignalSpy done(&dlg, &WhiteBoardDlg::sigBackgroundUploadDone);
     g_board->calls.clear();
@@ -536,8 +522,7 @@ void TestWbWindow::screenshots()
     WhiteBoardDlg::setBoardFactory([](bool) { return new WhiteBoardInteractiveWidget; });
     struct Scaled : WhiteBoardDlg {
         Scaled()
-            : WhiteBoardDlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel(),
-                            kx_app::models::CKXSdkManager::m_pInstance)
+            : WhiteBoardDlg(kx_app::models::CCallController::getInstance(), vymtest::meetingModel())
         {
         }
         void force(double s) { m_scale = s; onScreenChanged(); }

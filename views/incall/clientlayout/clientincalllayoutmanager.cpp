@@ -30,7 +30,7 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, models::
     m_pTitlebar->setParent(this, kOwnedFrameless);
     m_pStatus = new CLayoutStatusDlg(nullptr);
     m_pStatus->setParent(this, kOwnedFrameless);
-    m_pToolbar = new CLayoutToolbarDlg(call, login, meeting, engine, nullptr);
+    m_pToolbar = new CLayoutToolbarDlg(call, login, meeting, nullptr);
     m_pToolbar->setParent(this, kOwnedFrameless);
     m_pTitlebar->hide();
     m_pStatus->hide();
@@ -40,7 +40,7 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, models::
     m_pToolbar->applyScale(1.0);
     setCompanions(this);
     // The sharing overlay, whiteboard windows and separate content window.
-    m_pContent = new CContentWindows(CContentWindows::ClientDrawn, this, m_pToolbar, call, meeting, engine);
+    m_pContent = new CContentWindows(CContentWindows::ClientDrawn, this, m_pToolbar, call, meeting);
     setContentWindows(m_pContent);
 
     connect(m_pToolbar, &CLayoutToolbarDlg::sigChangeLayoutMode, this,

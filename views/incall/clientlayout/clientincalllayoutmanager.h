@@ -22,8 +22,9 @@ class CClientInCallLayoutManager : public CLayoutManageDlg,
 public:
     // call: the call model the manager, its bars and content windows follow;
     // login: the sign-in model the toolbar and the program's services read;
-    // meeting: the meeting model they all follow; engine: the engine adapter
-    // the bars and content windows talk to. All handed in by the maker.
+    // meeting: the meeting model they all follow and ask; engine: the engine
+    // adapter the settings window opened from the layout works with. All
+    // handed in by the maker.
     CClientInCallLayoutManager(QWidget *window, models::CCallController *call, models::CLoginManager *login,
                                models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine,
                                clientlayout::CClientLayoutServices *services = nullptr);

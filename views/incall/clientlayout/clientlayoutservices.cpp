@@ -2,11 +2,11 @@
 
 #include <QDebug>
 
-#include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "models/meetingmodel.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/video/videoframestore.h"
 
@@ -17,7 +17,6 @@ namespace {
 using helpers::CAppConfigUtils;
 using helpers::CUserConfigUtils;
 using models::CCallController;
-using models::CKXSdkManager;
 
 class CProgramServices : public CClientLayoutServices
 {
@@ -53,30 +52,30 @@ public:
     }
 
     const models::CKXSdkManagerRef &settingsEngine() const override { return m_engine; }
-    QString displayName() const override { return QString::fromStdString(m_engine->getDisplayName()); }
+    QString displayName() const override { return QString::fromStdString(m_pMeeting->displayName()); }
     // A refused request leaves the layout as the engine last reported it; the
     // window follows the engine's indications, so a log line is all there is to add.
     void setLayout(const kx::engine::KXLayoutRequest &request) override
     {
-        if (!m_engine->setLayout(request))
+        if (!m_pMeeting->setLayout(request))
             qWarning() << "layout request refused, mode:" << request.mode << ", page:" << request.page;
     }
     void setPage(int page) override
     {
-        if (!m_engine->setPage(page))
+        if (!m_pMeeting->setPage(page))
             qWarning() << "page request refused, page:" << page;
     }
     void setPageSetting(const kx::engine::KXPageSetting &setting) override
     {
-        if (!m_engine->setPageSetting(setting))
+        if (!m_pMeeting->setPageSetting(setting))
             qWarning() << "page setting refused, max_type:" << setting.max_type;
     }
-    bool getPageInfo(kx::engine::KXPageInfo &info) override { return m_engine->getPageInfo(info); }
-    bool setVideoActive(int active) override { return m_engine->setVideoActive(active); }
-    int videoActive() const override { return m_engine->videoActive(); }
+    bool getPageInfo(kx::engine::KXPageInfo &info) override { return m_pMeeting->readPageInfo(info); }
+    bool setVideoActive(int active) override { return m_pMeeting->setVideoActive(active); }
+    int videoActive() const override { return m_pMeeting->videoActive(); }
     void setAudioModeFlag(bool audioMode) override { m_pCall->setAudioModeFlag(audioMode); }
     void leaveConf() override { m_pCall->leaveConf(); }
-    void attendanceCheckIn(const std::string &id) override { m_engine->attendanceCheckIn(id); }
+    void attendanceCheckIn(const std::string &id) override { m_pMeeting->checkInAttendance(id); }
     QString p2pPeerName() const override { return m_pCall->m_qstrP2pName; }
     QObject *chatSource() override { return CChatPageBridge::chatWindow(); }
 

@@ -22,9 +22,9 @@ class CVideoFrameStore;
 namespace kx_app::views::clientlayout {
 
 // What the client-drawn layout manager asks of the call model, the sign-in
-// model, the meeting model, the engine adapter and the configuration. The program's layout manager
-// makes its own over the models and the adapter it is handed
-// (makeProgramClientLayoutServices); tests hand in their own.
+// model, the meeting model and the configuration. The program's layout manager
+// makes its own over the models (and the adapter the settings window takes) it
+// is handed (makeProgramClientLayoutServices); tests hand in their own.
 class CClientLayoutServices
 {
 public:
@@ -48,9 +48,10 @@ public:
     virtual bool audioModeFlag() const = 0;
     virtual bool canShowReceivedWhiteboard() const = 0;  // an ACS token or whiteboard capability
 
-    // Engine adapter.
     // The adapter the settings window opened from the layout works with.
     virtual const models::CKXSdkManagerRef &settingsEngine() const = 0;
+
+    // Meeting model.
     virtual QString displayName() const = 0;
     virtual void setLayout(const kx::engine::KXLayoutRequest &request) = 0;
     virtual void setPage(int page) = 0;

@@ -125,7 +125,7 @@ CLayoutManageDlg::CLayoutManageDlg(QWidget *parent, CClientLayoutServices *servi
     connect(m_pHideToolbarTimer, &QTimer::timeout, this, &CLayoutManageDlg::slotTimerHideToolbar);
 
     m_pFloatingDlg =
-            new CLayoutFloatingDisplayDlg(m_pServices->meeting(), m_pServices->settingsEngine(), nullptr, m_renderMode);
+            new CLayoutFloatingDisplayDlg(m_pServices->meeting(), nullptr, m_renderMode);
     m_pFloatingDlg->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
     m_pFloatingDlg->hide();
     // Its size changes with its cells and its own scale, its place when the

@@ -85,7 +85,7 @@ class CLayoutManageDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // services: what the manager asks of the call model, the engine adapter and
+    // services: what the manager asks of the call model, the meeting model and
     // the configuration; owned: the same when the manager keeps them (services
     // is then null).
     CLayoutManageDlg(QWidget *parent, clientlayout::CClientLayoutServices *services,

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "models/screenthread.h"
 #include "views/video/clientframerouter.h"
 #include "views/incall/nativecell/layoutcellcoverdlg.h"
@@ -61,11 +61,11 @@ private:
 } // namespace
 
 CContentWindows::CContentWindows(Flavour flavour, QWidget *manager, CLayoutToolbarDlg *toolbar, CCallController *call,
-                                 models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine)
-    : QObject(manager), m_flavour(flavour), m_pManager(manager), m_pCall(call), m_pMeeting(meeting), m_engine(engine),
+                                 models::CMeetingModel *meeting)
+    : QObject(manager), m_flavour(flavour), m_pManager(manager), m_pCall(call), m_pMeeting(meeting),
       m_pToolbar(toolbar)
 {
-    m_pSharing = new CLocalScreenSharing(m_pCall, m_pMeeting, m_engine, this);
+    m_pSharing = new CLocalScreenSharing(m_pCall, m_pMeeting, this);
     if (toolbar) {
         // The toolbar ran the sharing overlay and the rename prompt while no
         // manager did; from now on they come from here.
@@ -271,7 +271,7 @@ QWidget *CContentWindows::overlayBoard() const { return m_pSharing->board(); }
 
 void CContentWindows::createWhiteBoardDlg()
 {
-    m_whiteBoardDlg = new WhiteBoardDlg(m_pCall, m_pMeeting, m_engine, nullptr);
+    m_whiteBoardDlg = new WhiteBoardDlg(m_pCall, m_pMeeting, nullptr);
     m_whiteBoardObject = m_whiteBoardDlg.data();
     m_whiteBoardDlg->installEventFilter(this);
     if (m_pEventFilter)
@@ -367,9 +367,9 @@ void CContentWindows::hideWhiteBoardDlg()
 void CContentWindows::onHiddenWhiteBoard()
 {
     qInfo() << "slotOnHiddenWhiteBoard";
-    m_engine->setLocalContentWindow(nullptr, 0);
+    m_pMeeting->setLocalContentWindow(nullptr, 0);
     // The board closes whatever the engine answers; the stream status follows below.
-    if (!m_engine->stopContent())
+    if (!m_pMeeting->stopContent())
         qWarning() << "stopping the whiteboard's sending was refused";
     if (m_whiteBoardDlg)
         hideWhiteBoardDlg();
@@ -384,7 +384,7 @@ void CContentWindows::prepareLayoutWhiteboard(QWidget *owner)
 {
     m_bLayoutWhiteboardActive = true;
     if (!m_whiteBoardDlgForLayout) {
-        m_whiteBoardDlgForLayout = new WhiteBoardDlg(m_pCall, m_pMeeting, m_engine, nullptr);
+        m_whiteBoardDlgForLayout = new WhiteBoardDlg(m_pCall, m_pMeeting, nullptr);
         if (m_pEventFilter)
             m_whiteBoardDlgForLayout->installEventFilter(m_pEventFilter);
         if (m_pToolbar) {

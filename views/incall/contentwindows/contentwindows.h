@@ -14,7 +14,6 @@
 
 namespace kx_app::models {
 class CCallController;
-class CKXSdkManagerRef;
 class CMeetingModel;
 class ScreenThread;
 }
@@ -47,10 +46,9 @@ public:
 
     // call: the call model whose content stream the windows reset and whose
     // video they ask to be drawn again; meeting: the meeting model the sharing
-    // overlay and the whiteboard's bar follow; engine: the adapter they talk to.
-    // All handed in by the manager.
+    // and the whiteboard follow and ask. Both handed in by the manager.
     CContentWindows(Flavour flavour, QWidget *manager, CLayoutToolbarDlg *toolbar, models::CCallController *call,
-                    models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine);
+                    models::CMeetingModel *meeting);
     // Stops the capture thread (waiting for it) and deletes every window.
     ~CContentWindows() override;
 
@@ -158,7 +156,6 @@ private:
     QWidget *m_pManager;
     models::CCallController *m_pCall = nullptr;
     models::CMeetingModel *m_pMeeting = nullptr;
-    const models::CKXSdkManagerRef &m_engine;
     QPointer<CLayoutToolbarDlg> m_pToolbar;
     QObject *m_pEventFilter = nullptr;
     bool m_bBalance = false;

@@ -15,7 +15,7 @@ CInCallLayoutManager *createInCallLayoutManager(int renderMode, QWidget *window,
 {
     qInfo() << "render mode:" << renderMode;
     if (renderMode == 0)
-        return new CLayoutPeopleSettingDlg(window, call, login, meeting, engine);
+        return new CLayoutPeopleSettingDlg(window, call, login, meeting);
     return new CClientInCallLayoutManager(window, call, login, meeting, engine);
 }
 

@@ -52,8 +52,8 @@ const char *const kStyle = ":/resources/qss/layout/layout-people-setting-dlg.qss
 } // namespace
 
 CLayoutPeopleSettingDlg::CLayoutPeopleSettingDlg(QWidget *window, CCallController *call, models::CLoginManager *login,
-                                                 models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine)
-    : CBaseScaleDlg(window), m_pCall(call), m_pLogin(login), m_pMeeting(meeting), m_engine(engine)
+                                                 models::CMeetingModel *meeting)
+    : CBaseScaleDlg(window), m_pCall(call), m_pLogin(login), m_pMeeting(meeting)
 {
     initWidgets();
     initPageCtrls();
@@ -141,14 +141,14 @@ void CLayoutPeopleSettingDlg::initWidgets()
     m_pHideToolbarTimer->setSingleShot(true);
 
     m_pLayoutCoverDlg->raise();
-    m_pToolbarDlg = new CLayoutToolbarDlg(m_pCall, m_pLogin, m_pMeeting, m_engine, nullptr);
+    m_pToolbarDlg = new CLayoutToolbarDlg(m_pCall, m_pLogin, m_pMeeting, nullptr);
     m_pToolbarDlg->setParent(videoOwner(), kOwnedFrameless);
     m_pTitlebarDlg = new CLayoutTitlebarDlg(m_pMeeting, nullptr);
     m_pTitlebarDlg->setParent(videoOwner(), kOwnedFrameless);
     m_pTitlebarDlg->installEventFilter(this);
     m_pToolbarDlg->hide();
     m_pTitlebarDlg->hide();
-    m_pFloatingCellsDlg = new CLayoutFloatingCellsDlg(m_pCall, m_pMeeting, m_engine, nullptr);
+    m_pFloatingCellsDlg = new CLayoutFloatingCellsDlg(m_pCall, m_pMeeting, nullptr);
     m_pFloatingCellsDlg->setParent(videoOwner(), Qt::Tool | Qt::FramelessWindowHint);
     m_pFloatingCellsDlg->hide();
     m_pStatusDlg = new CLayoutStatusDlg(nullptr);

@@ -20,7 +20,6 @@ class QTimer;
 
 namespace kx_app::models {
 class CCallController;
-class CKXSdkManagerRef;
 class CLoginManager;
 class CMeetingModel;
 }
@@ -46,11 +45,11 @@ class CLayoutPeopleSettingDlg : public CBaseScaleDlg, public CInCallLayoutManage
     Q_OBJECT
 public:
     // call: the call model the layout follows; login: the sign-in model its
-    // toolbar reads; meeting: the meeting model it and its bars follow; engine:
-    // the engine adapter that paints the cells and takes the layout requests.
-    // All handed in by its maker.
+    // toolbar reads; meeting: the meeting model it and its bars follow, which
+    // takes the layout requests for the engine that paints the cells. All
+    // handed in by its maker.
     CLayoutPeopleSettingDlg(QWidget *window, models::CCallController *call, models::CLoginManager *login,
-                            models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine);
+                            models::CMeetingModel *meeting);
     ~CLayoutPeopleSettingDlg() override;
 
     // CInCallLayoutManager
@@ -183,7 +182,6 @@ private:
     models::CCallController *m_pCall = nullptr;
     models::CLoginManager *m_pLogin = nullptr;
     models::CMeetingModel *m_pMeeting = nullptr;
-    const models::CKXSdkManagerRef &m_engine;
     void initWidgets();
     void initConnections();
     void initNotices();

@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/layout/incallnotices.h"
 #include "views/incall/layout/layoutpeoplesettingdlg.h"
@@ -31,7 +31,7 @@ using namespace models::enums;
 void CLayoutPeopleSettingDlg::initContentWindows()
 {
     m_pContentWindows =
-            new CContentWindows(CContentWindows::EngineDrawn, this, m_pToolbarDlg, m_pCall, m_pMeeting, m_engine);
+            new CContentWindows(CContentWindows::EngineDrawn, this, m_pToolbarDlg, m_pCall, m_pMeeting);
     CLayoutFloatingCellsDlg *floating = m_pFloatingCellsDlg;
     connect(floating, &CLayoutFloatingCellsDlg::sigWinHide, m_pContentWindows,
             &CContentWindows::sigFloatingWindowHidden);

@@ -11,11 +11,11 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/eloginmanager.h"
+#include "models/meetingmodel.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/layout/audiomodeswitch.h"
 #include "views/incall/layout/incallnotices.h"
@@ -38,7 +38,6 @@ namespace kx_app::views {
 using helpers::CAppConfigUtils;
 using helpers::CUserConfigUtils;
 using models::CCallController;
-using models::CKXSdkManager;
 using namespace models::enums;
 
 namespace {
@@ -115,7 +114,7 @@ void CLayoutPeopleSettingDlg::setLayout(int page, int kxLayoutMode, int maxLayou
     request.mode = kxLayoutMode;
     request.max_type = maxLayoutType;
     request.page = page;
-    if (!m_engine->setLayout(request))
+    if (!m_pMeeting->setLayout(request))
         qWarning() << "layout request refused, mode:" << kxLayoutMode << ", page:" << page;
 }
 
@@ -196,7 +195,7 @@ void CLayoutPeopleSettingDlg::slotOnLayoutSiteIndication(kx::engine::KXSite site
         if (site.remote_muted != m_bIsLocalRemoteMuted)
             setIsLocalRemoteMuted(site.remote_muted);
         m_pLocalCell->setSiteName(site.name.c_str());
-        const QString display = QString::fromStdString(m_engine->getDisplayName());
+        const QString display = QString::fromStdString(m_pMeeting->displayName());
         if (m_pLayoutCoverDlg->isWaterMarkEnabled())
             m_pLayoutCoverDlg->setWaterMark(true, display);
         auto *audio = m_pAudioWidget;
@@ -245,7 +244,7 @@ void CLayoutPeopleSettingDlg::onDisableLayoutChanged(bool disabled)
     }
     if (m_pToolbarDlg->isVisible()) {
         kx::engine::KXPageInfo info;
-        if (m_engine->getPageInfo(info))
+        if (m_pMeeting->readPageInfo(info))
             m_pageInfo = info;
         updatePageCtrls();
     }
@@ -318,7 +317,7 @@ void CLayoutPeopleSettingDlg::setHasPinnedVideo(bool pinned, const kx::engine::K
     const bool was = m_bHasPinnedVideo;
     if (!pinned && !was && !site)
         return; // nothing pinned: redraws release nothing and send nothing
-    if (!m_engine->setPageSetting(setting))
+    if (!m_pMeeting->setPageSetting(setting))
         qWarning() << "page setting refused, pinned:" << pinned;
     m_bHasPinnedVideo = pinned;
     m_pStatusDlg->setCancelPinnedVideoVisible(pinned);
@@ -350,7 +349,7 @@ void CLayoutPeopleSettingDlg::slotOnPreviousPage()
 {
     if (m_pageInfo.current_page > 1) {
         activateWindow();
-        if (!m_engine->setPage(m_pageInfo.current_page - 1))
+        if (!m_pMeeting->setPage(m_pageInfo.current_page - 1))
             qWarning() << "page request refused, page:" << m_pageInfo.current_page - 1;
         return;
     }
@@ -362,7 +361,7 @@ void CLayoutPeopleSettingDlg::slotOnNextPage()
 {
     if (m_pageInfo.current_page < m_pageInfo.pages_number) {
         activateWindow();
-        if (!m_engine->setPage(m_pageInfo.current_page + 1))
+        if (!m_pMeeting->setPage(m_pageInfo.current_page + 1))
             qWarning() << "page request refused, page:" << m_pageInfo.current_page + 1;
         return;
     }
@@ -377,7 +376,7 @@ void CLayoutPeopleSettingDlg::slotOnNextPage()
 void CLayoutPeopleSettingDlg::setAudioMode(bool bShowToolbar)
 {
     qDebug() << "bShowToolbar:" << bShowToolbar;
-    m_engine->setVideoActive(0);
+    m_pMeeting->setVideoActive(0);
     setPresetLayoutMode(m_layoutMode);
     showAudioModeWidgets();
     if (bShowToolbar) {
@@ -419,7 +418,7 @@ void CLayoutPeopleSettingDlg::slotOnChangeAudioMode()
 
 void CLayoutPeopleSettingDlg::slot_TransferAudioMode()
 {
-    layoutlogic::transferAudioMode(m_engine->videoActive(), m_layoutMode,
+    layoutlogic::transferAudioMode(m_pMeeting->videoActive(), m_layoutMode,
                                    {{}, [this](bool bars) { setAudioMode(bars); }, [this] { showAudioModeWidgets(); }});
 }
 
@@ -427,7 +426,7 @@ void CLayoutPeopleSettingDlg::slotOnExitAudioMode()
 {
     CCallController *cc = m_pCall;
     cc->setAudioModeFlag(false);
-    if (!m_engine->setVideoActive(3)) {
+    if (!m_pMeeting->setVideoActive(3)) {
         qWarning() << "Failed to change to video mode";
         return;
     }
@@ -503,7 +502,7 @@ void CLayoutPeopleSettingDlg::slotOnCallStatusChanged(CallStatus callStatus)
         m_pLocalCell->setAutoHideTitlebar(autoHide);
         m_pLocalCell->setVideoOff(!cc->isLocalVideoOn());
         setSubtitle();
-        m_pLocalCell->setSiteName(m_engine->getDisplayName().c_str());
+        m_pLocalCell->setSiteName(m_pMeeting->displayName().c_str());
         m_pToolbarDlg->updateMoreModeVisibility();
         if (CAppConfigUtils::getInstance()->getSpecificToolbar4Qel()) {
             qDebug() << "show toolbar";
@@ -690,7 +689,7 @@ bool CLayoutPeopleSettingDlg::setSubtitle()
     for (const char *name : {"SourceHanSerif-SemiBold.ttc", "SourceHanSerifSC-SemiBold.otf"}) {
         const QString file = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
         subtitle.subtitleText2 = QFile::encodeName(file).toStdString();
-        if (QFile::exists(file) && m_engine->setSubtitle(subtitle)) {
+        if (QFile::exists(file) && m_pMeeting->setSubtitle(subtitle)) {
             qInfo() << "Succeeded to set font file:" << file;
             return true;
         }
@@ -713,7 +712,7 @@ void CLayoutPeopleSettingDlg::initNotices()
     hooks.alertOwner = [this] { return static_cast<QWidget *>(m_pLayoutCoverDlg); };
     hooks.unmuteOwner = [this] { return static_cast<QWidget *>(m_pToolbarDlg); };
     hooks.checkInOwner = hooks.unmuteOwner;
-    hooks.attendanceCheckIn = [this](const std::string &id) { m_engine->attendanceCheckIn(id); };
+    hooks.attendanceCheckIn = [this](const std::string &id) { m_pMeeting->checkInAttendance(id); };
     m_pNotices = new CInCallNotices(std::move(hooks), this);
 }
 
@@ -750,7 +749,7 @@ void CLayoutPeopleSettingDlg::slotOnPeopleWatermarkOptions(kx::engine::KXWaterma
 {
     if (!options.enable)
         return;
-    const QString text = QString::fromStdString(m_engine->getDisplayName());
+    const QString text = QString::fromStdString(m_pMeeting->displayName());
     m_pLayoutCoverDlg->setWaterMark(true, text);
     m_pAudioWidget->setWaterMark(true, text);
     m_pContentWindows->setSeparateWindowWatermark(true, text);

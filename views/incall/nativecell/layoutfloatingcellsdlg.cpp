@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "app/windowtitles.h"
-#include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "models/meetingmodel.h"
 #include "views/incall/nativecell/layoutcelldlg.h"
@@ -18,9 +17,8 @@ namespace kx_app::views {
 using models::CCallController;
 using models::CMeetingModel;
 
-CLayoutFloatingCellsDlg::CLayoutFloatingCellsDlg(CCallController *call, models::CMeetingModel *meeting,
-                                                 const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleDlg(parent), m_pCall(call), m_pMeeting(meeting), m_engine(engine)
+CLayoutFloatingCellsDlg::CLayoutFloatingCellsDlg(CCallController *call, models::CMeetingModel *meeting, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pCall(call), m_pMeeting(meeting)
 {
     qDebug() << "CLayoutFloatingCellsDlg::initWidgets";
     setObjectName(QStringLiteral("CLayoutFloatingCellsDlg"));
@@ -388,7 +386,7 @@ void CLayoutFloatingCellsDlg::slotOnShowWin()
 void CLayoutFloatingCellsDlg::slotOnBtnPreviousPage()
 {
     if (m_pageInfo.current_page > 1) {
-        m_engine->setPage(m_pageInfo.current_page - 1);
+        m_pMeeting->setPage(m_pageInfo.current_page - 1);
         return;
     }
     qInfo() << "can not go to previous page for current_page:" << m_pageInfo.current_page << ", pages_number"
@@ -398,7 +396,7 @@ void CLayoutFloatingCellsDlg::slotOnBtnPreviousPage()
 void CLayoutFloatingCellsDlg::slotOnBtnNextPage()
 {
     if (m_pageInfo.current_page < m_pageInfo.pages_number) {
-        m_engine->setPage(m_pageInfo.current_page + 1);
+        m_pMeeting->setPage(m_pageInfo.current_page + 1);
         return;
     }
     qInfo() << "can not go to next page for current_page:" << m_pageInfo.current_page << ", pages_number"

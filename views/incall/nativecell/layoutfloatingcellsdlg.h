@@ -10,7 +10,6 @@ class QPushButton;
 
 namespace kx_app::models {
 class CCallController;
-class CKXSdkManagerRef;
 class CMeetingModel;
 }
 
@@ -29,10 +28,8 @@ class CLayoutFloatingCellsDlg : public CBaseScaleDlg
 public:
     // call: the call model asked to draw the video again and whose status decides
     // whether the cells are placed anew; meeting: the meeting model whose pages
-    // the controls show; engine: the engine adapter the page controls drive.
-    // All handed in by the maker.
-    CLayoutFloatingCellsDlg(models::CCallController *call, models::CMeetingModel *meeting,
-                            const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // the controls show and turn. Both handed in by the maker.
+    CLayoutFloatingCellsDlg(models::CCallController *call, models::CMeetingModel *meeting, QWidget *parent = nullptr);
     ~CLayoutFloatingCellsDlg() override;
 
     void setLocalVideoCell(CLayoutCellDlg *cell);
@@ -106,7 +103,6 @@ private:
     std::vector<CLayoutCellDlg *> m_remoteCells;
     models::CCallController *m_pCall = nullptr;
     models::CMeetingModel *m_pMeeting = nullptr;
-    const models::CKXSdkManagerRef &m_engine;
     kx::engine::KXPageInfo m_pageInfo;
     bool m_hideFlag = false;
     int m_layoutMode = -1; // unset: no paging

@@ -4,8 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "views/share/overlay/backgroundwidget.h"
 #include "views/share/overlay/whiteboardsurface.h"
 
@@ -13,9 +13,8 @@ namespace kx_app::views {
 
 using models::CCallController;
 
-CLocalScreenSharing::CLocalScreenSharing(CCallController *call, models::CMeetingModel *meeting,
-                                         const models::CKXSdkManagerRef &engine, QObject *parent)
-    : QObject(parent), m_pCall(call), m_pMeeting(meeting), m_engine(engine)
+CLocalScreenSharing::CLocalScreenSharing(CCallController *call, models::CMeetingModel *meeting, QObject *parent)
+    : QObject(parent), m_pCall(call), m_pMeeting(meeting)
 {
 }
 
@@ -40,7 +39,7 @@ void CLocalScreenSharing::layOver()
 {
     if (!m_bgWidget) {
         qInfo() << "m_pScreenDrawing is new m_bgWidget";
-        m_bgWidget = new CbackgroundWidget(m_pCall, m_pMeeting, m_engine, nullptr);
+        m_bgWidget = new CbackgroundWidget(m_pCall, m_pMeeting, nullptr);
         connect(m_bgWidget, &CbackgroundWidget::sigClickManagerButton, this,
                 &CLocalScreenSharing::sigClickManagerButton);
         connect(m_bgWidget, &CbackgroundWidget::sigRefreshStatus, this, &CLocalScreenSharing::sigRefreshStatus);
@@ -105,8 +104,8 @@ void CLocalScreenSharing::closeScreenDrawing()
         if (call->getContentStreamStatus() == 3) {
             qInfo() << "stopContent for SendingContentStarted, call status:" << call->getCallStatus();
             if (call->getCallStatus() == models::enums::Connected) {
-                m_engine->stopContent();
-                m_engine->setLocalContentWindow(nullptr, 0);
+                m_pMeeting->stopContent();
+                m_pMeeting->setLocalContentWindow(nullptr, 0);
             }
             reset = true;
         }

@@ -10,7 +10,6 @@
 
 namespace kx_app::models {
 class CCallController;
-class CKXSdkManagerRef;
 class CMeetingModel;
 }
 
@@ -27,10 +26,9 @@ class CLocalScreenSharing : public QObject
     Q_OBJECT
 public:
     // call: the call model whose content stream the sharing follows and resets;
-    // meeting: the meeting model its overlay follows; engine: the adapter that
-    // stops the sending. All handed in by the maker.
-    CLocalScreenSharing(models::CCallController *call, models::CMeetingModel *meeting,
-                        const models::CKXSdkManagerRef &engine, QObject *parent = nullptr);
+    // meeting: the meeting model its overlay follows and that stops the
+    // sending. Both handed in by the maker.
+    CLocalScreenSharing(models::CCallController *call, models::CMeetingModel *meeting, QObject *parent = nullptr);
     ~CLocalScreenSharing() override;
 
     void setSelectedScreen(int index) { m_iSelectedScreen = index; }
@@ -57,7 +55,6 @@ private:
 
     models::CCallController *m_pCall = nullptr;
     models::CMeetingModel *m_pMeeting = nullptr;
-    const models::CKXSdkManagerRef &m_engine;
     int m_iSelectedScreen = 0;
     QPointer<CbackgroundWidget> m_bgWidget;
     QPointer<WhiteBoard> m_wbWidget;

@@ -7,7 +7,6 @@
 
 #include "app/linguist.h"
 #include "app/windowtitles.h"
-#include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
@@ -66,8 +65,8 @@ QPushButton *makeArrow(QWidget *parent, const char *name)
 } // namespace
 
 CLayoutToolbarDlg::CLayoutToolbarDlg(CCallController *call, CLoginManager *login, CMeetingModel *meeting,
-                                     const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleDlg(parent), m_pCall(call), m_pLogin(login), m_pMeeting(meeting), m_engine(engine)
+                                     QWidget *parent)
+    : CBaseScaleDlg(parent), m_pCall(call), m_pLogin(login), m_pMeeting(meeting)
 {
     buildUi();
     setWindowFlags(Qt::FramelessWindowHint);
@@ -202,7 +201,7 @@ void CLayoutToolbarDlg::buildUi()
 void CLayoutToolbarDlg::makeConnections()
 {
     CCallController *call = m_pCall;
-    m_pLocalSharing = new CLocalScreenSharing(m_pCall, m_pMeeting, m_engine, this);
+    m_pLocalSharing = new CLocalScreenSharing(m_pCall, m_pMeeting, this);
     connect(this, &CLayoutToolbarDlg::sigSelectedScreen4LocalContent, m_pLocalSharing,
             &CLocalScreenSharing::setSelectedScreen);
     connect(m_pLocalSharing, &CLocalScreenSharing::sigClickManagerButton, this, &CLayoutToolbarDlg::openManagerWindow);
@@ -537,7 +536,7 @@ void CLayoutToolbarDlg::updateMoreModeVisibility(bool isRemoteMuted)
     m_bShowAudioMode = features(m_pLogin).switchingToAudioConference;
     m_bShowChangeDisplayName = features(m_pLogin).sitenameIsChangeable;
     qInfo() << "showAudioMode" << m_bShowAudioMode << ", modeType"
-            << (m_engine ? m_engine->videoActive() : -1)
+            << (m_pMeeting->engineReady() ? m_pMeeting->videoActive() : -1)
             << ", showChangeDisplayName" << m_bShowChangeDisplayName << ", isRemoteMuted" << m_bIsRemoteMuted;
     m_pBtnMore->setVisible(m_bShowAudioMode || m_bShowChangeDisplayName || m_bIsRemoteMuted);
     updateInviteTipsPosition();

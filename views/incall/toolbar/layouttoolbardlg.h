@@ -29,7 +29,6 @@ class CNumberButton;
 
 namespace kx_app::models {
 class CCallController;
-class CKXSdkManagerRef;
 class CLoginManager;
 class CMeetingModel;
 }
@@ -46,17 +45,17 @@ class CLocalScreenSharing;
 // The bar at the bottom of the meeting layout: microphone and camera with
 // their device menus, share, invite, management, layout, volume, "More" and
 // "Hang Up". Each layout manager owns one, places it and connects its signals;
-// the bar itself talks to the call controller and the engine adapter.
+// the bar itself talks to the call controller and the meeting model.
 class CLayoutToolbarDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
     // call: the call model the bar reads and drives; login: the sign-in model
     // whose account features decide which buttons show; meeting: the meeting
-    // model whose microphone, camera, people and devices it shows; engine: the
-    // engine adapter it talks to. All handed in by its maker.
+    // model whose microphone, camera, people and devices it shows and asks.
+    // All handed in by its maker.
     CLayoutToolbarDlg(models::CCallController *call, models::CLoginManager *login, models::CMeetingModel *meeting,
-                      const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+                      QWidget *parent = nullptr);
     ~CLayoutToolbarDlg() override;
 
     void onLayoutModeChanged(models::enums::LayoutModeType layoutMode);
@@ -205,7 +204,6 @@ private:
     models::CCallController *m_pCall = nullptr;
     models::CLoginManager *m_pLogin = nullptr;
     models::CMeetingModel *m_pMeeting = nullptr;
-    const models::CKXSdkManagerRef &m_engine;
     // Where the main buttons stand, for support staff and the end-to-end tests.
     void logMainButtonPlaces();
     void buildUi();

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "views/common/alertdlg.h"
 #include "views/chat/chatdlg.h"
 #include "views/incall/chatpage/chatpagebridge.h"
@@ -27,7 +27,6 @@
 namespace kx_app::views {
 
 using models::CCallController;
-using models::CKXSdkManager;
 
 namespace {
 // Closes a menu and lets it go. A menu may delete itself on close (or a slot
@@ -79,7 +78,7 @@ void CLayoutToolbarDlg::slotOnBtnSelectMicClicked()
     if (m_pAudioSelectMenu)
         return;
     m_pBtnSelectMicUp->blockSignals(true);
-    m_pAudioSelectMenu = new menuAudioWidget(m_scale, m_engine, nullptr);
+    m_pAudioSelectMenu = new menuAudioWidget(m_scale, m_pMeeting, nullptr);
     m_pAudioSelectMenu->setParent(this, Qt::SplashScreen);
     m_pAudioSelectMenu->installEventFilter(this);
     m_pAudioSelectMenu->refreshDevices();
@@ -99,7 +98,7 @@ void CLayoutToolbarDlg::slotOnBtnSelectCameraClicked()
     if (m_pCamSelectMenu)
         return;
     m_pBtnSelectCameraUp->blockSignals(true);
-    m_pCamSelectMenu = new menuVideoWidget(m_scale, m_engine, nullptr);
+    m_pCamSelectMenu = new menuVideoWidget(m_scale, m_pMeeting, nullptr);
     m_pCamSelectMenu->setParent(this, Qt::SplashScreen);
     m_pCamSelectMenu->installEventFilter(this);
     m_pCamSelectMenu->refreshDevices();
@@ -180,13 +179,13 @@ void CLayoutToolbarDlg::onDeviceChanged(int deviceType)
 
 void CLayoutToolbarDlg::slotOnBtnVolumClicked()
 {
-    const kx::engine::KXVolume vol = m_engine->getVolume(kx::engine::KX_DEVICE_SPEAKER);
+    const kx::engine::KXVolume vol = m_pMeeting->volume(kx::engine::KX_DEVICE_SPEAKER);
     // The engine's mute state replaces the button's own click toggle.
     m_pBtnVolume->setChecked(vol.mute != 0);
     if (m_pVolumeControl)
         return;
     m_pBtnVolume->blockSignals(true);
-    m_pVolumeControl = new CControlVolumeWidget(m_scale, m_engine, nullptr);
+    m_pVolumeControl = new CControlVolumeWidget(m_scale, m_pMeeting, nullptr);
     m_pVolumeControl->setParent(this, Qt::SplashScreen);
     m_pVolumeControl->installEventFilter(this);
     m_pVolumeControl->initVolume(vol.mute != 0, vol.volume);
@@ -202,7 +201,7 @@ void CLayoutToolbarDlg::slotOnBtnMoreClicked()
     qInfo() << "unread:" << m_iUnreadMessageCount;
     m_pBtnMore->blockSignals(true);
     if (!m_pMoreMenu) {
-        m_pMoreMenu = new CMenuMoreWidget(m_scale, m_engine, nullptr);
+        m_pMoreMenu = new CMenuMoreWidget(m_scale, m_pMeeting, nullptr);
         m_pMoreMenu->setParent(this, Qt::SplashScreen);
         m_pMoreMenu->installEventFilter(this);
         using M = CMenuMoreWidget;
@@ -252,8 +251,8 @@ void CLayoutToolbarDlg::showChangeNameWidget()
 {
     qInfo() << "showChangeNameWidget";
     if (!m_pChangeNameWidget)
-        m_pChangeNameWidget = new CChangeNameWidget(m_engine, nullptr);
-    m_pChangeNameWidget->setDisplayName(QString::fromStdString(m_engine->getDisplayName()));
+        m_pChangeNameWidget = new CChangeNameWidget(m_pMeeting, nullptr);
+    m_pChangeNameWidget->setDisplayName(QString::fromStdString(m_pMeeting->displayName()));
     m_pChangeNameWidget->show();
     m_pChangeNameWidget->activateWindow();
 }
@@ -278,13 +277,13 @@ void CLayoutToolbarDlg::slotOnShareClicked()
         qInfo() << "Can not share for SendingContentStarted";
         return;
     }
-    kx::engine::KXContentSourceList *list = m_engine->getContentSourceList();
+    kx::engine::KXContentSourceList *list = m_pMeeting->contentSources();
     if (!list)
         return;
     if (m_pSelectShareContentForm) {
         qInfo() << "m_pSelectShareContentForm has been initiated";
     } else {
-        m_pSelectShareContentForm = new CSelectShareContent(m_pCall, m_engine, parentWidget());
+        m_pSelectShareContentForm = new CSelectShareContent(m_pCall, m_pMeeting, parentWidget());
         m_pSelectShareContentForm->setWindowModality(Qt::WindowModal);
         m_pSelectShareContentForm->installEventFilter(this);
         m_pSelectShareContentForm->setContentSourceList(*list);
@@ -294,7 +293,7 @@ void CLayoutToolbarDlg::slotOnShareClicked()
                 &CLayoutToolbarDlg::sigSelectedScreen4LocalContent);
     }
     m_pSelectShareContentForm->show();
-    m_engine->releaseContentSourceList(list);
+    m_pMeeting->releaseContentSources(list);
 }
 
 void CLayoutToolbarDlg::slotOnConfMngtClicked() { openManagerWindow(); }
@@ -398,7 +397,7 @@ void CLayoutToolbarDlg::showMediaStatisticsDlg()
 {
     qInfo() << "showMediaStatisticsDlg";
     if (!m_pMediaStatisticsDlg) {
-        m_pMediaStatisticsDlg = new CMediaStatisticsDlg(m_engine, nullptr);
+        m_pMediaStatisticsDlg = new CMediaStatisticsDlg(m_pMeeting, nullptr);
         m_pMediaStatisticsDlg->setParent(this, Qt::SplashScreen);
         connect(m_pMediaStatisticsDlg, &CMediaStatisticsDlg::sigClose, this,
                 &CLayoutToolbarDlg::slotMediaStatisticsDlgClosed);
@@ -550,7 +549,7 @@ void CLayoutToolbarDlg::slotOnBtnHangupClicked()
 void CLayoutToolbarDlg::slotOnLeaveConf()
 {
     // Leaving goes on whatever the engine answers: the call's end stops the sending too.
-    if (m_pCall->getContentStreamStatus() == 4 && !m_engine->stopContent())
+    if (m_pCall->getContentStreamStatus() == 4 && !m_pMeeting->stopContent())
         qWarning() << "stopping the content before leaving was refused";
     m_pCall->leaveConf();
     destroyHangupAlertDlg();
@@ -559,7 +558,7 @@ void CLayoutToolbarDlg::slotOnLeaveConf()
 void CLayoutToolbarDlg::slotOnTerminateConf()
 {
     CCallController *call = m_pCall;
-    if (call->getContentStreamStatus() == 4 && !m_engine->stopContent())
+    if (call->getContentStreamStatus() == 4 && !m_pMeeting->stopContent())
         qWarning() << "stopping the content before ending the meeting was refused";
     // Hosting can pass to someone else while the confirmation is open.
     if (call->isConferenceHoster())

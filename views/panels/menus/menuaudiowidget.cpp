@@ -1,6 +1,6 @@
 #include "views/panels/menus/menuaudiowidget.h"
+#include "models/meetingmodel.h"
 
-#include "engine/kxsdkmanager.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,7 +13,6 @@
 namespace kx_app::views {
 
 using kx::engine::KXDevice;
-using models::CKXSdkManager;
 
 void addDeviceSection(QWidget *menu, QVBoxLayout *layout, double scale, QLabel *title, QButtonGroup *group,
                       const std::vector<KXDevice> &devices, const KXDevice &current,
@@ -47,8 +46,8 @@ bool chooseDevice(const std::vector<KXDevice> &devices, KXDevice &current, int i
     return false;
 }
 
-menuAudioWidget::menuAudioWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleWgt(parent), m_engine(engine)
+menuAudioWidget::menuAudioWidget(double scale, models::CMeetingModel *meeting, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pMeeting(meeting)
 {
     setObjectName(QStringLiteral("menuAudioWidget"));
     m_micGroup = new QButtonGroup(this);
@@ -70,10 +69,10 @@ void menuAudioWidget::refreshDevices()
 {
     m_mics.clear();
     m_speakers.clear();
-    m_mics = m_engine->getDevices(kx::engine::KX_DEVICE_MIC);
-    m_currentMic = m_engine->getDevice(kx::engine::KX_DEVICE_MIC);
-    m_speakers = m_engine->getDevices(kx::engine::KX_DEVICE_SPEAKER);
-    m_currentSpeaker = m_engine->getDevice(kx::engine::KX_DEVICE_SPEAKER);
+    m_mics = m_pMeeting->devices(kx::engine::KX_DEVICE_MIC);
+    m_currentMic = m_pMeeting->device(kx::engine::KX_DEVICE_MIC);
+    m_speakers = m_pMeeting->devices(kx::engine::KX_DEVICE_SPEAKER);
+    m_currentSpeaker = m_pMeeting->device(kx::engine::KX_DEVICE_SPEAKER);
 
     const double s = m_scale;
     m_labelMicTitle = new QLabel(tr("Select Microphone"), this);
@@ -130,14 +129,14 @@ void menuAudioWidget::slot_checked_mic(int nId)
 {
     if (!m_micGroup->button(nId) || !chooseDevice(m_mics, m_currentMic, nId))
         return;
-    m_engine->setDevice(kx::engine::KX_DEVICE_MIC, unsigned(nId));
+    m_pMeeting->setDevice(kx::engine::KX_DEVICE_MIC, unsigned(nId));
 }
 
 void menuAudioWidget::slot_checked_speaker(int nId)
 {
     if (!m_speakerGroup->button(nId) || !chooseDevice(m_speakers, m_currentSpeaker, nId))
         return;
-    m_engine->setDevice(kx::engine::KX_DEVICE_SPEAKER, unsigned(nId));
+    m_pMeeting->setDevice(kx::engine::KX_DEVICE_SPEAKER, unsigned(nId));
 }
 
 void menuAudioWidget::slot_clicked_showsets()

@@ -12,7 +12,7 @@ class QPushButton;
 class QSpacerItem;
 class QVBoxLayout;
 
-namespace kx_app::models { class CKXSdkManagerRef; }
+namespace kx_app::models { class CMeetingModel; }
 
 namespace kx_app::views {
 
@@ -22,8 +22,8 @@ class menuAudioWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // engine: the engine adapter as its maker holds it.
-    menuAudioWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // meeting: the meeting model as its maker holds it.
+    menuAudioWidget(double scale, models::CMeetingModel *meeting, QWidget *parent = nullptr);
     ~menuAudioWidget() override;
 
     void refreshDevices();
@@ -42,7 +42,7 @@ public slots:
     void slot_clicked_showsets();
 
 private:
-    const models::CKXSdkManagerRef &m_engine;
+    models::CMeetingModel *m_pMeeting = nullptr;
 
     QLabel *m_labelMicTitle = nullptr;
     QLabel *m_labelSpeakerTitle = nullptr;

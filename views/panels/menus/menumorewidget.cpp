@@ -1,7 +1,7 @@
 #include "views/panels/menus/menumorewidget.h"
 
 #include "custom_controls/clickedlabel.h"
-#include "engine/kxsdkmanager.h"
+#include "models/meetingmodel.h"
 #include "views/panels/panelpalette.h"
 
 #include <QDebug>
@@ -11,10 +11,9 @@
 namespace kx_app::views {
 
 using custom_controls::CClickedLabel;
-using models::CKXSdkManager;
 
-CMenuMoreWidget::CMenuMoreWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleWgt(parent), m_engine(engine)
+CMenuMoreWidget::CMenuMoreWidget(double scale, models::CMeetingModel *meeting, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pMeeting(meeting)
 {
     setObjectName(QStringLiteral("CMenuMoreWidget"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -86,7 +85,7 @@ void CMenuMoreWidget::setMenuItems(bool showPic, bool requestSpeak, bool audioMo
         connect(m_requestSpeak, &QPushButton::clicked, this, &CMenuMoreWidget::slot_clicked_requestSpeak);
     }
     if (audioMode) {
-        m_videoActive = m_engine->videoActive();
+        m_videoActive = m_pMeeting->videoActive();
         m_showAudioMode = makeItem("m_showAudioMode", m_videoActive ? tr("Audio Mode") : tr("Switch to video"));
         connect(m_showAudioMode, &QPushButton::clicked, this, &CMenuMoreWidget::slot_clicked_showAudioMode);
     }
@@ -136,7 +135,7 @@ void CMenuMoreWidget::slot_clicked_showPic()
 
 void CMenuMoreWidget::slot_clicked_requestSpeak()
 {
-    m_engine->requestRemoteUnmute(true);
+    m_pMeeting->requestToSpeak();
     QMetaObject::invokeMethod(this, [this] { emit signal_clicked_requestSpeak(); }, Qt::QueuedConnection);
     hide();
 }

@@ -9,7 +9,7 @@ namespace kx_app::custom_controls {
 class CClickedLabel;
 }
 
-namespace kx_app::models { class CKXSdkManagerRef; }
+namespace kx_app::models { class CMeetingModel; }
 
 namespace kx_app::views {
 
@@ -19,8 +19,8 @@ class CMenuMoreWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // engine: the engine adapter as its maker holds it.
-    CMenuMoreWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // meeting: the meeting model as its maker holds it.
+    CMenuMoreWidget(double scale, models::CMeetingModel *meeting, QWidget *parent = nullptr);
     ~CMenuMoreWidget() override;
 
     void setMenuItems(bool showPic, bool requestSpeak, bool audioMode, bool showMessage, bool subConf,
@@ -59,7 +59,7 @@ public slots:
 private:
     QPushButton *makeItem(const char *objectName, const QString &text);
 
-    const models::CKXSdkManagerRef &m_engine;
+    models::CMeetingModel *m_pMeeting = nullptr;
 
     QVBoxLayout *m_vLayout = nullptr;
     QPushButton *m_showPic = nullptr;

@@ -1,7 +1,7 @@
 #include "views/panels/menus/menuvideowidget.h"
 
-#include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
+#include "models/meetingmodel.h"
 #include "views/panels/menus/menuaudiowidget.h"
 
 #include <QButtonGroup>
@@ -13,10 +13,9 @@
 
 namespace kx_app::views {
 
-using models::CKXSdkManager;
 
-menuVideoWidget::menuVideoWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleWgt(parent), m_engine(engine)
+menuVideoWidget::menuVideoWidget(double scale, models::CMeetingModel *meeting, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pMeeting(meeting)
 {
     setObjectName(QStringLiteral("menuVideoWidget"));
     m_camGroup = new QButtonGroup(this);
@@ -36,8 +35,8 @@ menuVideoWidget::~menuVideoWidget()
 void menuVideoWidget::refreshDevices()
 {
     m_cams.clear();
-    m_cams = m_engine->getDevices(kx::engine::KX_DEVICE_CAMERA);
-    m_currentCam = m_engine->getDevice(kx::engine::KX_DEVICE_CAMERA);
+    m_cams = m_pMeeting->devices(kx::engine::KX_DEVICE_CAMERA);
+    m_currentCam = m_pMeeting->device(kx::engine::KX_DEVICE_CAMERA);
     const bool background = helpers::CAppConfigUtils::getInstance()->getEnableVirtualBackground();
 
     const double s = m_scale;
@@ -91,7 +90,7 @@ void menuVideoWidget::slot_checked_cam(int nId)
 {
     if (!m_camGroup->button(nId) || !chooseDevice(m_cams, m_currentCam, nId))
         return;
-    m_engine->setDevice(kx::engine::KX_DEVICE_CAMERA, unsigned(nId));
+    m_pMeeting->setDevice(kx::engine::KX_DEVICE_CAMERA, unsigned(nId));
 }
 
 void menuVideoWidget::slot_clicked_showsets()

@@ -11,7 +11,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-namespace kx_app::models { class CKXSdkManagerRef; }
+namespace kx_app::models { class CMeetingModel; }
 
 namespace kx_app::views {
 
@@ -21,8 +21,8 @@ class menuVideoWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // engine: the engine adapter as its maker holds it.
-    menuVideoWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // meeting: the meeting model as its maker holds it.
+    menuVideoWidget(double scale, models::CMeetingModel *meeting, QWidget *parent = nullptr);
     ~menuVideoWidget() override;
 
     void refreshDevices();
@@ -41,7 +41,7 @@ public slots:
     void slot_clicked_showBackgroundSets();
 
 private:
-    const models::CKXSdkManagerRef &m_engine;
+    models::CMeetingModel *m_pMeeting = nullptr;
     QLabel *m_labelTitle = nullptr;
     QFrame *m_line = nullptr;
     QPushButton *m_showVideoSets = nullptr;

@@ -1,6 +1,6 @@
 #include "views/panels/popups/controlvolumewidget.h"
+#include "models/meetingmodel.h"
 
-#include "engine/kxsdkmanager.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -13,7 +13,6 @@
 
 namespace kx_app::views {
 
-using models::CKXSdkManager;
 using kx::engine::KX_DEVICE_SPEAKER;
 
 int CControlVolumeWidget::toPopupValue(float volume)
@@ -26,8 +25,8 @@ float CControlVolumeWidget::toEngineVolume(int value)
     return float(value * 3.0 / 100.0);
 }
 
-CControlVolumeWidget::CControlVolumeWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleWgt(parent), m_engine(engine)
+CControlVolumeWidget::CControlVolumeWidget(double scale, models::CMeetingModel *meeting, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pMeeting(meeting)
 {
     setObjectName(QStringLiteral("CControlVolumeWidget"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -84,16 +83,16 @@ void CControlVolumeWidget::initVolume(bool muted, float volume)
 void CControlVolumeWidget::slot_setValue(int nValue)
 {
     m_value->setText(QString::number(nValue));
-    kx::engine::KXVolume vol = m_engine->getVolume(KX_DEVICE_SPEAKER);
+    kx::engine::KXVolume vol = m_pMeeting->volume(KX_DEVICE_SPEAKER);
     vol.volume = toEngineVolume(nValue);
-    m_engine->setVolume(KX_DEVICE_SPEAKER, vol);
+    m_pMeeting->setVolume(KX_DEVICE_SPEAKER, vol);
 }
 
 void CControlVolumeWidget::slot_setMute(bool mute)
 {
-    kx::engine::KXVolume vol = m_engine->getVolume(KX_DEVICE_SPEAKER);
+    kx::engine::KXVolume vol = m_pMeeting->volume(KX_DEVICE_SPEAKER);
     vol.mute = mute ? 1 : 0;
-    m_engine->setVolume(KX_DEVICE_SPEAKER, vol);
+    m_pMeeting->setVolume(KX_DEVICE_SPEAKER, vol);
 }
 
 bool CControlVolumeWidget::eventFilter(QObject *watched, QEvent *event)

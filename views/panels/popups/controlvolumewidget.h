@@ -7,7 +7,7 @@ class QLabel;
 class QSlider;
 class QToolButton;
 
-namespace kx_app::models { class CKXSdkManagerRef; }
+namespace kx_app::models { class CMeetingModel; }
 
 namespace kx_app::views {
 
@@ -17,8 +17,8 @@ class CControlVolumeWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // engine: the engine adapter as its maker holds it.
-    CControlVolumeWidget(double scale, const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // meeting: the meeting model as its maker holds it.
+    CControlVolumeWidget(double scale, models::CMeetingModel *meeting, QWidget *parent = nullptr);
     ~CControlVolumeWidget() override;
 
     void initVolume(bool muted, float volume);
@@ -40,7 +40,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    const models::CKXSdkManagerRef &m_engine;
+    models::CMeetingModel *m_pMeeting = nullptr;
     QLabel *m_value = nullptr;
     QSlider *m_volume = nullptr;
     QToolButton *m_mute = nullptr;

@@ -1,8 +1,8 @@
 #include "views/panels/prompts/changenamewidget.h"
 
 #include "custom_controls/clearline.h"
-#include "engine/kxsdkmanager.h"
 #include "helpers/userconfigutils.h"
+#include "models/meetingmodel.h"
 #include "views/common/promptform.h"
 
 #include <QDebug>
@@ -18,8 +18,8 @@ QString CChangeNameWidget::namePattern()
     return QStringLiteral("^([^\"<>%]){1,32}$");
 }
 
-CChangeNameWidget::CChangeNameWidget(const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleDlg(parent), m_engine(engine)
+CChangeNameWidget::CChangeNameWidget(models::CMeetingModel *meeting, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pMeeting(meeting)
 {
     PromptForm form = buildPromptForm(this, QStringLiteral("CChangeNameWidget"), 0);
     m_topView = form.topView;
@@ -62,7 +62,7 @@ void CChangeNameWidget::slotOnSureButtonClicked()
 {
     const QString name = m_edit->text();
     if (!name.isEmpty()) {
-        m_engine->setInConfDisplayName(name);
+        m_pMeeting->setDisplayNameInMeeting(name);
         helpers::CUserConfigUtils::getInstance()->setDisplayNameUtf8(name);
         m_edit->clear();
     }

@@ -10,7 +10,7 @@ namespace kx_app::custom_controls {
 class CClearLine;
 }
 
-namespace kx_app::models { class CKXSdkManagerRef; }
+namespace kx_app::models { class CMeetingModel; }
 
 namespace kx_app::views {
 
@@ -20,8 +20,8 @@ class CChangeNameWidget : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // engine: the engine adapter as its maker holds it.
-    explicit CChangeNameWidget(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // meeting: the meeting model as its maker holds it.
+    explicit CChangeNameWidget(models::CMeetingModel *meeting, QWidget *parent = nullptr);
     ~CChangeNameWidget() override;
 
     void setDisplayName(const QString &name);
@@ -43,7 +43,7 @@ protected:
     void onScreenChanged() override;
 
 private:
-    const models::CKXSdkManagerRef &m_engine;
+    models::CMeetingModel *m_pMeeting = nullptr;
     CWidgetScaleHelper m_scaleHelper;
     QWidget *m_topView = nullptr;
     custom_controls::CClearLine *m_edit = nullptr;

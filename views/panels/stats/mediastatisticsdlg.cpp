@@ -1,8 +1,8 @@
 #include "views/panels/stats/mediastatisticsdlg.h"
 
 #include "app/linguist.h"
-#include "engine/kxsdkmanager.h"
 #include "helpers/generalutils.h"
+#include "models/meetingmodel.h"
 #include "views/panels/panelpalette.h"
 #include "views/panels/stats/statsformat.h"
 
@@ -31,8 +31,8 @@ const int kColumnWidths[10] = {138, 162, 88, 134, 87, 102, 127, 134, 87, 87};
 const Qt::Alignment kAlign = Qt::AlignLeft | Qt::AlignVCenter;
 } // namespace
 
-CMediaStatisticsDlg::CMediaStatisticsDlg(const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleDlg(parent), m_engine(engine)
+CMediaStatisticsDlg::CMediaStatisticsDlg(models::CMeetingModel *meeting, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pMeeting(meeting)
 {
     setObjectName(QStringLiteral("CMediaStatisticsDlg"));
     resize(1268, 300);
@@ -162,7 +162,7 @@ void CMediaStatisticsDlg::slotOnTimerRefreshStatisticsStats()
     if (!isVisible())
         return;
     auto stats = std::make_unique<kx::engine::KXStats>();
-    if (!m_engine->getStats(*stats))
+    if (!m_pMeeting->stats(*stats))
         return;
     m_table->clearContents();
     const int count = std::max(0, std::min(stats->count, kx::engine::KX_MAX_STREAM_STATS));

@@ -8,7 +8,7 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 
-namespace kx_app::models { class CKXSdkManagerRef; }
+namespace kx_app::models { class CMeetingModel; }
 
 namespace kx_app::views {
 
@@ -18,8 +18,8 @@ class CMediaStatisticsDlg : public CBaseScaleDlg
 {
     Q_OBJECT
 public:
-    // engine: the engine adapter as its maker holds it.
-    explicit CMediaStatisticsDlg(const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // meeting: the meeting model as its maker holds it.
+    explicit CMediaStatisticsDlg(models::CMeetingModel *meeting, QWidget *parent = nullptr);
     ~CMediaStatisticsDlg() override;
 
     void startRefreshStatisticsStatsTimer();
@@ -60,7 +60,7 @@ private:
     void initTableHeader();
     QString directionText(int type, int dir) const;
 
-    const models::CKXSdkManagerRef &m_engine;
+    models::CMeetingModel *m_pMeeting = nullptr;
     QTimer *m_timer = nullptr;
     CWidgetScaleHelper m_scaleHelper;
     QWidget *m_titleBar = nullptr;

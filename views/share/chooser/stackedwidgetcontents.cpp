@@ -5,8 +5,8 @@
 
 #include <QDebug>
 
-CStackedWidgetContents::CStackedWidgetContents(const kx_app::models::CKXSdkManagerRef &engine, QWidget *parent)
-    : QStackedWidget(parent), m_engine(engine)
+CStackedWidgetContents::CStackedWidgetContents(kx_app::models::CMeetingModel *meeting, QWidget *parent)
+    : QStackedWidget(parent), m_pMeeting(meeting)
 {
 }
 
@@ -45,7 +45,7 @@ void CStackedWidgetContents::setContent(const kx::engine::KXContentSourceList &l
         m_sourceCount = n;
         m_pageCount = (n + kTilesPerPage - 1) / kTilesPerPage;
         for (int p = 0; p < m_pageCount; ++p) {
-            auto *grid = new CWidgetContents(m_engine, this);
+            auto *grid = new CWidgetContents(m_pMeeting, this);
             connect(grid, &CWidgetContents::signal_contentSelected, this, &CStackedWidgetContents::slot_childSelected);
             connect(grid, &CWidgetContents::signal_contentShare, this, &CStackedWidgetContents::slot_childdoubliClicked);
             const auto first = windows.begin() + p * kTilesPerPage;

@@ -5,7 +5,7 @@
 #include <QStackedWidget>
 
 namespace kx_app::models {
-class CKXSdkManagerRef;
+class CMeetingModel;
 }
 
 class CWidgetContents;
@@ -16,8 +16,8 @@ class CStackedWidgetContents : public QStackedWidget
 {
     Q_OBJECT
 public:
-    // The engine adapter is handed on to each page's tiles.
-    explicit CStackedWidgetContents(const kx_app::models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // The meeting model is handed on to each page's tiles.
+    explicit CStackedWidgetContents(kx_app::models::CMeetingModel *meeting, QWidget *parent = nullptr);
     ~CStackedWidgetContents() override;
 
     void setContent(const kx::engine::KXContentSourceList &list, int sourceType, QWidget *thumbnailContainer);
@@ -46,7 +46,7 @@ public slots:
 private:
     void emitPageButtons();
 
-    const kx_app::models::CKXSdkManagerRef &m_engine;
+    kx_app::models::CMeetingModel *m_pMeeting = nullptr;
     int m_pageCount = 0;
     int m_sourceCount = 0;
     double m_scale = 1.0;

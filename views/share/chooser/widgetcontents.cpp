@@ -4,8 +4,8 @@
 
 #include <QDebug>
 
-CWidgetContents::CWidgetContents(const kx_app::models::CKXSdkManagerRef &engine, QWidget *parent)
-    : QWidget(parent), m_engine(engine)
+CWidgetContents::CWidgetContents(kx_app::models::CMeetingModel *meeting, QWidget *parent)
+    : QWidget(parent), m_pMeeting(meeting)
 {
 }
 
@@ -17,7 +17,7 @@ CWidgetContents::~CWidgetContents()
 
 CWidgetContentSub *CWidgetContents::newTile(bool whiteboard, QWidget *container)
 {
-    auto *tile = new CWidgetContentSub(m_engine, this, whiteboard, container);
+    auto *tile = new CWidgetContentSub(m_pMeeting, this, whiteboard, container);
     connect(tile, &CWidgetContentSub::signal_selected, this, &CWidgetContents::slot_subSelected);
     connect(tile, &CWidgetContentSub::signal_doubliClicked, this, &CWidgetContents::slot_doubliClicked);
     return tile;

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 namespace kx_app::models {
-class CKXSdkManagerRef;
+class CMeetingModel;
 }
 
 class CWidgetContentSub;
@@ -16,8 +16,8 @@ class CWidgetContents : public QWidget
 {
     Q_OBJECT
 public:
-    // The engine adapter is handed on to each tile.
-    explicit CWidgetContents(const kx_app::models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // The meeting model is handed on to each tile.
+    explicit CWidgetContents(kx_app::models::CMeetingModel *meeting, QWidget *parent = nullptr);
     ~CWidgetContents() override;
 
     void setContent(const kx::engine::KXContentSourceList &list, int sourceType, QWidget *thumbnailContainer);
@@ -48,7 +48,7 @@ private:
     CWidgetContentSub *newTile(bool whiteboard, QWidget *container);
     void markSelection();
 
-    const kx_app::models::CKXSdkManagerRef &m_engine;
+    kx_app::models::CMeetingModel *m_pMeeting = nullptr;
     double m_scale = 1.0;
     QList<CWidgetContentSub *> m_tiles;
     CWidgetContentSub *m_selected = nullptr;

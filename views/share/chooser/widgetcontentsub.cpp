@@ -1,7 +1,7 @@
 #include "views/share/chooser/widgetcontentsub.h"
 
-#include "engine/kxsdkmanager.h"
 #include "helpers/generalutils.h"
+#include "models/meetingmodel.h"
 #include "views/share/chooser/preview.h"
 #include "views/share/sharepalette.h"
 
@@ -16,9 +16,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-CWidgetContentSub::CWidgetContentSub(const kx_app::models::CKXSdkManagerRef &engine, QWidget *parent, bool whiteboard,
+CWidgetContentSub::CWidgetContentSub(kx_app::models::CMeetingModel *meeting, QWidget *parent, bool whiteboard,
                                      QWidget *thumbnailContainer)
-    : QFrame(parent), m_engine(engine), m_whiteboard(whiteboard), m_container(thumbnailContainer)
+    : QFrame(parent), m_pMeeting(meeting), m_whiteboard(whiteboard), m_container(thumbnailContainer)
 {
     setAttribute(Qt::WA_MouseTracking);
     m_topSpacer = new QSpacerItem(20, 8, QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -104,7 +104,7 @@ void CWidgetContentSub::loadSourceIcon()
         return;
     }
     kx::engine::KXBitmap bitmap;
-    if (!m_engine->getContentSourceBitmap(m_source, 1, 24, 24, bitmap))
+    if (!m_pMeeting->contentSourceIcon(m_source, 1, 24, 24, bitmap))
         return;
     if (bitmap.data && bitmap.width > 0 && bitmap.height > 0 && bitmap.width <= 24 && bitmap.height <= 24) {
         const QImage view(static_cast<const uchar *>(bitmap.data), bitmap.width, bitmap.height,
@@ -113,7 +113,7 @@ void CWidgetContentSub::loadSourceIcon()
         m_hasIcon = true;
     }
     if (bitmap.data)
-        m_engine->releaseContentSourceBitmap(bitmap);
+        m_pMeeting->releaseContentSourceIcon(bitmap);
 }
 
 void CWidgetContentSub::setScale(double scale)
@@ -148,7 +148,7 @@ void CWidgetContentSub::registeThumbnail()
     const QPoint previewTopLeft = m_preview->mapToGlobal(QPoint(0, 0));
     const QPoint containerTopLeft = m_container->mapToGlobal(QPoint(0, 0));
     const QPoint offset = previewTopLeft - containerTopLeft;
-    m_registered = m_engine->registerContentSourceThumbnailContainer(
+    m_registered = m_pMeeting->showContentSourceThumbnail(
         m_source, reinterpret_cast<void *>(m_container->winId()), offset.x(), offset.y(), int(112 * m_scale),
         int(72 * m_scale), m_thumbnail);
 }
@@ -159,7 +159,7 @@ void CWidgetContentSub::unregisteThumbnail()
     if (m_container && m_registered) {
         qInfo() << "thumbnailIndex:" << m_source.content_int2;
         m_registered = false;
-        m_engine->unregisterContentSourceThumbnailContainer(m_thumbnail);
+        m_pMeeting->hideContentSourceThumbnail(m_thumbnail);
     }
 }
 

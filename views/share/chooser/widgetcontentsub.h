@@ -6,7 +6,7 @@
 #include <QImage>
 
 namespace kx_app::models {
-class CKXSdkManagerRef;
+class CMeetingModel;
 }
 
 class CPreview;
@@ -20,8 +20,8 @@ class CWidgetContentSub : public QFrame
 {
     Q_OBJECT
 public:
-    // The tile asks the engine adapter its maker hands in for the source's icon and thumbnail.
-    CWidgetContentSub(const kx_app::models::CKXSdkManagerRef &engine, QWidget *parent, bool whiteboard,
+    // The tile asks the meeting model its maker hands in for the source's icon and thumbnail.
+    CWidgetContentSub(kx_app::models::CMeetingModel *meeting, QWidget *parent, bool whiteboard,
                       QWidget *thumbnailContainer);
     ~CWidgetContentSub() override;
 
@@ -70,7 +70,7 @@ protected:
 private:
     // Shows the title in the label, cut with an ellipsis to the label's width.
     void fitName();
-    const kx_app::models::CKXSdkManagerRef &m_engine;
+    kx_app::models::CMeetingModel *m_pMeeting = nullptr;
     bool m_hovered = false;
     bool m_selected = false;
     int m_row = 0;

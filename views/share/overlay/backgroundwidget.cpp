@@ -1,7 +1,6 @@
 #include "views/share/overlay/backgroundwidget.h"
 
 #include "app/linguist.h"
-#include "engine/kxsdkmanager.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/meetingmodel.h"
@@ -77,9 +76,8 @@ bool isWindows7Sp1()
 
 } // namespace
 
-CbackgroundWidget::CbackgroundWidget(CCallController *call, models::CMeetingModel *meeting,
-                                     const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleWgt(parent), m_pCall(call), m_pMeeting(meeting), m_engine(engine), m_popups(this, engine)
+CbackgroundWidget::CbackgroundWidget(CCallController *call, models::CMeetingModel *meeting, QWidget *parent)
+    : CBaseScaleWgt(parent), m_pCall(call), m_pMeeting(meeting), m_popups(this, meeting)
 {
     setupForm();
     initWidget();
@@ -663,7 +661,7 @@ void CbackgroundWidget::onBtnExitClicked()
     m_sessionScreen = QPixmap();
     emit stopDraw();
     if (isWindows7Sp1())
-        m_engine->setLocalContentSource(m_pCall->getContentSourceInfo());
+        m_pMeeting->setContentSource(m_pCall->getContentSourceInfo());
 }
 
 QString CbackgroundWidget::snapshotFileName(const QString &folder, const QDateTime &when)
@@ -741,7 +739,7 @@ void CbackgroundWidget::slotOnContent(kx::engine::KXContentInfo contentInfo)
     qInfo() << "slotOnContent enabled:" << contentInfo.enabled;
     if (!isWindows7Sp1() || contentInfo.enabled)
         return;
-    m_engine->setLocalContentSource(m_pCall->getContentSourceInfo());
+    m_pMeeting->setContentSource(m_pCall->getContentSourceInfo());
     qInfo() << "QSysInfo().productType():" << QSysInfo::productType() << "QSysInfo().productVersion()"
             << QSysInfo::productVersion();
 }
@@ -828,14 +826,14 @@ void CbackgroundWidget::slotSwitchCamera()
 void CbackgroundWidget::slotSwitchVoice()
 {
     qInfo() << "ischecked:" << Button_Voice->isChecked();
-    m_engine->enableContentAudio(Button_Voice->isChecked());
+    m_pMeeting->enableContentAudio(Button_Voice->isChecked());
     refreshShareVoiceStatus();
 }
 
 void CbackgroundWidget::slotShareControl()
 {
     const bool checked = m_pBtnShareControl->isChecked();
-    const bool ok = checked ? m_engine->pauseContent() : m_engine->resumeContent();
+    const bool ok = checked ? m_pMeeting->pauseContent() : m_pMeeting->resumeContent();
     refreshShareControlBtnStatus(ok ? checked : !checked);
 }
 
@@ -853,7 +851,7 @@ void CbackgroundWidget::refreshEnableCameraBtnStatus()
 
 void CbackgroundWidget::refreshShareVoiceStatus()
 {
-    const bool enabled = m_engine->contentAudioEnabled();
+    const bool enabled = m_pMeeting->contentAudioEnabled();
     qInfo() << "refreshShareVoiceStatus" << "enabled:" << enabled;
     Button_Voice->setChecked(enabled);
 }
@@ -862,7 +860,7 @@ void CbackgroundWidget::refreshShareControlBtnStatus(bool paused)
 {
     qInfo() << "refreshShareControlBtnStatus" << "enabled:" << paused;
     m_pBtnShareControl->setChecked(paused);
-    const QString name = QString::fromStdString(m_engine->getDisplayName());
+    const QString name = QString::fromStdString(m_pMeeting->displayName());
     shareBtnView->setShareStatus(!paused, paused ? name + tr(" has paused screenshare") : name + tr(" is sharing screen"));
     if (m_pRegionBoard)
         m_pRegionBoard->setPaused(paused);
@@ -891,7 +889,7 @@ void CbackgroundWidget::unmuteAudio()
 void CbackgroundWidget::slotOnBtnVolumClicked()
 {
     qInfo() << "slotOnBtnVolumClicked";
-    const kx::engine::KXVolume vol = m_engine->getVolume(kx::engine::KX_DEVICE_SPEAKER);
+    const kx::engine::KXVolume vol = m_pMeeting->volume(kx::engine::KX_DEVICE_SPEAKER);
     m_pBtnVolume->setChecked(vol.mute != 0);
     m_popups.openVolume(m_scale, m_pBtnVolume, vol);
 }

@@ -21,7 +21,6 @@ class QToolButton;
 namespace kx_app {
 namespace models {
 class CCallController;
-class CKXSdkManagerRef;
 class CMeetingModel;
 }
 namespace views {
@@ -39,11 +38,10 @@ class CbackgroundWidget : public CBaseScaleWgt
 {
     Q_OBJECT
 public:
-    // Sends, pauses and reads the call's state through the engine adapter, switches
-    // the microphone and camera and reads the counts on the call model, and follows
-    // the meeting model's reports; all three handed in by its maker.
-    CbackgroundWidget(models::CCallController *call, models::CMeetingModel *meeting,
-                      const models::CKXSdkManagerRef &engine, QWidget *parent = nullptr);
+    // Sends, pauses and reads the sharing through the meeting model and follows its
+    // reports, and switches the microphone and camera and reads the counts on the
+    // call model; both handed in by its maker.
+    CbackgroundWidget(models::CCallController *call, models::CMeetingModel *meeting, QWidget *parent = nullptr);
     ~CbackgroundWidget() override;
 
     QString drawBg() const { return m_drawBg; }
@@ -199,7 +197,6 @@ private:
     SelectBgColorWidget *m_pSelectBg = nullptr;
     models::CCallController *m_pCall = nullptr;
     models::CMeetingModel *m_pMeeting = nullptr;
-    const models::CKXSdkManagerRef &m_engine;
     // The camera menu, the microphone/speaker menu and the volume popup while open.
     CShareBarPopups m_popups;
     bool m_pointerOverToolbar = false;

@@ -29,7 +29,7 @@ menuAudioWidget *CShareBarPopups::openAudioMenu(double scale, QWidget *button)
     if (m_audio)
         return nullptr;
     const QSignalBlocker block(button);
-    m_audio = new menuAudioWidget(scale, m_engine, nullptr);
+    m_audio = new menuAudioWidget(scale, m_pMeeting, nullptr);
     adopt(m_audio);
     m_audio->refreshDevices();
     m_audio->show();
@@ -43,7 +43,7 @@ menuVideoWidget *CShareBarPopups::openCameraMenu(double scale, QWidget *button)
     if (m_camera)
         return nullptr;
     const QSignalBlocker block(button);
-    m_camera = new menuVideoWidget(scale, m_engine, nullptr);
+    m_camera = new menuVideoWidget(scale, m_pMeeting, nullptr);
     adopt(m_camera);
     m_camera->refreshDevices();
     m_camera->show();
@@ -57,7 +57,7 @@ CControlVolumeWidget *CShareBarPopups::openVolume(double scale, QWidget *button,
     if (m_volume)
         return nullptr;
     const QSignalBlocker block(button);
-    m_volume = new CControlVolumeWidget(scale, m_engine, nullptr);
+    m_volume = new CControlVolumeWidget(scale, m_pMeeting, nullptr);
     adopt(m_volume);
     m_volume->initVolume(vol.mute != 0, vol.volume);
     m_volume->show();

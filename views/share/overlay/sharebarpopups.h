@@ -1,13 +1,15 @@
 #pragma once
 
 #include "engine/kxsdk/kxrecords.h"
-#include "engine/kxsdkmanager.h"
 
 class QEvent;
 class QObject;
 class QWidget;
 
 namespace kx_app {
+namespace models {
+class CMeetingModel;
+}
 namespace views {
 
 class CControlVolumeWidget;
@@ -21,8 +23,8 @@ class menuVideoWidget;
 class CShareBarPopups
 {
 public:
-    // engine: the adapter the menus and the volume popup call, as the bar holds it.
-    CShareBarPopups(QWidget *bar, const models::CKXSdkManagerRef &engine) : m_bar(bar), m_engine(engine) {}
+    // meeting: the meeting model the menus and the volume popup ask, as the bar holds it.
+    CShareBarPopups(QWidget *bar, models::CMeetingModel *meeting) : m_bar(bar), m_pMeeting(meeting) {}
 
     // Opens the popup under its button and returns it; null when it is already open
     // (the caller then does nothing more). The caller connects the menus' signals.
@@ -52,7 +54,7 @@ private:
     void close(QObject *popup);
 
     QWidget *m_bar;
-    const models::CKXSdkManagerRef &m_engine;
+    models::CMeetingModel *m_pMeeting = nullptr;
     menuAudioWidget *m_audio = nullptr;
     menuVideoWidget *m_camera = nullptr;
     CControlVolumeWidget *m_volume = nullptr;

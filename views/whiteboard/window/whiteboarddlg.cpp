@@ -68,9 +68,8 @@ void WhiteBoardDlg::setBoardFactory(BoardFactory factory) { g_boardFactory = std
 void WhiteBoardDlg::setAlertHook(AlertHook hook) { g_alertHook = std::move(hook); }
 void WhiteBoardDlg::setFileChooser(FileChooser chooser) { g_fileChooser = std::move(chooser); }
 
-WhiteBoardDlg::WhiteBoardDlg(models::CCallController *call, models::CMeetingModel *meeting,
-                             const models::CKXSdkManagerRef &engine, QWidget *parent)
-    : CBaseScaleDlg(parent), m_pCall(call), m_pMeeting(meeting), m_engine(engine)
+WhiteBoardDlg::WhiteBoardDlg(models::CCallController *call, models::CMeetingModel *meeting, QWidget *parent)
+    : CBaseScaleDlg(parent), m_pCall(call), m_pMeeting(meeting)
 {
     setObjectName(QStringLiteral("WhiteBoardDlg"));
     resize(1280, 748);
@@ -242,7 +241,7 @@ void WhiteBoardDlg::isSendWhiteBoard(bool sending)
         setWindowFlags((windowFlags() & ~Qt::WindowFlags(0xb)) | Qt::FramelessWindowHint);
         m_pToolBar->setSendWhiteBoardType();
         if (!m_pTopBar) {
-            m_pTopBar = new WhiteBoardTopWidget(m_pCall, m_pMeeting, m_engine, nullptr);
+            m_pTopBar = new WhiteBoardTopWidget(m_pCall, m_pMeeting, nullptr);
             connect(m_pTopBar, &WhiteBoardTopWidget::sigOpenWhiteBoardTool, this, &WhiteBoardDlg::slotShowWhiteBoardTool);
             connect(m_pTopBar, &WhiteBoardTopWidget::sigClose, this, &WhiteBoardDlg::slotStopWhiteBoard);
             connect(m_pTopBar, &WhiteBoardTopWidget::sigRefreshStatus, this, &WhiteBoardDlg::sigRefreshStatus);

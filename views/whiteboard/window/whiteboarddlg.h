@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "engine/kxsdkmanager.h"
 #include "views/common/basescaledlg.h"
 
 class QFile;
@@ -38,9 +37,8 @@ class WhiteBoardDlg : public CBaseScaleDlg
 public:
     // call: the call model that tells which board to show and where to upload
     // backgrounds, and that the bars follow; meeting: the meeting model its top
-    // bar shows; engine: the adapter its top bar calls. All as the window's
-    // maker holds them.
-    WhiteBoardDlg(models::CCallController *call, models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine,
+    // bar shows and asks. Both as the window's maker holds them.
+    WhiteBoardDlg(models::CCallController *call, models::CMeetingModel *meeting,
                   QWidget *parent = nullptr);
     ~WhiteBoardDlg() override;
 
@@ -132,7 +130,6 @@ protected:
 private:
     models::CCallController *m_pCall = nullptr;
     models::CMeetingModel *m_pMeeting = nullptr;
-    const models::CKXSdkManagerRef &m_engine;
 
     void hidePickers();
     // Puts the windows that float over the board back above it: those that ask
