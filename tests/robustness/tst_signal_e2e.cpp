@@ -56,19 +56,55 @@ QString commandOf(qint64 pid)
 }
 
 // Shared-memory segments that `ipcs` lists as created by pid.
-QStringList segmentsCreatedBy(qint64 pid)
+// A System V shared memory segment as the kernel lists it.
+struct Segment
 {
-    QProcess p;
-    p.start("ipcs", {"-m", "-p"});
-    p.waitForFinished(10000);
-    QStringList out;
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        const QStringList f = line.simplified().split(' ');
-        // shmid owner cpid lpid
-        if (f.size() >= 4 && f.at(2) == QString::number(pid))
-            out.append(line.simplified());
+    QString key;
+    QString id;
+    int perms = 0;
+    int attached = 0;
+    // Marked for removal: it goes as soon as the last process that has it
+    // attached (the X server, for a picture it was shown) lets go.
+    bool removalMarked() const { return perms & 01000; }
+    // The program's own (single-instance) segments have a key; the pictures
+    // it shares with the X server are private.
+    bool isPrivate() const { return key == QLatin1String("0"); }
+    QString text() const
+    {
+        return QStringLiteral("segment %1 key %2 perms %3 attached %4").arg(id, key, QString::number(perms, 8))
+            .arg(attached);
+    }
+};
+
+QList<Segment> segmentsCreatedBy(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/sysvipc/shm"));
+    QList<Segment> out;
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    // Read whole: the file reports no size, so reading up to "the end" by size stops at once.
+    const QList<QByteArray> rows = f.readAll().split('\n');
+    for (int i = 1; i < rows.size(); ++i) { // the first row names the columns
+        // key shmid perms size cpid lpid nattch ...
+        const QStringList c = QString::fromUtf8(rows.at(i)).simplified().split(' ');
+        if (c.size() < 7 || c.at(4) != QString::number(pid))
+            continue;
+        Segment seg;
+        seg.key = c.at(0);
+        seg.id = c.at(1);
+        seg.perms = c.at(2).toInt(nullptr, 8);
+        seg.attached = c.at(6).toInt();
+        out.append(seg);
     }
     return out;
+}
+
+QString describe(const QList<Segment> &segments)
+{
+    QStringList lines;
+    for (const Segment &s : segments)
+        lines.append(s.text());
+    return lines.join('\n');
 }
 
 class Program
@@ -225,9 +261,9 @@ void TestSignalExit::signalDuringCallWithForwarder()
     // No single-instance segment left in the kernel. The pictures the program
     // shared with the X server stay until the server has handled the program's
     // end, which on a busy machine comes a moment later.
-    QStringList left;
+    QList<Segment> left;
     QVERIFY2(QTest::qWaitFor([&] { return (left = segmentsCreatedBy(pid)).isEmpty(); }, 15000),
-             qPrintable(left.join('\n')));
+             qPrintable(describe(left)));
     // No secret in the log.
     QVERIFY(!log.contains(kProxyPassword));
     QVERIFY(!log.contains(kPassword));
