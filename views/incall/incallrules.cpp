@@ -68,7 +68,10 @@ QString joiningLabelText(const QString &number, const QString &name, bool showDi
     return showDialingNumber ? number : QString();
 }
 
-bool isConnectedStatus(int callStatus) { return callStatus == 5 || callStatus == 9; }
+bool isConnectedStatus(models::enums::CallStatus callStatus)
+{
+    return callStatus == models::enums::Connected || callStatus == models::enums::WaitingForPeer;
+}
 
 int nextLayoutMode(int current, bool balanceMode)
 {

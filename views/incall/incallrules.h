@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include "engine/kxmetatypes.h"
+#include "helpers/statusenums.h"
 #include "views/common/layoutmodetype.h"
 
 // Decisions of the in-call window and its bars that are not about pixels, kept
@@ -34,7 +35,7 @@ QString conferenceCardText(const kx::engine::KXConferenceInfo &info, const CardL
 QString joiningLabelText(const QString &number, const QString &name, bool showDialingNumber);
 
 // "connected" as the in-call window means it: connected or waiting for the peer.
-bool isConnectedStatus(int callStatus);
+bool isConnectedStatus(models::enums::CallStatus callStatus);
 
 // The layout mode the layout button asks for next; -1: the button asks nothing.
 int nextLayoutMode(int current, bool balanceMode);

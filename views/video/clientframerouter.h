@@ -4,6 +4,7 @@
 #include <QMap>
 
 #include "engine/kxsdk/kxrecords.h"
+#include "helpers/statusenums.h"
 
 namespace kx_app::views::clientlayout {
 
@@ -65,7 +66,10 @@ public:
 
     // Call statuses in which frames are shown: connected, and a point-to-point
     // call waiting for its peer.
-    static bool showsFrames(int callStatus) { return callStatus == 5 || callStatus == 9; }
+    static bool showsFrames(int callStatus)
+    {
+        return callStatus == models::enums::Connected || callStatus == models::enums::WaitingForPeer;
+    }
 
     // The routing key of a frame: 600 the local camera, 601 content, else the
     // index of the sending device in the layout indication (-1 when not there).

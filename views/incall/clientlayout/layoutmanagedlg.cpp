@@ -1020,13 +1020,13 @@ void CLayoutManageDlg::slotOnCallStatusChanged(int callStatus)
 {
     const int previous = m_iLastCallStatus;
     qInfo() << "callStatus:" << callStatus;
-    if (callStatus >= 1 && callStatus <= 4) {
+    if (callStatus >= enums::Joining && callStatus <= enums::IncomingConfCall) {
         m_bBalanceMode4PeoplePlusContent = m_pServices->balanceMode();
         m_bSeperateWindow4RemoteContent = m_pServices->separateContentWindow();
         qInfo() << "m_bBalanceMode4PeoplePlusContent:" << m_bBalanceMode4PeoplePlusContent
                 << ", m_bSeperateWindow4RemoteContent:" << m_bSeperateWindow4RemoteContent;
     }
-    if (callStatus == 2) {
+    if (callStatus == enums::Calling) {
         emit signalFullScreenButtonVisible(false);
         m_pFloatingDlg->hide();
     }
@@ -1041,7 +1041,7 @@ void CLayoutManageDlg::slotOnCallStatusChanged(int callStatus)
             m_pFloatingDlg->slotOnHideWin();
         applyLocalVideo(m_pServices->localVideoOn());
     }
-    if (callStatus == 8) {
+    if (callStatus == enums::Ended) {
         if (m_pCompanions)
             m_pCompanions->updateShowPicture(false);
         if (m_layoutIndication.sites_size != 0) {

@@ -59,7 +59,7 @@ void CLayoutManageDlg::contentWindowsOnCallStatus(int callStatus)
 {
     if (!m_pContentWindows)
         return;
-    if (callStatus >= 1 && callStatus <= 4)
+    if (callStatus >= enums::Joining && callStatus <= enums::IncomingConfCall)
         m_pContentWindows->setSettings(m_bBalanceMode4PeoplePlusContent, m_bSeperateWindow4RemoteContent);
     if (callStatus == enums::Connected && !m_bBalanceMode4PeoplePlusContent && m_bSeperateWindow4RemoteContent)
         m_pContentWindows->ensureRemoteDisplayDlg();
