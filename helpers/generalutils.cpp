@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "helpers/pictureloader.h"
+#include "helpers/stylecolours.h"
 
 #include <cmath>
 #include <exception>
@@ -97,7 +98,7 @@ void CGeneralUtils::setScaledStyle(QWidget *widget, const QString &qssPath, doub
         const QString line = in.readLine();
         if (line.trimmed().isEmpty())
             continue;
-        sheet += scaleStyleLine(line, scale);
+        sheet += scaleStyleLine(resolveStyleColours(line), scale);
         sheet += QLatin1Char('\n');
     }
     file.close();
@@ -118,7 +119,7 @@ void CGeneralUtils::setStyle(QWidget *widget, const QString &qssPath)
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    widget->setStyleSheet(QString::fromUtf8(bytes));
+    widget->setStyleSheet(resolveStyleColours(QString::fromUtf8(bytes)));
     file.close();
     qDebug() << "Succeeded to load qss file";
 }

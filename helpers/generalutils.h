@@ -14,8 +14,8 @@ namespace helpers {
 class CGeneralUtils
 {
 public:
-    // Loads the sheet, scales its lines marked with "$" and sets it on the
-    // widget. Every line is trimmed and blank lines are dropped. A sheet that
+    // Loads the sheet, puts in its named colours (stylecolours.h), scales its
+    // lines marked with "$" and sets it on the widget. Every line is trimmed and blank lines are dropped. A sheet that
     // cannot be read leaves the widget's style sheet alone.
     static void setScaledStyle(QWidget *widget, const QString &qssPath, double scale);
 
@@ -26,7 +26,8 @@ public:
     // stay as they are.
     static QString scaleStyleLine(const QString &line, double scale);
 
-    // Loads the sheet unchanged (up to the first zero byte, UTF-8) and sets it.
+    // Loads the sheet as written (up to the first zero byte, UTF-8) but for its
+    // named colours (stylecolours.h), and sets it.
     static void setStyle(QWidget *widget, const QString &qssPath);
 
     // Sets a dynamic property that the widget's style sheets select on (e.g.

@@ -1,6 +1,8 @@
 #include "helpers/generalutils.h"
+#include "helpers/stylecolours.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
@@ -23,6 +25,9 @@ private slots:
     void setScaledStyle();
     void setScaledStyleFromResources();
     void setStyle();
+    void namedColours_data();
+    void namedColours();
+    void everySheetNamesKnownColours();
     void drawRectroundImage_data();
     void drawRectroundImage();
     void roundAndShadedPictures();
@@ -140,6 +145,60 @@ void TestGeneralUtils::setStyle()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to open qss file:.*missing"));
     CGeneralUtils::setStyle(&w, m_dir.filePath("missing.qss"));
     QCOMPARE(w.styleSheet(), QString("QWidget { color: red; }\n$x: 2px;"));
+}
+
+void TestGeneralUtils::namedColours_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("no names") << "QLabel { color: #313131; }" << "QLabel { color: #313131; }" << "";
+    QTest::newRow("one name") << "color: @brand;" << "color: #4381ff;" << "";
+    QTest::newRow("a longer name sharing a start")
+        << "a: @brand-hover; b: @brand; c: @text-muted" << "a: #699aff; b: #4381ff; c: #919191" << "";
+    QTest::newRow("name at the very end") << "border: 1px solid @border" << "border: 1px solid #c1c1c1" << "";
+    QTest::newRow("upper case is not a name") << "color: @Brand;" << "color: @Brand;" << "";
+    QTest::newRow("lone at sign") << "a @ b @" << "a @ b @" << "";
+    QTest::newRow("unknown name stays and is reported")
+        << "color: @brand-blu; x: @white" << "color: @brand-blu; x: #ffffff" << "@brand-blu";
+}
+
+void TestGeneralUtils::namedColours()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, expected);
+    QFETCH(QString, warning);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("unknown colour: \"" + warning + "\""));
+    QCOMPARE(kx_app::helpers::resolveStyleColours(sheet), expected);
+    QCOMPARE(kx_app::helpers::styleColour("brand"), QString("#4381ff"));
+    QVERIFY(kx_app::helpers::styleColour("nope").isEmpty());
+
+    // Both loaders put the names in; the scaling loader still scales the line.
+    const QString path = write("named.qss", "QLabel {\n  $border: 2px solid @brand;\n  color: @text;\n}\n");
+    QWidget scaled;
+    CGeneralUtils::setScaledStyle(&scaled, path, 1.5);
+    QCOMPARE(scaled.styleSheet(), QString("QLabel {\nborder: 3px solid #4381ff;\ncolor: #313131;\n}\n"));
+    QWidget plain;
+    CGeneralUtils::setStyle(&plain, path);
+    QCOMPARE(plain.styleSheet(), QString("QLabel {\n  $border: 2px solid #4381ff;\n  color: #313131;\n}\n"));
+}
+
+// A misspelt name in a shipped sheet would silently drop a colour from a
+// window; every sheet must resolve completely.
+void TestGeneralUtils::everySheetNamesKnownColours()
+{
+    int sheets = 0;
+    QDirIterator it(":/resources/qss", {"*.qss"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+        const QString resolved = kx_app::helpers::resolveStyleColours(QString::fromUtf8(f.readAll()));
+        QVERIFY2(!resolved.contains('@'), qPrintable(path));
+        ++sheets;
+    }
+    QVERIFY(sheets > 50);
 }
 
 void TestGeneralUtils::drawRectroundImage_data()
