@@ -70,6 +70,31 @@ enum CallStatus {
 };
 Q_ENUM_NS(CallStatus)
 
+// What the meeting's content stream is doing (the call model's content-stream
+// status). The records carry it as an int and the logs print the number, so
+// it has no meta-object names.
+enum ContentStatus {
+    NoContent = 0,
+    ReceivingContent = 1,    // another site shares its screen
+    ReceivingWhiteboard = 2, // another site shares a whiteboard
+    SendingContent = 3,      // this site shares its screen
+    SendingWhiteboard = 4,   // this site shares a whiteboard
+};
+
+// The kind of call (the call model's call type), an int on the wire and in logs.
+enum CallType {
+    ConferenceCall = 0,
+    PointToPointCall = 1,
+    HotLineCall = 2, // what the engine reports for a connected call to a hot line
+};
+
+// This site shares its screen or a whiteboard.
+constexpr bool isSendingContent(int status) { return status == SendingContent || status == SendingWhiteboard; }
+// Another site shares its screen or a whiteboard.
+constexpr bool isReceivingContent(int status) { return status == ReceivingContent || status == ReceivingWhiteboard; }
+// Two parties and no pages: a point-to-point call or a hot line.
+constexpr bool isTwoPartyCall(int callType) { return callType == PointToPointCall || callType == HotLineCall; }
+
 } // namespace enums
 
 } // namespace models

@@ -246,7 +246,7 @@ int benchPipeline(bool opengl, int seconds)
     sink.r = r.get();
     router.setSink(CClientFrameRouter::Main, &sink);
     CClientFrameRouter::State state;
-    state.callStatus = 5;
+    state.callStatus = kx_app::models::enums::Connected;
     state.layoutMode = enums::GALLERY_MODE;
     state.openGL = opengl;
     router.setState(state);
@@ -397,7 +397,7 @@ int benchStall()
     sink.r = &r;
     router.setSink(CClientFrameRouter::Main, &sink);
     CClientFrameRouter::State state;
-    state.callStatus = 5;
+    state.callStatus = kx_app::models::enums::Connected;
     router.setState(state);
     router.setLayoutIndication(ind);
     auto deliver = [&] {
@@ -470,7 +470,7 @@ int benchIdle(bool opengl)
     sink.r = r.get();
     router.setSink(CClientFrameRouter::Main, &sink);
     CClientFrameRouter::State state;
-    state.callStatus = 5;
+    state.callStatus = kx_app::models::enums::Connected;
     state.openGL = opengl;
     router.setState(state);
     router.setLayoutIndication(ind);

@@ -182,7 +182,7 @@ int main(int argc, char **argv)
     router.setSink(CClientFrameRouter::Main, &mainSink);
     router.setSink(CClientFrameRouter::Floating, &stripSink);
     CClientFrameRouter::State state;
-    state.callStatus = 5;
+    state.callStatus = kx_app::models::enums::Connected;
     state.layoutMode = modes.first().mode;
     router.setState(state);
 

@@ -388,11 +388,11 @@ void CLayoutBackgroundDlg::slotOnCallStatusChanged(enums::CallStatus status)
             call->m_qstrConfNumber, call->m_qstrConfTitle,
             helpers::CAppConfigUtils::getInstance()->getShowDialingNumber());
         resetTitlebar();
-        m_pLblConfNumber->setContentText(call->getCallType() == 1 ? QString() : text);
+        m_pLblConfNumber->setContentText(call->getCallType() == enums::PointToPointCall ? QString() : text);
         m_pCallInviteWidget->hide();
         m_pWaitingRoomWidget->hide();
         m_pTransferWidget->hide();
-        if (call->getCallType() == 1) {
+        if (call->getCallType() == enums::PointToPointCall) {
             m_pCallWaitingWidget->hide();
             showManager();
             placeManager();
@@ -421,7 +421,7 @@ void CLayoutBackgroundDlg::slotOnCallStatusChanged(enums::CallStatus status)
         break;
     case enums::Connected:
     case enums::WaitingForPeer: {
-        const int previous = call->m_previousCallStatus;
+        const enums::CallStatus previous = call->m_previousCallStatus;
         if (previous != enums::Connected && previous != enums::Transferring && previous != enums::WaitingForPeer)
             startCallDurationTimer();
         auto stats = std::make_unique<kx::engine::KXStats>();
@@ -508,7 +508,7 @@ void CLayoutBackgroundDlg::slotOnJoinConferenceIndication(kx::engine::KXCallInfo
     m_pWaitingRoomWidget->hide();
     m_pCallInviteWidget->show();
     placeOverlay(m_pCallInviteWidget);
-    m_pCallInviteWidget->setInviteInfo(info.svcCallType == 1, QString::fromStdString(info.peer),
+    m_pCallInviteWidget->setInviteInfo(info.svcCallType == enums::PointToPointCall, QString::fromStdString(info.peer),
                                        QString::fromStdString(info.conference_number));
     slotFullScreenButtonVisible(false);
 }

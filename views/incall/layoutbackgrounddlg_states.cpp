@@ -30,7 +30,7 @@ namespace enums = models::enums;
 void CLayoutBackgroundDlg::slotOnWinFullScreen()
 {
     qInfo() << "slotOnWinFullScreen";
-    const int status = m_pCall->getCallStatus();
+    const enums::CallStatus status = m_pCall->getCallStatus();
     if (status == enums::Idle || status == enums::Ended) {
         // Refused before anything changes: the chat stays where it is and the
         // title bar shows its full-screen button again.
@@ -280,7 +280,7 @@ void CLayoutBackgroundDlg::showEvent(QShowEvent *event)
     if (m_pLayoutManager->widget()->isHidden() && isConnected())
         showManager();
     // The clock runs again while a call is on (connected, on hold, transferring).
-    const int status = m_pCall->getCallStatus();
+    const enums::CallStatus status = m_pCall->getCallStatus();
     if (m_pCallDurationTimer && m_callStartTime.isValid() && status >= enums::Connected
         && status != enums::Ended) {
         slotOnTimerRefreshCallDuration();

@@ -863,7 +863,7 @@ void CMainDlgManager::slotOnError(kx::engine::KXError err)
                     qInfo() << "SpecificToolbar4Qel is true, do not show the error:" << err.code;
                     return;
                 }
-                if (m_pServices->previousCallType() != 1 && m_pServices->showDialingNumber())
+                if (m_pServices->previousCallType() != PointToPointCall && m_pServices->showDialingNumber())
                     text = m_pServices->confNumber() + QLatin1Char('\n') + text;
             }
         } else if (err.code == 2015) {

@@ -370,7 +370,7 @@ void CSelectShareContent::stopCurrentContent()
     CCallController *call = m_pCall;
     const int status = call->getContentStreamStatus();
     qInfo() << "getContentStreamStatus:" << status;
-    if (status == 3 || status == 4) {
+    if (models::enums::isSendingContent(status)) {
         m_pMeeting->stopContent();
         call->setContentStreamStatus(0, std::string(), 0);
     }

@@ -50,7 +50,7 @@ public:
 
     struct State
     {
-        int callStatus = 0;
+        models::enums::CallStatus callStatus = models::enums::Idle;
         int layoutMode = 0;
         bool balanceMode = false;         // BalanceMode4PeoplePlusContent
         bool separateContentWindow = false;  // openNewWinInContentStream
@@ -66,7 +66,7 @@ public:
 
     // Call statuses in which frames are shown: connected, and a point-to-point
     // call waiting for its peer.
-    static bool showsFrames(int callStatus)
+    static bool showsFrames(models::enums::CallStatus callStatus)
     {
         return callStatus == models::enums::Connected || callStatus == models::enums::WaitingForPeer;
     }

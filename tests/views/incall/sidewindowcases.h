@@ -29,7 +29,7 @@ struct Subject {
     virtual void messageOverlay(const kx::engine::KXMessageOverlay &overlay) = 0;
     virtual void chatBarVisible(bool visible) = 0;
     // The call model reports status (with the call type it holds).
-    virtual void callStatus(int status, int callType) = 0;
+    virtual void callStatus(kx_app::models::enums::CallStatus status, int callType) = 0;
     virtual void moveWindow(int x, int y) = 0;
     virtual void setScale(double scale) = 0;
     // The bars over the video.
@@ -91,7 +91,7 @@ inline void bannerLifecycle(Subject &s)
 
     s.messageOverlay(hostBanner());
     QVERIFY(s.side()->banner());
-    s.callStatus(8, 0);
+    s.callStatus(kx_app::models::enums::Ended, 0);
     QVERIFY(!s.side()->banner());
 }
 
@@ -136,9 +136,9 @@ inline void chatBar(Subject &s)
 // answering removes it; its button hangs up; the call's end hides it.
 inline void ringingScreen(Subject &s)
 {
-    s.callStatus(8, 1);
-    s.callStatus(1, 1);
-    s.callStatus(2, 1);
+    s.callStatus(kx_app::models::enums::Ended, 1);
+    s.callStatus(kx_app::models::enums::Joining, 1);
+    s.callStatus(kx_app::models::enums::Calling, 1);
     CallP2pWidget *p2p = s.side()->ringingScreen();
     QVERIFY(p2p->isVisible());
     QVERIFY(p2p->isWindow());
@@ -148,22 +148,22 @@ inline void ringingScreen(Subject &s)
     s.moveWindow(120, 60);
     QCOMPARE(p2p->geometry(), s.ringingRect());
 
-    s.callStatus(9, 1);
+    s.callStatus(kx_app::models::enums::WaitingForPeer, 1);
     QVERIFY(p2p->isVisible());
-    s.callStatus(5, 1);
+    s.callStatus(kx_app::models::enums::Connected, 1);
     QVERIFY(!p2p->isVisible());
     // Waiting for the peer of a meeting call is no ringing.
-    s.callStatus(8, 0);
-    s.callStatus(2, 0);
+    s.callStatus(kx_app::models::enums::Ended, 0);
+    s.callStatus(kx_app::models::enums::Calling, 0);
     QVERIFY(p2p->isVisible());
-    s.callStatus(9, 0);
+    s.callStatus(kx_app::models::enums::WaitingForPeer, 0);
     QVERIFY(!p2p->isVisible());
 
-    s.callStatus(2, 1);
+    s.callStatus(kx_app::models::enums::Calling, 1);
     const int leaves = s.leaveRequests();
     QTest::mouseClick(p2p->hangUpButton(), Qt::LeftButton);
     QCOMPARE(s.leaveRequests(), leaves + 1);
-    s.callStatus(8, 1);
+    s.callStatus(kx_app::models::enums::Ended, 1);
     QVERIFY(!p2p->isVisible());
 }
 

@@ -140,7 +140,7 @@ void TstLayoutDeviceIds::routerFindsTheWideIdsCell()
     li.sites[1].device_id = uint64_t(kWide);
     clientlayout::CClientFrameRouter router;
     clientlayout::CClientFrameRouter::State state;
-    state.callStatus = 5;
+    state.callStatus = kx_app::models::enums::Connected;
     state.layoutMode = kx_app::models::enums::GALLERY_MODE;
     state.openGL = true;
     router.setState(state);
@@ -167,7 +167,7 @@ void TstLayoutDeviceIds::enginesFramesFindTheirSitesInTheRouter()
     const KXLayoutIndication li = m_host->manager->layoutIndication();
     clientlayout::CClientFrameRouter router;
     clientlayout::CClientFrameRouter::State state;
-    state.callStatus = 5;
+    state.callStatus = kx_app::models::enums::Connected;
     state.layoutMode = kx_app::models::enums::GALLERY_MODE;
     state.openGL = true;  // handed over as they are: no picture conversion
     router.setState(state);

@@ -37,11 +37,11 @@ public:
         m_host->manager->slotOnMessageOverlay(overlay);
     }
     void chatBarVisible(bool visible) override { m_host->manager->slotChatHotVisible(visible); }
-    void callStatus(int status, int callType) override
+    void callStatus(enums::CallStatus status, int callType) override
     {
         cc()->m_callType = callType;
-        cc()->m_callStatus = enums::CallStatus(status);
-        m_host->manager->slotOnCallStatusChanged(enums::CallStatus(status));
+        cc()->m_callStatus = status;
+        m_host->manager->slotOnCallStatusChanged(status);
     }
     void moveWindow(int x, int y) override
     {
@@ -152,8 +152,8 @@ void TstLayoutSideWindows::ringingScreenOfThisManager()
 {
     EngineSubject s(m_host);
     QSignalSpy fullScreen(m(), &CLayoutPeopleSettingDlg::sigFullScreenButtonVisible);
-    s.callStatus(8, 1);
-    s.callStatus(2, 1);
+    s.callStatus(enums::Ended, 1);
+    s.callStatus(enums::Calling, 1);
     CallP2pWidget *p2p = m()->sideWindows()->ringingScreen();
     QVERIFY(p2p->isVisible());
     QCOMPARE(fullScreen.count(), 1);
@@ -265,13 +265,13 @@ void TstLayoutSideWindows::screenshots()
         QVERIFY(m()->sideWindows()->banner()->isVisible());
         shoot("layout_side_banner" + suffix);
         // An outgoing point-to-point call rings over the in-call window.
-        s.callStatus(8, 1);
-        s.callStatus(1, 1);
-        s.callStatus(2, 1);
+        s.callStatus(enums::Ended, 1);
+        s.callStatus(enums::Joining, 1);
+        s.callStatus(enums::Calling, 1);
         m()->sideWindows()->ringingScreen()->updateQss(scale);
         QVERIFY(m()->sideWindows()->ringingScreen()->isVisible());
         shoot("layout_side_ringing" + suffix);
-        s.callStatus(5, 0);
+        s.callStatus(enums::Connected, 0);
         m()->slotOnLayoutIndication(m_indication);
     }
     m()->updateScale(1.0);

@@ -26,7 +26,7 @@ struct FakeServices : CClientLayoutServices
         return kx_app::models::CCallController::getInstance();
     }
     kx_app::models::CLoginManager *signInModel() const override { return kx_app::models::CLoginManager::getInstance(); }
-    int status = 5;
+    kx_app::models::enums::CallStatus status = kx_app::models::enums::Connected;
     int type = 0;
     int content = 0;
     bool balance = false;
@@ -60,7 +60,7 @@ struct FakeServices : CClientLayoutServices
     void attendanceCheckIn(const std::string &id) override { checkIns << id; }
     QString p2pPeerName() const override { return peer; }
 
-    int callStatus() const override { return status; }
+    kx_app::models::enums::CallStatus callStatus() const override { return status; }
     int callType() const override { return type; }
     int contentStreamStatus() const override { return content; }
     QString contentSenderName() const override { return "Room Aurora"; }

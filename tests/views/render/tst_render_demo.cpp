@@ -42,7 +42,7 @@ struct ModeServices : clientlayout::CClientLayoutServices
     kx_app::models::CCallController *callModel() const override { return d->callModel(); }
     kx_app::models::CLoginManager *signInModel() const override { return d->signInModel(); }
     QObject *callController() override { return d->callController(); }
-    int callStatus() const override { return d->callStatus(); }
+    kx_app::models::enums::CallStatus callStatus() const override { return d->callStatus(); }
     int callType() const override { return d->callType(); }
     int contentStreamStatus() const override { return d->contentStreamStatus(); }
     QString contentSenderName() const override { return d->contentSenderName(); }

@@ -330,7 +330,7 @@ void TestRenderLayout::routing()
     QFETCH(int, key);
     QFETCH(int, targets);
     CClientFrameRouter::State state;
-    state.callStatus = callStatus;
+    state.callStatus = kx_app::models::enums::CallStatus(callStatus);
     state.layoutMode = mode;
     state.balanceMode = balance;
     state.separateContentWindow = separate;
@@ -382,7 +382,7 @@ void TestRenderLayout::routerHandsOverOneCopy()
     router.setSink(CClientFrameRouter::Main, &main);
     router.setSink(CClientFrameRouter::SettingsPreview, &preview);
     CClientFrameRouter::State state;
-    state.callStatus = 5;
+    state.callStatus = kx_app::models::enums::Connected;
     state.layoutMode = 3;
     state.settingsPreview = true;
     router.setState(state);
@@ -437,7 +437,7 @@ void TestRenderLayout::routerCopiesNothingForAKeyWithoutCell()
     router.setSink(CClientFrameRouter::Main, &main);
     router.setSink(CClientFrameRouter::SettingsPreview, &preview);
     CClientFrameRouter::State state;
-    state.callStatus = 5;
+    state.callStatus = kx_app::models::enums::Connected;
     state.layoutMode = 3;  // every key to the main surface
     state.settingsPreview = true;
     router.setState(state);

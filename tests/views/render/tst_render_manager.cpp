@@ -70,8 +70,8 @@ void TestRenderManager::init()
     m_dlg = new CLayoutManageDlg(nullptr, m_services);
     m_dlg->setCompanions(m_companions);
     m_dlg->setFixedSize(1600, 900);
-    m_dlg->slotOnCallStatusChanged(1);
-    m_dlg->slotOnCallStatusChanged(5);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Joining);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Connected);
 }
 
 void TestRenderManager::cleanup()
@@ -101,7 +101,7 @@ void TestRenderManager::modeFromIndication()
     QFETCH(bool, balance);
     QFETCH(int, mode);
     m_services->balance = balance;
-    m_dlg->slotOnCallStatusChanged(1);  // flags are read at call start
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Joining);  // flags are read at call start
     m_dlg->slotOnLayoutIndication(indication(3, kxMode, settingMode));
     QCOMPARE(m_dlg->layoutMode(), mode);
     QCOMPARE(m_companions->modes.last(), mode);
@@ -314,8 +314,8 @@ void TestRenderManager::contentModes()
     QFETCH(int, mode);
     m_services->balance = balance;
     m_services->separate = separate;
-    m_dlg->slotOnCallStatusChanged(1);
-    m_dlg->slotOnCallStatusChanged(5);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Joining);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Connected);
     m_dlg->slotOnLayoutIndication(indication(2, 0, before));
     m_services->content = 1;
     m_dlg->slotOnLayoutIndication(indication(2, 0, before));
@@ -448,7 +448,7 @@ void TestRenderManager::speakerAndSites()
     QVERIFY(m_dlg->isLocalRemoteMuted());
     m_dlg->slotOnLayoutSiteIndication(site);
     QCOMPARE(m_companions->moreMode, QList<bool>{true});
-    m_dlg->slotOnCallStatusChanged(8);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);
     QCOMPARE(m_companions->moreMode, (QList<bool>{true, false}));
 }
 
@@ -468,7 +468,7 @@ void TestRenderManager::framesFollowTheTable()
     auto *strip = static_cast<CLayoutQImageRenderDlg *>(m_dlg->floatingDlg()->getRenderWidget());
     QTRY_VERIFY(strip->compositionCount() > 0);
     const quint64 dropped = m_dlg->router().droppedCount();
-    m_services->status = 6;  // on hold
+    m_services->status = kx_app::models::enums::OnHold;
     m_dlg->slotOnDeliverFrame(site.frame);
     QCOMPARE(m_dlg->router().droppedCount(), dropped + 1);
 }
@@ -564,7 +564,7 @@ void TestRenderManager::callEndResets()
 {
     m_dlg->slotOnLayoutIndication(indication(3, 1, 0, 0));
     m_dlg->renderWidget()->setWaterMarkEnabled(true);
-    m_dlg->slotOnCallStatusChanged(8);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);
     QVERIFY(m_dlg->renderWidget()->videoInfoMap().isEmpty());
     QVERIFY(!m_dlg->renderWidget()->waterMarkEnabled());
     QCOMPARE(m_dlg->layoutIndication().sites_size, 0u);
@@ -577,8 +577,8 @@ void TestRenderManager::callEndResets()
 
 void TestRenderManager::ignoredWhileP2pRings()
 {
-    m_services->status = 2;
-    m_dlg->slotOnCallStatusChanged(2);
+    m_services->status = kx_app::models::enums::Calling;
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Calling);
     m_dlg->slotOnLayoutIndication(indication(2, 0, 2));
     QCOMPARE(m_dlg->layoutIndication().sites_size, 2u);  // stored
     QVERIFY(m_dlg->renderWidget()->videoInfoMap().isEmpty());  // not drawn

@@ -55,7 +55,7 @@ public:
     CInCallSideWindows *side() override { return m_dlg->sideWindows(); }
     void messageOverlay(const kx::engine::KXMessageOverlay &overlay) override { m_dlg->slotOnMessageOverlay(overlay); }
     void chatBarVisible(bool visible) override { m_dlg->slotChatHotVisible(visible); }
-    void callStatus(int status, int callType) override
+    void callStatus(kx_app::models::enums::CallStatus status, int callType) override
     {
         m_services->type = callType;
         m_services->status = status;
@@ -137,8 +137,8 @@ void TestRenderManagerWindows::init()
     m_dlg->setParentTitleBarHeight(40);
     m_dlg->onParentMoved(100, 50);
     m_dlg->setFixedSize(1276, 678);
-    m_dlg->slotOnCallStatusChanged(1);
-    m_dlg->slotOnCallStatusChanged(5);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Joining);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Connected);
     m_dlg->show();
     m_dlg->slotOnLayoutIndication(indication(3, 0, 0));
     QCOMPARE(m_dlg->layoutMode(), kSpeaker);
@@ -226,18 +226,18 @@ void TestRenderManagerWindows::audioOnlyRefusedByEngine()
 
 void TestRenderManagerWindows::audioOnlyCallConnects()
 {
-    m_dlg->slotOnCallStatusChanged(8);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);
     m_services->audioFlag = true;
-    m_dlg->slotOnCallStatusChanged(1);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Joining);
     m_companions->bar.hide();
-    m_dlg->slotOnCallStatusChanged(5);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Connected);
     QCOMPARE(m_dlg->layoutMode(), kAudioOnly);
     QVERIFY(m_dlg->audioModeWidget()->isVisible());
     // Joining as audio-only does not pop the bars up by itself.
     QVERIFY(!m_companions->bar.isVisible());
     // A repeated connected status leaves the preset alone.
     const int preset = m_dlg->presetLayoutMode();
-    m_dlg->slotOnCallStatusChanged(5);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Connected);
     QCOMPARE(m_dlg->presetLayoutMode(), preset);
     QCOMPARE(m_services->videoActiveRequests, QList<int>{0});
 }
@@ -265,7 +265,7 @@ void TestRenderManagerWindows::callEndLeavesAudioOnly()
 {
     enterAudioOnly();
     m_dlg->audioModeWidget()->setWaterMark(true, "Ana Lindqvist");
-    m_dlg->slotOnCallStatusChanged(8);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);
     QCOMPARE(m_dlg->layoutMode(), kSpeaker);
     QVERIFY(!m_dlg->audioModeWidget()->isVisible());
     QVERIFY(!m_dlg->audioModeWidget()->isWaterMarkEnabled());
@@ -283,13 +283,13 @@ void TestRenderManagerWindows::sideWindows()
 
 void TestRenderManagerWindows::p2pScreen()
 {
-    m_dlg->slotOnCallStatusChanged(8);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);
     m_services->type = 1;
     QSignalSpy fullScreen(m_dlg, &CLayoutManageDlg::signalFullScreenButtonVisible);
     m_companions->title.hide();
-    m_dlg->slotOnCallStatusChanged(1);
-    m_services->status = 2;
-    m_dlg->slotOnCallStatusChanged(2);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Joining);
+    m_services->status = kx_app::models::enums::Calling;
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Calling);
     QVERIFY(m_dlg->p2pWidget()->isVisible());
     // This manager also brings its title bar up over the ringing screen.
     QVERIFY(m_companions->title.isVisible());
@@ -422,7 +422,7 @@ void TestRenderManagerWindows::promptDropped()
         QVERIFY(!m_dlg->createPromptWidget("x", 1000));
         break;
     case 2:
-        m_services->status = 9;
+        m_services->status = kx_app::models::enums::WaitingForPeer;
         m_dlg->slotOnVideoMutedShow(1);
         break;
     case 3:
@@ -477,7 +477,7 @@ void TestRenderManagerWindows::noMicrophoneWarning()
     QCOMPARE(owner, &m_companions->bar);
     QVERIFY(!m_dlg->notices()->noMicAlertShowing());
     // Outside a call nothing happens.
-    m_services->status = 8;
+    m_services->status = kx_app::models::enums::Ended;
     m_dlg->slotOnWarn(warn);
     QCOMPARE(m_companions->mutes, 1);
 }
@@ -504,7 +504,7 @@ void TestRenderManagerWindows::dialogsCloseWhenCallEnds()
     m_dlg->slotOnMicMutedShow(true);
     QPointer<AlertDlg> unmute = m_dlg->notices()->unmuteDialog();
     QPointer<AlertDlg> check = m_dlg->notices()->checkInDialog();
-    m_dlg->slotOnCallStatusChanged(8);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);
     QTRY_VERIFY(!unmute && !check);
     QVERIFY(!m_dlg->promptWidget()->isVisible());
 }
@@ -627,10 +627,10 @@ void TestRenderManagerWindows::screenshots()
         const QString name = QString("render_manager_audio_only_%1.png").arg(scale == 1.0 ? "1x" : "1.5x");
         QVERIFY(m_dlg->audioModeWidget()->grab().save(vymtest::screenshotDir() + "/" + name));
 
-        m_dlg->slotOnCallStatusChanged(8);
+        m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);
         m_services->type = 1;
-        m_dlg->slotOnCallStatusChanged(1);
-        m_dlg->slotOnCallStatusChanged(2);
+        m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Joining);
+        m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Calling);
         m_dlg->p2pWidget()->updateQss(scale);
         QTest::qWait(50);
         const QString p2p = QString("render_manager_p2p_%1.png").arg(scale == 1.0 ? "1x" : "1.5x");
@@ -640,7 +640,7 @@ void TestRenderManagerWindows::screenshots()
         m_dlg->p2pWidget()->render(&shot);
         QVERIFY(shot.save(vymtest::screenshotDir() + "/" + p2p));
         m_services->type = 0;
-        m_dlg->slotOnCallStatusChanged(5);
+        m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Connected);
         m_dlg->slotOnLayoutIndication(indication(3, 0, 0));
     }
 }

@@ -913,7 +913,7 @@ void TestRenderWidgets::routerCopiesOnlyForSurfacesThatAskForIt()
     CClientFrameRouter router;
     router.setSink(CClientFrameRouter::Floating, &floating);
     CClientFrameRouter::State state;
-    state.callStatus = 5;
+    state.callStatus = kx_app::models::enums::Connected;
     router.setState(state);
 
     const QImage picture = patternPicture(QSize(640, 360), 3);
@@ -1177,7 +1177,7 @@ void TestRenderWidgets::screenshots()
     sink.renderer = &r;
     router.setSink(clientlayout::CClientFrameRouter::Main, &sink);
     clientlayout::CClientFrameRouter::State state;
-    state.callStatus = 5;
+    state.callStatus = kx_app::models::enums::Connected;
     router.setState(state);
     router.setLayoutIndication(ind);
     for (int i = 0; i < 3; ++i) {

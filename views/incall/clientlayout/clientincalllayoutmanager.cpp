@@ -189,7 +189,7 @@ void CClientInCallLayoutManager::resizeEvent(QResizeEvent *event)
         placeStatusStrip();
 }
 
-void CClientInCallLayoutManager::onCallStatus(int status)
+void CClientInCallLayoutManager::onCallStatus(models::enums::CallStatus status)
 {
     using namespace models::enums;
     if (status == Connected || status == WaitingForPeer) {

@@ -78,7 +78,7 @@ private:
 
     void refreshStatusStrip();
     void placeStatusStrip();
-    void onCallStatus(int status);
+    void onCallStatus(models::enums::CallStatus status);
 
     CLayoutTitlebarDlg *m_pTitlebar = nullptr;
     CLayoutStatusDlg *m_pStatus = nullptr;

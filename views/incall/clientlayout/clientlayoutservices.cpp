@@ -33,7 +33,7 @@ public:
     models::CLoginManager *signInModel() const override { return m_pLogin; }
     CVideoFrameStore *frameStore() override { return CVideoFrameStore::current(); }
 
-    int callStatus() const override { return m_pCall->getCallStatus(); }
+    models::enums::CallStatus callStatus() const override { return m_pCall->getCallStatus(); }
     int callType() const override { return m_pCall->getCallType(); }
     int contentStreamStatus() const override { return m_pCall->getContentStreamStatus(); }
     QString contentSenderName() const override

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/kxsdk/kxrecords.h"
+#include "helpers/statusenums.h"
 
 class QObject;
 
@@ -40,8 +41,8 @@ public:
     // Where delivered frames arrive (may be null).
     virtual CVideoFrameStore *frameStore() { return nullptr; }
 
-    // Call model (statuses of enums::CallStatus).
-    virtual int callStatus() const = 0;
+    // Call model.
+    virtual models::enums::CallStatus callStatus() const = 0;
     virtual int callType() const = 0;
     virtual int contentStreamStatus() const = 0;
     virtual QString contentSenderName() const = 0;

@@ -46,7 +46,7 @@ namespace {
 constexpr int kHideToolbarMs = 10000;
 const char *kStyleSheet = ":/resources/qss/layout-manage-dlg.qss";
 
-bool showsVideo(int callStatus)
+bool showsVideo(enums::CallStatus callStatus)
 {
     return callStatus == enums::Connected || callStatus == enums::WaitingForPeer;
 }
@@ -420,9 +420,9 @@ void CLayoutManageDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutSettingM
 void CLayoutManageDlg::slotOnLayoutIndication(KXLayoutIndication layoutIndication)
 {
     qInfo() << "sites_size:" << layoutIndication.sites_size;
-    const int status = m_pServices->callStatus();
-    const bool hotLine = m_pServices->callType() == 2 && status != enums::Connected;
-    const bool p2pOutgoing = status == 2;
+    const enums::CallStatus status = m_pServices->callStatus();
+    const bool hotLine = m_pServices->callType() == enums::HotLineCall && status != enums::Connected;
+    const bool p2pOutgoing = status == enums::Calling;
     if (hotLine || p2pOutgoing) {
         qInfo() << "do not handle layout indication, is HotLine:" << hotLine << ", is P2pOutgoing:" << p2pOutgoing;
         m_layoutIndication = layoutIndication;
@@ -650,7 +650,7 @@ void CLayoutManageDlg::slotOnPageInfo(kx::engine::KXPageInfo info)
     qInfo() << "current_page:" << info.current_page << ", pages_number:" << info.pages_number;
     m_pageInfo = info;
     const int type = m_pServices->callType();
-    if (type == 1 || type == 2) {
+    if (enums::isTwoPartyCall(type)) {
         qInfo() << "do not show page info for p2p calling or queue";
         showPageInfoCtrls(false);
         return;
@@ -768,7 +768,8 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIn
     if (layoutMode != enums::AUDIO_ONLY_MODE)
         calculateLayoutSize(layoutMode);
     const CLayoutArea area = m_area;
-    const bool balanceContent = m_bBalanceMode4PeoplePlusContent && m_pServices->contentStreamStatus() == 1;
+    const bool balanceContent =
+        m_bBalanceMode4PeoplePlusContent && m_pServices->contentStreamStatus() == enums::ReceivingContent;
     const CLayoutPlan plan = planLayout(layoutMode, area, layoutIndication, balanceContent);
 
     const bool unpins = layoutMode != enums::NEW_SPEAKER_MODE && layoutMode != enums::LOCAL_CONTENT_MODE &&
@@ -901,9 +902,9 @@ void CLayoutManageDlg::setFloatingParent(QWidget *parent)
         if (visible)
             m_pFloatingDlg->show();
     }
-    const int status = m_pServices->callStatus();
+    const enums::CallStatus status = m_pServices->callStatus();
     const int type = m_pServices->callType();
-    if ((type == 1 || type == 2) && status != enums::Connected) {
+    if (enums::isTwoPartyCall(type) && status != enums::Connected) {
         qInfo() << "hide m_pFloatingCellsDlg for call not connected and call type:" << type;
         m_pFloatingDlg->hide();
         return;
@@ -1016,10 +1017,10 @@ void CLayoutManageDlg::applyLocalVideo(bool on)
         strip->setCellVideoOff(kLocalVideoCellId, !on);
 }
 
-void CLayoutManageDlg::slotOnCallStatusChanged(int callStatus)
+void CLayoutManageDlg::slotOnCallStatusChanged(enums::CallStatus callStatus)
 {
-    const int previous = m_iLastCallStatus;
-    qInfo() << "callStatus:" << callStatus;
+    const enums::CallStatus previous = m_lastCallStatus;
+    qInfo() << "callStatus:" << int(callStatus);
     if (callStatus >= enums::Joining && callStatus <= enums::IncomingConfCall) {
         m_bBalanceMode4PeoplePlusContent = m_pServices->balanceMode();
         m_bSeperateWindow4RemoteContent = m_pServices->separateContentWindow();
@@ -1054,11 +1055,11 @@ void CLayoutManageDlg::slotOnCallStatusChanged(int callStatus)
     if (callStatus != enums::Connected && callStatus != enums::OnHold && callStatus != enums::WaitingForPeer)
         m_pageInfo.clear();
     if (previous == enums::Connected && callStatus != enums::Connected) {
-        qInfo() << "Reset the value to initial status for call status changed from Connected to " << callStatus;
+        qInfo() << "Reset the value to initial status for call status changed from Connected to " << int(callStatus);
         resetForCallEnd();
     }
     onCallStatusForSideWindows(callStatus, previous);
-    m_iLastCallStatus = callStatus;
+    m_lastCallStatus = callStatus;
     contentWindowsOnCallStatus(callStatus);
     qInfo() << "done";
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/kxsdk/kxrecords.h"
+#include "helpers/statusenums.h"
 #include "models/modeltypes.h"
 #include "views/common/basescaledlg.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
@@ -172,7 +173,7 @@ public slots:
     void slotOnLayoutIndication(kx::engine::KXLayoutIndication layoutIndication);
     void slotOnLayoutSpeakerIndication(kx::engine::KXLayoutSpeakerIndication speaker);
     void slotOnLayoutSiteIndication(kx::engine::KXSite site);
-    void slotOnCallStatusChanged(int callStatus);
+    void slotOnCallStatusChanged(models::enums::CallStatus callStatus);
     void slotCallPeerConnected();
     // The local camera on or off: the self view (main area or strip) shows it.
     void applyLocalVideo(bool on);
@@ -244,7 +245,7 @@ private:
     void resetForCallEnd();
     void initSideWindows();
     layoutlogic::AudioModeSteps audioModeSteps();
-    void onCallStatusForSideWindows(int callStatus, int previous);
+    void onCallStatusForSideWindows(models::enums::CallStatus callStatus, models::enums::CallStatus previous);
     void placeAudioModeWidget();
     void placeOverlay(QWidget *overlay);
     QRect overlayRect() const;
@@ -261,7 +262,7 @@ private:
     // Drawing on received content: the layer lies over the content cell while
     // the content is shown in the layout.
     void placeContentAnnotation();
-    void contentWindowsOnCallStatus(int callStatus);
+    void contentWindowsOnCallStatus(models::enums::CallStatus callStatus);
 
     clientlayout::CClientLayoutServices *m_pServices = nullptr;
     clientlayout::CLayoutCompanions *m_pCompanions = nullptr;
@@ -298,7 +299,7 @@ private:
     // The bars a show asked for, put up in the next turn of the event loop
     // unless a hide step (the placement that follows a show) took them back.
     bool m_bBarsAtShow = false;
-    int m_iLastCallStatus = 0;
+    models::enums::CallStatus m_lastCallStatus = models::enums::Idle;
     bool m_bIsLocalRemoteMuted = false;
     int m_iSelectScreenIndex = 0;
 

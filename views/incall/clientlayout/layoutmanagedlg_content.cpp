@@ -35,7 +35,7 @@ void CLayoutManageDlg::setContentWindows(CContentWindows *windows)
     connect(windows, &CContentWindows::sigRemoteDisplayCreated, this,
             [this] { setSeparateContentSink(m_pContentWindows ? m_pContentWindows->remoteDisplaySink() : nullptr); });
     connect(windows, &CContentWindows::sigMouseMove4LayoutWhiteboard, this, [this] {
-        if (m_pServices->contentStreamStatus() == 2)
+        if (m_pServices->contentStreamStatus() == enums::ReceivingWhiteboard)
             showToolbar();
     });
     connect(windows, &QObject::destroyed, this, [this] {
@@ -55,7 +55,7 @@ QWidget *CLayoutManageDlg::getScreenDrawingWidget() const
     return nullptr;
 }
 
-void CLayoutManageDlg::contentWindowsOnCallStatus(int callStatus)
+void CLayoutManageDlg::contentWindowsOnCallStatus(enums::CallStatus callStatus)
 {
     if (!m_pContentWindows)
         return;
@@ -69,19 +69,19 @@ void CLayoutManageDlg::contentWindowsOnCallStatus(int callStatus)
 
 void CLayoutManageDlg::onContentStreamStatus(const models::structs::CContentStreamInfo &info)
 {
-    const int cs = m_pServices->callStatus();
-    qInfo() << "callStatus:" << cs;
+    const enums::CallStatus cs = m_pServices->callStatus();
+    qInfo() << "callStatus:" << int(cs);
     bool redraw = false;
     // The windows first: the mode choice below looks at which of them exist.
     if (m_pContentWindows && !m_pContentWindows->onContentStreamStatusChanged(info))
         return;
-    if (info.status == 3 && m_pContentWindows) {
+    if (info.status == enums::SendingContent && m_pContentWindows) {
         setPresetLayoutMode(m_layoutMode);
         updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
         setLayout(0, 1, 401);
         redraw = true;
     }
-    if ((info.previousStatus == 3 || info.previousStatus == 4) && info.status == 0 && cs == enums::Connected) {
+    if (enums::isSendingContent(info.previousStatus) && info.status == enums::NoContent && cs == enums::Connected) {
         qInfo() << "Sending content or whiteboard stopped, m_presetLayoutMode:" << m_presetLayoutMode;
         setLayoutModeValue(m_presetLayoutMode);
         setLayout(0, m_presetLayoutMode);
@@ -93,15 +93,15 @@ void CLayoutManageDlg::onContentStreamStatus(const models::structs::CContentStre
         redraw = true;
     } else if (!m_bSeperateWindow4RemoteContent) {
         qInfo() << "show content in the layout";
-        if (info.status == 2 && m_pContentWindows) {
+        if (info.status == enums::ReceivingWhiteboard && m_pContentWindows) {
             m_pContentWindows->prepareLayoutWhiteboard(this);
             m_pSideWindows->reownBanner();
         }
-        if (info.status == 1 || info.status == 2) {
+        if (enums::isReceivingContent(info.status)) {
             setPresetLayoutMode(m_layoutMode);
             updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
             setLayout(0, 1, 401);
-        } else if ((info.previousStatus == 1 || info.previousStatus == 2) && info.status != 4) {
+        } else if (enums::isReceivingContent(info.previousStatus) && info.status != enums::SendingWhiteboard) {
             // Back to the people mode the content interrupted.
             setLayoutModeValue(m_presetLayoutMode);
             updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
@@ -113,7 +113,7 @@ void CLayoutManageDlg::onContentStreamStatus(const models::structs::CContentStre
     } else {
         qInfo() << "show content in new window";
     }
-    if (info.status == 4 && m_pContentWindows) {
+    if (info.status == enums::SendingWhiteboard && m_pContentWindows) {
         setPresetLayoutMode(m_layoutMode);
         updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
         setLayout(0, 1, 401);
@@ -131,7 +131,7 @@ void CLayoutManageDlg::placeContentAnnotation()
     if (!m_pContentWindows)
         return;
     const QMap<int, CVideoInfo> cells = m_pRenderWidget->videoInfoMap();
-    const bool inLayout = m_pServices->contentStreamStatus() == 1 && cells.contains(kContentKey)
+    const bool inLayout = m_pServices->contentStreamStatus() == enums::ReceivingContent && cells.contains(kContentKey)
                           && (m_bBalanceMode4PeoplePlusContent || !m_bSeperateWindow4RemoteContent);
     m_pContentWindows->placeAnnotationLayer(m_pRenderWidget,
                                             inLayout ? cells.value(kContentKey).rect.toRect() : QRect());

@@ -197,7 +197,7 @@ void CLayoutManageDlg::placeAudioModeWidget() { placeOverlay(m_pAudioWidget); }
 // Call status
 // --------------------------------------------------------------------------
 
-void CLayoutManageDlg::onCallStatusForSideWindows(int callStatus, int previous)
+void CLayoutManageDlg::onCallStatusForSideWindows(enums::CallStatus callStatus, enums::CallStatus previous)
 {
     m_pSideWindows->onCallStatus(callStatus, previous);
     if (callStatus == enums::Calling) {

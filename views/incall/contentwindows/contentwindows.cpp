@@ -144,7 +144,7 @@ bool CContentWindows::onContentStreamStatusChanged(const models::structs::CConte
     CCallController *cc = m_pCall;
     const int status = info.status;
     // Sharing the screen: overlay and board over the chosen screen.
-    if (status == 3) {
+    if (status == models::enums::SendingContent) {
         m_pSharing->setSelectedScreen(m_iSelectedScreen);
         m_pSharing->onContentStreamStatusChanged(info);
         if (CbackgroundWidget *o = m_pSharing->overlay()) {
@@ -162,11 +162,11 @@ bool CContentWindows::onContentStreamStatusChanged(const models::structs::CConte
     }
 
     if (m_bBalance) {
-        if (status != 1)
+        if (status != models::enums::ReceivingContent)
             stopAnnotation();
     } else if (m_bSeparate) {
         qDebug() << "show content in new window";
-        if (status == 1) {
+        if (status == models::enums::ReceivingContent) {
             if (m_flavour == EngineDrawn) {
                 if (CRemoteContentDlg *dlg = ensureRemoteContentDlg())
                     dlg->show();
@@ -176,7 +176,7 @@ bool CContentWindows::onContentStreamStatusChanged(const models::structs::CConte
                 dlg->show();
                 dlg->updateRenderLayout();
             }
-        } else if (status == 2) {
+        } else if (status == models::enums::ReceivingWhiteboard) {
             if (cc->getAcsJsonWebToken().isEmpty() && !(cc->getContentSupportedMode() & 2)) {
                 qInfo() << "ReceivingWhiteBoardStarted, but getAcsJsonWebToken is null";
                 return false;
@@ -199,9 +199,9 @@ bool CContentWindows::onContentStreamStatusChanged(const models::structs::CConte
         }
     } else {
         // In the layout: the manager places the cells; the windows over them follow.
-        if (status != 1)
+        if (status != models::enums::ReceivingContent)
             stopAnnotation();
-        if (status == 2) {
+        if (status == models::enums::ReceivingWhiteboard) {
             m_bLayoutWhiteboardActive = true;
         } else {
             hideWhiteBoardDlgForLayout();
@@ -209,13 +209,13 @@ bool CContentWindows::onContentStreamStatusChanged(const models::structs::CConte
     }
 
     // Sharing a whiteboard: the sending window and the capture thread.
-    if (status == 4) {
+    if (status == models::enums::SendingWhiteboard) {
         if (m_whiteBoardDlg && !m_whiteBoardDlg->getIsSendWhiteBoard()) {
             emit sigWindowClosing(m_whiteBoardDlg);
             delete m_whiteBoardDlg.data();
         }
         openWhiteBoardDlg(true);
-        if (info.previousStatus == 2 || info.previousStatus == 1)
+        if (models::enums::isReceivingContent(info.previousStatus))
             m_whiteBoardDlg->clearCanvas();
         if (!m_pScreenThread) {
             qInfo() << "new ScreenThread";
@@ -224,7 +224,7 @@ bool CContentWindows::onContentStreamStatusChanged(const models::structs::CConte
         m_pScreenThread->setWhiteBoardAndWinId(true, m_whiteBoardDlg->winId());
         m_pScreenThread->start();
         connectTopBar();
-    } else if (status != 2 && m_whiteBoardDlg) {
+    } else if (status != models::enums::ReceivingWhiteboard && m_whiteBoardDlg) {
         hideWhiteBoardDlg();
     }
     return true;

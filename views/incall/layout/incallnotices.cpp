@@ -127,7 +127,7 @@ void CInCallNotices::onWarn(const kx::engine::KXWarn &warn)
     if (warn.code >= 0 && warn.code <= 3 && promptsDisabled())
         return;
     if (warn.code == 4) {
-        const int st = m_hooks.callStatus();
+        const models::enums::CallStatus st = m_hooks.callStatus();
         if (st != models::enums::Connected && st != models::enums::Calling && st != models::enums::WaitingForPeer) {
             qDebug() << "Do not show no mic window for call status is not connected.";
             return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/kxmetatypes.h"
+#include "helpers/statusenums.h"
 
 class QWidget;
 
@@ -28,7 +29,7 @@ public:
     struct Hooks {
         // Shows a translated prompt for msec; false when it had no owner.
         std::function<bool(const QString &, int)> prompt;
-        std::function<int()> callStatus;
+        std::function<models::enums::CallStatus()> callStatus;
         // The toolbar shows the microphone as on.
         std::function<bool()> micButtonChecked;
         // Mute or unmute through the window in front (sharing overlay,

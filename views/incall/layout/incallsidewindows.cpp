@@ -162,7 +162,7 @@ void CInCallSideWindows::setChatBarVisible(bool visible)
 // Point-to-point ringing screen
 // ---------------------------------------------------------------------------
 
-void CInCallSideWindows::onCallStatus(int status, int previous)
+void CInCallSideWindows::onCallStatus(CallStatus status, CallStatus previous)
 {
     if (!m_pRinging)
         return;

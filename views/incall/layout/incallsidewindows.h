@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/kxmetatypes.h"
+#include "helpers/statusenums.h"
 
 class CChatHotGroup;
 class QWidget;
@@ -76,7 +77,7 @@ public:
 
     // The point-to-point ringing screen follows the call status; previous is
     // the status before this one. Leaving a connected call also drops the banner.
-    void onCallStatus(int status, int previous);
+    void onCallStatus(models::enums::CallStatus status, models::enums::CallStatus previous);
     void showRingingScreen();
     void hangUp();
     CallP2pWidget *ringingScreen() const;

@@ -1,5 +1,7 @@
 #include "views/incall/layout/layoutmodelogic.h"
 
+#include "helpers/statusenums.h"
+
 namespace kx_app::views::layoutlogic {
 
 ModeChoice chooseLayoutMode(int kxLayoutMode, int kxLayoutSettingMode, const ModeInputs &in)
@@ -10,28 +12,28 @@ ModeChoice chooseLayoutMode(int kxLayoutMode, int kxLayoutSettingMode, const Mod
     if (cur == 9)
         return c;
     const int cs = in.contentStreamStatus;
-    if (cs == 1 && in.balance) {
+    if (cs == models::enums::ReceivingContent && in.balance) {
         if (cur != 3 && cur != 4 && cur != 10)
             c.mode = 10;
         return c;
     }
-    if (cs == 1 && !in.separateWindow) {
+    if (cs == models::enums::ReceivingContent && !in.separateWindow) {
         if (cur != 3 && cur != 4)
             c.mode = cur == 2 ? 4 : 3;
         return c;
     }
-    if (cs == 2 && !in.separateWindow && in.whiteboardAllowed) {
+    if (cs == models::enums::ReceivingWhiteboard && !in.separateWindow && in.whiteboardAllowed) {
         if (cur != 5 && cur != 6) {
             c.putWhiteboardInLayout = true;
             c.mode = cur == 2 ? 6 : 5;
         }
         return c;
     }
-    if (cs == 3 && in.sharingOverlay) {
+    if (cs == models::enums::SendingContent && in.sharingOverlay) {
         c.mode = 7;
         return c;
     }
-    if (cs == 4 && in.sendingWhiteboard) {
+    if (cs == models::enums::SendingWhiteboard && in.sendingWhiteboard) {
         c.mode = 8;
         return c;
     }
@@ -50,7 +52,7 @@ ModeChoice chooseLayoutMode(int kxLayoutMode, int kxLayoutSettingMode, const Mod
 
 bool layoutPageControlsShown(int mode, int pagesNumber, int callType)
 {
-    return callType != 1 && callType != 2 && isLayoutPagedMode(mode) && pagesNumber > 1;
+    return !models::enums::isTwoPartyCall(callType) && isLayoutPagedMode(mode) && pagesNumber > 1;
 }
 
 bool PointerMotionGate::feed(const QPoint &pos, qint64 msecs)

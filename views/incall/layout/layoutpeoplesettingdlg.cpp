@@ -470,7 +470,7 @@ void CLayoutPeopleSettingDlg::placeLayoutCells(int mode, const kx::engine::KXLay
                                                std::vector<CLayoutCellDlg *> &used)
 {
     const bool balance = mode == GALLERY_MODE && m_bBalanceMode4PeoplePlusContent
-                         && m_pCall->getContentStreamStatus() == 1;
+                         && m_pCall->getContentStreamStatus() == ReceivingContent;
     const auto places = layoutgeometry::placeCells(mode, int(indication.sites_size), indication.type, m_area, balance);
     for (const layoutgeometry::CellPlace &p : places) {
         switch (p.kind) {
@@ -619,7 +619,7 @@ void CLayoutPeopleSettingDlg::setLocalVideo2FloatingAndShow(QWidget *owner)
         m_pFloatingCellsDlg->setLocalVideoCell(m_pLocalCell);
     }
     const int type = callType();
-    if ((type == 1 || type == 2) && !isCallConnected()) {
+    if (isTwoPartyCall(type) && !isCallConnected()) {
         qDebug() << "hide m_pFloatingCellsDlg for call not connected and call type:" << type;
         m_pFloatingCellsDlg->hide();
     } else if (window && window->isHidden() && !isCallConnected()) {

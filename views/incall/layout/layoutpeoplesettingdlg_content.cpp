@@ -49,7 +49,7 @@ void CLayoutPeopleSettingDlg::initContentWindows()
     connect(m_pContentWindows, &CContentWindows::sigMouseMove4LayoutWhiteboard, this, [this] {
         // The whiteboard in the layout hides the bars under it; moving over its
         // tools brings them back while the whiteboard is received.
-        if (m_pCall->getContentStreamStatus() == 2)
+        if (m_pCall->getContentStreamStatus() == ReceivingWhiteboard)
             showToolbar();
     });
 }
@@ -126,14 +126,14 @@ void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::
     // The windows first: the mode choice below looks at which of them exist.
     if (!m_pContentWindows->onContentStreamStatusChanged(info))
         return;
-    if (info.status == 3) {
+    if (info.status == SendingContent) {
         setPresetLayoutMode(m_layoutMode);
         updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
         setLayout(0, 1, 401);
         m_pFloatingCellsDlg->hide();
         redraw = true;
     }
-    if ((info.previousStatus == 3 || info.previousStatus == 4) && info.status == 0 && cs == Connected) {
+    if (isSendingContent(info.previousStatus) && info.status == NoContent && cs == Connected) {
         qInfo() << "Sending content or whiteboard stopped, m_presetLayoutMode:" << m_presetLayoutMode;
         setLayoutMode(m_presetLayoutMode);
         setLayout(0, m_presetLayoutMode);
@@ -141,35 +141,35 @@ void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::
     }
     if (m_bBalanceMode4PeoplePlusContent) {
         qDebug() << "show content in balance mode";
-        if (info.status != 1 && m_pRemoteContentCell)
+        if (info.status != ReceivingContent && m_pRemoteContentCell)
             m_pRemoteContentCell->hide();
         updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
         redraw = true;
     } else if (!m_bSeperateWindow4RemoteContent) {
         qDebug() << "show content in the layout";
-        if (info.status == 1 || info.status == 2) {
-            if (info.status == 1 && m_pRemoteContentCell)
+        if (isReceivingContent(info.status)) {
+            if (info.status == ReceivingContent && m_pRemoteContentCell)
                 m_pRemoteContentCell->setSiteName(info.senderName.c_str());
             setPresetLayoutMode(m_layoutMode);
             updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
             setLayout(0, 1, 401);
-        } else if ((info.previousStatus == 1 || info.previousStatus == 2) && info.status != 4) {
+        } else if (isReceivingContent(info.previousStatus) && info.status != SendingWhiteboard) {
             // Back to the people mode the content interrupted.
             setLayoutMode(m_presetLayoutMode);
             updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
             setLayout(0, m_presetLayoutMode);
         }
-        if (info.status != 1 && m_pRemoteContentCell && m_pRemoteContentCell->isVisible())
+        if (info.status != ReceivingContent && m_pRemoteContentCell && m_pRemoteContentCell->isVisible())
             m_pRemoteContentCell->hide();
         qDebug() << "contentStreamInfo.getCurrentStatus():" << info.status
                  << "m_pRemoteWhiteBoardCell->isVisible():" << m_pRemoteWhiteBoardCell->isVisible();
-        if (info.status != 2 && m_pRemoteWhiteBoardCell->isVisible())
+        if (info.status != ReceivingWhiteboard && m_pRemoteWhiteBoardCell->isVisible())
             m_pRemoteWhiteBoardCell->hide();
         redraw = true;
     } else {
         qDebug() << "show content in new window";
     }
-    if (info.status == 4) {
+    if (info.status == SendingWhiteboard) {
         setPresetLayoutMode(m_layoutMode);
         updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
         setLayout(0, 1, 401);

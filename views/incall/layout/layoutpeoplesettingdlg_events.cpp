@@ -129,7 +129,7 @@ void CLayoutPeopleSettingDlg::slotOnLayoutIndication(kx::engine::KXLayoutIndicat
     if (indication.speaker_index < -1 || indication.speaker_index >= int(kx::engine::KX_MAX_LAYOUT_SITES))
         indication.speaker_index = -1;
     CCallController *cc = m_pCall;
-    const bool hotLine = cc->getCallType() == 2 && cc->getCallStatus() != Connected;
+    const bool hotLine = cc->getCallType() == HotLineCall && cc->getCallStatus() != Connected;
     const bool p2pOutgoing = cc->getCallStatus() == Calling;
     if (hotLine || p2pOutgoing) {
         qDebug() << "do not handle layout indication, is HotLine:" << hotLine << ", is P2pOutgoing:" << p2pOutgoing;
@@ -337,7 +337,7 @@ void CLayoutPeopleSettingDlg::slotOnPageInfo(kx::engine::KXPageInfo info)
     qDebug() << "current_page:" << info.current_page << ", pages_number:" << info.pages_number;
     m_pageInfo = info;
     const int type = callType();
-    if (type == 1 || type == 2) {
+    if (isTwoPartyCall(type)) {
         qDebug() << "do not show page info for call type:" << type;
         hidePageInfoCtrls();
         return;
@@ -702,7 +702,7 @@ void CLayoutPeopleSettingDlg::initNotices()
 {
     CInCallNotices::Hooks hooks;
     hooks.prompt = [this](const QString &text, int msec) { return createPromptWidget(text, msec); };
-    hooks.callStatus = [this] { return int(m_pCall->getCallStatus()); };
+    hooks.callStatus = [this] { return m_pCall->getCallStatus(); };
     hooks.micButtonChecked = [this] { return m_pToolbarDlg->isMicButtonChecked(); };
     hooks.muteFromFront = [this] {
         m_pToolbarDlg->muteAudio();

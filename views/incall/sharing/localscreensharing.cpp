@@ -29,7 +29,7 @@ QWidget *CLocalScreenSharing::board() const { return m_wbWidget; }
 void CLocalScreenSharing::onContentStreamStatusChanged(const models::structs::CContentStreamInfo &info)
 {
     qInfo() << "content stream status:" << info.previousStatus << "->" << info.status;
-    if (info.status == 3)
+    if (info.status == models::enums::SendingContent)
         layOver();
     else
         closeScreenDrawing();
@@ -101,7 +101,7 @@ void CLocalScreenSharing::closeScreenDrawing()
         disconnect(m_bgWidget, &CbackgroundWidget::changeBgColor, this, nullptr);
         disconnect(m_bgWidget, &CbackgroundWidget::stopDraw, this, nullptr);
         CCallController *call = m_pCall;
-        if (call->getContentStreamStatus() == 3) {
+        if (call->getContentStreamStatus() == models::enums::SendingContent) {
             qInfo() << "stopContent for SendingContentStarted, call status:" << call->getCallStatus();
             if (call->getCallStatus() == models::enums::Connected) {
                 m_pMeeting->stopContent();

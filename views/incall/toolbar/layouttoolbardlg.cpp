@@ -273,7 +273,7 @@ void CLayoutToolbarDlg::slotOnLanguageChanged()
 bool CLayoutToolbarDlg::isPointToPointCall() const
 {
     const int type = m_pCall->getCallType();
-    return type == 1 || type == 2;
+    return models::enums::isTwoPartyCall(type);
 }
 
 // ---------------------------------------------------------------------------
@@ -617,7 +617,7 @@ void CLayoutToolbarDlg::slotOnContentStreamStatusChanged(models::structs::CConte
         m_pLocalSharing->onContentStreamStatusChanged(info);
     if (!customerToolbar())
         return;
-    if (info.status == 1) {
+    if (info.status == models::enums::ReceivingContent) {
         m_pBtnContentDrawing->show();
         logMainButtonPlaces();
     } else {

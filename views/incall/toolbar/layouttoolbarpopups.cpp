@@ -273,7 +273,7 @@ void CLayoutToolbarDlg::slotOnBtnChangeDisPlayName()
 
 void CLayoutToolbarDlg::slotOnShareClicked()
 {
-    if (m_pCall->getContentStreamStatus() == 3) {
+    if (m_pCall->getContentStreamStatus() == models::enums::SendingContent) {
         qInfo() << "Can not share for SendingContentStarted";
         return;
     }
@@ -359,7 +359,8 @@ void CLayoutToolbarDlg::slotOnShowVoteWidget()
 
 void CLayoutToolbarDlg::closeWebWindow(CConfWebDlgBase *dlg)
 {
-    if (m_pCall->getContentStreamStatus() != 3 && parentWidget() && parentWidget()->isVisible()) {
+    if (m_pCall->getContentStreamStatus() != models::enums::SendingContent && parentWidget()
+        && parentWidget()->isVisible()) {
         qInfo() << "show toolbar";
         show();
     }
@@ -379,7 +380,7 @@ void CLayoutToolbarDlg::slotOnConfGroupingDlgClosed() { closeWebWindow(m_pConfGr
 
 void CLayoutToolbarDlg::slotOnVoteWidgetClosed()
 {
-    if (m_pCall->getContentStreamStatus() != 3) {
+    if (m_pCall->getContentStreamStatus() != models::enums::SendingContent) {
         qInfo() << "show toolbar";
         show();
     }
@@ -549,7 +550,7 @@ void CLayoutToolbarDlg::slotOnBtnHangupClicked()
 void CLayoutToolbarDlg::slotOnLeaveConf()
 {
     // Leaving goes on whatever the engine answers: the call's end stops the sending too.
-    if (m_pCall->getContentStreamStatus() == 4 && !m_pMeeting->stopContent())
+    if (m_pCall->getContentStreamStatus() == models::enums::SendingWhiteboard && !m_pMeeting->stopContent())
         qWarning() << "stopping the content before leaving was refused";
     m_pCall->leaveConf();
     destroyHangupAlertDlg();
@@ -558,7 +559,7 @@ void CLayoutToolbarDlg::slotOnLeaveConf()
 void CLayoutToolbarDlg::slotOnTerminateConf()
 {
     CCallController *call = m_pCall;
-    if (call->getContentStreamStatus() == 4 && !m_pMeeting->stopContent())
+    if (call->getContentStreamStatus() == models::enums::SendingWhiteboard && !m_pMeeting->stopContent())
         qWarning() << "stopping the content before ending the meeting was refused";
     // Hosting can pass to someone else while the confirmation is open.
     if (call->isConferenceHoster())
