@@ -39,11 +39,17 @@ std::string CMirelChatBridge::emUserId() const
     return m_pSession ? m_pSession->m_emUserId : std::string();
 }
 
-std::string CMirelChatBridge::sendMessage(int messageType, int category, const std::string &conversationId,
-                                          const std::string &content)
+bool CMirelChatBridge::sendMessage(int messageType, int category, const std::string &conversationId,
+                                   const std::string &content)
 {
     CMirelManager *m = CMirelManager::m_pInstance;
-    return m ? m->sendMessage(messageType, category, conversationId, content) : std::string();
+    if (!m)
+        return false;
+    // Every own message, private ones too, is a row of the meeting's table.
+    const std::string table = groupId();
+    const int before = m->getConversationMessageCount(table.c_str());
+    m->sendMessage(messageType, category, conversationId, content);
+    return m->getConversationMessageCount(table.c_str()) > before;
 }
 
 int CMirelChatBridge::resendMessage(const std::string &conversationId, int num)

@@ -57,8 +57,15 @@ public:
     std::string emUserId() const;
 
     // --- the conversation, through the messaging library's wrapper ---
-    std::string sendMessage(int messageType, int category, const std::string &conversationId,
-                            const std::string &content);
+    // Sends a message to the conversation (the meeting's, or a member's
+    // private one) and answers whether it was stored in the meeting's table,
+    // that is whether it has a row the chat shows as sending, sent or failed
+    // and can send again. False when the library refused it before storing
+    // (the caller keeps the text) or without a wrapper. The library's message
+    // id cannot answer this: a first private message is stored but gets its
+    // id only once its conversation is joined.
+    bool sendMessage(int messageType, int category, const std::string &conversationId,
+                     const std::string &content);
     // A failed own message of the conversation table sent again, as the
     // same message (-1 without a wrapper).
     int resendMessage(const std::string &conversationId, int num);

@@ -117,8 +117,7 @@ void CProgramRoot::runDeferredStartup()
     // in-call windows reach it through their chat page.
     if (!m_pChatBridge)
         m_pChatBridge = new models::CMirelChatBridge(models::CELoginManager::getInstance(), this);
-    views::CChatDlg::getInstance()->initConnect(m_pChatBridge, m_pCall, m_pLogin, m_pMeeting,
-                                                models::CKXSdkManager::m_pInstance);
+    views::CChatDlg::getInstance()->initConnect(m_pChatBridge, m_pCall, m_pLogin, m_pMeeting);
     // The call model asks for meeting passwords and closes dialogs by signals;
     // the panels' prompt answers.
     if (!m_pPasswordPrompt)

@@ -60,8 +60,7 @@ int main(int argc, char **argv)
     QObject::connect(elm, &CELoginManager::signaleventMessageReciveData, [&] { slot.start(); });
     CChatDlg *chat = CChatDlg::getInstance();
     chat->initConnect(new kx_app::models::CMirelChatBridge(elm, qApp), CCallController::getInstance(),
-                      CLoginManager::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+                      CLoginManager::getInstance(), vymtest::meetingModel());
     QObject::connect(elm, &CELoginManager::signaleventMessageReciveData,
                      [&] { perMessage << slot.nsecsElapsed() / 1e6; });
 

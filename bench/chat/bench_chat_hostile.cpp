@@ -168,7 +168,7 @@ int main(int argc, char **argv)
     CELoginManager *elm = chatbench::signInForChat();
     CChatDlg *chat = CChatDlg::getInstance();
     chat->initConnect(new CMirelChatBridge(elm, qApp), CCallController::getInstance(), CLoginManager::getInstance(),
-                      vymtest::meetingModel(), CKXSdkManager::m_pInstance);
+                      vymtest::meetingModel());
     if (!chatbench::joinChat(elm, port, kGroup)) {
         std::fprintf(stderr, "not joined\n");
         return 1;

@@ -117,7 +117,7 @@ void TstMirelChatBridge::callsWithoutWrapperAnswerLikeNoEngine()
     QVERIFY(members.empty());
     QCOMPARE(bridge.refreshConversationMemberList(), -1);
     QCOMPARE(bridge.setPageLength(30), -1);
-    QVERIFY(bridge.sendMessage(0, 0, "grp", "hello").empty());
+    QVERIFY(!bridge.sendMessage(0, 0, "grp", "hello"));
     // The out list is cleared, so a caller never gives back a stale pointer.
     std::vector<em::engine::EMMessageBody> stale;
     std::vector<em::engine::EMMessageBody> *list = &stale;

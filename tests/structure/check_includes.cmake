@@ -20,7 +20,7 @@
 # folder) are not checked.
 #
 # Beyond the layers: the meeting's windows (views/incall, views/share,
-# views/whiteboard, views/panels, views/video) hear and ask the engine through
+# views/whiteboard, views/panels, views/video, views/chat) hear and ask the engine through
 # the meeting model, never by including the engine adapter (engine/kxsdkmanager.h).
 #
 # The allow list names known exceptions, one "<file> <included path>" a line
@@ -141,7 +141,7 @@ foreach(file IN LISTS _files)
       list(GET _layer_names ${from} from_name)
       list(GET _layer_names ${to} to_name)
       set(bad "${from_name} includes ${target} (${to_name})")
-    elseif(target STREQUAL "engine/kxsdkmanager.h" AND file MATCHES "^views/(incall|share|whiteboard|panels|video)/")
+    elseif(target STREQUAL "engine/kxsdkmanager.h" AND file MATCHES "^views/(incall|share|whiteboard|panels|video|chat)/")
       set(bad "meeting window includes the engine adapter ${target} (the meeting model stands between)")
     endif()
 

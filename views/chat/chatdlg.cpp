@@ -14,7 +14,6 @@
 #include "app/linguist.h"
 #include "app/windowtitles.h"
 #include "custom_controls/clickedlabel.h"
-#include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
@@ -305,7 +304,7 @@ void CChatDlg::initUI()
 }
 
 void CChatDlg::initConnect(CMirelChatBridge *bridge, models::CCallController *call, CLoginManager *login,
-                           models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine)
+                           models::CMeetingModel *meeting)
 {
     qInfo() << "connected:" << m_bConnected;
     if (m_bConnected || !bridge)
@@ -314,7 +313,7 @@ void CChatDlg::initConnect(CMirelChatBridge *bridge, models::CCallController *ca
     m_pBridge = bridge;
     m_pCall = call;
     m_pLogin = login;
-    m_pEngine = &engine;
+    m_pMeeting = meeting;
     CMirelChatBridge *e = bridge;
     connect(e, &CMirelChatBridge::signaleventEMError, this, &CChatDlg::sloteventEMError);
     connect(e, &CMirelChatBridge::signaleventLoginSucceed, this, &CChatDlg::sloteventLoginSucceed);
@@ -570,10 +569,7 @@ bool CChatDlg::sendTo(int messageType, const std::string &conversationId, const 
     CMirelChatBridge *m = m_pBridge;
     if (!m)
         return false;
-    const std::string group = m->groupId();
-    const int before = m->getConversationMessageCount(group.c_str());
-    m->sendMessage(messageType, 0, conversationId, text.toUtf8().toStdString());
-    if (m->getConversationMessageCount(group.c_str()) > before)
+    if (m->sendMessage(messageType, 0, conversationId, text.toUtf8().toStdString()))
         return true;
     qWarning() << "CChatDlg: the message was refused and not stored";
     return false;
@@ -1084,7 +1080,7 @@ int CChatDlg::normaliseChatRange(int range)
 void CChatDlg::on_pBt_control_clicked()
 {
     if (!m_permissionsMenu) {
-        const int range = normaliseChatRange(kxEngine()->getInConfChatOptions().range);
+        const int range = normaliseChatRange(meetingChatOptions().range);
         auto *menu = new CMenuSendPermissionsWidget(range, m_scale, this);
         preparePopup(menu);
         connect(menu, &CMenuSendPermissionsWidget::signal_clicked_alldisabled, this,
@@ -1109,20 +1105,31 @@ void CChatDlg::on_pBt_control_clicked()
 
 void CChatDlg::slot_clicked_allallowed()
 {
-    kxEngine()->getInConfChatOptions();
-    kxEngine()->setInConfChatOptions(1);
+    meetingChatOptions();
+    setMeetingChatRange(1);
 }
 
 void CChatDlg::slot_clicked_onlypublic()
 {
-    kxEngine()->getInConfChatOptions();
-    kxEngine()->setInConfChatOptions(2);
+    meetingChatOptions();
+    setMeetingChatRange(2);
 }
 
 void CChatDlg::slot_clicked_alldisabled()
 {
-    kxEngine()->getInConfChatOptions();
-    kxEngine()->setInConfChatOptions(0);
+    meetingChatOptions();
+    setMeetingChatRange(0);
+}
+
+kx::engine::KXConfChatOptions CChatDlg::meetingChatOptions() const
+{
+    return m_pMeeting ? m_pMeeting->inMeetingChatOptions() : kx::engine::KXConfChatOptions();
+}
+
+void CChatDlg::setMeetingChatRange(int range)
+{
+    if (m_pMeeting)
+        m_pMeeting->setInMeetingChatOptions(range);
 }
 
 void CChatDlg::sloteventInConfChatOptions(kx::engine::KXConfChatOptions options)
@@ -1215,11 +1222,11 @@ void CChatDlg::sloteventJoinConversationSucceed(EMConversationInfo &)
     if (m)
         m->setPageLength(30);
     const bool host = isConferenceHoster();
-    kx::engine::KXConfChatOptions options = kxEngine()->getInConfChatOptions();
+    kx::engine::KXConfChatOptions options = meetingChatOptions();
     options.range = normaliseChatRange(options.range);
     m_pBtControl->setVisible(host);
     if (host)
-        kxEngine()->setInConfChatOptions(options.range);
+        setMeetingChatRange(options.range);
     else
         applyChatOptions(options);
     if (isVisible())

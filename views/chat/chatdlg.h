@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/kxmetatypes.h"
-#include "engine/kxsdkmanager.h"
 #include "models/mirelmetatypes.h"
 #include "views/chat/chatmessageinfo.h"
 #include "views/common/basescaledlg.h"
@@ -52,15 +51,13 @@ public:
     // Connects the window to its messaging bridge (sending, reading and the
     // chat events all go through it), to the call model (whether the user
     // hosts the meeting), to the sign-in model (how the user signed in and
-    // whether chat is allowed), to the meeting model (who may chat with whom
-    // in the meeting) and to the video engine adapter its maker
-    // holds (the reference follows the adapter as it is created and released,
-    // so the maker's reference must outlive the window); later calls, and a
-    // call without a bridge, do nothing. Until then the window counts as not
-    // joined, the user as neither host nor signed in with an account, and what
-    // it asks of the engine reaches the adapter's refusing stand-in.
+    // whether chat is allowed) and to the meeting model (who may chat with
+    // whom in the meeting, asked and set through it); later calls, and a call
+    // without a bridge, do nothing. Until then the window counts as not
+    // joined, the user as neither host nor signed in with an account, and the
+    // chat options read as the engine's defaults.
     void initConnect(models::CMirelChatBridge *bridge, models::CCallController *call, models::CLoginManager *login,
-                     models::CMeetingModel *meeting, const models::CKXSdkManagerRef &engine);
+                     models::CMeetingModel *meeting);
     bool isConnected() const { return m_bConnected; }
 
     void setInlayoutButtonEnabled(bool enabled);
@@ -245,10 +242,11 @@ private:
     bool signedInWithAccount() const;
     bool chatAllowedForUser() const;
     bool isConferenceHoster() const;
-    // Never set: what the window asks of the engine before it is connected.
-    const models::CKXSdkManagerRef m_noEngine;
-    const models::CKXSdkManagerRef *m_pEngine = &m_noEngine;
-    const models::CKXSdkManagerRef &kxEngine() const { return *m_pEngine; }
+    models::CMeetingModel *m_pMeeting = nullptr;
+    // The meeting's chat options as the engine holds them; the engine's
+    // defaults while the window is not connected to a meeting model.
+    kx::engine::KXConfChatOptions meetingChatOptions() const;
+    void setMeetingChatRange(int range);
     // Messages received while visible are shown on the next turn of the event
     // loop, a page at a time, so that a burst never holds a frame back.
     QTimer *m_receivedTimer = nullptr;

@@ -116,8 +116,7 @@ int main(int argc, char **argv)
     CELoginManager::initialize(kx_app::models::CLoginManager::getInstance());
     CChatDlg *chat = CChatDlg::getInstance();
     chat->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), &app),
-                      CCallController::getInstance(), CLoginManager::getInstance(), vymtest::meetingModel(),
-                      kx_app::models::CKXSdkManager::m_pInstance);
+                      CCallController::getInstance(), CLoginManager::getInstance(), vymtest::meetingModel());
     CELoginManager *elm = CELoginManager::getInstance();
     QObject::connect(elm, &CELoginManager::signaleventJoinConversationSucceed, &app, [elm, chat] {
         chat->show();

@@ -82,7 +82,7 @@ void TstChatHostile::initTestCase()
     CELoginManager::initialize(CLoginManager::getInstance());
     CELoginManager *elm = CELoginManager::getInstance();
     chat()->initConnect(new CMirelChatBridge(elm, qApp), CCallController::getInstance(), CLoginManager::getInstance(),
-                        vymtest::meetingModel(), CKXSdkManager::m_pInstance);
+                        vymtest::meetingModel());
     elm->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), kGroup));
     QTRY_VERIFY_WITH_TIMEOUT(elm->m_eConnectFlag, 20000);
 }

@@ -122,8 +122,7 @@ void TstChatDlg::initTestCase()
     chattest::signInForChat();
     CELoginManager::initialize(kx_app::models::CLoginManager::getInstance());
     chat()->initConnect(new kx_app::models::CMirelChatBridge(elm(), qApp), CCallController::getInstance(),
-                        CLoginManager::getInstance(), vymtest::meetingModel(),
-                        kx_app::models::CKXSdkManager::m_pInstance);
+                        CLoginManager::getInstance(), vymtest::meetingModel());
     QSignalSpy button(chat(), &CChatDlg::signal_setChatButtonVisible);
     QSignalSpy unread(chat(), &CChatDlg::signal_unreadMessageInfo);
     QSignalSpy hot(chat(), &CChatDlg::signal_hotMessageInfo);

@@ -83,8 +83,7 @@ private slots:
         chattest::signInForChat();
         CELoginManager::initialize(kx_app::models::CLoginManager::getInstance());
         chat()->initConnect(new kx_app::models::CMirelChatBridge(CELoginManager::getInstance(), qApp),
-                            CCallController::getInstance(), CLoginManager::getInstance(), vymtest::meetingModel(),
-                            kx_app::models::CKXSdkManager::m_pInstance);
+                            CCallController::getInstance(), CLoginManager::getInstance(), vymtest::meetingModel());
         CELoginManager::getInstance()->sloteventNotifyChatInfo(chattest::announcement(m_server.address(), kGroup));
         QTRY_VERIFY_WITH_TIMEOUT(CELoginManager::getInstance()->m_eConnectFlag, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(CMirelManager::m_pInstance->getConversationMessageCount(kGroup), 12, 20000);
