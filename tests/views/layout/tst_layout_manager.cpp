@@ -315,22 +315,22 @@ void TstLayoutManager::warningsAndCheckIn()
     m->promptWidget()->hide();
     kx::engine::KXWarn w;
     w.code = 0; // silent while DisablePrompt keeps its default
-    m->slotOnWarn(w);
+    emit vymtest::meetingModel()->sigWarning(w);
     QCOMPARE(promptText(), QString());
     w.code = 5;
-    m->slotOnWarn(w);
+    emit vymtest::meetingModel()->sigWarning(w);
     QCOMPARE(promptText(), QStringLiteral("Not allowed to unmute."));
     QCOMPARE(m->promptWidget()->timer()->interval(), 10000);
     w.code = 6;
-    m->slotOnWarn(w);
+    emit vymtest::meetingModel()->sigWarning(w);
     QVERIFY(m->unmuteDialog());
     QVERIFY(m->unmuteDialog()->isVisible());
     m->unmuteDialog()->close();
 
-    m->slotOnAttendenceCheckIn("c-1");
+    emit vymtest::meetingModel()->sigAttendanceCheckIn("c-1");
     QPointer<AlertDlg> first = m->checkInDialog();
     QVERIFY(first && first->isVisible());
-    m->slotOnAttendenceCheckIn("c-2");
+    emit vymtest::meetingModel()->sigAttendanceCheckIn("c-2");
     QVERIFY(m->checkInDialog() != first);
     QVERIFY(!first || !first->isVisible());
     m->checkInDialog()->close();
@@ -340,7 +340,7 @@ void TstLayoutManager::warningsAndCheckIn()
     d.id = 2;
     d.name = "System Default Speaker";
     d.desc = "Speakers (Built-in)";
-    m->slotOnCurrentDeviceChanged(d);
+    emit vymtest::meetingModel()->sigCurrentDeviceChanged(d);
     QCOMPARE(promptText(), QStringLiteral("Current speaker: Speakers (Built-in)"));
     QCOMPARE(m->promptWidget()->timer()->interval(), 4000);
 }

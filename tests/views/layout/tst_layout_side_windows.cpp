@@ -34,7 +34,7 @@ public:
     CInCallSideWindows *side() override { return m_host->manager->sideWindows(); }
     void messageOverlay(const kx::engine::KXMessageOverlay &overlay) override
     {
-        m_host->manager->slotOnMessageOverlay(overlay);
+        emit vymtest::meetingModel()->sigMessageOverlay(overlay);
     }
     void chatBarVisible(bool visible) override { m_host->manager->slotChatHotVisible(visible); }
     void callStatus(enums::CallStatus status, int callType) override
@@ -136,7 +136,7 @@ void TstLayoutSideWindows::cleanup()
         m()->slotOnLayoutIndication(m_indication);
     }
     kx::engine::KXMessageOverlay off;
-    m()->slotOnMessageOverlay(off);
+    emit vymtest::meetingModel()->sigMessageOverlay(off);
     m()->slotChatHotVisible(false);
 }
 
@@ -188,7 +188,7 @@ void TstLayoutSideWindows::bannerOwner()
     CAudioModeWidget *panel = m()->audioModeWidget();
     if (road == 1)
         m()->slotOnChangeAudioMode();
-    m()->slotOnMessageOverlay(sidewindowtest::hostBanner());
+    emit vymtest::meetingModel()->sigMessageOverlay(sidewindowtest::hostBanner());
     QPointer<CMessageOverlayWidget> b = m()->sideWindows()->banner();
     QVERIFY(b);
     if (road == 0)
@@ -223,15 +223,15 @@ void TstLayoutSideWindows::bannerOwner()
     QVERIFY(QTest::qWaitFor([&] { return m()->layoutMode() == before; }, 5000));
     // A new banner after the whiteboard still goes over the cover and shows.
     kx::engine::KXMessageOverlay off;
-    m()->slotOnMessageOverlay(off);
-    m()->slotOnMessageOverlay(sidewindowtest::hostBanner());
+    emit vymtest::meetingModel()->sigMessageOverlay(off);
+    emit vymtest::meetingModel()->sigMessageOverlay(sidewindowtest::hostBanner());
     QVERIFY(m()->sideWindows()->banner()->isVisible());
     QCOMPARE(m()->sideWindows()->banner()->width(), cover->width() - 4);
 }
 
 void TstLayoutSideWindows::bannerGoesWithTheCover()
 {
-    m()->slotOnMessageOverlay(sidewindowtest::hostBanner());
+    emit vymtest::meetingModel()->sigMessageOverlay(sidewindowtest::hostBanner());
     CMessageOverlayWidget *b = m()->sideWindows()->banner();
     QVERIFY(b->isVisible());
     m()->layoutCover()->hide();
@@ -247,7 +247,7 @@ void TstLayoutSideWindows::bannerGoesWithTheCover()
     QVERIFY(b->y() >= 20 + kTitle + 2);
     // A banner the host raises while the cover is away waits for it.
     m()->layoutCover()->hide();
-    m()->slotOnMessageOverlay(sidewindowtest::hostBanner("Later"));
+    emit vymtest::meetingModel()->sigMessageOverlay(sidewindowtest::hostBanner("Later"));
     QVERIFY(!b->isVisible());
     m()->layoutCover()->show();
     QVERIFY(b->isVisible());
@@ -260,7 +260,7 @@ void TstLayoutSideWindows::screenshots()
         const QString suffix = scale > 1.2 ? "_x15" : "_x1";
         m()->updateScale(scale);
         m()->redrawLayout(m()->layoutMode(), m()->layoutIndication());
-        m()->slotOnMessageOverlay(sidewindowtest::hostBanner("Break until 10:30 - the meeting goes on in room 4"));
+        emit vymtest::meetingModel()->sigMessageOverlay(sidewindowtest::hostBanner("Break until 10:30 - the meeting goes on in room 4"));
         m()->showToolbar();
         QVERIFY(m()->sideWindows()->banner()->isVisible());
         shoot("layout_side_banner" + suffix);

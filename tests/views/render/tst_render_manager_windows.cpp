@@ -53,7 +53,7 @@ public:
     }
     QWidget *manager() override { return m_dlg; }
     CInCallSideWindows *side() override { return m_dlg->sideWindows(); }
-    void messageOverlay(const kx::engine::KXMessageOverlay &overlay) override { m_dlg->slotOnMessageOverlay(overlay); }
+    void messageOverlay(const kx::engine::KXMessageOverlay &overlay) override { m_dlg->sideWindows()->onMessageOverlay(overlay); }
     void chatBarVisible(bool visible) override { m_dlg->slotChatHotVisible(visible); }
     void callStatus(kx_app::models::enums::CallStatus status, int callType) override
     {
@@ -305,7 +305,7 @@ void TestRenderManagerWindows::bannerOverLayoutWhiteboard()
     m_dlg->setContentWindows(new CContentWindows(CContentWindows::ClientDrawn, m_dlg, nullptr,
                                                  kx_app::models::CCallController::getInstance(),
                                                  vymtest::meetingModel()));
-    m_dlg->slotOnMessageOverlay(sidewindowtest::hostBanner());
+    m_dlg->sideWindows()->onMessageOverlay(sidewindowtest::hostBanner());
     CMessageOverlayWidget *b = m_dlg->messageOverlay();
     QCOMPARE(b->parentWidget(), m_dlg);
     // A whiteboard shown in the layout lies above the manager: the banner
@@ -344,11 +344,11 @@ void TestRenderManagerWindows::prompts()
     switch (trigger) {
     case 0:
     case 1:
-        m_dlg->slotOnMicMutedShow(trigger == 0);
+        m_dlg->notices()->onMicMutedShow(trigger == 0);
         break;
     case 2:
     case 3:
-        m_dlg->slotOnVideoMutedShow(trigger == 2 ? 1 : 0);
+        m_dlg->notices()->onVideoMutedShow(trigger == 2 ? 1 : 0);
         break;
     case 4:
         m_dlg->slotRequestSpeak();
@@ -356,7 +356,7 @@ void TestRenderManagerWindows::prompts()
     case 5: {
         kx::engine::KXContentInfo info;
         info.status = 3;
-        m_dlg->slotOnContent(info);
+        m_dlg->notices()->onContent(info);
         break;
     }
     case 6: {
@@ -381,13 +381,13 @@ void TestRenderManagerWindows::prompts()
         device.id = 3;
         device.type = static_cast<decltype(device.type)>(2);
         device.name = "Cam 2";
-        m_dlg->slotOnCurrentDeviceChanged(device);
+        m_dlg->notices()->onCurrentDeviceChanged(device);
         break;
     }
     case 10: {
         kx::engine::KXWarn warn;
         warn.code = 5;
-        m_dlg->slotOnWarn(warn);
+        m_dlg->notices()->onWarn(warn);
         break;
     }
     }
@@ -423,14 +423,14 @@ void TestRenderManagerWindows::promptDropped()
         break;
     case 2:
         m_services->status = kx_app::models::enums::WaitingForPeer;
-        m_dlg->slotOnVideoMutedShow(1);
+        m_dlg->notices()->onVideoMutedShow(1);
         break;
     case 3:
         warn.code = 1;  // DisablePrompt is on by default
-        m_dlg->slotOnWarn(warn);
+        m_dlg->notices()->onWarn(warn);
         break;
     case 4:
-        m_dlg->slotOnMuteSpeakingDetected();
+        m_dlg->notices()->onMuteSpeakingDetected();
         break;
     }
     QCOMPARE(promptText(m_dlg), QString());
@@ -440,13 +440,13 @@ void TestRenderManagerWindows::unmuteRequest()
 {
     kx::engine::KXWarn warn;
     warn.code = 6;
-    m_dlg->slotOnWarn(warn);
+    m_dlg->notices()->onWarn(warn);
     QPointer<AlertDlg> first = m_dlg->notices()->unmuteDialog();
     QVERIFY(first);
     QCOMPARE(first->parentWidget(), m_dlg);
     QVERIFY(first->isVisible());
     // A second request replaces the first.
-    m_dlg->slotOnWarn(warn);
+    m_dlg->notices()->onWarn(warn);
     QPointer<AlertDlg> second = m_dlg->notices()->unmuteDialog();
     QVERIFY(second && second != first);
     QTRY_VERIFY(!first);
@@ -460,7 +460,7 @@ void TestRenderManagerWindows::noMicrophoneWarning()
     warn.code = 4;
     // The microphone shown off: nothing to say.
     m_companions->micChecked = false;
-    m_dlg->slotOnWarn(warn);
+    m_dlg->notices()->onWarn(warn);
     QCOMPARE(m_companions->mutes, 0);
     // On: mutes through the toolbar, then a modal alert owned by it.
     m_companions->micChecked = true;
@@ -472,23 +472,23 @@ void TestRenderManagerWindows::noMicrophoneWarning()
             alert->reject();
         }
     });
-    m_dlg->slotOnWarn(warn);
+    m_dlg->notices()->onWarn(warn);
     QCOMPARE(m_companions->mutes, 1);
     QCOMPARE(owner, &m_companions->bar);
     QVERIFY(!m_dlg->notices()->noMicAlertShowing());
     // Outside a call nothing happens.
     m_services->status = kx_app::models::enums::Ended;
-    m_dlg->slotOnWarn(warn);
+    m_dlg->notices()->onWarn(warn);
     QCOMPARE(m_companions->mutes, 1);
 }
 
 void TestRenderManagerWindows::checkIn()
 {
-    m_dlg->slotOnAttendenceCheckIn("chk-1");
+    m_dlg->notices()->onAttendenceCheckIn("chk-1");
     QPointer<AlertDlg> first = m_dlg->notices()->checkInDialog();
     QVERIFY(first && first->isVisible());
     QCOMPARE(first->parentWidget(), &m_companions->bar);
-    m_dlg->slotOnAttendenceCheckIn("chk-2");
+    m_dlg->notices()->onAttendenceCheckIn("chk-2");
     QPointer<AlertDlg> second = m_dlg->notices()->checkInDialog();
     QTRY_VERIFY(!first);
     emit second->sigClickOk();
@@ -499,9 +499,9 @@ void TestRenderManagerWindows::dialogsCloseWhenCallEnds()
 {
     kx::engine::KXWarn warn;
     warn.code = 6;
-    m_dlg->slotOnWarn(warn);
-    m_dlg->slotOnAttendenceCheckIn("chk-1");
-    m_dlg->slotOnMicMutedShow(true);
+    m_dlg->notices()->onWarn(warn);
+    m_dlg->notices()->onAttendenceCheckIn("chk-1");
+    m_dlg->notices()->onMicMutedShow(true);
     QPointer<AlertDlg> unmute = m_dlg->notices()->unmuteDialog();
     QPointer<AlertDlg> check = m_dlg->notices()->checkInDialog();
     m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);

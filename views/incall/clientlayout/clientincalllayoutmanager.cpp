@@ -7,6 +7,7 @@
 #include "models/meetingmodel.h"
 #include "views/video/layoutfloatingdisplaydlg.h"
 #include "views/incall/contentwindows/contentwindows.h"
+#include "views/incall/layout/incallnotices.h"
 #include "views/incall/statusstrip/layoutstatusdlg.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
@@ -51,7 +52,7 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, models::
     connect(m_pToolbar, &CLayoutToolbarDlg::sigShowSetting, this, &CLayoutManageDlg::slotShowSetting);
     connect(m_pToolbar, &CLayoutToolbarDlg::sigShowBackgroundSetting, this, &CLayoutManageDlg::slotShowBackgroundSetting);
     connect(m_pToolbar, &CLayoutToolbarDlg::sigrequestSpeakPrompt, this, &CLayoutManageDlg::slotRequestSpeak);
-    connect(m_pToolbar, &CLayoutToolbarDlg::sigShowMicMutedPrompt, this, &CLayoutManageDlg::slotOnMicMutedShow);
+    connect(m_pToolbar, &CLayoutToolbarDlg::sigShowMicMutedPrompt, notices(), &CInCallNotices::onMicMutedShow);
     connect(m_pToolbar, &CLayoutToolbarDlg::sigOnShowPicture, floatingDlg(), &CLayoutFloatingDisplayDlg::slotOnShowWin);
     connect(floatingDlg(), &CLayoutFloatingDisplayDlg::signalWinHide, m_pToolbar, &CLayoutToolbarDlg::slotHidePicture);
     connect(m_pStatus, &CLayoutStatusDlg::sigCancelPinnedVideoClicked, this,

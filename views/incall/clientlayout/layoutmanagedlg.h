@@ -196,17 +196,9 @@ public slots:
     void slotExitAudioMode();
     void slotTransferAudioMode();
     void slotOnHangUp();
-    void slotOnMessageOverlay(kx::engine::KXMessageOverlay overlay);
     void slotChatHotVisible(bool visible);
     void slotShowToolBar();
     void slotRequestSpeak();
-    void slotOnMicMutedShow(bool muted);
-    void slotOnVideoMutedShow(int videoMuted);
-    void slotOnMuteSpeakingDetected();
-    void slotOnWarn(kx::engine::KXWarn warn);
-    void slotOnCurrentDeviceChanged(kx::engine::KXDevice device);
-    void slotOnAttendenceCheckIn(std::string id);
-    void slotOnContent(kx::engine::KXContentInfo info);
     void slotShowSetting(bool bIsAudioSetting);
     void slotShowBackgroundSetting();
     void slotSettingWidgetClose();

@@ -90,16 +90,8 @@ void CLayoutManageDlg::initSideWindows()
     hooks.attendanceCheckIn = [this](const std::string &id) { m_pServices->attendanceCheckIn(id); };
     m_pNotices = new CInCallNotices(std::move(hooks), this);
 
-    if (models::CMeetingModel *meeting = m_pServices->meeting()) {
-        using M = models::CMeetingModel;
-        connect(meeting, &M::sigMessageOverlay, this, &CLayoutManageDlg::slotOnMessageOverlay);
-        connect(meeting, &M::sigMutedWhileSpeaking, this, &CLayoutManageDlg::slotOnMuteSpeakingDetected);
-        connect(meeting, &M::sigContent, this, &CLayoutManageDlg::slotOnContent);
-        connect(meeting, &M::sigCurrentDeviceChanged, this, &CLayoutManageDlg::slotOnCurrentDeviceChanged);
-        connect(meeting, &M::sigCameraMuted, this, &CLayoutManageDlg::slotOnVideoMutedShow);
-        connect(meeting, &M::sigAttendanceCheckIn, this, &CLayoutManageDlg::slotOnAttendenceCheckIn);
-        connect(meeting, &M::sigWarning, this, &CLayoutManageDlg::slotOnWarn);
-    }
+    m_pSideWindows->follow(m_pServices->meeting());
+    m_pNotices->follow(m_pServices->meeting());
     if (auto *call = qobject_cast<models::CCallController *>(m_pServices->callController()))
         connect(call, &models::CCallController::sig_TransferAudioMode, this, &CLayoutManageDlg::slotTransferAudioMode);
     if (auto *chat = qobject_cast<CChatDlg *>(m_pServices->chatSource()))
@@ -243,11 +235,6 @@ CallP2pWidget *CLayoutManageDlg::p2pWidget() const { return m_pSideWindows->ring
 
 CChatHotGroup *CLayoutManageDlg::chatHotGroup() const { return m_pSideWindows->chatBar(); }
 
-void CLayoutManageDlg::slotOnMessageOverlay(kx::engine::KXMessageOverlay overlay)
-{
-    m_pSideWindows->onMessageOverlay(overlay);
-}
-
 void CLayoutManageDlg::slotChatHotVisible(bool visible) { m_pSideWindows->setChatBarVisible(visible); }
 
 void CLayoutManageDlg::showMediaStatisticsDlg()
@@ -283,23 +270,6 @@ bool CLayoutManageDlg::createPromptWidget(const QString &prompt, int msec)
 }
 
 void CLayoutManageDlg::slotRequestSpeak() { m_pNotices->onRequestSpeak(); }
-
-void CLayoutManageDlg::slotOnMicMutedShow(bool muted) { m_pNotices->onMicMutedShow(muted); }
-
-void CLayoutManageDlg::slotOnVideoMutedShow(int videoMuted) { m_pNotices->onVideoMutedShow(videoMuted); }
-
-void CLayoutManageDlg::slotOnMuteSpeakingDetected() { m_pNotices->onMuteSpeakingDetected(); }
-
-void CLayoutManageDlg::slotOnWarn(kx::engine::KXWarn warn) { m_pNotices->onWarn(warn); }
-
-void CLayoutManageDlg::slotOnCurrentDeviceChanged(kx::engine::KXDevice device)
-{
-    m_pNotices->onCurrentDeviceChanged(device);
-}
-
-void CLayoutManageDlg::slotOnAttendenceCheckIn(std::string id) { m_pNotices->onAttendenceCheckIn(id); }
-
-void CLayoutManageDlg::slotOnContent(kx::engine::KXContentInfo info) { m_pNotices->onContent(info); }
 
 // --------------------------------------------------------------------------
 // Placement with the in-call window

@@ -7,6 +7,7 @@
 
 #include "helpers/statusenums.h"
 #include "helpers/userconfigutils.h"
+#include "models/meetingmodel.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/layout/layoutmodelogic.h"
 #include "views/panels/overlay/messageoverlaywidget.h"
@@ -24,6 +25,19 @@ QColor namedColour(const std::string &name, const QColor &fallback)
 } // namespace
 
 CInCallNotices::CInCallNotices(Hooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks)) {}
+
+void CInCallNotices::follow(models::CMeetingModel *meeting)
+{
+    if (!meeting)
+        return;
+    using M = models::CMeetingModel;
+    connect(meeting, &M::sigMutedWhileSpeaking, this, &CInCallNotices::onMuteSpeakingDetected);
+    connect(meeting, &M::sigContent, this, &CInCallNotices::onContent);
+    connect(meeting, &M::sigCurrentDeviceChanged, this, &CInCallNotices::onCurrentDeviceChanged);
+    connect(meeting, &M::sigCameraMuted, this, &CInCallNotices::onVideoMutedShow);
+    connect(meeting, &M::sigAttendanceCheckIn, this, &CInCallNotices::onAttendenceCheckIn);
+    connect(meeting, &M::sigWarning, this, &CInCallNotices::onWarn);
+}
 
 CInCallNotices::~CInCallNotices()
 {

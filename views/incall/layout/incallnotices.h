@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace kx_app::models {
+class CMeetingModel;
+}
+
 namespace kx_app::views {
 
 class AlertDlg;
@@ -46,6 +50,11 @@ public:
 
     explicit CInCallNotices(Hooks hooks, QObject *parent = nullptr);
     ~CInCallNotices() override;
+
+    // Hears the meeting's reports it gives notices for (camera, muted while
+    // speaking, warnings, device changes, attendance check-in, content), so
+    // neither layout manager relays them. Null: nothing to hear.
+    void follow(models::CMeetingModel *meeting);
 
     void onMicMutedShow(bool muted);
     void onVideoMutedShow(int videoMuted);

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "models/callcontroller.h"
+#include "models/meetingmodel.h"
 #include "models/modeltypes.h"
 #include "views/chat/chatdlg.h"
 #include "views/chat/hot/chathotgroup.h"
@@ -54,6 +55,12 @@ CallP2pWidget *CInCallSideWindows::ringingScreen() const { return m_pRinging; }
 // ---------------------------------------------------------------------------
 // Banner
 // ---------------------------------------------------------------------------
+
+void CInCallSideWindows::follow(models::CMeetingModel *meeting)
+{
+    if (meeting)
+        connect(meeting, &models::CMeetingModel::sigMessageOverlay, this, &CInCallSideWindows::onMessageOverlay);
+}
 
 void CInCallSideWindows::onMessageOverlay(const kx::engine::KXMessageOverlay &overlay)
 {

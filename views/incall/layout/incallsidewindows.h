@@ -14,6 +14,7 @@ class QWidget;
 
 namespace kx_app::models {
 class CCallController;
+class CMeetingModel;
 }
 
 namespace kx_app::views {
@@ -60,6 +61,8 @@ public:
 
     // The host's banner: created on demand, deleted when the host turns it off.
     void onMessageOverlay(const kx::engine::KXMessageOverlay &overlay);
+    // Hears the meeting's banner reports itself (null: nothing to hear).
+    void follow(models::CMeetingModel *meeting);
     // The owner rule may have changed (audio-only mode, a whiteboard in the
     // layout): the banner moves to the window the rule names now.
     void reownBanner();

@@ -223,18 +223,10 @@ void CLayoutPeopleSettingDlg::initConnections()
     connect(m_pMeeting, &CMeetingModel::sigLayout, this, &CLayoutPeopleSettingDlg::slotOnLayoutIndication);
     connect(m_pMeeting, &CMeetingModel::sigSpeaker, this, &CLayoutPeopleSettingDlg::slotOnLayoutSpeakerIndication);
     connect(m_pMeeting, &CMeetingModel::sigSite, this, &CLayoutPeopleSettingDlg::slotOnLayoutSiteIndication);
-    connect(m_pMeeting, &CMeetingModel::sigWarning, this, &CLayoutPeopleSettingDlg::slotOnWarn);
-    connect(m_pMeeting, &CMeetingModel::sigMutedWhileSpeaking, this,
-            &CLayoutPeopleSettingDlg::slotOnMuteSpeakingDetected);
-    connect(m_pMeeting, &CMeetingModel::sigContent, this, &CLayoutPeopleSettingDlg::slotOnContent);
     connect(m_pMeeting, &CMeetingModel::sigRecording, this, &CLayoutPeopleSettingDlg::slotOnRecordingIndication);
     connect(m_pMeeting, &CMeetingModel::sigPageInfo, this, &CLayoutPeopleSettingDlg::slotOnPageInfo);
-    connect(m_pMeeting, &CMeetingModel::sigCurrentDeviceChanged, this,
-            &CLayoutPeopleSettingDlg::slotOnCurrentDeviceChanged);
-    connect(m_pMeeting, &CMeetingModel::sigCameraMuted, this, &CLayoutPeopleSettingDlg::slotOnVideoMutedShow);
     connect(m_pMeeting, &CMeetingModel::sigWatermarkOptions, this,
             &CLayoutPeopleSettingDlg::slotOnPeopleWatermarkOptions);
-    connect(m_pMeeting, &CMeetingModel::sigAttendanceCheckIn, this, &CLayoutPeopleSettingDlg::slotOnAttendenceCheckIn);
     connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigChangeLayoutMode, this,
             &CLayoutPeopleSettingDlg::slotOnChangeLayoutMode);
     connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigIsLocalMicEnabled, this,
@@ -244,8 +236,6 @@ void CLayoutPeopleSettingDlg::initConnections()
             &CLayoutPeopleSettingDlg::slotOnRequestSpeak);
     connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigSelectedScreen4LocalContent, this,
             &CLayoutPeopleSettingDlg::slotOnSelectedScreen4LocalContent);
-    connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigShowMicMutedPrompt, this,
-            &CLayoutPeopleSettingDlg::slotOnMicMutedShow);
     connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigShowToolBar, this, &CLayoutPeopleSettingDlg::showToolbar);
     connect(m_pHideToolbarTimer, &QTimer::timeout, this, &CLayoutPeopleSettingDlg::slotOnTimerHideToolbar);
     connect(m_pBtnPreviousPage, &QPushButton::clicked, this, &CLayoutPeopleSettingDlg::slotOnPreviousPage);

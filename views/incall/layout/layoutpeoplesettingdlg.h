@@ -151,23 +151,15 @@ public slots:
     void slot_TransferAudioMode();
     void slotOnIsLocalMicEnabled(bool isLocalMicEnabled);
     void slotOnContentStreamStatusChanged(kx_app::models::structs::CContentStreamInfo info);
-    void slotOnContent(kx::engine::KXContentInfo info);
     void slotOnSelectedScreen4LocalContent(int iSelectedScreen);
     void slotOnTimerHideToolbar();
     void slotOnCellCoverMouseMove(QMouseEvent *event);
     void slotOnCellCoverMousePress(QMouseEvent *event);
     void slotOnMousePress4Cell(QWidget *sender, QMouseEvent *event);
-    void slotOnMicMutedShow(bool muted);
-    void slotOnVideoMutedShow(int videoMuted);
-    void slotOnMuteSpeakingDetected();
     void slotOnRequestSpeak();
-    void slotOnWarn(kx::engine::KXWarn warn);
-    void slotOnCurrentDeviceChanged(kx::engine::KXDevice device);
-    void slotOnAttendenceCheckIn(std::string id);
     void slotOnRecordingIndication(kx::engine::KXRecordingInfo state);
     void slotOnPeopleWatermarkOptions(kx::engine::KXWatermarkOptions options);
     void slot_sitenamefontsize_changed();
-    void slotOnMessageOverlay(kx::engine::KXMessageOverlay overlay);
     void slotChatHotVisible(bool visible);
     void slotOnHangUp();
 

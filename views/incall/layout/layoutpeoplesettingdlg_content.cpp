@@ -181,8 +181,6 @@ void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::
     placeContentWindows();
 }
 
-void CLayoutPeopleSettingDlg::slotOnContent(kx::engine::KXContentInfo info) { m_pNotices->onContent(info); }
-
 void CLayoutPeopleSettingDlg::slotOnSelectedScreen4LocalContent(int iSelectedScreen)
 {
     // A screen may have gone since it was chosen: fall back to the primary one.

@@ -714,28 +714,15 @@ void CLayoutPeopleSettingDlg::initNotices()
     hooks.checkInOwner = hooks.unmuteOwner;
     hooks.attendanceCheckIn = [this](const std::string &id) { m_pMeeting->checkInAttendance(id); };
     m_pNotices = new CInCallNotices(std::move(hooks), this);
+    m_pNotices->follow(m_pMeeting);
+    connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigShowMicMutedPrompt, m_pNotices, &CInCallNotices::onMicMutedShow);
 }
 
 AlertDlg *CLayoutPeopleSettingDlg::checkInDialog() const { return m_pNotices->checkInDialog(); }
 
 AlertDlg *CLayoutPeopleSettingDlg::unmuteDialog() const { return m_pNotices->unmuteDialog(); }
 
-void CLayoutPeopleSettingDlg::slotOnMicMutedShow(bool muted) { m_pNotices->onMicMutedShow(muted); }
-
-void CLayoutPeopleSettingDlg::slotOnVideoMutedShow(int videoMuted) { m_pNotices->onVideoMutedShow(videoMuted); }
-
-void CLayoutPeopleSettingDlg::slotOnMuteSpeakingDetected() { m_pNotices->onMuteSpeakingDetected(); }
-
 void CLayoutPeopleSettingDlg::slotOnRequestSpeak() { m_pNotices->onRequestSpeak(); }
-
-void CLayoutPeopleSettingDlg::slotOnWarn(kx::engine::KXWarn warn) { m_pNotices->onWarn(warn); }
-
-void CLayoutPeopleSettingDlg::slotOnCurrentDeviceChanged(kx::engine::KXDevice device)
-{
-    m_pNotices->onCurrentDeviceChanged(device);
-}
-
-void CLayoutPeopleSettingDlg::slotOnAttendenceCheckIn(std::string id) { m_pNotices->onAttendenceCheckIn(id); }
 
 void CLayoutPeopleSettingDlg::slotOnRecordingIndication(kx::engine::KXRecordingInfo state)
 {

@@ -56,14 +56,9 @@ void CLayoutPeopleSettingDlg::initSideWindows()
     auto *chat = qobject_cast<CChatDlg *>(CChatPageBridge::chatWindow());
     m_pSideWindows = new CInCallSideWindows(std::move(hooks), m_pCall, chat, m_pToolbarDlg, this);
     connect(m_pSideWindows->ringingScreen(), &CallP2pWidget::sigHangUp, this, &CLayoutPeopleSettingDlg::slotOnHangUp);
-    connect(m_pMeeting, &CMeetingModel::sigMessageOverlay, this, &CLayoutPeopleSettingDlg::slotOnMessageOverlay);
+    m_pSideWindows->follow(m_pMeeting);
     if (chat)
         connect(chat, &CChatDlg::signal_setChatButtonVisible, this, &CLayoutPeopleSettingDlg::slotChatHotVisible);
-}
-
-void CLayoutPeopleSettingDlg::slotOnMessageOverlay(kx::engine::KXMessageOverlay overlay)
-{
-    m_pSideWindows->onMessageOverlay(overlay);
 }
 
 void CLayoutPeopleSettingDlg::slotChatHotVisible(bool visible) { m_pSideWindows->setChatBarVisible(visible); }
