@@ -36,7 +36,7 @@ public:
     {
         emit vymtest::meetingModel()->sigMessageOverlay(overlay);
     }
-    void chatBarVisible(bool visible) override { m_host->manager->slotChatHotVisible(visible); }
+    void chatBarVisible(bool visible) override { m_host->manager->sideWindows()->setChatBarVisible(visible); }
     void callStatus(enums::CallStatus status, int callType) override
     {
         cc()->m_callType = callType;
@@ -137,7 +137,7 @@ void TstLayoutSideWindows::cleanup()
     }
     kx::engine::KXMessageOverlay off;
     emit vymtest::meetingModel()->sigMessageOverlay(off);
-    m()->slotChatHotVisible(false);
+    m()->sideWindows()->setChatBarVisible(false);
 }
 
 void TstLayoutSideWindows::sideWindows_data() { sidewindowtest::addCaseRows(); }

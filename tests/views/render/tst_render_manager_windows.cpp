@@ -54,7 +54,7 @@ public:
     QWidget *manager() override { return m_dlg; }
     CInCallSideWindows *side() override { return m_dlg->sideWindows(); }
     void messageOverlay(const kx::engine::KXMessageOverlay &overlay) override { m_dlg->sideWindows()->onMessageOverlay(overlay); }
-    void chatBarVisible(bool visible) override { m_dlg->slotChatHotVisible(visible); }
+    void chatBarVisible(bool visible) override { m_dlg->sideWindows()->setChatBarVisible(visible); }
     void callStatus(kx_app::models::enums::CallStatus status, int callType) override
     {
         m_services->type = callType;

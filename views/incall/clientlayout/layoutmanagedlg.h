@@ -195,8 +195,6 @@ public slots:
     void slotChangeAudioMode();
     void slotExitAudioMode();
     void slotTransferAudioMode();
-    void slotOnHangUp();
-    void slotChatHotVisible(bool visible);
     void slotShowToolBar();
     void slotRequestSpeak();
     void slotShowSetting(bool bIsAudioSetting);

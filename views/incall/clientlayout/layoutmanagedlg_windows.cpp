@@ -6,7 +6,6 @@
 
 #include "models/callcontroller.h"
 #include "models/meetingmodel.h"
-#include "views/chat/chatdlg.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
 #include "views/incall/layout/audiomodeswitch.h"
@@ -59,7 +58,6 @@ void CLayoutManageDlg::initSideWindows()
     side.callType = [this] { return m_pServices->callType(); };
     side.leaveConf = [this] { m_pServices->leaveConf(); };
     m_pSideWindows = new CInCallSideWindows(std::move(side), m_pServices->callModel(), m_pServices->chatSource(), this, this);
-    connect(m_pSideWindows->ringingScreen(), &CallP2pWidget::sigHangUp, this, &CLayoutManageDlg::slotOnHangUp);
 
     CInCallNotices::Hooks hooks;
     hooks.prompt = [this](const QString &text, int msec) { return createPromptWidget(text, msec); };
@@ -94,8 +92,6 @@ void CLayoutManageDlg::initSideWindows()
     m_pNotices->follow(m_pServices->meeting());
     if (auto *call = qobject_cast<models::CCallController *>(m_pServices->callController()))
         connect(call, &models::CCallController::sig_TransferAudioMode, this, &CLayoutManageDlg::slotTransferAudioMode);
-    if (auto *chat = qobject_cast<CChatDlg *>(m_pServices->chatSource()))
-        connect(chat, &CChatDlg::signal_setChatButtonVisible, this, &CLayoutManageDlg::slotChatHotVisible);
 }
 
 // --------------------------------------------------------------------------
@@ -223,8 +219,6 @@ void CLayoutManageDlg::onCallStatusForSideWindows(enums::CallStatus callStatus, 
     }
 }
 
-void CLayoutManageDlg::slotOnHangUp() { m_pSideWindows->hangUp(); }
-
 // --------------------------------------------------------------------------
 // Banner, chat bar and statistics
 // --------------------------------------------------------------------------
@@ -234,8 +228,6 @@ CMessageOverlayWidget *CLayoutManageDlg::messageOverlay() const { return m_pSide
 CallP2pWidget *CLayoutManageDlg::p2pWidget() const { return m_pSideWindows->ringingScreen(); }
 
 CChatHotGroup *CLayoutManageDlg::chatHotGroup() const { return m_pSideWindows->chatBar(); }
-
-void CLayoutManageDlg::slotChatHotVisible(bool visible) { m_pSideWindows->setChatBarVisible(visible); }
 
 void CLayoutManageDlg::showMediaStatisticsDlg()
 {

@@ -36,6 +36,10 @@ CInCallSideWindows::CInCallSideWindows(Hooks hooks, models::CCallController *cal
     m_pRinging->setAttribute(Qt::WA_DeleteOnClose, false);
     m_pRinging->setParent(ringingHome, kOwnedFrameless);
     m_pRinging->hide();
+    connect(m_pRinging, &CallP2pWidget::sigHangUp, this, &CInCallSideWindows::hangUp);
+    // The chat window says when its bar over the video may show.
+    if (auto *chat = qobject_cast<CChatDlg *>(chatSource))
+        connect(chat, &CChatDlg::signal_setChatButtonVisible, this, &CInCallSideWindows::setChatBarVisible);
 }
 
 CInCallSideWindows::~CInCallSideWindows()

@@ -160,8 +160,6 @@ public slots:
     void slotOnRecordingIndication(kx::engine::KXRecordingInfo state);
     void slotOnPeopleWatermarkOptions(kx::engine::KXWatermarkOptions options);
     void slot_sitenamefontsize_changed();
-    void slotChatHotVisible(bool visible);
-    void slotOnHangUp();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

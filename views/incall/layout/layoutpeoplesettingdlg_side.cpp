@@ -13,7 +13,6 @@
 #include "views/incall/nativecell/layoutcoverdlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
 #include "views/panels/calls/audiomodewidget.h"
-#include "views/panels/calls/callp2pwidget.h"
 #include "views/whiteboard/window/whiteboarddlg.h"
 
 namespace kx_app::views {
@@ -55,14 +54,7 @@ void CLayoutPeopleSettingDlg::initSideWindows()
     hooks.leaveConf = [this] { m_pCall->leaveConf(); };
     auto *chat = qobject_cast<CChatDlg *>(CChatPageBridge::chatWindow());
     m_pSideWindows = new CInCallSideWindows(std::move(hooks), m_pCall, chat, m_pToolbarDlg, this);
-    connect(m_pSideWindows->ringingScreen(), &CallP2pWidget::sigHangUp, this, &CLayoutPeopleSettingDlg::slotOnHangUp);
     m_pSideWindows->follow(m_pMeeting);
-    if (chat)
-        connect(chat, &CChatDlg::signal_setChatButtonVisible, this, &CLayoutPeopleSettingDlg::slotChatHotVisible);
 }
-
-void CLayoutPeopleSettingDlg::slotChatHotVisible(bool visible) { m_pSideWindows->setChatBarVisible(visible); }
-
-void CLayoutPeopleSettingDlg::slotOnHangUp() { m_pSideWindows->hangUp(); }
 
 } // namespace kx_app::views
