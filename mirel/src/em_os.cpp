@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <new>
 #include <thread>
 
+#if defined(__linux__)
+#include <linux/futex.h>
+#endif
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -82,11 +86,25 @@ struct MutexRec : EMHandle {
     std::recursive_mutex mutex;
 };
 
+#if defined(__linux__)
+// The event is one word the waiter sleeps on in the kernel (a futex). The
+// mutex and condition variable it replaces cost every wake-up more: the
+// woken thread takes the event's mutex again, and glibc marks a mutex taken
+// back after a condition wait as contended, so its release makes one more
+// system call although nobody waits for it. A worker that sleeps between
+// every two messages (a reply it waits for from the network) paid that on
+// each message.
+struct EventRec : EMHandle {
+    std::atomic<int> signalled{0};
+    std::atomic<int> waiters{0};
+};
+#else
 struct EventRec : EMHandle {
     std::mutex mutex;
     std::condition_variable cond;
     bool signalled = false;
 };
+#endif
 
 } // namespace
 
@@ -112,6 +130,51 @@ EMEventHandle emEventCreate()
     return new (std::nothrow) EventRec;
 }
 
+#if defined(__linux__)
+void emEventSet(EMEventHandle e)
+{
+    if (!e)
+        return;
+    auto *ev = static_cast<EventRec *>(e);
+    // Both sides use sequentially consistent order: either this load sees the
+    // waiter counted, or the waiter's exchange sees the event set.
+    ev->signalled.store(1);
+    if (ev->waiters.load() > 0)
+        syscall(SYS_futex, &ev->signalled, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+int emEventWait(EMEventHandle e, EMMutexHandle m, int64_t ms)
+{
+    if (!e)
+        return -2;
+    auto *ev = static_cast<EventRec *>(e);
+    if (m)
+        emMutexUnlock(m);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+    int result = -1;
+    ev->waiters.fetch_add(1);
+    for (;;) {
+        if (ev->signalled.exchange(0) != 0) {
+            result = 0; // auto-reset: one wait consumes one signal
+            break;
+        }
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            break;
+        const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        struct timespec ts;
+        ts.tv_sec = time_t(ns / 1000000000);
+        ts.tv_nsec = long(ns % 1000000000);
+        // Returns at once when the event was set since the exchange above;
+        // a wake-up, a signal or the time-out all lead back to the checks.
+        syscall(SYS_futex, &ev->signalled, FUTEX_WAIT_PRIVATE, 0, &ts, nullptr, 0);
+    }
+    ev->waiters.fetch_sub(1);
+    if (m)
+        emMutexLock(m);
+    return result;
+}
+#else
 void emEventSet(EMEventHandle e)
 {
     if (!e)
@@ -149,6 +212,7 @@ int emEventWait(EMEventHandle e, EMMutexHandle m, int64_t ms)
         emMutexLock(m);
     return result;
 }
+#endif
 
 void emHandleClose(EMHandle *h)
 {

@@ -559,6 +559,37 @@ TEST(OsLayer, EventWaitReleasesTheMutex)
     emHandleClose(m);
 }
 
+// Two threads hand a turn back and forth through two events, each set while
+// the other side is on its way into its wait or already asleep in it. A set
+// lost between the waiter's look at the event and its sleep would leave one
+// side waiting out its (long) time-out: the wait then reports -1.
+TEST(OsLayer, EventSetWhileTheWaiterGoesToSleepIsNeverLost)
+{
+    const int rounds = 20000;
+    EMEventHandle ping = emEventCreate();
+    EMEventHandle pong = emEventCreate();
+    std::atomic<int> missed{0};
+    std::thread other([&] {
+        for (int i = 0; i < rounds; ++i) {
+            if (emEventWait(ping, nullptr, 60000) != 0)
+                ++missed;
+            emEventSet(pong);
+        }
+    });
+    for (int i = 0; i < rounds; ++i) {
+        emEventSet(ping);
+        if (emEventWait(pong, nullptr, 60000) != 0)
+            ++missed;
+    }
+    other.join();
+    EXPECT_EQ(missed.load(), 0);
+    // Every set was consumed by exactly one wait: nothing is left over.
+    EXPECT_EQ(emEventWait(ping, nullptr, 0), -1);
+    EXPECT_EQ(emEventWait(pong, nullptr, 0), -1);
+    emHandleClose(ping);
+    emHandleClose(pong);
+}
+
 TEST(OsLayer, MutexIsRecursive)
 {
     EMMutexHandle m = emMutexCreate();
