@@ -89,7 +89,7 @@ CLoginDlg::CLoginDlg(QWidget *parent, CLoginManager *login, models::CCallControl
                      const models::CKXSdkManagerRef &engine)
     : CBaseScaleDlg(parent), m_pLogin(login), m_pCall(call), m_engine(engine)
 {
-    // Its pass restyles ten pages; the first show's pass is the only one needed
+    // Its pass restyles the pages; the first show's pass is the only one needed
     // until the window lands on a screen of another size.
     m_bRescaleOnNewAreaOnly = true;
     setupUi();
@@ -269,8 +269,7 @@ void CLoginDlg::initConnections()
         qInfo() << "close dialog";
         close();
     });
-    connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
-            &CLoginDlg::slotOnLanguageChanged);
+    followLanguage();
     // Ctrl+Q closes like the close button, which ends the program.
     connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
             &CLoginDlg::close);
@@ -346,6 +345,7 @@ QWidget *CLoginDlg::buildPage(PageSlot slot)
         return nullptr;
     }
     m_pages[slot] = page;
+    followLanguage();
     m_pageScalers.insert(page, scaler);
     int index = 0;
     for (int i = 0; i < slot; ++i)
@@ -358,6 +358,16 @@ QWidget *CLoginDlg::buildPage(PageSlot slot)
         m_scaleHelper.addPage(page);
     }
     return page;
+}
+
+void CLoginDlg::followLanguage()
+{
+    // The window re-sets its header after the pages have re-translated their
+    // own texts (the options page clears the title the window gives it): its
+    // connection comes after those of the pages built so far.
+    disconnect(m_languageConnection);
+    m_languageConnection = connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
+                                   &CLoginDlg::slotOnLanguageChanged);
 }
 
 void CLoginDlg::buildAllPages()

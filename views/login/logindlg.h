@@ -158,6 +158,7 @@ private:
     // to the window's scale as the first show sets every page there.
     QWidget *buildPage(PageSlot slot);
     void buildAllPages();
+    void followLanguage();
 
     models::CLoginManager *m_pLogin = nullptr;
     models::CCallController *m_pCall = nullptr;
@@ -195,6 +196,7 @@ private:
     int m_startupDelayMs = 300;
     std::array<QWidget *, PageCount> m_pages{};
     std::function<QWidget *()> m_infoPromptParent;
+    QMetaObject::Connection m_languageConnection;
     QHash<QWidget *, std::function<void(double)>> m_pageScalers;
     // The scale each page was last restyled for (none: not since the window's
     // last pass).

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <memory>
+
 #include "../../engine/enginefixture.h"
 #include "app/linguist.h"
 #include "custom_controls/clearline.h"
@@ -200,6 +202,8 @@ private slots:
     void audioJoinThenVideoJoin();
     void wechatBinding();
     void languageSwitch();
+    void optionsTitleFollowsLanguage_data();
+    void optionsTitleFollowsLanguage();
     void logoSpacedAndCentred_data();
     void logoSpacedAndCentred();
     void linkdoodFailurePrompt();
@@ -805,6 +809,39 @@ void TestLoginWindow::languageSwitch()
     model()->setLoginProgress(enums::EnterpriseLogin);
     window()->slotOnBtnTitleClicked();
     QCOMPARE(window()->titleLabel()->text(), QString("Password Login"));
+}
+
+// The options page clears its title on a language change and the window gives
+// it the title again, also when the page was built after the window.
+void TestLoginWindow::optionsTitleFollowsLanguage_data()
+{
+    QTest::addColumn<bool>("freshWindow");
+    QTest::newRow("pages built by the deferred start-up") << false;
+    QTest::newRow("page built when first shown") << true;
+}
+
+void TestLoginWindow::optionsTitleFollowsLanguage()
+{
+    using kx_app::models::CLinguist;
+    QFETCH(bool, freshWindow);
+    signOut();
+    std::unique_ptr<ScaledLoginDlg> fresh;
+    CLoginDlg *dlg = window();
+    if (freshWindow) {
+        fresh = std::make_unique<ScaledLoginDlg>(1.0);
+        dlg = fresh.get();
+        QCOMPARE(dlg->stackedPages()->count(), 1);
+        dlg->onLoginProgressChanged(enums::EnterpriseOptions);
+    } else {
+        model()->setLoginProgress(enums::EnterpriseOptions);
+    }
+    auto *title = dlg->optionsForm()->findChild<QLabel *>("m_pLblTitle");
+    QVERIFY(title);
+    QCOMPARE(title->text(), QString("Private Cloud User"));
+    CLinguist::getInstance()->changeLanguage(CLinguist::ZH_CN);
+    QCOMPARE(title->text(), QString::fromUtf8("私有云用户"));
+    CLinguist::getInstance()->changeLanguage(CLinguist::EN_US);
+    QCOMPARE(title->text(), QString("Private Cloud User"));
 }
 
 // The logo's name and subtitle stand one space apart on one line, the whole
