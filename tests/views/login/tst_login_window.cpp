@@ -211,6 +211,7 @@ private slots:
     void screenshots();
     void restyledOnlyForNewArea();
     void pagesBuiltAndRestyledAfterFirstPicture();
+    void pageBuiltLaterMatchesPageBuiltFirst();
 };
 
 void TestLoginWindow::initTestCase()
@@ -1031,6 +1032,60 @@ void TestLoginWindow::pagesBuiltAndRestyledAfterFirstPicture()
     QCOMPARE(stack->currentWidget(), dlg.ssoForm());
     QCOMPARE(restyled().size(), 10);
     dlg.close();
+    window()->show();
+}
+
+// A page built after the window's first show is laid out and styled as one
+// built before it, at a scale other than 1: every widget of it in the same
+// place, of the same size and limits, with the same style sheet.
+void TestLoginWindow::pageBuiltLaterMatchesPageBuiltFirst()
+{
+    signOut();
+    window()->hide();
+    ScaledLoginDlg first(1.5);
+    ScaledLoginDlg later(1.5);
+    first.typeForm();
+    first.optionsForm();
+    first.infoForm();
+    first.joinConfForm();
+    first.advancedSettingForm();
+    first.ssoForm();
+    first.wechatBindForm();
+    first.changePasswordForm();
+    first.smsForm();
+    first.graphicForm();
+    QCOMPARE(first.stackedPages()->count(), 10);
+    QCOMPARE(later.stackedPages()->count(), 1);
+    first.show();
+    later.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QVERIFY(QTest::qWaitForWindowExposed(&later));
+    const auto describe = [](QWidget *page) {
+        QStringList out;
+        QList<QWidget *> widgets{page};
+        widgets += page->findChildren<QWidget *>();
+        for (QWidget *w : widgets) {
+            const QRect r = w->geometry();
+            out << QStringLiteral("%1 %2 %3,%4 %5x%6 min %7x%8 max %9x%10 %11")
+                       .arg(w->metaObject()->className(), w->objectName())
+                       .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                       .arg(w->minimumWidth()).arg(w->minimumHeight())
+                       .arg(w->maximumWidth()).arg(w->maximumHeight())
+                       .arg(w->styleSheet());
+        }
+        return out;
+    };
+    for (int progress : {0, 1, 2, 3, 4, 9, 10, 12, 14, 16}) {
+        first.onLoginProgressChanged(enums::LoginProgress(progress));
+        later.onLoginProgressChanged(enums::LoginProgress(progress));
+        QCoreApplication::processEvents();
+        QWidget *a = first.stackedPages()->currentWidget();
+        QWidget *b = later.stackedPages()->currentWidget();
+        QCOMPARE(b->metaObject()->className(), a->metaObject()->className());
+        QCOMPARE(describe(b), describe(a));
+    }
+    first.close();
+    later.close();
     window()->show();
 }
 
