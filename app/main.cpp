@@ -16,12 +16,14 @@
 #include "helpers/userconfigutils.h"
 #include "platform/openglstart.h"
 #include "platform/sessionbus.h"
+#include "platform/startupwarmup.h"
 #include "program/programroot.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFont>
+#include <QSslSocket>
 #include <QWidget>
 
 #include <cstdio>
@@ -45,6 +47,10 @@ int main(int argc, char *argv[])
     CStartupLog::append(QStringLiteral("dir path: "));
     CStartupLog::append(workingDir);
     CStartupLog::append(QStringLiteral("\n"));
+
+    // The TLS library and the font configuration get ready on a thread of
+    // their own while the steps below run; the diagnostic lines wait for it.
+    vym::platform::StartupWarmUp warmUp(QSslSocket::sslLibraryBuildVersionNumber());
 
     // User configuration first: everything after it may read user settings.
     CUserConfigUtils::initInstance(program);
@@ -85,6 +91,7 @@ int main(int argc, char *argv[])
     // Crash dumps go straight into the user folder.
     kx_app::breadpad_wrapper::CBreakpadHandler::getInstance()->setDumpPath(CUserConfigUtils::getUserConfigPath());
 
+    warmUp.wait();
     kx_app::logDiagnostics();
 
     // Launch argument: the launch-URL parser is created here, and parses

@@ -84,7 +84,7 @@ CMainDlgManager *CProgramRoot::coordinator()
     connect(update, &views::CDownloadThread::signal_exitRequested, m_pCoordinator, &CMainDlgManager::exitApp);
     CMainDlgManager *coordinator = m_pCoordinator;
     update->setPromptParent([coordinator] { return coordinator->getActiveMainDlg(); });
-    login->infoForm()->setPromptParent([coordinator] { return coordinator->getActiveMainDlg(); });
+    login->setInfoPromptParent([coordinator] { return coordinator->getActiveMainDlg(); });
     return m_pCoordinator;
 }
 

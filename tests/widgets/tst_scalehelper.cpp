@@ -38,6 +38,8 @@ private slots:
     void buttonBoxButtonsAreScaled();
     void fixedSpacerIsScaled();
     void lateWidgetIsRecordedOnWalk();
+    void pageAddedLaterMatchesPageAtInit_data();
+    void pageAddedLaterMatchesPageAtInit();
     void destroyedWidgetDropsItsRecord();
     void destroyedLayoutDropsItsRecords();
 };
@@ -299,6 +301,57 @@ void TestScaleHelper::lateWidgetIsRecordedOnWalk()
     QCOMPARE(late->minimumSize(), QSize(40, 10));
     helper.rescale(1.5, &root);
     QCOMPARE(late->minimumSize(), QSize(60, 15));
+}
+
+// A page built after the window's first show is recorded and scaled as the
+// pages that were there at init: at once when a scale was set, else with the
+// next one.
+void TestScaleHelper::pageAddedLaterMatchesPageAtInit_data()
+{
+    QTest::addColumn<bool>("scaledBeforeAdding");
+    QTest::newRow("added before the first scale") << false;
+    QTest::newRow("added after a scale") << true;
+}
+
+void TestScaleHelper::pageAddedLaterMatchesPageAtInit()
+{
+    QFETCH(bool, scaledBeforeAdding);
+    const auto makePage = [] {
+        auto *page = new QWidget;
+        page->resize(80, 40);
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(4, 6, 4, 6);
+        pageLayout->setSpacing(3);
+        auto *b = new QPushButton(page);
+        b->setFixedSize(50, 10);
+        pageLayout->addWidget(b);
+        return page;
+    };
+    QWidget root;
+    auto *layout = new QVBoxLayout(&root);
+    auto *stack = new QStackedWidget(&root);
+    layout->addWidget(stack);
+    QWidget *early = makePage();
+    stack->addWidget(early);
+    CWidgetScaleHelper helper;
+    helper.init(100, 100, &root);
+    if (scaledBeforeAdding)
+        helper.rescale(2.0, &root);
+    QWidget *late = makePage();
+    stack->addWidget(late);
+    helper.addPage(late);
+    if (!scaledBeforeAdding)
+        helper.rescale(2.0, &root);
+    for (double scale : {2.0, 1.5}) {
+        if (scale != 2.0)
+            helper.rescale(scale, &root);
+        QCOMPARE(late->size(), early->size());
+        QCOMPARE(late->layout()->contentsMargins(), early->layout()->contentsMargins());
+        QCOMPARE(late->layout()->spacing(), early->layout()->spacing());
+        QCOMPARE(late->findChild<QPushButton *>()->minimumSize(), early->findChild<QPushButton *>()->minimumSize());
+    }
+    QCOMPARE(late->size(), QSize(120, 60));
+    QCOMPARE(late->findChild<QPushButton *>()->minimumSize(), QSize(75, 15));
 }
 
 void TestScaleHelper::destroyedWidgetDropsItsRecord()

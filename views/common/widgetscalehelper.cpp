@@ -305,6 +305,7 @@ void CWidgetScaleHelper::rescaleChildren(double newScale, QWidget *root, bool fi
     if (!root || baseWidth == 0 || baseHeight == 0)
         return;
     scale = newScale;
+    m_scaled = true;
     if (QLayout *l = root->layout()) {
         applyLayout(l, l);
         walkItems(l);
@@ -312,6 +313,18 @@ void CWidgetScaleHelper::rescaleChildren(double newScale, QWidget *root, bool fi
     }
     if (fixRoot)
         root->setFixedSize(scaled(baseWidth, scale), scaled(baseHeight, scale));
+}
+
+void CWidgetScaleHelper::addPage(QWidget *page)
+{
+    if (!m_initialised || !page || entries.contains(page))
+        return;
+    recordWidget(page, page);
+    recordLayoutTree(page->layout());
+    if (!m_scaled || baseWidth == 0 || baseHeight == 0)
+        return;
+    applyWidget(page, page);
+    applyWidgetTree(page);
 }
 
 void CWidgetScaleHelper::rescale(double newScale, QWidget *root)

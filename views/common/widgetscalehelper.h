@@ -49,6 +49,11 @@ public:
     void init(int baseWidth, int baseHeight, QWidget *root);
     void rescale(double scale, QWidget *root);
     void rescaleChildren(double scale, QWidget *root, bool fixRoot);
+    // A page put into a stacked widget below the root after init: recorded as
+    // init records the pages there, and, once a scale has been set, set to it
+    // as rescale sets those pages.
+    void addPage(QWidget *page);
+    bool isInitialised() const { return m_initialised; }
 
     // For diagnostics and tests.
     bool hasRecord(const void *key) const { return entries.contains(key); }
@@ -78,6 +83,7 @@ private:
     QMap<const void *, ScaleRecord> entries;
     double scale = 1.0;
     bool m_initialised = false;
+    bool m_scaled = false;
 
     // Keys are plain pointers; a destroyed widget or layout must not leave a record
     // that a new object at the same address would inherit.

@@ -89,36 +89,12 @@ CLoginDlg::CLoginDlg(QWidget *parent, CLoginManager *login, models::CCallControl
                      const models::CKXSdkManagerRef &engine)
     : CBaseScaleDlg(parent), m_pLogin(login), m_pCall(call), m_engine(engine)
 {
-    // Its pass restyles ten pages; the first show's pass is the only one needed
+    // Its pass restyles the pages; the first show's pass is the only one needed
     // until the window lands on a screen of another size.
     m_bRescaleOnNewAreaOnly = true;
-    m_pLoginTypeForm = new CLoginTypeForm(m_pLogin);
-    m_pLoginOptionsForm = new CLoginOptionsForm(m_pLogin);
-    m_pLoginInfoForm = new CLoginInfoForm(m_pLogin, m_engine);
-    m_pLoginJoinConfForm = new CLoginJoinConfForm(m_pLogin, m_pCall);
-    m_pLoginAdvancedSettingForm = new CLoginAdvancedSettingForm(m_pLogin);
-    m_pLoginSSOForm = new CLoginSSOForm(m_pLogin);
-    m_pLoginWechatBindForm = new CLoginWechatBindForm(m_pLogin);
-    m_pLoginChangePassWordForm = new CLoginChangePassWordForm(m_pLogin, m_engine);
-    m_pLoginTwoFactorAuthenticationForm = new CLoginTwoFactorAuthenticationForm(m_engine);
-    m_pLoginTwoFactorGraphicAuthenticationForm = new CLoginTwoFactorGraphicAuthenticationForm(m_engine);
     setupUi();
     initWidgets();
     initConnections();
-    m_pageScalers = {
-        {m_pLoginTypeForm, [this](double scale) { m_pLoginTypeForm->updateScale(scale); }},
-        {m_pLoginOptionsForm, [this](double scale) { m_pLoginOptionsForm->updateScale(scale); }},
-        {m_pLoginInfoForm, [this](double scale) { m_pLoginInfoForm->updateScale(scale); }},
-        {m_pLoginJoinConfForm, [this](double scale) { m_pLoginJoinConfForm->updateScale(scale); }},
-        {m_pLoginAdvancedSettingForm, [this](double scale) { m_pLoginAdvancedSettingForm->setScale(scale); }},
-        {m_pLoginSSOForm, [this](double scale) { m_pLoginSSOForm->updateScale(scale); }},
-        {m_pLoginWechatBindForm, [this](double scale) { m_pLoginWechatBindForm->updateScale(scale); }},
-        {m_pLoginChangePassWordForm, [this](double scale) { m_pLoginChangePassWordForm->setScale(scale); }},
-        {m_pLoginTwoFactorAuthenticationForm,
-         [this](double scale) { m_pLoginTwoFactorAuthenticationForm->updateScale(scale); }},
-        {m_pLoginTwoFactorGraphicAuthenticationForm,
-         [this](double scale) { m_pLoginTwoFactorGraphicAuthenticationForm->updateScale(scale); }},
-    };
 
     const loginflow::Deployment d = deployment();
     const int first = loginflow::firstProgress(d);
@@ -134,6 +110,9 @@ CLoginDlg::CLoginDlg(QWidget *parent, CLoginManager *login, models::CCallControl
         qInfo() << "set shown page to m_pLoginInfoForm";
         onLoginProgressChanged(enums::CloudLogin);
     }
+    // Otherwise the type page comes first.
+    if (m_pStackedWgtContent->count() == 0)
+        buildPage(TypePage);
 }
 
 CLoginDlg::~CLoginDlg() = default;
@@ -270,12 +249,6 @@ void CLoginDlg::initWidgets()
     widget_hLayout_oTitle->hide();
     m_pBtnBack->hide();
     m_pBtnSetting->show();
-    for (QWidget *page : std::initializer_list<QWidget *>{
-             m_pLoginTypeForm, m_pLoginOptionsForm, m_pLoginInfoForm, m_pLoginJoinConfForm,
-             m_pLoginAdvancedSettingForm, m_pLoginSSOForm, m_pLoginWechatBindForm,
-             m_pLoginChangePassWordForm, m_pLoginTwoFactorAuthenticationForm,
-             m_pLoginTwoFactorGraphicAuthenticationForm})
-        m_pStackedWgtContent->addWidget(page);
     label_Titlebutton->setTitleType(0);
     label_TitleTips->setText(tr("Please set valid server settings"));
 }
@@ -285,11 +258,8 @@ void CLoginDlg::initConnections()
     CLoginManager *login = m_pLogin;
     connect(m_pBtnBack, &QPushButton::clicked, this, &CLoginDlg::slotOnBtnBackClicked);
     connect(label_Titlebutton, &CClickedTitlebuttonLabel::signal_clicked, this, &CLoginDlg::slotOnBtnTitleClicked);
-    connect(m_pLoginSSOForm, &CLoginSSOForm::signalOnBtnBackClicked, this, &CLoginDlg::slotOnBtnBackClicked);
     connect(login, &CLoginManager::loginProgressChanged, this, &CLoginDlg::onLoginProgressChanged);
     connect(login, &CLoginManager::loginStatusChanged, this, &CLoginDlg::slotOnLoginStatusChanged);
-    connect(m_pLoginChangePassWordForm, &CLoginChangePassWordForm::sigPasswordChanged, this,
-            &CLoginDlg::slotOnExpiredPasswordChanged);
     connect(m_pBtnSetting, &QPushButton::clicked, this, &CLoginDlg::openSettings);
     connect(m_pBtnMin, &QPushButton::clicked, this, [this] {
         qInfo() << "minimize";
@@ -299,22 +269,178 @@ void CLoginDlg::initConnections()
         qInfo() << "close dialog";
         close();
     });
-    connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
-            &CLoginDlg::slotOnLanguageChanged);
-    connect(m_pLoginTwoFactorAuthenticationForm, &CLoginTwoFactorAuthenticationForm::sigBeginLoginWithTwoFactorAuthCode,
-            this, &CLoginDlg::slotshowWaitingDlg);
-    connect(m_pLoginTwoFactorGraphicAuthenticationForm,
-            &CLoginTwoFactorGraphicAuthenticationForm::sigBeginLoginWithTwoFactorAuthCode, this,
-            &CLoginDlg::slotshowWaitingDlg);
-    connect(m_pLoginTwoFactorGraphicAuthenticationForm, &CLoginTwoFactorGraphicAuthenticationForm::sigBeginGetGraphicCode,
-            this, &CLoginDlg::slotshowWaitingDlg);
-    connect(m_pLoginTwoFactorGraphicAuthenticationForm, &CLoginTwoFactorGraphicAuthenticationForm::sigEndGetGraphicCode,
-            this, &CLoginDlg::slothideWaitingDlg);
-    connect(m_pLoginInfoForm, &CLoginInfoForm::signalShowWaitingDlg, this, &CLoginDlg::slotshowWaitingDlg);
-    connect(m_pLoginInfoForm, &CLoginInfoForm::signalHideWaitingDlg, this, &CLoginDlg::slothideWaitingDlg);
+    followLanguage();
     // Ctrl+Q closes like the close button, which ends the program.
     connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
             &CLoginDlg::close);
+}
+
+QWidget *CLoginDlg::buildPage(PageSlot slot)
+{
+    if (m_pages[slot])
+        return m_pages[slot];
+    QWidget *page = nullptr;
+    std::function<void(double)> scaler;
+    switch (slot) {
+    case TypePage:
+        page = m_pLoginTypeForm = new CLoginTypeForm(m_pLogin);
+        scaler = [this](double scale) { m_pLoginTypeForm->updateScale(scale); };
+        break;
+    case OptionsPage:
+        page = m_pLoginOptionsForm = new CLoginOptionsForm(m_pLogin);
+        scaler = [this](double scale) { m_pLoginOptionsForm->updateScale(scale); };
+        break;
+    case InfoPage:
+        page = m_pLoginInfoForm = new CLoginInfoForm(m_pLogin, m_engine);
+        scaler = [this](double scale) { m_pLoginInfoForm->updateScale(scale); };
+        if (m_infoPromptParent)
+            m_pLoginInfoForm->setPromptParent(m_infoPromptParent);
+        connect(m_pLoginInfoForm, &CLoginInfoForm::signalShowWaitingDlg, this, &CLoginDlg::slotshowWaitingDlg);
+        connect(m_pLoginInfoForm, &CLoginInfoForm::signalHideWaitingDlg, this, &CLoginDlg::slothideWaitingDlg);
+        break;
+    case JoinConfPage:
+        page = m_pLoginJoinConfForm = new CLoginJoinConfForm(m_pLogin, m_pCall);
+        scaler = [this](double scale) { m_pLoginJoinConfForm->updateScale(scale); };
+        break;
+    case AdvancedSettingPage:
+        page = m_pLoginAdvancedSettingForm = new CLoginAdvancedSettingForm(m_pLogin);
+        scaler = [this](double scale) { m_pLoginAdvancedSettingForm->setScale(scale); };
+        break;
+    case SsoPage:
+        page = m_pLoginSSOForm = new CLoginSSOForm(m_pLogin);
+        scaler = [this](double scale) { m_pLoginSSOForm->updateScale(scale); };
+        connect(m_pLoginSSOForm, &CLoginSSOForm::signalOnBtnBackClicked, this, &CLoginDlg::slotOnBtnBackClicked);
+        break;
+    case WechatBindPage:
+        page = m_pLoginWechatBindForm = new CLoginWechatBindForm(m_pLogin);
+        scaler = [this](double scale) { m_pLoginWechatBindForm->updateScale(scale); };
+        break;
+    case ChangePasswordPage:
+        page = m_pLoginChangePassWordForm = new CLoginChangePassWordForm(m_pLogin, m_engine);
+        scaler = [this](double scale) { m_pLoginChangePassWordForm->setScale(scale); };
+        connect(m_pLoginChangePassWordForm, &CLoginChangePassWordForm::sigPasswordChanged, this,
+                &CLoginDlg::slotOnExpiredPasswordChanged);
+        break;
+    case SmsPage:
+        page = m_pLoginTwoFactorAuthenticationForm = new CLoginTwoFactorAuthenticationForm(m_engine);
+        scaler = [this](double scale) { m_pLoginTwoFactorAuthenticationForm->updateScale(scale); };
+        connect(m_pLoginTwoFactorAuthenticationForm,
+                &CLoginTwoFactorAuthenticationForm::sigBeginLoginWithTwoFactorAuthCode, this,
+                &CLoginDlg::slotshowWaitingDlg);
+        break;
+    case GraphicPage:
+        page = m_pLoginTwoFactorGraphicAuthenticationForm = new CLoginTwoFactorGraphicAuthenticationForm(m_engine);
+        scaler = [this](double scale) { m_pLoginTwoFactorGraphicAuthenticationForm->updateScale(scale); };
+        connect(m_pLoginTwoFactorGraphicAuthenticationForm,
+                &CLoginTwoFactorGraphicAuthenticationForm::sigBeginLoginWithTwoFactorAuthCode, this,
+                &CLoginDlg::slotshowWaitingDlg);
+        connect(m_pLoginTwoFactorGraphicAuthenticationForm,
+                &CLoginTwoFactorGraphicAuthenticationForm::sigBeginGetGraphicCode, this,
+                &CLoginDlg::slotshowWaitingDlg);
+        connect(m_pLoginTwoFactorGraphicAuthenticationForm,
+                &CLoginTwoFactorGraphicAuthenticationForm::sigEndGetGraphicCode, this,
+                &CLoginDlg::slothideWaitingDlg);
+        break;
+    case PageCount:
+        return nullptr;
+    }
+    m_pages[slot] = page;
+    followLanguage();
+    m_pageScalers.insert(page, scaler);
+    int index = 0;
+    for (int i = 0; i < slot; ++i)
+        index += m_pages[i] ? 1 : 0;
+    m_pStackedWgtContent->insertWidget(index, page);
+    if (m_scaleHelper.isInitialised()) {
+        // The first show polished every page and recorded its design geometry
+        // before setting the window's scale: the same for a page built later.
+        page->ensurePolished();
+        m_scaleHelper.addPage(page);
+    }
+    return page;
+}
+
+void CLoginDlg::followLanguage()
+{
+    // The window re-sets its header after the pages have re-translated their
+    // own texts (the options page clears the title the window gives it): its
+    // connection comes after those of the pages built so far.
+    disconnect(m_languageConnection);
+    m_languageConnection = connect(models::CLinguist::getInstance(), &models::CLinguist::sigLanguageChanged, this,
+                                   &CLoginDlg::slotOnLanguageChanged);
+}
+
+void CLoginDlg::buildAllPages()
+{
+    for (int slot = 0; slot < PageCount; ++slot)
+        buildPage(PageSlot(slot));
+}
+
+CLoginTypeForm *CLoginDlg::typeForm()
+{
+    buildPage(TypePage);
+    return m_pLoginTypeForm;
+}
+
+CLoginOptionsForm *CLoginDlg::optionsForm()
+{
+    buildPage(OptionsPage);
+    return m_pLoginOptionsForm;
+}
+
+CLoginInfoForm *CLoginDlg::infoForm()
+{
+    buildPage(InfoPage);
+    return m_pLoginInfoForm;
+}
+
+CLoginJoinConfForm *CLoginDlg::joinConfForm()
+{
+    buildPage(JoinConfPage);
+    return m_pLoginJoinConfForm;
+}
+
+CLoginAdvancedSettingForm *CLoginDlg::advancedSettingForm()
+{
+    buildPage(AdvancedSettingPage);
+    return m_pLoginAdvancedSettingForm;
+}
+
+CLoginSSOForm *CLoginDlg::ssoForm()
+{
+    buildPage(SsoPage);
+    return m_pLoginSSOForm;
+}
+
+CLoginWechatBindForm *CLoginDlg::wechatBindForm()
+{
+    buildPage(WechatBindPage);
+    return m_pLoginWechatBindForm;
+}
+
+CLoginChangePassWordForm *CLoginDlg::changePasswordForm()
+{
+    buildPage(ChangePasswordPage);
+    return m_pLoginChangePassWordForm;
+}
+
+CLoginTwoFactorAuthenticationForm *CLoginDlg::smsForm()
+{
+    buildPage(SmsPage);
+    return m_pLoginTwoFactorAuthenticationForm;
+}
+
+CLoginTwoFactorGraphicAuthenticationForm *CLoginDlg::graphicForm()
+{
+    buildPage(GraphicPage);
+    return m_pLoginTwoFactorGraphicAuthenticationForm;
+}
+
+void CLoginDlg::setInfoPromptParent(std::function<QWidget *()> promptParent)
+{
+    m_infoPromptParent = std::move(promptParent);
+    if (m_pLoginInfoForm)
+        m_pLoginInfoForm->setPromptParent(m_infoPromptParent);
 }
 
 void CLoginDlg::setLogoIcon()
@@ -374,12 +500,12 @@ void CLoginDlg::applyTitles(enums::LoginProgress progress)
     case enums::CloudOptions:
         m_pWgtTitle->hide();
         widget_hLayout_oTitle->hide();
-        m_pLoginOptionsForm->setTitle(progress == enums::EnterpriseOptions ? tr("Private Cloud User")
+        optionsForm()->setTitle(progress == enums::EnterpriseOptions ? tr("Private Cloud User")
                                                                           : tr("Cloud User"));
         break;
     case enums::EnterpriseLogin:
     case enums::CloudLogin:
-        showTextHeader(m_pLoginInfoForm->getCurrentPageIndex() == 0 ? tr("Password Login")
+        showTextHeader(infoForm()->getCurrentPageIndex() == 0 ? tr("Password Login")
                                                                     : tr("Verification Login"));
         label_Titlebutton->setVisible(CAppConfigUtils::getInstance()->getEnableMessage4Login());
         widget_TitleTips->hide();
@@ -445,61 +571,61 @@ void CLoginDlg::onLoginProgressChanged(models::enums::LoginProgress loginProgres
     QWidget *page = nullptr;
     switch (loginProgress) {
     case enums::SelectServiceType:
-        page = m_pLoginTypeForm;
+        page = typeForm();
         break;
     case enums::EnterpriseOptions:
     case enums::CloudOptions:
-        page = m_pLoginOptionsForm;
+        page = optionsForm();
         break;
     case enums::EnterpriseLogin:
     case enums::CloudLogin:
         qInfo() << "previous login progress:" << previous;
-        m_pLoginInfoForm->setServerSettingVisible(loginProgress == enums::EnterpriseLogin);
+        infoForm()->setServerSettingVisible(loginProgress == enums::EnterpriseLogin);
         if (previous == enums::EnterpriseSsoLogin || previous == enums::CloudSsoLogin
             || previous == enums::EnterpriseChangePassword || previous == enums::CloudChangePassword) {
             // the typed values stay: an account whose password expired was never
             // stored, so the stored values would empty its name
         } else if (previous == enums::AdvancedSettings) {
-            m_pLoginInfoForm->refreshServerAddress();
+            infoForm()->refreshServerAddress();
         } else {
-            m_pLoginInfoForm->refreshData();
+            infoForm()->refreshData();
         }
-        showPage(m_pLoginInfoForm);
-        m_pLoginInfoForm->updateLoginButtonState();
-        focusFirstInput(m_pLoginInfoForm);
+        showPage(infoForm());
+        infoForm()->updateLoginButtonState();
+        focusFirstInput(infoForm());
         return;
     case enums::EnterpriseJoinConf:
     case enums::CloudJoinConf:
-        m_pLoginJoinConfForm->setServerSettingVisible(loginProgress == enums::EnterpriseJoinConf);
+        joinConfForm()->setServerSettingVisible(loginProgress == enums::EnterpriseJoinConf);
         if (previous == enums::AdvancedSettings)
-            m_pLoginJoinConfForm->refreshServerAddress();
-        page = m_pLoginJoinConfForm;
+            joinConfForm()->refreshServerAddress();
+        page = joinConfForm();
         break;
     case enums::EnterpriseSsoLogin:
     case enums::CloudSsoLogin:
-        m_pLoginSSOForm->refreshDomain();
-        page = m_pLoginSSOForm;
+        ssoForm()->refreshDomain();
+        page = ssoForm();
         break;
     case enums::AdvancedSettings:
-        page = m_pLoginAdvancedSettingForm;
+        page = advancedSettingForm();
         break;
     case enums::WechatBind:
-        page = m_pLoginWechatBindForm;
+        page = wechatBindForm();
         break;
     case enums::EnterpriseTwoFactorAuth:
     case enums::CloudTwoFactorAuth:
-        page = m_pLoginTwoFactorAuthenticationForm;
+        page = smsForm();
         break;
     case enums::EnterpriseChangePassword:
     case enums::CloudChangePassword:
-        showPage(m_pLoginChangePassWordForm);
-        m_pLoginChangePassWordForm->updatePasswordTips();
-        m_pLoginChangePassWordForm->resetInput(m_pLoginInfoForm->getPassword());
-        focusFirstInput(m_pLoginChangePassWordForm);
+        showPage(changePasswordForm());
+        changePasswordForm()->updatePasswordTips();
+        changePasswordForm()->resetInput(infoForm()->getPassword());
+        focusFirstInput(changePasswordForm());
         return;
     case enums::EnterpriseGraphicAuth:
     case enums::CloudGraphicAuth:
-        page = m_pLoginTwoFactorGraphicAuthenticationForm;
+        page = graphicForm();
         break;
     default:
         return;
@@ -571,16 +697,16 @@ void CLoginDlg::slotOnExpiredPasswordChanged()
     if (!login->getPasswd(serviceType).isEmpty())
         login->setPasswd(serviceType, password);
     login->setLoginProgress(serviceType == enums::Enterprise ? enums::EnterpriseLogin : enums::CloudLogin);
-    m_pLoginInfoForm->setPassword(password);
-    m_pLoginInfoForm->updateLoginButtonState();
+    infoForm()->setPassword(password);
+    infoForm()->updateLoginButtonState();
     AlertDlg::showAlert(this, tr("Prompt"),
                         tr("Password changed successfully. Log in with the new password."));
 }
 
 void CLoginDlg::slotOnBtnTitleClicked()
 {
-    m_pLoginInfoForm->switchLoginMode();
-    const int index = m_pLoginInfoForm->getCurrentPageIndex();
+    infoForm()->switchLoginMode();
+    const int index = infoForm()->getCurrentPageIndex();
     label_Titlebutton->setTitleType(index);
     if (m_shownProgress == enums::EnterpriseLogin || m_shownProgress == enums::CloudLogin)
         label_TitleOther->setText(index == 0 ? tr("Password Login") : tr("Verification Login"));
@@ -606,7 +732,7 @@ void CLoginDlg::slotOnLoginStatusChanged(models::enums::LoginStatus loginStatus)
                 }
             }
         } else if (login->m_previousLoginStatus == enums::LoggedIn) {
-            m_pLoginInfoForm->refreshPassword();
+            infoForm()->refreshPassword();
         }
         break;
     case enums::LoggedIn:
@@ -629,7 +755,7 @@ void CLoginDlg::slotOnTwoFactorAuthentication(QString qstrMobileNumbers)
         login->setLoginProgress(enums::EnterpriseTwoFactorAuth);
     else if (login->getLoginProgress() == enums::CloudLogin)
         login->setLoginProgress(enums::CloudTwoFactorAuth);
-    m_pLoginTwoFactorAuthenticationForm->setMobileNumbers(qstrMobileNumbers);
+    smsForm()->setMobileNumbers(qstrMobileNumbers);
     hideWaitingDlg();
 }
 
@@ -642,7 +768,7 @@ void CLoginDlg::slotOnTwoFactorGraphicAuthentication()
     else if (login->getLoginProgress() == enums::CloudLogin)
         login->setLoginProgress(enums::CloudGraphicAuth);
     hideWaitingDlg();
-    m_pLoginTwoFactorGraphicAuthenticationForm->refreshVerifyCode();
+    graphicForm()->refreshVerifyCode();
 }
 
 void CLoginDlg::slotOnLanguageChanged()
@@ -684,7 +810,9 @@ void CLoginDlg::hideEvent(QHideEvent *event)
 void CLoginDlg::moveEvent(QMoveEvent *event)
 {
     qInfo() << "CLoginDlg::moveEvent";
-    m_pLoginChangePassWordForm->updatePromptPosition();
+    // A page not built yet shows no prompt bubble.
+    if (m_pLoginChangePassWordForm)
+        m_pLoginChangePassWordForm->updatePromptPosition();
     CBaseScaleDlg::moveEvent(event);
 }
 
@@ -761,6 +889,7 @@ void CLoginDlg::slotOnTimerDelayHandle4WinShow()
         emit sigShownAgain();
     } else {
         m_bLoaded = true;
+        buildAllPages();
         scaleWaitingPages();
         emit sigDeferredStartup();
     }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <functional>
 
 #include "models/modeltypes.h"
@@ -66,21 +67,25 @@ public:
     void showCurrentProgress();
     void runStartupNotice();
 
-    // The pages and header parts, for the window's tests.
+    // The pages. Each is built when first needed: the one on show with the
+    // window, the others after the window's first picture (in the deferred
+    // start-up) or when something asks for them, whichever comes first.
+    CLoginTypeForm *typeForm();
+    CLoginOptionsForm *optionsForm();
+    CLoginInfoForm *infoForm();
+    CLoginJoinConfForm *joinConfForm();
+    CLoginAdvancedSettingForm *advancedSettingForm();
+    CLoginSSOForm *ssoForm();
+    CLoginWechatBindForm *wechatBindForm();
+    CLoginChangePassWordForm *changePasswordForm();
+    CLoginTwoFactorAuthenticationForm *smsForm();
+    CLoginTwoFactorGraphicAuthenticationForm *graphicForm();
+    // The window the account page's prompts are shown over, handed to the page
+    // now or when it is built (see CLoginInfoForm::setPromptParent).
+    void setInfoPromptParent(std::function<QWidget *()> promptParent);
+
+    // The header parts, for the window's tests.
     QStackedWidget *stackedPages() const { return m_pStackedWgtContent; }
-    CLoginTypeForm *typeForm() const { return m_pLoginTypeForm; }
-    CLoginOptionsForm *optionsForm() const { return m_pLoginOptionsForm; }
-    CLoginInfoForm *infoForm() const { return m_pLoginInfoForm; }
-    CLoginJoinConfForm *joinConfForm() const { return m_pLoginJoinConfForm; }
-    CLoginAdvancedSettingForm *advancedSettingForm() const { return m_pLoginAdvancedSettingForm; }
-    CLoginSSOForm *ssoForm() const { return m_pLoginSSOForm; }
-    CLoginWechatBindForm *wechatBindForm() const { return m_pLoginWechatBindForm; }
-    CLoginChangePassWordForm *changePasswordForm() const { return m_pLoginChangePassWordForm; }
-    CLoginTwoFactorAuthenticationForm *smsForm() const { return m_pLoginTwoFactorAuthenticationForm; }
-    CLoginTwoFactorGraphicAuthenticationForm *graphicForm() const
-    {
-        return m_pLoginTwoFactorGraphicAuthenticationForm;
-    }
     QPushButton *backButton() const { return m_pBtnBack; }
     QLabel *titleLabel() const { return label_TitleOther; }
     QLabel *titleTipsLabel() const { return label_TitleTips; }
@@ -134,6 +139,27 @@ private:
     void scalePage(QWidget *page);
     void scaleWaitingPages();
 
+    // The pages in the order of the stacked widget.
+    enum PageSlot {
+        TypePage,
+        OptionsPage,
+        InfoPage,
+        JoinConfPage,
+        AdvancedSettingPage,
+        SsoPage,
+        WechatBindPage,
+        ChangePasswordPage,
+        SmsPage,
+        GraphicPage,
+        PageCount
+    };
+    // Builds the page of a slot if it does not exist yet: connected, put into
+    // the stacked widget at its place and, after the window's first show, set
+    // to the window's scale as the first show sets every page there.
+    QWidget *buildPage(PageSlot slot);
+    void buildAllPages();
+    void followLanguage();
+
     models::CLoginManager *m_pLogin = nullptr;
     models::CCallController *m_pCall = nullptr;
     const models::CKXSdkManagerRef &m_engine;
@@ -168,6 +194,9 @@ private:
     CLoginTwoFactorAuthenticationForm *m_pLoginTwoFactorAuthenticationForm = nullptr;
     CLoginTwoFactorGraphicAuthenticationForm *m_pLoginTwoFactorGraphicAuthenticationForm = nullptr;
     int m_startupDelayMs = 300;
+    std::array<QWidget *, PageCount> m_pages{};
+    std::function<QWidget *()> m_infoPromptParent;
+    QMetaObject::Connection m_languageConnection;
     QHash<QWidget *, std::function<void(double)>> m_pageScalers;
     // The scale each page was last restyled for (none: not since the window's
     // last pass).

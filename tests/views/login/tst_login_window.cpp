@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <memory>
+
 #include "../../engine/enginefixture.h"
 #include "app/linguist.h"
 #include "custom_controls/clearline.h"
@@ -200,13 +202,16 @@ private slots:
     void audioJoinThenVideoJoin();
     void wechatBinding();
     void languageSwitch();
+    void optionsTitleFollowsLanguage_data();
+    void optionsTitleFollowsLanguage();
     void logoSpacedAndCentred_data();
     void logoSpacedAndCentred();
     void linkdoodFailurePrompt();
     void screenshots_data();
     void screenshots();
     void restyledOnlyForNewArea();
-    void pagesRestyledAfterFirstPicture();
+    void pagesBuiltAndRestyledAfterFirstPicture();
+    void pageBuiltLaterMatchesPageBuiltFirst();
 };
 
 void TestLoginWindow::initTestCase()
@@ -726,38 +731,55 @@ void TestLoginWindow::wechatBinding()
     signOut();
 }
 
+// Runs trigger and answers the message box it opens; returns the window the box
+// was shown over and, in text, its message.
+QWidget *answeredAlertParent(const std::function<void()> &trigger, QString *text)
+{
+    QWidget *shownOver = nullptr;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *alert = qobject_cast<AlertDlg *>(QApplication::activeModalWidget());
+        if (!alert)
+            return;
+        poll.stop();
+        shownOver = alert->parentWidget();
+        *text = alert->form()->m_alertContent->text();
+        for (QPushButton *b : alert->findChildren<QPushButton *>())
+            if (b->isVisible() && b->text() == QLatin1String("OK"))
+                b->click();
+    });
+    poll.start();
+    trigger();
+    return shownOver;
+}
+
 // A failed Linkdood token is told over the window the program hands in as
-// the one in front, and over the form's own window without one.
+// the one in front, and over the form's own window without one; a window
+// handed in before the account page is built reaches the page.
 void TestLoginWindow::linkdoodFailurePrompt()
 {
-    CLoginInfoForm *form = window()->infoForm();
     QWidget front;
     front.resize(300, 200);
     front.show();
-    for (QWidget *handed : {static_cast<QWidget *>(&front), static_cast<QWidget *>(nullptr)}) {
-        if (handed)
-            form->setPromptParent([handed] { return handed; });
-        else
-            form->setPromptParent(nullptr);
-        QWidget *shownOver = nullptr;
+    ScaledLoginDlg later(1.0);
+    later.setInfoPromptParent([&front] { return &front; });
+    QCOMPARE(later.stackedPages()->count(), 1);
+    const struct
+    {
+        CLoginDlg *window;
+        QWidget *handed;
+    } cases[] = {{window(), &front}, {window(), nullptr}, {&later, &front}};
+    for (const auto &c : cases) {
+        if (c.window == window())
+            c.window->setInfoPromptParent(c.handed ? std::function<QWidget *()>([&c] { return c.handed; })
+                                                   : std::function<QWidget *()>());
+        CLoginInfoForm *form = c.window->infoForm();
         QString text;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *alert = qobject_cast<AlertDlg *>(QApplication::activeModalWidget());
-            if (!alert)
-                return;
-            poll.stop();
-            shownOver = alert->parentWidget();
-            text = alert->form()->m_alertContent->text();
-            for (QPushButton *b : alert->findChildren<QPushButton *>())
-                if (b->isVisible() && b->text() == QLatin1String("OK"))
-                    b->click();
-        });
-        poll.start();
-        form->slotReceiveLinkdoodTokenSuccess(1, QString(), QString());
+        QWidget *shownOver =
+            answeredAlertParent([form] { form->slotReceiveLinkdoodTokenSuccess(1, QString(), QString()); }, &text);
         QCOMPARE(text, QStringLiteral("Failed to get Linkdood token."));
-        QCOMPARE(shownOver, handed ? handed : form->window());
+        QCOMPARE(shownOver, c.handed ? c.handed : form->window());
     }
 }
 
@@ -788,6 +810,39 @@ void TestLoginWindow::languageSwitch()
     model()->setLoginProgress(enums::EnterpriseLogin);
     window()->slotOnBtnTitleClicked();
     QCOMPARE(window()->titleLabel()->text(), QString("Password Login"));
+}
+
+// The options page clears its title on a language change and the window gives
+// it the title again, also when the page was built after the window.
+void TestLoginWindow::optionsTitleFollowsLanguage_data()
+{
+    QTest::addColumn<bool>("freshWindow");
+    QTest::newRow("pages built by the deferred start-up") << false;
+    QTest::newRow("page built when first shown") << true;
+}
+
+void TestLoginWindow::optionsTitleFollowsLanguage()
+{
+    using kx_app::models::CLinguist;
+    QFETCH(bool, freshWindow);
+    signOut();
+    std::unique_ptr<ScaledLoginDlg> fresh;
+    CLoginDlg *dlg = window();
+    if (freshWindow) {
+        fresh = std::make_unique<ScaledLoginDlg>(1.0);
+        dlg = fresh.get();
+        QCOMPARE(dlg->stackedPages()->count(), 1);
+        dlg->onLoginProgressChanged(enums::EnterpriseOptions);
+    } else {
+        model()->setLoginProgress(enums::EnterpriseOptions);
+    }
+    auto *title = dlg->optionsForm()->findChild<QLabel *>("m_pLblTitle");
+    QVERIFY(title);
+    QCOMPARE(title->text(), QString("Private Cloud User"));
+    CLinguist::getInstance()->changeLanguage(CLinguist::ZH_CN);
+    QCOMPARE(title->text(), QString::fromUtf8("私有云用户"));
+    CLinguist::getInstance()->changeLanguage(CLinguist::EN_US);
+    QCOMPARE(title->text(), QString("Private Cloud User"));
 }
 
 // The logo's name and subtitle stand one space apart on one line, the whole
@@ -933,9 +988,10 @@ void TestLoginWindow::restyledOnlyForNewArea()
     QVERIFY(dlg.size() != firstSize);
 }
 
-// The first picture waits only for the page on show; the others are restyled
-// in the deferred start-up or when they are shown, whichever comes first.
-void TestLoginWindow::pagesRestyledAfterFirstPicture()
+// The first picture waits only for the page on show: the other pages are built
+// and restyled in the deferred start-up, or when they are shown, whichever comes
+// first.
+void TestLoginWindow::pagesBuiltAndRestyledAfterFirstPicture()
 {
     signOut();
     window()->hide();
@@ -943,26 +999,93 @@ void TestLoginWindow::pagesRestyledAfterFirstPicture()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.scale(), 1.5);
-    auto *stack = qobject_cast<QStackedWidget *>(dlg.infoForm()->parentWidget());
-    QVERIFY(stack);
-    const QList<CBaseScaleWgt *> pages = stack->findChildren<CBaseScaleWgt *>(QString(), Qt::FindDirectChildrenOnly);
-    QCOMPARE(pages.size(), 10);
-    auto restyled = [&pages] {
+    QStackedWidget *stack = dlg.stackedPages();
+    auto pages = [stack] {
         QStringList out;
-        for (CBaseScaleWgt *page : pages)
+        for (int i = 0; i < stack->count(); ++i)
+            out << stack->widget(i)->metaObject()->className();
+        return out;
+    };
+    auto restyled = [stack] {
+        QStringList out;
+        for (CBaseScaleWgt *page : stack->findChildren<CBaseScaleWgt *>(QString(), Qt::FindDirectChildrenOnly))
             if (page->scale() != 1.0) // a page also follows its own screen once shown
                 out << page->metaObject()->className();
         return out;
     };
-    QCOMPARE(restyled(), QStringList{stack->currentWidget()->metaObject()->className()});
-    // Shown before the deferred start-up: restyled as it comes on show.
-    QVERIFY(!restyled().contains("kx_app::views::CLoginSSOForm"));
+    QCOMPARE(pages(), QStringList{"kx_app::views::CLoginTypeForm"});
+    QCOMPARE(restyled(), pages());
+    // Shown before the deferred start-up: built and restyled as it comes on
+    // show, at its place among the pages.
     dlg.onLoginProgressChanged(enums::EnterpriseSsoLogin);
-    QVERIFY(restyled().contains("kx_app::views::CLoginSSOForm"));
+    QCOMPARE(pages(), (QStringList{"kx_app::views::CLoginTypeForm", "kx_app::views::CLoginSSOForm"}));
+    QCOMPARE(stack->currentWidget(), dlg.ssoForm());
     QCOMPARE(restyled().size(), 2);
     dlg.slotOnTimerDelayHandle4WinShow();
+    QCOMPARE(pages(), (QStringList{
+                          "kx_app::views::CLoginTypeForm", "kx_app::views::CLoginOptionsForm",
+                          "kx_app::views::CLoginInfoForm", "kx_app::views::CLoginJoinConfForm",
+                          "kx_app::views::CLoginAdvancedSettingForm", "kx_app::views::CLoginSSOForm",
+                          "kx_app::views::CLoginWechatBindForm", "kx_app::views::CLoginChangePassWordForm",
+                          "kx_app::views::CLoginTwoFactorAuthenticationForm",
+                          "kx_app::views::CLoginTwoFactorGraphicAuthenticationForm"}));
+    QCOMPARE(stack->currentWidget(), dlg.ssoForm());
     QCOMPARE(restyled().size(), 10);
     dlg.close();
+    window()->show();
+}
+
+// A page built after the window's first show is laid out and styled as one
+// built before it, at a scale other than 1: every widget of it in the same
+// place, of the same size and limits, with the same style sheet.
+void TestLoginWindow::pageBuiltLaterMatchesPageBuiltFirst()
+{
+    signOut();
+    window()->hide();
+    ScaledLoginDlg first(1.5);
+    ScaledLoginDlg later(1.5);
+    first.typeForm();
+    first.optionsForm();
+    first.infoForm();
+    first.joinConfForm();
+    first.advancedSettingForm();
+    first.ssoForm();
+    first.wechatBindForm();
+    first.changePasswordForm();
+    first.smsForm();
+    first.graphicForm();
+    QCOMPARE(first.stackedPages()->count(), 10);
+    QCOMPARE(later.stackedPages()->count(), 1);
+    first.show();
+    later.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QVERIFY(QTest::qWaitForWindowExposed(&later));
+    const auto describe = [](QWidget *page) {
+        QStringList out;
+        QList<QWidget *> widgets{page};
+        widgets += page->findChildren<QWidget *>();
+        for (QWidget *w : widgets) {
+            const QRect r = w->geometry();
+            out << QStringLiteral("%1 %2 %3,%4 %5x%6 min %7x%8 max %9x%10 %11")
+                       .arg(w->metaObject()->className(), w->objectName())
+                       .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                       .arg(w->minimumWidth()).arg(w->minimumHeight())
+                       .arg(w->maximumWidth()).arg(w->maximumHeight())
+                       .arg(w->styleSheet());
+        }
+        return out;
+    };
+    for (int progress : {0, 1, 2, 3, 4, 9, 10, 12, 14, 16}) {
+        first.onLoginProgressChanged(enums::LoginProgress(progress));
+        later.onLoginProgressChanged(enums::LoginProgress(progress));
+        QCoreApplication::processEvents();
+        QWidget *a = first.stackedPages()->currentWidget();
+        QWidget *b = later.stackedPages()->currentWidget();
+        QCOMPARE(b->metaObject()->className(), a->metaObject()->className());
+        QCOMPARE(describe(b), describe(a));
+    }
+    first.close();
+    later.close();
     window()->show();
 }
 
