@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -76,18 +77,40 @@ struct Segment
     }
 };
 
-QList<Segment> segmentsCreatedBy(qint64 pid)
+// Every segment in the kernel, by id (key shmid perms size cpid lpid nattch ...).
+QList<QStringList> segmentRows()
 {
     QFile f(QStringLiteral("/proc/sysvipc/shm"));
-    QList<Segment> out;
+    QList<QStringList> out;
     if (!f.open(QIODevice::ReadOnly))
         return out;
     // Read whole: the file reports no size, so reading up to "the end" by size stops at once.
     const QList<QByteArray> rows = f.readAll().split('\n');
     for (int i = 1; i < rows.size(); ++i) { // the first row names the columns
-        // key shmid perms size cpid lpid nattch ...
         const QStringList c = QString::fromUtf8(rows.at(i)).simplified().split(' ');
-        if (c.size() < 7 || c.at(4) != QString::number(pid))
+        if (c.size() >= 7)
+            out.append(c);
+    }
+    return out;
+}
+
+QSet<QString> segmentIds()
+{
+    QSet<QString> ids;
+    for (const QStringList &c : segmentRows())
+        ids.insert(c.at(1));
+    return ids;
+}
+
+// The segments a process created, but for those that were there before it
+// started: a segment left by an ended process (a test that killed its
+// program) names that process as creator, and its process id can have come
+// round again to the program under test.
+QList<Segment> segmentsCreatedBy(qint64 pid, const QSet<QString> &before)
+{
+    QList<Segment> out;
+    for (const QStringList &c : segmentRows()) {
+        if (c.at(4) != QString::number(pid) || before.contains(c.at(1)))
             continue;
         Segment seg;
         seg.key = c.at(0);
@@ -225,6 +248,7 @@ void TestSignalExit::signalDuringCallWithForwarder()
     QFETCH(QString, name);
     Program run("signal_" + name);
     run.writeProxySettings();
+    const QSet<QString> before = segmentIds();
     QVERIFY(run.start());
     const qint64 pid = run.process().processId();
     QVERIFY2(run.signInAndJoin(), qPrintable(run.output().right(3000)));
@@ -237,7 +261,7 @@ void TestSignalExit::signalDuringCallWithForwarder()
         if (commandOf(child).startsWith("privoxy"))
             forwarder = child;
     QVERIFY2(forwarder > 0, "the forwarder runs");
-    QVERIFY(!segmentsCreatedBy(pid).isEmpty());
+    QVERIFY(!segmentsCreatedBy(pid, before).isEmpty());
 
     QCOMPARE(::kill(pid_t(pid), signalNumber), 0);
     QVERIFY2(run.process().waitForFinished(15000), "the program did not end");
@@ -262,7 +286,7 @@ void TestSignalExit::signalDuringCallWithForwarder()
     // shared with the X server stay until the server has handled the program's
     // end, which on a busy machine comes a moment later.
     QList<Segment> left;
-    QVERIFY2(QTest::qWaitFor([&] { return (left = segmentsCreatedBy(pid)).isEmpty(); }, 15000),
+    QVERIFY2(QTest::qWaitFor([&] { return (left = segmentsCreatedBy(pid, before)).isEmpty(); }, 15000),
              qPrintable(describe(left)));
     // No secret in the log.
     QVERIFY(!log.contains(kProxyPassword));
