@@ -40,10 +40,7 @@ set(_layer_names platform foundation engine models views program)
 # (0 platform .. 5 program), "kxsdk", "mirel", "devserver" or "" (none).
 function(layer_of path out)
   set(r "")
-  # The program's entry point sits on top, with the composition root it calls.
-  if(path STREQUAL "app/main.cpp")
-    set(r 5)
-  elseif(path MATCHES "^platform/kxsdk/")
+  if(path MATCHES "^platform/kxsdk/")
     set(r kxsdk)
   elseif(path MATCHES "^platform/")
     set(r 0)
