@@ -7,6 +7,8 @@ build=${VYM_BUILD_DIR:-$root/build}
 bash "$root/scripts/build.sh"
 cd "$build"
 rm -rf testdata screenshots
+# What programs ended by force in earlier runs left in the kernel and /tmp.
+bash "$root/scripts/clean-ipc.sh" || true
 jobs=$(nproc)
 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
   ctest --output-on-failure --no-tests=error -j "$jobs" "$@"
