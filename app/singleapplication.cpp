@@ -205,11 +205,21 @@ bool CSingleApplication::becomeFirstInstance()
         startServer(true);
         return true;
     }
-    // Another process created the segment after our check: it is the first one.
+    // Either another instance created the segment after our first look, or
+    // the key file made just now took an inode whose key (ftok keeps its low
+    // 16 bits) already names another process's segment, or one an ended run
+    // left. Only an answer on our channel, whose name is ours alone, tells
+    // our instance.
     if (m_sharedMemory.error() == QSharedMemory::AlreadyExists
         && m_sharedMemory.attach(QSharedMemory::ReadWrite)) {
-        enterConflict();
-        return true;
+        if (runningInstanceAnswers()) {
+            enterConflict();
+            return true;
+        }
+        m_sharedMemory.detach();
+        qWarning() << "The single-instance segment at this key belongs to another process;"
+                      " the local server alone guards this instance";
+        return becomeFirstByServerOnly();
     }
     // Nothing more is set up: the process runs on as a first instance that no
     // later one can reach.

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSet>
+#include <QVector>
 #include <QtTest>
 
 #include <memory>
@@ -11,6 +13,9 @@
 #include <QSharedMemory>
 
 #include <csignal>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "app/singleapplication.h"
@@ -60,19 +65,30 @@ public:
     // Waits until a line starting with prefix arrives and returns it without the prefix.
     bool waitFor(const QString &prefix, QString *rest = nullptr)
     {
+        QString line;
+        if (!waitForAny({prefix}, &line))
+            return false;
+        if (rest)
+            *rest = line.mid(prefix.size());
+        return true;
+    }
+
+    // Waits until a line starting with any of the prefixes arrives and returns it whole.
+    bool waitForAny(const QStringList &prefixes, QString *line)
+    {
         QElapsedTimer timer;
         timer.start();
         for (;;) {
             while (process.canReadLine()) {
-                const QString line = QString::fromUtf8(process.readLine()).trimmed();
-                lines << line;
+                const QString read = QString::fromUtf8(process.readLine()).trimmed();
+                lines << read;
             }
             for (int i = 0; i < lines.size(); ++i) {
-                if (lines.at(i).startsWith(prefix)) {
-                    if (rest)
-                        *rest = lines.at(i).mid(prefix.size());
-                    lines.removeAt(i);
-                    return true;
+                for (const QString &prefix : prefixes) {
+                    if (lines.at(i).startsWith(prefix)) {
+                        *line = lines.takeAt(i);
+                        return true;
+                    }
                 }
             }
             if (timer.elapsed() > kTimeoutMs)
@@ -103,6 +119,35 @@ QString readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// Segments of "another program": made at given keys and kept attached, as a
+// live program keeps its own; removed when the test ends.
+struct ForeignSegments
+{
+    ~ForeignSegments()
+    {
+        for (const auto &s : segments) {
+            ::shmdt(s.second);
+            ::shmctl(s.first, IPC_RMID, nullptr);
+        }
+    }
+    bool add(key_t key)
+    {
+        const int id = ::shmget(key, 1, IPC_CREAT | IPC_EXCL | 0600);
+        if (id == -1)
+            return false;
+        void *at = ::shmat(id, nullptr, 0);
+        if (at == reinterpret_cast<void *>(-1)) {
+            ::shmctl(id, IPC_RMID, nullptr);
+            return false;
+        }
+        segments.append({id, at});
+        keys.insert(key);
+        return true;
+    }
+    QVector<QPair<int, void *>> segments;
+    QSet<key_t> keys;
+};
+
 } // namespace
 
 class SingleAppTest : public QObject
@@ -123,6 +168,7 @@ private slots:
     void connectionWithoutWholeMessageEmitsNothing();
     void channelIsScopedToUserFolder();
     void foreignSegmentAtOurKeyIsNotOurInstance();
+    void foreignSegmentMetByANewKeyFileIsNotOurInstance();
     void segmentThatCannotBeCreatedLeavesFirstInstances();
     void unsetStateFolderFallsBackToUserFolder();
 
@@ -422,6 +468,101 @@ void SingleAppTest::foreignSegmentAtOurKeyIsNotOurInstance()
     QVERIFY(first.waitFor("MESSAGE:", &message));
     QCOMPARE(message, QString("Activate"));
     QVERIFY(first.finish());
+    const QString appLog = readAll(logFolder() + "/app.log");
+    QVERIFY2(appLog.contains("belongs to another process"), qPrintable(appLog));
+}
+
+// The first start's key file is new, and the inode it gets decides its key:
+// that key can already name another program's segment. Creating the segment
+// then fails with "already exists", which is not our instance either. Here
+// the private temporary folder's most recently freed inodes carry foreign
+// segments, so the key file is likely to take one of them; the test knows
+// from the key file's key whether it did.
+void SingleAppTest::foreignSegmentMetByANewKeyFileIsNotOurInstance()
+{
+    QString channel;
+    {
+        Host probe(key(), m_home, {});
+        QVERIFY(probe.waitFor("FIRST:", &channel));
+    }
+    const QString tmp = m_home + "/tmp";
+    QVERIFY(QDir().mkpath(tmp));
+    const QMap<QString, QString> privateTmp{{"TMPDIR", tmp}};
+    QString keyFile;
+    {
+        const QByteArray saved = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        QSharedMemory named;
+        named.setKey(channel);
+        keyFile = named.nativeKey();
+        if (saved.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved);
+    }
+    QVERIFY2(keyFile.startsWith(tmp + "/"), qPrintable(keyFile));
+
+    // A round: files made first fill the holes a fresh allocation would take
+    // before the inodes freed next (once inodes come one after another, none
+    // is left); then foreign segments stand at the freed inodes' keys and the
+    // first start makes its key file. Other processes of the machine can take
+    // the freed inodes first: then its start was an ordinary one, ends, and
+    // the next round tries again.
+    std::unique_ptr<ForeignSegments> foreign;
+    std::unique_ptr<Host> first;
+    QString firstLine;
+    bool met = false;
+    for (int round = 0; round < 6 && !met; ++round) {
+        first.reset();
+        foreign = std::make_unique<ForeignSegments>();
+        ino_t previous = 0;
+        int inRow = 0;
+        for (int i = 0; i < 20000 && inRow < 16; ++i) {
+            const QString path = QString("%1/fill-%2-%3").arg(tmp).arg(round).arg(i);
+            QFile fill(path);
+            QVERIFY(fill.open(QIODevice::WriteOnly));
+            struct stat st = {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            inRow = st.st_ino == previous + 1 ? inRow + 1 : 0;
+            previous = st.st_ino;
+        }
+        QStringList freed;
+        QVector<key_t> freedKeys;
+        for (int i = 0; i < 256; ++i) {
+            const QString path = QString("%1/freed-%2").arg(tmp).arg(i);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            const key_t k = ::ftok(QFile::encodeName(path).constData(), 'Q');
+            QVERIFY(k != -1);
+            freed << path;
+            freedKeys << k;
+        }
+        for (const QString &path : freed)
+            QVERIFY(QFile::remove(path));
+        for (key_t k : freedKeys)
+            foreign->add(k);
+        QVERIFY2(!foreign->keys.isEmpty(), "no foreign segment could be made");
+
+        first = std::make_unique<Host>(key(), m_home, QStringList(), 1, true, QString(), privateTmp);
+        // A start that takes itself for a later one prompts or hands over and ends.
+        QVERIFY2(first->waitForAny({"FIRST:", "SENT:", "PROMPT:"}, &firstLine), "the first start said nothing");
+        const key_t taken = ::ftok(QFile::encodeName(keyFile).constData(), 'Q');
+        met = taken != -1 && foreign->keys.contains(taken);
+    }
+    if (!met)
+        QSKIP("the key file took no freed inode in any round, so no foreign segment stood at its key");
+
+    QVERIFY2(firstLine.startsWith("FIRST:"), qPrintable(firstLine + '\n' + first->lines.join('\n')));
+    {
+        Host second(key(), m_home, {}, 0, true, QString(), privateTmp);
+        QVERIFY(second.waitFor("SENT:1"));
+        QVERIFY(second.finish());
+    }
+    QString message;
+    QVERIFY(first->waitFor("MESSAGE:", &message));
+    QCOMPARE(message, QString("Activate"));
+    QVERIFY(first->finish());
     const QString appLog = readAll(logFolder() + "/app.log");
     QVERIFY2(appLog.contains("belongs to another process"), qPrintable(appLog));
 }
