@@ -31,7 +31,8 @@ class CClientLayoutServices
 public:
     virtual ~CClientLayoutServices() = default;
 
-    // Signal sources connected by the manager (may be null).
+    // Signal sources connected by the manager (may be null). The meeting also
+    // takes the attendance check-ins the user confirms in the manager's notices.
     virtual models::CMeetingModel *meeting() { return nullptr; }
     virtual QObject *callController() { return nullptr; }
     // The call model the point-to-point ringing screen shows and the sign-in
@@ -63,7 +64,6 @@ public:
     virtual int videoActive() const { return 1; }
     virtual void setAudioModeFlag(bool audioMode) {}
     virtual void leaveConf() {}
-    virtual void attendanceCheckIn(const std::string &id) {}
     // The peer an outgoing point-to-point call rings.
     virtual QString p2pPeerName() const { return QString(); }
     // The chat window whose bar floats over the video (may be null).

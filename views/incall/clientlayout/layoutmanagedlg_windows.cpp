@@ -61,7 +61,6 @@ void CLayoutManageDlg::initSideWindows()
 
     CInCallNotices::Hooks hooks;
     hooks.prompt = [this](const QString &text, int msec) { return createPromptWidget(text, msec); };
-    hooks.callStatus = [this] { return m_pServices->callStatus(); };
     hooks.micButtonChecked = [this] { return m_pCompanions && m_pCompanions->micButtonChecked(); };
     hooks.muteFromFront = [this] {
         // While sharing, only the sharing window in front may mute; without it
@@ -85,8 +84,7 @@ void CLayoutManageDlg::initSideWindows()
         QWidget *front = getScreenDrawingWidget();
         return front ? front : floatingOwner();
     };
-    hooks.attendanceCheckIn = [this](const std::string &id) { m_pServices->attendanceCheckIn(id); };
-    m_pNotices = new CInCallNotices(std::move(hooks), this);
+    m_pNotices = new CInCallNotices(std::move(hooks), m_pServices->callModel(), this);
 
     m_pSideWindows->follow(m_pServices->meeting());
     m_pNotices->follow(m_pServices->meeting());
