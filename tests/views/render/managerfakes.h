@@ -44,8 +44,6 @@ struct FakeServices : CClientLayoutServices
     int active = 1;
     QList<int> videoActiveRequests;
     QList<bool> audioModeFlags;
-    int leaveCount = 0;
-    QString peer = "Bo Kallio";
     // The meeting the manager, its notices and side windows hear (none unless a test hands one in).
     kx_app::models::CMeetingModel *meetingModel = nullptr;
 
@@ -60,8 +58,6 @@ struct FakeServices : CClientLayoutServices
     }
     int videoActive() const override { return active; }
     void setAudioModeFlag(bool on) override { audioModeFlags << on; }
-    void leaveConf() override { ++leaveCount; }
-    QString p2pPeerName() const override { return peer; }
 
     kx_app::models::enums::CallStatus callStatus() const override { return status; }
     int callType() const override { return type; }

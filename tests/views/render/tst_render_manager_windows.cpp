@@ -84,12 +84,18 @@ QMutex AdapterRequests::s_mutex;
 QList<QPair<QString, QString>> AdapterRequests::s_requests;
 QtMessageHandler AdapterRequests::s_previous = nullptr;
 
-// The call status, alike in the call model (read by the notices) and in the
-// services (read by the manager).
+// The call status and type, alike in the call model (read by the notices and
+// the side windows) and in the services (read by the manager).
 void setCallStatus(FakeServices *services, kx_app::models::enums::CallStatus status)
 {
     services->status = status;
     cc()->m_callStatus = status;
+}
+
+void setCallType(FakeServices *services, int callType)
+{
+    services->type = callType;
+    cc()->m_callType = callType;
 }
 
 QString promptText(CLayoutManageDlg *dlg)
@@ -112,7 +118,7 @@ public:
     void chatBarVisible(bool visible) override { m_dlg->sideWindows()->setChatBarVisible(visible); }
     void callStatus(kx_app::models::enums::CallStatus status, int callType) override
     {
-        m_services->type = callType;
+        setCallType(m_services, callType);
         setCallStatus(m_services, status);
         m_dlg->slotOnCallStatusChanged(status);
     }
@@ -126,8 +132,8 @@ public:
     QWidget *toolbar() override { return &m_companions->bar; }
     QWidget *bannerHome() override { return m_dlg; }
     QRect ringingRect() override { return QRect(QPoint(m_x, m_y + 40), m_dlg->size()); }
-    QString peerName() override { return QStringLiteral("Bo Kallio"); }
-    int leaveRequests() override { return m_services->leaveCount; }
+    QString peerName() override { return cc()->m_qstrP2pName; }
+    int leaveRequests() override { return AdapterRequests::of("leaveConference").size(); }
 
 private:
     CLayoutManageDlg *m_dlg;
@@ -195,6 +201,8 @@ void TestRenderManagerWindows::init()
     m_services = new FakeServices;
     m_services->meetingModel = vymtest::meetingModel();
     setCallStatus(m_services, kx_app::models::enums::Connected);
+    setCallType(m_services, 0);
+    cc()->m_qstrP2pName = QStringLiteral("Bo Kallio");
     m_companions = new FakeCompanions;
     m_dlg = new CLayoutManageDlg(nullptr, m_services);
     m_dlg->setCompanions(m_companions);
@@ -348,7 +356,7 @@ void TestRenderManagerWindows::sideWindows()
 void TestRenderManagerWindows::p2pScreen()
 {
     m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);
-    m_services->type = 1;
+    setCallType(m_services, 1);
     QSignalSpy fullScreen(m_dlg, &CLayoutManageDlg::signalFullScreenButtonVisible);
     m_companions->title.hide();
     m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Joining);
@@ -694,7 +702,7 @@ void TestRenderManagerWindows::screenshots()
         QVERIFY(m_dlg->audioModeWidget()->grab().save(vymtest::screenshotDir() + "/" + name));
 
         m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);
-        m_services->type = 1;
+        setCallType(m_services, 1);
         m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Joining);
         m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Calling);
         m_dlg->p2pWidget()->updateQss(scale);
@@ -705,7 +713,7 @@ void TestRenderManagerWindows::screenshots()
         shot.fill(QColor(0x2a, 0x2a, 0x2a));
         m_dlg->p2pWidget()->render(&shot);
         QVERIFY(shot.save(vymtest::screenshotDir() + "/" + p2p));
-        m_services->type = 0;
+        setCallType(m_services, 0);
         m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Connected);
         m_dlg->slotOnLayoutIndication(indication(3, 0, 0));
     }

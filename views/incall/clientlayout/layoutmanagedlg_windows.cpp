@@ -54,9 +54,6 @@ void CLayoutManageDlg::initSideWindows()
     side.overlayRect = [this] { return overlayRect(); };
     side.scale = [this] { return m_scale; };
     side.eventFilter = [this] { return m_pEventFilter.data(); };
-    side.peerName = [this] { return m_pServices->p2pPeerName(); };
-    side.callType = [this] { return m_pServices->callType(); };
-    side.leaveConf = [this] { m_pServices->leaveConf(); };
     m_pSideWindows = new CInCallSideWindows(std::move(side), m_pServices->callModel(), m_pServices->chatSource(), this, this);
 
     CInCallNotices::Hooks hooks;

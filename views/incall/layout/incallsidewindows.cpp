@@ -29,7 +29,7 @@ void raiseIfVisible(QWidget *w)
 
 CInCallSideWindows::CInCallSideWindows(Hooks hooks, models::CCallController *call, QObject *chatSource,
                                        QWidget *ringingHome, QObject *parent)
-    : QObject(parent), m_hooks(std::move(hooks)), m_pChatSource(chatSource)
+    : QObject(parent), m_hooks(std::move(hooks)), m_pCall(call), m_pChatSource(chatSource)
 {
     m_pRinging = new CallP2pWidget(call, nullptr);
     // It lives as long as the manager: closing it only hides it.
@@ -181,7 +181,7 @@ void CInCallSideWindows::onCallStatus(CallStatus status, CallStatus previous)
         showRingingScreen();
     if (status == Connected || status == WaitingForPeer) {
         // A point-to-point call keeps ringing until the peer answers.
-        const bool ringing = status == WaitingForPeer && m_hooks.callType() == kP2pCallType;
+        const bool ringing = status == WaitingForPeer && m_pCall->getCallType() == kP2pCallType;
         if (!ringing)
             m_pRinging->hide();
     }
@@ -195,7 +195,7 @@ void CInCallSideWindows::onCallStatus(CallStatus status, CallStatus previous)
 
 void CInCallSideWindows::showRingingScreen()
 {
-    m_pRinging->setPeerName(m_hooks.peerName());
+    m_pRinging->setPeerName(m_pCall->m_qstrP2pName);
     QWidget *owner = m_hooks.toolbar();
     if (owner && m_pRinging->parentWidget() != owner)
         m_pRinging->setParent(owner, kOwnedFrameless);
@@ -209,7 +209,7 @@ void CInCallSideWindows::showRingingScreen()
 void CInCallSideWindows::hangUp()
 {
     qInfo() << "hang up the point-to-point call";
-    m_hooks.leaveConf();
+    m_pCall->leaveConf();
 }
 
 void CInCallSideWindows::placeRinging()

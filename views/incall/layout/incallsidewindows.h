@@ -24,7 +24,8 @@ class CMessageOverlayWidget;
 
 // The windows both layout managers lay over their video besides prompts: the
 // host's scrolling banner, the floating chat bar and the point-to-point ringing
-// screen with its hang-up button. The manager says through its hooks which
+// screen with its hang-up button. The ringing screen shows the call model's
+// peer and hangs up through it. The manager says through its hooks which
 // window owns each of them and where they go; the steps are the same for both.
 class CInCallSideWindows : public QObject
 {
@@ -48,11 +49,9 @@ public:
         std::function<QRect()> overlayRect;
         std::function<double()> scale;
         std::function<QObject *()> eventFilter;
-        std::function<QString()> peerName;
-        std::function<int()> callType;
-        std::function<void()> leaveConf;
     };
 
+    // call: the call model whose call type and peer the ringing screen follows.
     // chatSource: the chat window whose signals feed the chat bar (may be null).
     // ringingHome: the window that holds the ringing screen until it first rings.
     CInCallSideWindows(Hooks hooks, models::CCallController *call, QObject *chatSource, QWidget *ringingHome,
@@ -96,6 +95,7 @@ private:
     void placeRinging();
 
     Hooks m_hooks;
+    QPointer<models::CCallController> m_pCall;
     QPointer<QObject> m_pChatSource;
     QPointer<CMessageOverlayWidget> m_pBanner;
     QPointer<CChatHotGroup> m_pChatBar;

@@ -49,9 +49,6 @@ void CLayoutPeopleSettingDlg::initSideWindows()
     hooks.overlayRect = [this] { return QRect(QPoint(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight + 2), size()); };
     hooks.scale = [this] { return m_scale; };
     hooks.eventFilter = [this] { return m_pEventFilter; };
-    hooks.peerName = [this] { return m_pCall->m_qstrP2pName; };
-    hooks.callType = [this] { return callType(); };
-    hooks.leaveConf = [this] { m_pCall->leaveConf(); };
     auto *chat = qobject_cast<CChatDlg *>(CChatPageBridge::chatWindow());
     m_pSideWindows = new CInCallSideWindows(std::move(hooks), m_pCall, chat, m_pToolbarDlg, this);
     m_pSideWindows->follow(m_pMeeting);
