@@ -48,13 +48,12 @@ void CLayoutManageDlg::initSideWindows()
     };
     side.bannerArea = [this] { return static_cast<QWidget *>(this); };
     side.bannerMayShow = [this] { return isVisible(); };
-    side.toolbar = [this] { return m_pCompanions ? m_pCompanions->toolbar() : nullptr; };
     side.showToolbar = [this] { showToolbar(); };
-    side.videoArea = [this] { return static_cast<QWidget *>(this); };
     side.overlayRect = [this] { return overlayRect(); };
-    side.scale = [this] { return m_scale; };
-    side.eventFilter = [this] { return m_pEventFilter.data(); };
-    m_pSideWindows = new CInCallSideWindows(std::move(side), m_pServices->callModel(), m_pServices->chatSource(), this, this);
+    // The toolbar comes with the companions (setCompanions), the filter with
+    // installEventFilter4Windows.
+    m_pSideWindows = new CInCallSideWindows(std::move(side), m_pServices->callModel(), this,
+                                            m_pServices->chatSource(), this, this);
 
     CInCallNotices::Hooks hooks;
     hooks.prompt = [this](const QString &text, int msec) { return createPromptWidget(text, msec); };
