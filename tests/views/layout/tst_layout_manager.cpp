@@ -333,6 +333,17 @@ void TstLayoutManager::warningsAndCheckIn()
     emit vymtest::meetingModel()->sigAttendanceCheckIn("c-2");
     QVERIFY(m->checkInDialog() != first);
     QVERIFY(!first || !first->isVisible());
+    // The user's OK checks in the meeting with the id of the dialog answered.
+    auto checkIns = [] {
+        QStringList out;
+        for (const QString &e : journal())
+            if (e.startsWith("attendanceCheckIn("))
+                out << e;
+        return out;
+    };
+    const QStringList before = checkIns();
+    emit m->checkInDialog()->sigClickOk();
+    QCOMPARE(checkIns().mid(before.size()), QStringList{"attendanceCheckIn(attendanceId=c-2)"});
     m->checkInDialog()->close();
 
     kx::engine::KXDevice d;

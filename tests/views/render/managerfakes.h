@@ -11,6 +11,7 @@
 #include "engine/kxsdkmanager.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
+#include "models/meetingmodel.h"
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/incall/clientlayout/layoutmanagedlg.h"
 
@@ -43,9 +44,10 @@ struct FakeServices : CClientLayoutServices
     int active = 1;
     QList<int> videoActiveRequests;
     QList<bool> audioModeFlags;
-    int leaveCount = 0;
-    QList<std::string> checkIns;
-    QString peer = "Bo Kallio";
+    // The meeting the manager, its notices and side windows hear (none unless a test hands one in).
+    kx_app::models::CMeetingModel *meetingModel = nullptr;
+
+    kx_app::models::CMeetingModel *meeting() override { return meetingModel; }
 
     bool setVideoActive(int a) override
     {
@@ -56,9 +58,6 @@ struct FakeServices : CClientLayoutServices
     }
     int videoActive() const override { return active; }
     void setAudioModeFlag(bool on) override { audioModeFlags << on; }
-    void leaveConf() override { ++leaveCount; }
-    void attendanceCheckIn(const std::string &id) override { checkIns << id; }
-    QString p2pPeerName() const override { return peer; }
 
     kx_app::models::enums::CallStatus callStatus() const override { return status; }
     int callType() const override { return type; }

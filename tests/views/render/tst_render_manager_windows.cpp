@@ -1,7 +1,9 @@
 // The client-drawn layout manager's windows over and beside the video, against
-// recorded services and bars: the audio-only panel, the point-to-point screen,
-// the host's banner, prompts, warnings and dialogs, the chat bar and the
-// statistics request, each for the events that open, move and close them.
+// recorded services and bars and the process's call and meeting models (with
+// the engine-less adapter, whose requests are read from its log lines): the
+// audio-only panel, the point-to-point screen, the host's banner, prompts,
+// warnings and dialogs, the chat bar and the statistics request, each for the
+// events that open, move and close them.
 #include <QtTest>
 
 #include "engine/kxsdkmanager.h"
@@ -25,6 +27,7 @@
 #include "views/settings/containersettingsformwidget.h"
 
 #include <QLabel>
+#include <QMutex>
 #include <QPushButton>
 
 using namespace kx_app::views;
@@ -36,6 +39,64 @@ namespace {
 constexpr int kGallery = 0;
 constexpr int kSpeaker = 1;
 constexpr int kAudioOnly = 9;
+
+kx_app::models::CCallController *cc() { return kx_app::models::CCallController::getInstance(); }
+
+// The requests that reached the engine adapter: without an engine each of
+// its operations still logs its call and arguments, under its own name, as
+// the first of its information lines.
+class AdapterRequests
+{
+public:
+    static void start()
+    {
+        s_requests.clear();
+        s_previous = qInstallMessageHandler(&AdapterRequests::handler);
+    }
+    static void stop() { qInstallMessageHandler(s_previous); }
+    // The logged calls of one operation (e.g. "leaveConference"), in order.
+    static QStringList of(const char *operation)
+    {
+        const QString tag = QStringLiteral("CKXSdkManager::%1(").arg(QLatin1String(operation));
+        QMutexLocker lock(&s_mutex);
+        QStringList out;
+        for (const QPair<QString, QString> &request : qAsConst(s_requests))
+            if (request.first.contains(tag))
+                out << request.second;
+        return out;
+    }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtInfoMsg) {
+            QMutexLocker lock(&s_mutex);
+            s_requests.append({QString::fromLatin1(context.function), message});
+        }
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static QMutex s_mutex;
+    static QList<QPair<QString, QString>> s_requests;
+    static QtMessageHandler s_previous;
+};
+QMutex AdapterRequests::s_mutex;
+QList<QPair<QString, QString>> AdapterRequests::s_requests;
+QtMessageHandler AdapterRequests::s_previous = nullptr;
+
+// The call status and type, alike in the call model (read by the notices and
+// the side windows) and in the services (read by the manager).
+void setCallStatus(FakeServices *services, kx_app::models::enums::CallStatus status)
+{
+    services->status = status;
+    cc()->m_callStatus = status;
+}
+
+void setCallType(FakeServices *services, int callType)
+{
+    services->type = callType;
+    cc()->m_callType = callType;
+}
 
 QString promptText(CLayoutManageDlg *dlg)
 {
@@ -57,8 +118,8 @@ public:
     void chatBarVisible(bool visible) override { m_dlg->sideWindows()->setChatBarVisible(visible); }
     void callStatus(kx_app::models::enums::CallStatus status, int callType) override
     {
-        m_services->type = callType;
-        m_services->status = status;
+        setCallType(m_services, callType);
+        setCallStatus(m_services, status);
         m_dlg->slotOnCallStatusChanged(status);
     }
     void moveWindow(int x, int y) override
@@ -71,8 +132,8 @@ public:
     QWidget *toolbar() override { return &m_companions->bar; }
     QWidget *bannerHome() override { return m_dlg; }
     QRect ringingRect() override { return QRect(QPoint(m_x, m_y + 40), m_dlg->size()); }
-    QString peerName() override { return QStringLiteral("Bo Kallio"); }
-    int leaveRequests() override { return m_services->leaveCount; }
+    QString peerName() override { return cc()->m_qstrP2pName; }
+    int leaveRequests() override { return AdapterRequests::of("leaveConference").size(); }
 
 private:
     CLayoutManageDlg *m_dlg;
@@ -88,6 +149,7 @@ class TestRenderManagerWindows : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -126,11 +188,21 @@ private:
     CLayoutManageDlg *m_dlg = nullptr;
 };
 
-void TestRenderManagerWindows::initTestCase() { rendertest::initUserConfig(); }
+void TestRenderManagerWindows::initTestCase()
+{
+    rendertest::initUserConfig();
+    AdapterRequests::start();
+}
+
+void TestRenderManagerWindows::cleanupTestCase() { AdapterRequests::stop(); }
 
 void TestRenderManagerWindows::init()
 {
     m_services = new FakeServices;
+    m_services->meetingModel = vymtest::meetingModel();
+    setCallStatus(m_services, kx_app::models::enums::Connected);
+    setCallType(m_services, 0);
+    cc()->m_qstrP2pName = QStringLiteral("Bo Kallio");
     m_companions = new FakeCompanions;
     m_dlg = new CLayoutManageDlg(nullptr, m_services);
     m_dlg->setCompanions(m_companions);
@@ -284,11 +356,11 @@ void TestRenderManagerWindows::sideWindows()
 void TestRenderManagerWindows::p2pScreen()
 {
     m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);
-    m_services->type = 1;
+    setCallType(m_services, 1);
     QSignalSpy fullScreen(m_dlg, &CLayoutManageDlg::signalFullScreenButtonVisible);
     m_companions->title.hide();
     m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Joining);
-    m_services->status = kx_app::models::enums::Calling;
+    setCallStatus(m_services, kx_app::models::enums::Calling);
     m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Calling);
     QVERIFY(m_dlg->p2pWidget()->isVisible());
     // This manager also brings its title bar up over the ringing screen.
@@ -422,7 +494,7 @@ void TestRenderManagerWindows::promptDropped()
         QVERIFY(!m_dlg->createPromptWidget("x", 1000));
         break;
     case 2:
-        m_services->status = kx_app::models::enums::WaitingForPeer;
+        setCallStatus(m_services, kx_app::models::enums::WaitingForPeer);
         m_dlg->notices()->onVideoMutedShow(1);
         break;
     case 3:
@@ -477,7 +549,7 @@ void TestRenderManagerWindows::noMicrophoneWarning()
     QCOMPARE(owner, &m_companions->bar);
     QVERIFY(!m_dlg->notices()->noMicAlertShowing());
     // Outside a call nothing happens.
-    m_services->status = kx_app::models::enums::Ended;
+    setCallStatus(m_services, kx_app::models::enums::Ended);
     m_dlg->notices()->onWarn(warn);
     QCOMPARE(m_companions->mutes, 1);
 }
@@ -491,8 +563,10 @@ void TestRenderManagerWindows::checkIn()
     m_dlg->notices()->onAttendenceCheckIn("chk-2");
     QPointer<AlertDlg> second = m_dlg->notices()->checkInDialog();
     QTRY_VERIFY(!first);
+    const int before = AdapterRequests::of("attendanceCheckIn").size();
     emit second->sigClickOk();
-    QCOMPARE(m_services->checkIns, QList<std::string>{"chk-2"});
+    // Only the dialog the user answered checks in, through the meeting.
+    QCOMPARE(AdapterRequests::of("attendanceCheckIn").mid(before), QStringList{"attendanceId:  chk-2"});
 }
 
 void TestRenderManagerWindows::dialogsCloseWhenCallEnds()
@@ -628,7 +702,7 @@ void TestRenderManagerWindows::screenshots()
         QVERIFY(m_dlg->audioModeWidget()->grab().save(vymtest::screenshotDir() + "/" + name));
 
         m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);
-        m_services->type = 1;
+        setCallType(m_services, 1);
         m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Joining);
         m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Calling);
         m_dlg->p2pWidget()->updateQss(scale);
@@ -639,7 +713,7 @@ void TestRenderManagerWindows::screenshots()
         shot.fill(QColor(0x2a, 0x2a, 0x2a));
         m_dlg->p2pWidget()->render(&shot);
         QVERIFY(shot.save(vymtest::screenshotDir() + "/" + p2p));
-        m_services->type = 0;
+        setCallType(m_services, 0);
         m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Connected);
         m_dlg->slotOnLayoutIndication(indication(3, 0, 0));
     }

@@ -74,9 +74,6 @@ public:
     bool setVideoActive(int active) override { return m_pMeeting->setVideoActive(active); }
     int videoActive() const override { return m_pMeeting->videoActive(); }
     void setAudioModeFlag(bool audioMode) override { m_pCall->setAudioModeFlag(audioMode); }
-    void leaveConf() override { m_pCall->leaveConf(); }
-    void attendanceCheckIn(const std::string &id) override { m_pMeeting->checkInAttendance(id); }
-    QString p2pPeerName() const override { return m_pCall->m_qstrP2pName; }
     QObject *chatSource() override { return CChatPageBridge::chatWindow(); }
 
     int renderMode() const override { return CAppConfigUtils::getInstance()->getRenderMode(); }

@@ -31,11 +31,13 @@ class CClientLayoutServices
 public:
     virtual ~CClientLayoutServices() = default;
 
-    // Signal sources connected by the manager (may be null).
+    // Signal sources connected by the manager (may be null). The meeting also
+    // takes the attendance check-ins the user confirms in the manager's notices.
     virtual models::CMeetingModel *meeting() { return nullptr; }
     virtual QObject *callController() { return nullptr; }
-    // The call model the point-to-point ringing screen shows and the sign-in
-    // model, for the settings window opened from the layout (never null).
+    // The call model the notices and the side windows over the layout follow
+    // (the ringing screen's peer and hang-up among them), and the sign-in model,
+    // for the settings window opened from the layout (never null).
     virtual models::CCallController *callModel() const = 0;
     virtual models::CLoginManager *signInModel() const = 0;
     // Where delivered frames arrive (may be null).
@@ -62,10 +64,6 @@ public:
     virtual bool setVideoActive(int active) { return true; }
     virtual int videoActive() const { return 1; }
     virtual void setAudioModeFlag(bool audioMode) {}
-    virtual void leaveConf() {}
-    virtual void attendanceCheckIn(const std::string &id) {}
-    // The peer an outgoing point-to-point call rings.
-    virtual QString p2pPeerName() const { return QString(); }
     // The chat window whose bar floats over the video (may be null).
     virtual QObject *chatSource() { return nullptr; }
 

@@ -260,6 +260,7 @@ void CLayoutManageDlg::initPageCtrls()
 void CLayoutManageDlg::setCompanions(CLayoutCompanions *companions)
 {
     m_pCompanions = companions;
+    m_pSideWindows->setToolbar(m_pCompanions ? m_pCompanions->toolbar() : nullptr);
     QWidget *owner = videoOwner();
     for (QWidget *w : {m_pWgtPreviousPage, m_pWgtNextPage})
         w->setParent(owner, Qt::SplashScreen | Qt::FramelessWindowHint);
@@ -288,6 +289,7 @@ QWidget *CLayoutManageDlg::videoOwner() const
 void CLayoutManageDlg::installEventFilter4Windows(QObject *filter)
 {
     m_pEventFilter = filter;
+    m_pSideWindows->setEventFilter(filter);
     if (!filter)
         return;
     installEventFilter(filter);

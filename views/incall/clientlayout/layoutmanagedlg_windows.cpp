@@ -48,20 +48,15 @@ void CLayoutManageDlg::initSideWindows()
     };
     side.bannerArea = [this] { return static_cast<QWidget *>(this); };
     side.bannerMayShow = [this] { return isVisible(); };
-    side.toolbar = [this] { return m_pCompanions ? m_pCompanions->toolbar() : nullptr; };
     side.showToolbar = [this] { showToolbar(); };
-    side.videoArea = [this] { return static_cast<QWidget *>(this); };
     side.overlayRect = [this] { return overlayRect(); };
-    side.scale = [this] { return m_scale; };
-    side.eventFilter = [this] { return m_pEventFilter.data(); };
-    side.peerName = [this] { return m_pServices->p2pPeerName(); };
-    side.callType = [this] { return m_pServices->callType(); };
-    side.leaveConf = [this] { m_pServices->leaveConf(); };
-    m_pSideWindows = new CInCallSideWindows(std::move(side), m_pServices->callModel(), m_pServices->chatSource(), this, this);
+    // The toolbar comes with the companions (setCompanions), the filter with
+    // installEventFilter4Windows.
+    m_pSideWindows = new CInCallSideWindows(std::move(side), m_pServices->callModel(), this,
+                                            m_pServices->chatSource(), this, this);
 
     CInCallNotices::Hooks hooks;
     hooks.prompt = [this](const QString &text, int msec) { return createPromptWidget(text, msec); };
-    hooks.callStatus = [this] { return m_pServices->callStatus(); };
     hooks.micButtonChecked = [this] { return m_pCompanions && m_pCompanions->micButtonChecked(); };
     hooks.muteFromFront = [this] {
         // While sharing, only the sharing window in front may mute; without it
@@ -85,8 +80,7 @@ void CLayoutManageDlg::initSideWindows()
         QWidget *front = getScreenDrawingWidget();
         return front ? front : floatingOwner();
     };
-    hooks.attendanceCheckIn = [this](const std::string &id) { m_pServices->attendanceCheckIn(id); };
-    m_pNotices = new CInCallNotices(std::move(hooks), this);
+    m_pNotices = new CInCallNotices(std::move(hooks), m_pServices->callModel(), this);
 
     m_pSideWindows->follow(m_pServices->meeting());
     m_pNotices->follow(m_pServices->meeting());

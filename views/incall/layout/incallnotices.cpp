@@ -7,6 +7,7 @@
 
 #include "helpers/statusenums.h"
 #include "helpers/userconfigutils.h"
+#include "models/callcontroller.h"
 #include "models/meetingmodel.h"
 #include "views/common/alertdlg.h"
 #include "views/incall/layout/layoutmodelogic.h"
@@ -24,10 +25,14 @@ QColor namedColour(const std::string &name, const QColor &fallback)
 }
 } // namespace
 
-CInCallNotices::CInCallNotices(Hooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks)) {}
+CInCallNotices::CInCallNotices(Hooks hooks, models::CCallController *call, QObject *parent)
+    : QObject(parent), m_hooks(std::move(hooks)), m_pCall(call)
+{
+}
 
 void CInCallNotices::follow(models::CMeetingModel *meeting)
 {
+    m_pMeeting = meeting;
     if (!meeting)
         return;
     using M = models::CMeetingModel;
@@ -95,7 +100,7 @@ void CInCallNotices::onMicMutedShow(bool muted)
 
 void CInCallNotices::onVideoMutedShow(int videoMuted)
 {
-    if (m_hooks.callStatus() != models::enums::Connected) {
+    if (m_pCall->getCallStatus() != models::enums::Connected) {
         qDebug() << "not connected, do not show video muted prompt";
         return;
     }
@@ -141,7 +146,7 @@ void CInCallNotices::onWarn(const kx::engine::KXWarn &warn)
     if (warn.code >= 0 && warn.code <= 3 && promptsDisabled())
         return;
     if (warn.code == 4) {
-        const models::enums::CallStatus st = m_hooks.callStatus();
+        const models::enums::CallStatus st = m_pCall->getCallStatus();
         if (st != models::enums::Connected && st != models::enums::Calling && st != models::enums::WaitingForPeer) {
             qDebug() << "Do not show no mic window for call status is not connected.";
             return;
@@ -200,7 +205,10 @@ void CInCallNotices::onAttendenceCheckIn(const std::string &id)
     m_pCheckInDlg = new AlertDlg(m_hooks.checkInOwner(), tr("Prompt"), tr("Check in by clicking OK."), true,
                                  QDialogButtonBox::Ok, QDialogButtonBox::Ok);
     m_pCheckInDlg->installEventFilter(this);
-    connect(m_pCheckInDlg, &AlertDlg::sigClickOk, this, [this, id] { m_hooks.attendanceCheckIn(id); });
+    connect(m_pCheckInDlg, &AlertDlg::sigClickOk, this, [this, id] {
+        if (m_pMeeting)
+            m_pMeeting->checkInAttendance(id);
+    });
     m_pCheckInDlg->show();
 }
 

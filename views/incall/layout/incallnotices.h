@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/kxmetatypes.h"
-#include "helpers/statusenums.h"
 
 class QWidget;
 
 namespace kx_app::models {
+class CCallController;
 class CMeetingModel;
 }
 
@@ -23,9 +23,10 @@ class CPromptWidget;
 
 // The notices both layout managers give in a call: short prompts for the
 // engine's and the toolbar's events, the warnings (no microphone, the host
-// asking to unmute), the attendance check-in and device changes. The manager
-// says through its hooks where a prompt goes and which window is in front;
-// the dialogs are kept here so a second request replaces the first.
+// asking to unmute), the attendance check-in and device changes. The call
+// status comes from the call model and a check-in goes to the meeting it came
+// from; the manager says through its hooks where a prompt goes and which window
+// is in front. The dialogs are kept here so a second request replaces the first.
 class CInCallNotices : public QObject
 {
     Q_OBJECT
@@ -33,7 +34,6 @@ public:
     struct Hooks {
         // Shows a translated prompt for msec; false when it had no owner.
         std::function<bool(const QString &, int)> prompt;
-        std::function<models::enums::CallStatus()> callStatus;
         // The toolbar shows the microphone as on.
         std::function<bool()> micButtonChecked;
         // Mute or unmute through the window in front (sharing overlay,
@@ -45,15 +45,16 @@ public:
         std::function<QWidget *()> alertOwner;
         std::function<QWidget *()> unmuteOwner;
         std::function<QWidget *()> checkInOwner;
-        std::function<void(const std::string &)> attendanceCheckIn;
     };
 
-    explicit CInCallNotices(Hooks hooks, QObject *parent = nullptr);
+    // call: the call model whose status decides which notices may show.
+    CInCallNotices(Hooks hooks, models::CCallController *call, QObject *parent = nullptr);
     ~CInCallNotices() override;
 
     // Hears the meeting's reports it gives notices for (camera, muted while
     // speaking, warnings, device changes, attendance check-in, content), so
-    // neither layout manager relays them. Null: nothing to hear.
+    // neither layout manager relays them; a check-in the user confirms goes
+    // back to this meeting. Null: nothing to hear and nowhere to check in.
     void follow(models::CMeetingModel *meeting);
 
     void onMicMutedShow(bool muted);
@@ -90,6 +91,8 @@ protected:
 
 private:
     Hooks m_hooks;
+    QPointer<models::CCallController> m_pCall;
+    QPointer<models::CMeetingModel> m_pMeeting;
     QPointer<AlertDlg> m_pCheckInDlg;
     QPointer<AlertDlg> m_pUnmuteDlg;
     bool m_bNoMicAlertShowing = false;

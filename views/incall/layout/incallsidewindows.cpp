@@ -8,6 +8,7 @@
 #include "models/modeltypes.h"
 #include "views/chat/chatdlg.h"
 #include "views/chat/hot/chathotgroup.h"
+#include "views/common/basescaledlg.h"
 #include "views/incall/layout/incallnotices.h"
 #include "views/panels/calls/callp2pwidget.h"
 #include "views/panels/overlay/messageoverlaywidget.h"
@@ -27,9 +28,9 @@ void raiseIfVisible(QWidget *w)
 }
 } // namespace
 
-CInCallSideWindows::CInCallSideWindows(Hooks hooks, models::CCallController *call, QObject *chatSource,
-                                       QWidget *ringingHome, QObject *parent)
-    : QObject(parent), m_hooks(std::move(hooks)), m_pChatSource(chatSource)
+CInCallSideWindows::CInCallSideWindows(Hooks hooks, models::CCallController *call, CBaseScaleDlg *videoArea,
+                                       QObject *chatSource, QWidget *ringingHome, QObject *parent)
+    : QObject(parent), m_hooks(std::move(hooks)), m_pCall(call), m_pVideoArea(videoArea), m_pChatSource(chatSource)
 {
     m_pRinging = new CallP2pWidget(call, nullptr);
     // It lives as long as the manager: closing it only hides it.
@@ -48,6 +49,17 @@ CInCallSideWindows::~CInCallSideWindows()
     delete m_pChatBar.data();
     delete m_pBanner.data();
     delete m_pRinging.data();
+}
+
+void CInCallSideWindows::setToolbar(QWidget *toolbar) { m_pToolbar = toolbar; }
+
+void CInCallSideWindows::setEventFilter(QObject *filter) { m_pEventFilter = filter; }
+
+double CInCallSideWindows::scale() const
+{
+    // Read when needed, not kept: the video area measures its scale again on
+    // its first show and on another screen, and no rescale follows those.
+    return m_pVideoArea->scale();
 }
 
 CMessageOverlayWidget *CInCallSideWindows::banner() const { return m_pBanner; }
@@ -77,8 +89,8 @@ void CInCallSideWindows::onMessageOverlay(const kx::engine::KXMessageOverlay &ov
         m_pBanner = new CMessageOverlayWidget(nullptr);
         m_pBanner->setParent(m_hooks.bannerOwner(), kOwnedFrameless);
         m_pBanner->setAttachedWidget(m_hooks.bannerArea());
-        if (QObject *filter = m_hooks.eventFilter())
-            m_pBanner->installEventFilter(filter);
+        if (m_pEventFilter)
+            m_pBanner->installEventFilter(m_pEventFilter);
     }
     CInCallNotices::applyMessageOverlay(m_pBanner, overlay);
     if (!m_hooks.bannerMayShow())
@@ -87,7 +99,7 @@ void CInCallSideWindows::onMessageOverlay(const kx::engine::KXMessageOverlay &ov
     m_pBanner->updatePosition();
     m_pBanner->raise();
     // The banner stays under the toolbar.
-    raiseIfVisible(m_hooks.toolbar());
+    raiseIfVisible(m_pToolbar);
     m_hooks.showToolbar();
 }
 
@@ -107,7 +119,7 @@ void CInCallSideWindows::reownBanner()
     if (m_pBanner->isVisible()) {
         m_pBanner->updatePosition();
         m_pBanner->raise();
-        raiseIfVisible(m_hooks.toolbar());
+        raiseIfVisible(m_pToolbar);
     }
 }
 
@@ -127,7 +139,7 @@ void CInCallSideWindows::showBannerIfActive()
     if (m_pBanner->isVisible()) {
         m_pBanner->updatePosition();
         m_pBanner->raise();
-        raiseIfVisible(m_hooks.toolbar());
+        raiseIfVisible(m_pToolbar);
     }
 }
 
@@ -153,7 +165,7 @@ void CInCallSideWindows::setChatBarVisible(bool visible)
         // window manager stacks the bar with its owner only while that owner
         // is mapped, and the toolbar hides whenever the pointer rests.
         auto *chat = qobject_cast<CChatDlg *>(m_pChatSource.data());
-        m_pChatBar = new CChatHotGroup(m_hooks.videoArea(), chat);
+        m_pChatBar = new CChatHotGroup(m_pVideoArea, chat);
         if (chat) {
             connect(chat, &CChatDlg::signal_ConfChatOptions, m_pChatBar, &CChatHotGroup::slot_ConfChatOptions);
             connect(chat, &CChatDlg::signal_hotMessageInfo, m_pChatBar, &CChatHotGroup::slot_hotMessageInfo);
@@ -165,8 +177,8 @@ void CInCallSideWindows::setChatBarVisible(bool visible)
         }
     }
     m_pChatBar->show();
-    m_pChatBar->updateScale(m_hooks.scale());
-    m_pChatBar->updatePosition(m_hooks.videoArea());
+    m_pChatBar->updateScale(scale());
+    m_pChatBar->updatePosition(m_pVideoArea);
 }
 
 // ---------------------------------------------------------------------------
@@ -181,7 +193,7 @@ void CInCallSideWindows::onCallStatus(CallStatus status, CallStatus previous)
         showRingingScreen();
     if (status == Connected || status == WaitingForPeer) {
         // A point-to-point call keeps ringing until the peer answers.
-        const bool ringing = status == WaitingForPeer && m_hooks.callType() == kP2pCallType;
+        const bool ringing = status == WaitingForPeer && m_pCall->getCallType() == kP2pCallType;
         if (!ringing)
             m_pRinging->hide();
     }
@@ -195,12 +207,12 @@ void CInCallSideWindows::onCallStatus(CallStatus status, CallStatus previous)
 
 void CInCallSideWindows::showRingingScreen()
 {
-    m_pRinging->setPeerName(m_hooks.peerName());
-    QWidget *owner = m_hooks.toolbar();
+    m_pRinging->setPeerName(m_pCall->m_qstrP2pName);
+    QWidget *owner = m_pToolbar;
     if (owner && m_pRinging->parentWidget() != owner)
         m_pRinging->setParent(owner, kOwnedFrameless);
-    if (QObject *filter = m_hooks.eventFilter())
-        m_pRinging->installEventFilter(filter);
+    if (m_pEventFilter)
+        m_pRinging->installEventFilter(m_pEventFilter);
     m_pRinging->show();
     placeRinging();
     m_pRinging->raise();
@@ -209,7 +221,7 @@ void CInCallSideWindows::showRingingScreen()
 void CInCallSideWindows::hangUp()
 {
     qInfo() << "hang up the point-to-point call";
-    m_hooks.leaveConf();
+    m_pCall->leaveConf();
 }
 
 void CInCallSideWindows::placeRinging()
@@ -226,7 +238,7 @@ void CInCallSideWindows::placeRinging()
 void CInCallSideWindows::relocate()
 {
     if (m_pChatBar)
-        m_pChatBar->updatePosition(m_hooks.videoArea());
+        m_pChatBar->updatePosition(m_pVideoArea);
     if (m_pBanner)
         m_pBanner->updatePosition();
     if (m_pRinging && m_pRinging->isVisible())
@@ -244,24 +256,24 @@ void CInCallSideWindows::showWithManager()
 {
     if (m_pChatBar) {
         m_pChatBar->show();
-        m_pChatBar->updateScale(m_hooks.scale());
-        m_pChatBar->updatePosition(m_hooks.videoArea());
+        m_pChatBar->updateScale(scale());
+        m_pChatBar->updatePosition(m_pVideoArea);
     }
     // Windows the manager showed again may have come up over the banner.
     if (m_pBanner && m_pBanner->isVisible()) {
         m_pBanner->raise();
-        raiseIfVisible(m_hooks.toolbar());
+        raiseIfVisible(m_pToolbar);
     }
 }
 
 void CInCallSideWindows::rescale()
 {
-    const double scale = m_hooks.scale();
+    const double s = scale();
     if (m_pRinging)
-        m_pRinging->updateQss(scale);
+        m_pRinging->updateQss(s);
     if (m_pChatBar) {
-        m_pChatBar->updateScale(scale);
-        m_pChatBar->updatePosition(m_hooks.videoArea());
+        m_pChatBar->updateScale(s);
+        m_pChatBar->updatePosition(m_pVideoArea);
     }
 }
 

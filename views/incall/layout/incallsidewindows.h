@@ -20,12 +20,16 @@ class CMeetingModel;
 namespace kx_app::views {
 
 class CallP2pWidget;
+class CBaseScaleDlg;
 class CMessageOverlayWidget;
 
 // The windows both layout managers lay over their video besides prompts: the
 // host's scrolling banner, the floating chat bar and the point-to-point ringing
-// screen with its hang-up button. The manager says through its hooks which
-// window owns each of them and where they go; the steps are the same for both.
+// screen with its hang-up button. The ringing screen shows the call model's
+// peer and hangs up through it. The windows that stay for the manager's life
+// are handed over once; the manager's hooks say what follows its state (which
+// window owns the banner, where the ringing screen goes). The steps are the
+// same for both managers.
 class CInCallSideWindows : public QObject
 {
     Q_OBJECT
@@ -37,27 +41,27 @@ public:
         std::function<QWidget *()> bannerArea;
         // The window under the banner is on screen, so the banner may show.
         std::function<bool()> bannerMayShow;
-        // The toolbar: owner of the chat bar and of the ringing screen, and the
-        // window the banner stays under (null while the manager has none: the
-        // chat bar then belongs to the video area).
-        std::function<QWidget *()> toolbar;
+        // Brings the manager's bars up over a banner that just showed.
         std::function<void()> showToolbar;
-        // The video area the chat bar lies over.
-        std::function<QWidget *()> videoArea;
         // The screen rectangle the ringing screen covers.
         std::function<QRect()> overlayRect;
-        std::function<double()> scale;
-        std::function<QObject *()> eventFilter;
-        std::function<QString()> peerName;
-        std::function<int()> callType;
-        std::function<void()> leaveConf;
     };
 
+    // call: the call model whose call type and peer the ringing screen follows.
+    // videoArea: the manager's video area (its own window in both managers),
+    // which the chat bar lies over and whose scale the windows take.
     // chatSource: the chat window whose signals feed the chat bar (may be null).
     // ringingHome: the window that holds the ringing screen until it first rings.
-    CInCallSideWindows(Hooks hooks, models::CCallController *call, QObject *chatSource, QWidget *ringingHome,
-                       QObject *parent = nullptr);
+    CInCallSideWindows(Hooks hooks, models::CCallController *call, CBaseScaleDlg *videoArea, QObject *chatSource,
+                       QWidget *ringingHome, QObject *parent = nullptr);
     ~CInCallSideWindows() override;
+
+    // The toolbar: owner of the ringing screen, and the window the banner
+    // stays under (null while the manager has none).
+    void setToolbar(QWidget *toolbar);
+    // The in-call window's filter, installed on the banner and the ringing
+    // screen as they come up (null: none).
+    void setEventFilter(QObject *filter);
 
     // The host's banner: created on demand, deleted when the host turns it off.
     void onMessageOverlay(const kx::engine::KXMessageOverlay &overlay);
@@ -86,7 +90,8 @@ public:
     CallP2pWidget *ringingScreen() const;
 
     // Following the manager: moved or resized, hidden, shown (the chat bar
-    // comes back, the banner goes on top again), rescaled.
+    // comes back, the banner goes on top again), rescaled to the video area's
+    // scale.
     void relocate();
     void hideWithManager();
     void showWithManager();
@@ -94,8 +99,13 @@ public:
 
 private:
     void placeRinging();
+    double scale() const;
 
     Hooks m_hooks;
+    QPointer<models::CCallController> m_pCall;
+    QPointer<CBaseScaleDlg> m_pVideoArea;
+    QPointer<QWidget> m_pToolbar;
+    QPointer<QObject> m_pEventFilter;
     QPointer<QObject> m_pChatSource;
     QPointer<CMessageOverlayWidget> m_pBanner;
     QPointer<CChatHotGroup> m_pChatBar;

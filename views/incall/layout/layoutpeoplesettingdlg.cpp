@@ -914,6 +914,7 @@ void CLayoutPeopleSettingDlg::updateScale(double scale)
 void CLayoutPeopleSettingDlg::installEventFilter4Windows(QObject *filter)
 {
     m_pEventFilter = filter;
+    m_pSideWindows->setEventFilter(filter);
     if (m_pContentWindows)
         m_pContentWindows->setEventFilter(filter);
     installEventFilter(filter);

@@ -702,7 +702,6 @@ void CLayoutPeopleSettingDlg::initNotices()
 {
     CInCallNotices::Hooks hooks;
     hooks.prompt = [this](const QString &text, int msec) { return createPromptWidget(text, msec); };
-    hooks.callStatus = [this] { return m_pCall->getCallStatus(); };
     hooks.micButtonChecked = [this] { return m_pToolbarDlg->isMicButtonChecked(); };
     hooks.muteFromFront = [this] {
         m_pToolbarDlg->muteAudio();
@@ -712,8 +711,7 @@ void CLayoutPeopleSettingDlg::initNotices()
     hooks.alertOwner = [this] { return static_cast<QWidget *>(m_pLayoutCoverDlg); };
     hooks.unmuteOwner = [this] { return static_cast<QWidget *>(m_pToolbarDlg); };
     hooks.checkInOwner = hooks.unmuteOwner;
-    hooks.attendanceCheckIn = [this](const std::string &id) { m_pMeeting->checkInAttendance(id); };
-    m_pNotices = new CInCallNotices(std::move(hooks), this);
+    m_pNotices = new CInCallNotices(std::move(hooks), m_pCall, this);
     m_pNotices->follow(m_pMeeting);
     connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigShowMicMutedPrompt, m_pNotices, &CInCallNotices::onMicMutedShow);
 }

@@ -42,18 +42,12 @@ void CLayoutPeopleSettingDlg::initSideWindows()
     hooks.bannerMayShow = [this] {
         return m_pLayoutCoverDlg->isVisible() || (m_layoutMode == AUDIO_ONLY_MODE && m_pAudioWidget->isVisible());
     };
-    hooks.toolbar = [this] { return static_cast<QWidget *>(m_pToolbarDlg); };
     hooks.showToolbar = [this] { showToolbar(); };
-    hooks.videoArea = [this] { return static_cast<QWidget *>(this); };
     // Over the layout where the cover lies, at the manager's size.
     hooks.overlayRect = [this] { return QRect(QPoint(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight + 2), size()); };
-    hooks.scale = [this] { return m_scale; };
-    hooks.eventFilter = [this] { return m_pEventFilter; };
-    hooks.peerName = [this] { return m_pCall->m_qstrP2pName; };
-    hooks.callType = [this] { return callType(); };
-    hooks.leaveConf = [this] { m_pCall->leaveConf(); };
     auto *chat = qobject_cast<CChatDlg *>(CChatPageBridge::chatWindow());
-    m_pSideWindows = new CInCallSideWindows(std::move(hooks), m_pCall, chat, m_pToolbarDlg, this);
+    m_pSideWindows = new CInCallSideWindows(std::move(hooks), m_pCall, this, chat, m_pToolbarDlg, this);
+    m_pSideWindows->setToolbar(m_pToolbarDlg);
     m_pSideWindows->follow(m_pMeeting);
 }
 
