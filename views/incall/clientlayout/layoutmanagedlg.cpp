@@ -357,8 +357,7 @@ void CLayoutManageDlg::setLayoutModeValue(int mode)
 
 void CLayoutManageDlg::setPresetLayoutMode(int layoutMode)
 {
-    if (layoutMode != enums::GALLERY_MODE && layoutMode != enums::TRADITIONAL_SPEAKER_MODE &&
-        layoutMode != enums::NEW_SPEAKER_MODE) {
+    if (!layoutlogic::isPresetMode(layoutMode)) {
         qInfo() << "Can not set m_presetLayoutMode for invalid layoutMode" << layoutMode;
         return;
     }
