@@ -377,6 +377,15 @@ void TestRenderManager::lockedLayoutAllowsContentOnly()
     QVERIFY(m_services->layoutRequests.isEmpty());
     m_dlg->slotChangeLayoutMode(3);
     QCOMPARE(m_dlg->layoutMode(), 3);
+    // The lock belongs to that meeting: in the next call the layout may be
+    // chosen before the engine reports a layout (a point-to-point call keeps
+    // the layouts that come while it rings undrawn).
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Ended);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Joining);
+    m_dlg->slotOnCallStatusChanged(kx_app::models::enums::Connected);
+    m_dlg->slotChangeLayoutMode(0);
+    QCOMPARE(m_services->layoutRequests.size(), 1);
+    QCOMPARE(m_services->layoutRequests[0].mode, 1);
 }
 
 void TestRenderManager::pinByDoubleClick()
@@ -424,6 +433,10 @@ void TestRenderManager::speakerAndSites()
     m_dlg->slotOnLayoutSpeakerIndication(speaker);
     QCOMPARE(m_dlg->renderWidget()->speakerIndex(), 1);
     QCOMPARE(m_companions->speakerName, QString());
+    // Nor does the next redraw of the same layout take the mark off site 1.
+    m_dlg->slotCallPeerConnected();
+    QCOMPARE(m_dlg->renderWidget()->speakerIndex(), 1);
+    QCOMPARE(m_dlg->layoutIndication().speaker_index, 1);
     speaker.speaker_index = -1;
     m_dlg->slotOnLayoutSpeakerIndication(speaker);
     QCOMPARE(m_dlg->renderWidget()->speakerIndex(), -1);

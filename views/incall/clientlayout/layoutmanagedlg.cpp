@@ -57,11 +57,6 @@ bool hasPaging(int mode)
            mode == enums::PREFERRED_CONTENT_MODE || mode == enums::PREFERRED_WHITEBOARD_MODE;
 }
 
-int sitesOf(const KXLayoutIndication &ind)
-{
-    return static_cast<int>(std::min<unsigned>(ind.sites_size, kx::engine::KX_MAX_LAYOUT_SITES));
-}
-
 class CRendererSink : public IFrameSink
 {
 public:
@@ -364,8 +359,7 @@ void CLayoutManageDlg::setLayoutModeValue(int mode)
 
 void CLayoutManageDlg::setPresetLayoutMode(int layoutMode)
 {
-    if (layoutMode != enums::GALLERY_MODE && layoutMode != enums::TRADITIONAL_SPEAKER_MODE &&
-        layoutMode != enums::NEW_SPEAKER_MODE) {
+    if (!layoutlogic::isPresetMode(layoutMode)) {
         qInfo() << "Can not set m_presetLayoutMode for invalid layoutMode" << layoutMode;
         return;
     }
@@ -422,41 +416,38 @@ void CLayoutManageDlg::updateUiLayoutMode(int kxLayoutMode, int kxLayoutSettingM
 void CLayoutManageDlg::slotOnLayoutIndication(KXLayoutIndication layoutIndication)
 {
     qInfo() << "sites_size:" << layoutIndication.sites_size;
-    const enums::CallStatus status = m_pServices->callStatus();
-    const bool hotLine = m_pServices->callType() == enums::HotLineCall && status != enums::Connected;
-    const bool p2pOutgoing = status == enums::Calling;
-    if (hotLine || p2pOutgoing) {
-        qInfo() << "do not handle layout indication, is HotLine:" << hotLine << ", is P2pOutgoing:" << p2pOutgoing;
-        m_layoutIndication = layoutIndication;
-        m_router.setLayoutIndication(m_layoutIndication);
-        qInfo() << "m_layoutIndication.sites_size:" << m_layoutIndication.sites_size;
+    const layoutlogic::LayoutAcceptance accepted =
+        m_book.accept(layoutIndication, m_pServices->callType(), m_pServices->callStatus());
+    if (!accepted.draw()) {
+        qInfo() << "do not handle layout indication, is HotLine:" << accepted.hotLine
+                << ", is P2pOutgoing:" << accepted.p2pOutgoing;
+        m_router.setLayoutIndication(m_book.indication());
+        qInfo() << "m_layoutIndication.sites_size:" << m_book.indication().sites_size;
         return;
     }
-    for (int i = 0; i < sitesOf(layoutIndication); ++i) {
+    for (int i = 0; i < layoutlogic::CLayoutIndicationBook::sitesOf(layoutIndication); ++i) {
         const KXSite &s = layoutIndication.sites[i];
         qInfo() << "site" << i << ", device_id:" << s.device_id << ", name:" << QString::fromStdString(s.name)
                 << ", mic_muted:" << s.mic_muted << ", remote_muted:" << s.remote_muted;
     }
     updateUiLayoutMode(layoutIndication.mode, layoutIndication.setting_mode);
-    m_iSpeakerIndex = layoutIndication.speaker_index;
+    m_book.setSpeakerIndex(layoutIndication.speaker_index);
     m_router.setLayoutIndication(layoutIndication);
     redrawLayout(m_layoutMode, layoutIndication);
-    if (m_bPendingPinnedVideo && m_layoutMode == enums::NEW_SPEAKER_MODE) {
-        setHasPinnedVideo(true, m_pinnedDeviceId);
-        m_bPendingPinnedVideo = false;
-    }
+    KXSite pin;
+    if (m_book.takePendingPin(m_layoutMode, pin))
+        setHasPinnedVideo(true, static_cast<qint64>(pin.device_id));
     onDisableLayoutChanged(!layoutIndication.mode_settable);
     onSpeakerChanged(layoutIndication.speaker_name, layoutIndication.speaker_index);
-    m_layoutIndication = layoutIndication;
-    qInfo() << "sites:" << m_layoutIndication.sites_size << "done";
+    m_book.keep(layoutIndication);
+    qInfo() << "sites:" << m_book.indication().sites_size << "done";
 }
 
 void CLayoutManageDlg::slotOnLayoutSpeakerIndication(kx::engine::KXLayoutSpeakerIndication speaker)
 {
     qInfo() << "speaker_name:" << QString::fromStdString(speaker.speaker_name) << ", speaker_index"
             << speaker.speaker_index;
-    m_iSpeakerIndex = speaker.speaker_index;
-    if (speaker.speaker_index < sitesOf(m_layoutIndication)) {
+    if (m_book.applySpeaker(speaker)) {
         m_pRenderWidget->setSpeakerIndex(speaker.speaker_index);
         m_pFloatingDlg->setSpeakerIndex(speaker.speaker_index);
     }
@@ -496,11 +487,8 @@ void CLayoutManageDlg::slotOnLayoutSiteIndication(KXSite site)
         // The chat identity follows a rename at once.
         models::CELoginManager::getInstance()->changeEMDisplayName(site.name);
     }
-    for (int i = 0; i < sitesOf(m_layoutIndication); ++i) {
-        if (m_layoutIndication.sites[i].device_id == site.device_id)
-            m_layoutIndication.sites[i] = site;
-    }
-    m_router.setLayoutIndication(m_layoutIndication);
+    m_book.mergeSite(site, false);
+    m_router.setLayoutIndication(m_book.indication());
     const bool muted = site.mic_muted || site.remote_muted;
     m_pRenderWidget->updateSiteInfoByDeviceId(static_cast<qint64>(site.device_id), site.name, muted);
     m_pFloatingDlg->updateSiteInfoByDeviceId(static_cast<qint64>(site.device_id), site.name, muted);
@@ -541,7 +529,7 @@ void CLayoutManageDlg::slotOnPeopleWatermarkOptions(kx::engine::KXWatermarkOptio
 void CLayoutManageDlg::slotChangeLayoutMode(int layoutMode)
 {
     qInfo() << "layoutMode:" << layoutMode << ", m_layoutMode" << m_layoutMode;
-    if (m_bDisableLayoutChanged && layoutMode != enums::PREFERRED_CONTENT_MODE &&
+    if (m_book.layoutChangeDisabled() && layoutMode != enums::PREFERRED_CONTENT_MODE &&
         layoutMode != enums::CONTENT_ONLY_MODE) {
         qInfo() << "Disabled change layout";
         m_pNotices->promptLayoutChangeDisabled();
@@ -554,7 +542,7 @@ void CLayoutManageDlg::slotChangeLayoutMode(int layoutMode)
         qInfo() << "m_layoutMode already is:" << m_layoutMode;
         return;
     }
-    if (m_bHasPinnedVideo) {
+    if (m_book.pinned()) {
         qInfo() << "Has pinned video";
         m_pNotices->promptLayoutLocked();
         // The toolbar's layout choice goes back to the mode that stays.
@@ -572,7 +560,7 @@ void CLayoutManageDlg::slotChangeLayoutMode(int layoutMode)
     case enums::WHITEBOARD_ONLY_MODE:
     case enums::BALANCE_PEOPLE_PLUS_CONTENT_MODE:
         setLayoutModeValue(layoutMode);
-        redrawLayout(m_layoutMode, m_layoutIndication);
+        redrawLayout(m_layoutMode, m_book.indication());
         break;
     case enums::GALLERY_MODE:
     case enums::TRADITIONAL_SPEAKER_MODE:
@@ -590,8 +578,10 @@ void CLayoutManageDlg::slotMouseDoubleClick(QMouseEvent *, qint64 nDeviceId)
     if (nDeviceId < 0)
         return;
     if (m_layoutMode == enums::GALLERY_MODE || m_layoutMode == enums::TRADITIONAL_SPEAKER_MODE) {
-        m_pinnedDeviceId = nDeviceId;
-        m_bPendingPinnedVideo = true;
+        // Drawn by the client, a cell knows its device only: that is all a pin needs.
+        KXSite site;
+        site.device_id = static_cast<quint64>(nDeviceId);
+        m_book.holdPin(site);
         slotChangeLayoutMode(enums::NEW_SPEAKER_MODE);
     } else if (m_layoutMode == enums::NEW_SPEAKER_MODE) {
         setHasPinnedVideo(true, nDeviceId);
@@ -611,9 +601,7 @@ void CLayoutManageDlg::setHasPinnedVideo(bool pinned, qint64 deviceId)
         qInfo() << "pinned video device id:" << deviceId;
     }
     m_pServices->setPageSetting(setting);
-    const bool was = m_bHasPinnedVideo;
-    m_bHasPinnedVideo = pinned;
-    if (was != pinned)
+    if (m_book.setPinned(pinned))
         m_pNotices->promptPinned(pinned);
     if (m_pCompanions)
         m_pCompanions->setPinnedVideo(pinned);
@@ -628,17 +616,19 @@ void CLayoutManageDlg::slotOnCancelPinnedVideoClicked()
 void CLayoutManageDlg::onDisableLayoutChanged(bool disabled)
 {
     qInfo() << "disabled:" << disabled;
-    m_bDisableLayoutChanged = disabled;
+    m_book.setLayoutChangeDisabled(disabled);
     if (disabled) {
-        if (m_bHasPinnedVideo)
+        if (m_book.pinned())
             setHasPinnedVideo(false, -1);
         showPageInfoCtrls(false);
         return;
     }
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
     if (toolbar && toolbar->isVisible()) {
-        m_pServices->getPageInfo(m_pageInfo);
-        if (m_pageInfo.pages_number > 1)
+        kx::engine::KXPageInfo info = m_book.pageInfo();
+        m_pServices->getPageInfo(info);
+        m_book.setPageInfo(info);
+        if (info.pages_number > 1)
             showPageInfoCtrls(true);
     }
 }
@@ -650,9 +640,7 @@ void CLayoutManageDlg::onDisableLayoutChanged(bool disabled)
 void CLayoutManageDlg::slotOnPageInfo(kx::engine::KXPageInfo info)
 {
     qInfo() << "current_page:" << info.current_page << ", pages_number:" << info.pages_number;
-    m_pageInfo = info;
-    const int type = m_pServices->callType();
-    if (enums::isTwoPartyCall(type)) {
+    if (!m_book.acceptPageInfo(info, m_pServices->callType())) {
         qInfo() << "do not show page info for p2p calling or queue";
         showPageInfoCtrls(false);
         return;
@@ -678,11 +666,12 @@ void CLayoutManageDlg::showPageInfoCtrls(bool show)
         return;
     }
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
-    if (!isVisible() || isMinimized() || m_bDisableLayoutChanged || !hasPaging(m_layoutMode) ||
-        m_pageInfo.pages_number < 2 || !toolbar || !toolbar->isVisible())
+    const kx::engine::KXPageInfo &page = m_book.pageInfo();
+    if (!isVisible() || isMinimized() || m_book.layoutChangeDisabled() || !hasPaging(m_layoutMode) ||
+        page.pages_number < 2 || !toolbar || !toolbar->isVisible())
         return;
-    m_pWgtPreviousPage->setVisible(m_pageInfo.current_page > 1);
-    m_pWgtNextPage->setVisible(m_pageInfo.current_page < m_pageInfo.pages_number);
+    m_pWgtPreviousPage->setVisible(page.current_page > 1);
+    m_pWgtNextPage->setVisible(page.current_page < page.pages_number);
     m_pWgtPageInfoDisplay->show();
 
     const int px = m_iParentX;
@@ -712,23 +701,25 @@ void CLayoutManageDlg::showPageInfoCtrls(bool show)
 void CLayoutManageDlg::slotPreviousPageClicked()
 {
     activateWindow();
-    if (m_pageInfo.current_page > 1) {
-        m_pServices->setPage(m_pageInfo.current_page - 1);
+    const kx::engine::KXPageInfo &page = m_book.pageInfo();
+    if (page.current_page > 1) {
+        m_pServices->setPage(page.current_page - 1);
         return;
     }
-    qInfo() << "can not go to previous page for current_page:" << m_pageInfo.current_page << ", pages_number"
-            << m_pageInfo.pages_number;
+    qInfo() << "can not go to previous page for current_page:" << page.current_page << ", pages_number"
+            << page.pages_number;
 }
 
 void CLayoutManageDlg::slotNextPageClicked()
 {
     activateWindow();
-    if (m_pageInfo.current_page < m_pageInfo.pages_number) {
-        m_pServices->setPage(m_pageInfo.current_page + 1);
+    const kx::engine::KXPageInfo &page = m_book.pageInfo();
+    if (page.current_page < page.pages_number) {
+        m_pServices->setPage(page.current_page + 1);
         return;
     }
-    qInfo() << "can not go to next page for current_page:" << m_pageInfo.current_page << ", pages_number"
-            << m_pageInfo.pages_number;
+    qInfo() << "can not go to next page for current_page:" << page.current_page << ", pages_number"
+            << page.pages_number;
 }
 
 // --------------------------------------------------------------------------
@@ -760,7 +751,7 @@ void CLayoutManageDlg::calculateLayoutSize(int layoutMode)
     m_pRenderWidget->setLayoutSize(width(), height());
 }
 
-void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIndication)
+void CLayoutManageDlg::redrawLayout(int layoutMode, const KXLayoutIndication &layoutIndication)
 {
     qInfo() << "layoutMode:" << layoutMode << ", sites_size:" << layoutIndication.sites_size;
     if (layoutIndication.sites_size == 0) {
@@ -776,7 +767,7 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIn
 
     const bool unpins = layoutMode != enums::NEW_SPEAKER_MODE && layoutMode != enums::LOCAL_CONTENT_MODE &&
                         layoutMode != enums::LOCAL_WHITEBOARD_MODE && layoutMode != enums::AUDIO_ONLY_MODE;
-    if (unpins && m_bHasPinnedVideo)
+    if (unpins && m_book.pinned())
         setHasPinnedVideo(false, -1);
 
     if (plan.setsCells) {
@@ -840,10 +831,10 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIn
         break;
     }
 
-    m_pRenderWidget->setSpeakerIndex(m_iSpeakerIndex);
-    m_pFloatingDlg->setSpeakerIndex(m_iSpeakerIndex);
+    m_pRenderWidget->setSpeakerIndex(m_book.speakerIndex());
+    m_pFloatingDlg->setSpeakerIndex(m_book.speakerIndex());
 
-    if (hasPaging(m_layoutMode) && m_pageInfo.pages_number > 1)
+    if (hasPaging(m_layoutMode) && m_book.pageInfo().pages_number > 1)
         showPageInfoCtrls(true);
     else if (m_pWgtPageInfoDisplay->isVisible())
         showPageInfoCtrls(false);
@@ -855,10 +846,10 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, KXLayoutIndication &layoutIn
     placeContentWindows();
 }
 
-void CLayoutManageDlg::drawFloatingPeopleLayout(KXLayoutIndication &layoutIndication)
+void CLayoutManageDlg::drawFloatingPeopleLayout(const KXLayoutIndication &layoutIndication)
 {
     QMap<int, KXSite> sites;
-    const int m = std::min(sitesOf(layoutIndication), kFloatingSitesMax);
+    const int m = std::min(layoutlogic::CLayoutIndicationBook::sitesOf(layoutIndication), kFloatingSitesMax);
     for (int i = 0; i < m; ++i) {
         if (!layoutIndication.sites[i].is_local)
             sites.insert(i, layoutIndication.sites[i]);
@@ -1047,15 +1038,15 @@ void CLayoutManageDlg::slotOnCallStatusChanged(enums::CallStatus callStatus)
     if (callStatus == enums::Ended) {
         if (m_pCompanions)
             m_pCompanions->updateShowPicture(false);
-        if (m_layoutIndication.sites_size != 0) {
+        if (m_book.indication().sites_size != 0) {
             qInfo() << "m_layoutIndication.sites_size is not 0, clear m_layoutIndication, m_layoutIndication.sites_size:"
-                    << m_layoutIndication.sites_size;
-            m_layoutIndication.clear();
-            m_router.setLayoutIndication(m_layoutIndication);
+                    << m_book.indication().sites_size;
+            m_book.clearIndication();
+            m_router.setLayoutIndication(m_book.indication());
         }
     }
     if (callStatus != enums::Connected && callStatus != enums::OnHold && callStatus != enums::WaitingForPeer)
-        m_pageInfo.clear();
+        m_book.clearPageInfo();
     if (previous == enums::Connected && callStatus != enums::Connected) {
         qInfo() << "Reset the value to initial status for call status changed from Connected to " << int(callStatus);
         resetForCallEnd();
@@ -1072,11 +1063,10 @@ void CLayoutManageDlg::resetForCallEnd()
     m_pFloatingDlg->hide();
     slotTimerHideToolbar();
     m_pRenderWidget->clearAllData();
-    if (m_bHasPinnedVideo)
+    if (m_book.pinned())
         setHasPinnedVideo(false, -1);
-    m_bPendingPinnedVideo = false;
-    m_layoutIndication.clear();
-    m_router.setLayoutIndication(m_layoutIndication);
+    m_book.forgetCall();
+    m_router.setLayoutIndication(m_book.indication());
     m_bFloatingPlaced = false;
     setIsLocalRemoteMuted(false);
     showPageInfoCtrls(false);
@@ -1084,7 +1074,7 @@ void CLayoutManageDlg::resetForCallEnd()
 
 void CLayoutManageDlg::slotCallPeerConnected()
 {
-    redrawLayout(m_layoutMode, m_layoutIndication);
+    redrawLayout(m_layoutMode, m_book.indication());
 }
 
 // --------------------------------------------------------------------------
@@ -1228,7 +1218,7 @@ void CLayoutManageDlg::showEvent(QShowEvent *event)
     m_pSideWindows->showWithManager();
     if (showsVideo(m_pServices->callStatus()) && m_layoutMode != enums::LOCAL_CONTENT_MODE &&
         m_layoutMode != enums::LOCAL_WHITEBOARD_MODE)
-        redrawLayout(m_layoutMode, m_layoutIndication);
+        redrawLayout(m_layoutMode, m_book.indication());
     if (m_layoutMode == enums::AUDIO_ONLY_MODE) {
         placeAudioModeWidget();
         m_pAudioWidget->show();
@@ -1301,7 +1291,7 @@ void CLayoutManageDlg::resizeEvent(QResizeEvent *event)
     CBaseScaleDlg::resizeEvent(event);
     m_pFloatingDlg->setMaximumStripHeight(floatingRoom().height());
     if (showsVideo(m_pServices->callStatus()))
-        redrawLayout(m_layoutMode, m_layoutIndication);
+        redrawLayout(m_layoutMode, m_book.indication());
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
     if (toolbar && toolbar->isVisible())
         placeToolbarAndTitleBar();

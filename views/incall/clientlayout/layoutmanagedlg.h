@@ -15,6 +15,7 @@
 #include "views/video/clientframerouter.h"
 #include "views/video/clientlayoutgeometry.h"
 #include "views/incall/layout/audiomodeswitch.h"
+#include "views/incall/layout/layoutindicationbook.h"
 
 class QFrame;
 class QLabel;
@@ -124,9 +125,9 @@ public:
     void setLayout(int page, int layoutMode);
     void setLayout(int page, int kxLayoutMode, int maxLayoutType);
     void setPresetLayoutMode(int layoutMode);
-    void redrawLayout(int layoutMode, kx::engine::KXLayoutIndication &layoutIndication);
+    void redrawLayout(int layoutMode, const kx::engine::KXLayoutIndication &layoutIndication);
     void calculateLayoutSize(int layoutMode);
-    void drawFloatingPeopleLayout(kx::engine::KXLayoutIndication &layoutIndication);
+    void drawFloatingPeopleLayout(const kx::engine::KXLayoutIndication &layoutIndication);
     void setFloatingParent(QWidget *parent);
     void initFloatingDlgPos();
     void showPageInfoCtrls(bool show);
@@ -142,11 +143,11 @@ public:
     // Read access for the in-call window and tests.
     int layoutMode() const { return m_layoutMode; }
     int presetLayoutMode() const { return m_presetLayoutMode; }
-    bool hasPinnedVideo() const { return m_bHasPinnedVideo; }
+    bool hasPinnedVideo() const { return m_book.pinned(); }
     bool isLocalRemoteMuted() const { return m_bIsLocalRemoteMuted; }
     int selectedScreenIndex() const { return m_iSelectScreenIndex; }
-    bool isPinPending() const { return m_bPendingPinnedVideo; }
-    const kx::engine::KXLayoutIndication &layoutIndication() const { return m_layoutIndication; }
+    bool isPinPending() const { return m_book.pinPending(); }
+    const kx::engine::KXLayoutIndication &layoutIndication() const { return m_book.indication(); }
     clientlayout::CLayoutArea layoutArea() const { return m_area; }
     CLayoutSelfRenderDlg *renderWidget() const { return m_pRenderWidget; }
     CLayoutFloatingDisplayDlg *floatingDlg() const { return m_pFloatingDlg; }
@@ -273,13 +274,8 @@ private:
 
     int m_layoutMode = models::enums::GALLERY_MODE;
     int m_presetLayoutMode = models::enums::GALLERY_MODE;
-    kx::engine::KXLayoutIndication m_layoutIndication;
-    int m_iSpeakerIndex = -1;
-    kx::engine::KXPageInfo m_pageInfo;
-    bool m_bHasPinnedVideo = false;
-    bool m_bPendingPinnedVideo = false;
-    qint64 m_pinnedDeviceId = -1;
-    bool m_bDisableLayoutChanged = false;
+    // The engine's layout, speaker, pins, lock and page, kept as the engine-drawn twin keeps them.
+    layoutlogic::CLayoutIndicationBook m_book;
     bool m_bBalanceMode4PeoplePlusContent = false;
     bool m_bSeperateWindow4RemoteContent = false;
     bool m_bIsLocalMicMuted = false;

@@ -77,7 +77,7 @@ void CLayoutManageDlg::onContentStreamStatus(const models::structs::CContentStre
         return;
     if (info.status == enums::SendingContent && m_pContentWindows) {
         setPresetLayoutMode(m_layoutMode);
-        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        updateUiLayoutMode(m_book.indication().mode, m_book.indication().setting_mode);
         setLayout(0, 1, 401);
         redraw = true;
     }
@@ -89,7 +89,7 @@ void CLayoutManageDlg::onContentStreamStatus(const models::structs::CContentStre
     }
     if (m_bBalanceMode4PeoplePlusContent) {
         qInfo() << "show content in balance mode";
-        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        updateUiLayoutMode(m_book.indication().mode, m_book.indication().setting_mode);
         redraw = true;
     } else if (!m_bSeperateWindow4RemoteContent) {
         qInfo() << "show content in the layout";
@@ -99,15 +99,15 @@ void CLayoutManageDlg::onContentStreamStatus(const models::structs::CContentStre
         }
         if (enums::isReceivingContent(info.status)) {
             setPresetLayoutMode(m_layoutMode);
-            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+            updateUiLayoutMode(m_book.indication().mode, m_book.indication().setting_mode);
             setLayout(0, 1, 401);
         } else if (enums::isReceivingContent(info.previousStatus) && info.status != enums::SendingWhiteboard) {
             // Back to the people mode the content interrupted.
             setLayoutModeValue(m_presetLayoutMode);
-            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+            updateUiLayoutMode(m_book.indication().mode, m_book.indication().setting_mode);
             setLayout(0, m_presetLayoutMode);
         } else {
-            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+            updateUiLayoutMode(m_book.indication().mode, m_book.indication().setting_mode);
         }
         redraw = true;
     } else {
@@ -115,13 +115,13 @@ void CLayoutManageDlg::onContentStreamStatus(const models::structs::CContentStre
     }
     if (info.status == enums::SendingWhiteboard && m_pContentWindows) {
         setPresetLayoutMode(m_layoutMode);
-        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        updateUiLayoutMode(m_book.indication().mode, m_book.indication().setting_mode);
         setLayout(0, 1, 401);
         redraw = true;
     }
     qInfo() << "bNeedRedrawLayout:" << redraw;
     if (redraw && cs == enums::Connected)
-        redrawLayout(m_layoutMode, m_layoutIndication);
+        redrawLayout(m_layoutMode, m_book.indication());
     placeContentWindows();
     placeContentAnnotation();
 }

@@ -107,7 +107,7 @@ void CLayoutManageDlg::showAudioModeWidgets()
     if (m_pCompanions)
         m_pCompanions->setAudioMode(true);
     setLayoutModeValue(enums::AUDIO_ONLY_MODE);
-    redrawLayout(m_layoutMode, m_layoutIndication);
+    redrawLayout(m_layoutMode, m_book.indication());
     // Also before the first layout: no picture of the strip stays over the panel.
     m_pFloatingDlg->hide();
     placeAudioModeWidget();
@@ -157,7 +157,7 @@ void CLayoutManageDlg::slotExitAudioMode()
     setLayoutModeValue(m_presetLayoutMode);
     m_pAudioWidget->hide();
     setLayout(0, m_layoutMode);
-    redrawLayout(m_layoutMode, m_layoutIndication);
+    redrawLayout(m_layoutMode, m_book.indication());
     if (m_pCompanions)
         m_pCompanions->updateShowPicture(m_pFloatingDlg->getHideFlag());
 }

@@ -113,7 +113,6 @@ void CLayoutPeopleSettingDlg::initWidgets()
     setAttribute(Qt::WA_StyledBackground);
     m_bCenterOnFirstShow = false;
     setScaledStyle(QString::fromLatin1(kStyle));
-    m_layoutIndication.clear();
 
     m_pLayoutCoverDlg = new CLayoutCoverDlg(nullptr);
     m_pLayoutCoverDlg->setParent(this, m_pLayoutCoverDlg->windowFlags() | kOwned);
@@ -366,7 +365,7 @@ void CLayoutPeopleSettingDlg::redrawLayout(int mode, const kx::engine::KXLayoutI
     m_bRedrawing = false;
     if (m_bRedrawAgain) {
         m_bRedrawAgain = false;
-        redrawLayout(m_layoutMode, m_layoutIndication);
+        redrawLayout(m_layoutMode, m_book.indication());
     }
 }
 
@@ -470,7 +469,7 @@ void CLayoutPeopleSettingDlg::placeLayoutCells(int mode, const kx::engine::KXLay
                 break;
             qDebug() << "name:" << cell->getSiteName() << ", relativeX:" << p.rect.x() << ", relativeY:" << p.rect.y()
                      << ", width:" << p.rect.width() << ", height:" << p.rect.height();
-            setStatusAndPos4Cell(cell, p.rect, p.site == m_iSpeakerIndex, used);
+            setStatusAndPos4Cell(cell, p.rect, p.site == m_book.speakerIndex(), used);
             break;
         }
         case CellKind::Local:
@@ -521,7 +520,7 @@ void CLayoutPeopleSettingDlg::drawLayout4NewSpeakerMode(const kx::engine::KXLayo
         CLayoutCellDlg *cell = nullptr;
         if (!applySiteToCell(indication, i, cell))
             continue;
-        cell->setBorderColor(i == m_iSpeakerIndex ? kSpeakerBorder : QString());
+        cell->setBorderColor(i == m_book.speakerIndex() ? kSpeakerBorder : QString());
         floating.push_back(cell);
         used.push_back(cell);
     }
@@ -562,7 +561,7 @@ void CLayoutPeopleSettingDlg::drawFloatingPeopleLayout(int mode, const kx::engin
             CLayoutCellDlg *cell = nullptr;
             if (!applySiteToCell(indication, i, cell))
                 continue;
-            cell->setBorderColor(i == m_iSpeakerIndex ? kSpeakerBorder : QString());
+            cell->setBorderColor(i == m_book.speakerIndex() ? kSpeakerBorder : QString());
             floating.push_back(cell);
             used.push_back(cell);
         }
@@ -788,7 +787,7 @@ void CLayoutPeopleSettingDlg::onSizeChanged()
     m_pLayoutCoverDlg->move(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight + 2);
     const CallStatus st = m_pCall->getCallStatus();
     if (st == Connected || st == WaitingForPeer)
-        redrawLayout(m_layoutMode, m_layoutIndication);
+        redrawLayout(m_layoutMode, m_book.indication());
     if (m_pPromptWidget->isVisible())
         m_pPromptWidget->updatePosition();
     m_pAudioWidget->setFixedSize(size());
@@ -852,9 +851,10 @@ void CLayoutPeopleSettingDlg::showPageInfoCtrls()
     m_pWgtPageInfoDisplay->move((width() - m_pWgtPageInfoDisplay->width()) / 2 + m_iParentX,
                                 toolbarY - m_pWgtPageInfoDisplay->height() - 5);
     const bool toolbar = m_pToolbarDlg->isVisible();
-    m_pWgtPreviousPage->setVisible(toolbar && !m_bDisableLayoutChanged && m_pageInfo.current_page > 1);
-    m_pWgtNextPage->setVisible(toolbar && !m_bDisableLayoutChanged
-                               && m_pageInfo.current_page < m_pageInfo.pages_number);
+    const kx::engine::KXPageInfo &page = m_book.pageInfo();
+    m_pWgtPreviousPage->setVisible(toolbar && !m_book.layoutChangeDisabled() && page.current_page > 1);
+    m_pWgtNextPage->setVisible(toolbar && !m_book.layoutChangeDisabled()
+                               && page.current_page < page.pages_number);
     m_pWgtPageInfoDisplay->setVisible(true);
     m_pWgtPageInfoDisplay->raise();
     m_pWgtPreviousPage->raise();
@@ -870,8 +870,9 @@ void CLayoutPeopleSettingDlg::hidePageInfoCtrls()
 
 void CLayoutPeopleSettingDlg::updatePageCtrls()
 {
-    m_pLblPageInfoDisplay->setText(QStringLiteral("%1/%2").arg(m_pageInfo.current_page).arg(m_pageInfo.pages_number));
-    if (layoutlogic::layoutPageControlsShown(m_layoutMode, m_pageInfo.pages_number, callType()))
+    const kx::engine::KXPageInfo &page = m_book.pageInfo();
+    m_pLblPageInfoDisplay->setText(QStringLiteral("%1/%2").arg(page.current_page).arg(page.pages_number));
+    if (layoutlogic::layoutPageControlsShown(m_layoutMode, page.pages_number, callType()))
         showPageInfoCtrls();
     else
         hidePageInfoCtrls();
@@ -951,7 +952,7 @@ void CLayoutPeopleSettingDlg::showEvent(QShowEvent *event)
     const CallStatus st = m_pCall->getCallStatus();
     if ((st == Connected || st == WaitingForPeer) && m_layoutMode != LOCAL_CONTENT_MODE &&
         m_layoutMode != LOCAL_WHITEBOARD_MODE)
-        redrawLayout(m_layoutMode, m_layoutIndication);
+        redrawLayout(m_layoutMode, m_book.indication());
     updateStatusBarDlgVisible();
     if (m_layoutMode == AUDIO_ONLY_MODE) {
         qDebug() << "m_pLayoutCoverDlg->isVisible:" << m_pLayoutCoverDlg->isVisible();

@@ -11,6 +11,7 @@
 #include "views/common/basescaledlg.h"
 #include "views/incall/layout/incalllayoutmanager.h"
 #include "views/video/layoutgeometry.h"
+#include "views/incall/layout/layoutindicationbook.h"
 #include "views/incall/layout/layoutmodelogic.h"
 #include "views/common/layoutmodetype.h"
 
@@ -101,11 +102,11 @@ public:
     models::enums::LayoutModeType layoutMode() const { return m_layoutMode; }
     models::enums::LayoutModeType presetLayoutMode() const { return m_presetLayoutMode; }
     int currentShownLayoutMode() const { return m_currentShownLayoutMode; }
-    const kx::engine::KXLayoutIndication &layoutIndication() const { return m_layoutIndication; }
-    const kx::engine::KXPageInfo &pageInfo() const { return m_pageInfo; }
-    bool hasPinnedVideo() const { return m_bHasPinnedVideo; }
-    bool pinPending() const { return m_bPendingPinnedVideo; }
-    bool layoutChangeDisabled() const { return m_bDisableLayoutChanged; }
+    const kx::engine::KXLayoutIndication &layoutIndication() const { return m_book.indication(); }
+    const kx::engine::KXPageInfo &pageInfo() const { return m_book.pageInfo(); }
+    bool hasPinnedVideo() const { return m_book.pinned(); }
+    bool pinPending() const { return m_book.pinPending(); }
+    bool layoutChangeDisabled() const { return m_book.layoutChangeDisabled(); }
     const layoutgeometry::LayoutArea &layoutArea() const { return m_area; }
     QPoint layoutGlobalPos() const { return {m_iLayoutGlobalX, m_iLayoutGlobalY}; }
     const std::vector<CLayoutCellDlg *> &peopleCells() const { return m_vPeopleCells; }
@@ -219,13 +220,8 @@ private:
     models::enums::LayoutModeType m_layoutMode = models::enums::GALLERY_MODE;
     models::enums::LayoutModeType m_presetLayoutMode = models::enums::GALLERY_MODE;
     models::enums::LayoutModeType m_currentShownLayoutMode = models::enums::GALLERY_MODE;
-    kx::engine::KXLayoutIndication m_layoutIndication;
-    int m_iSpeakerIndex = -1;
-    bool m_bHasPinnedVideo = false;
-    bool m_bPendingPinnedVideo = false;
-    kx::engine::KXSite m_pinnedSite;
-    bool m_bDisableLayoutChanged = false;
-    kx::engine::KXPageInfo m_pageInfo;
+    // The engine's layout, speaker, pins, lock and page, kept as the client-drawn twin keeps them.
+    layoutlogic::CLayoutIndicationBook m_book;
     bool m_bBalanceMode4PeoplePlusContent = false;
     bool m_bSeperateWindow4RemoteContent = false;
     bool m_bIsLocalRemoteMuted = false;

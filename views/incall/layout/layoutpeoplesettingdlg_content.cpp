@@ -128,7 +128,7 @@ void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::
         return;
     if (info.status == SendingContent) {
         setPresetLayoutMode(m_layoutMode);
-        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        updateUiLayoutMode(m_book.indication().mode, m_book.indication().setting_mode);
         setLayout(0, 1, 401);
         m_pFloatingCellsDlg->hide();
         redraw = true;
@@ -143,7 +143,7 @@ void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::
         qDebug() << "show content in balance mode";
         if (info.status != ReceivingContent && m_pRemoteContentCell)
             m_pRemoteContentCell->hide();
-        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        updateUiLayoutMode(m_book.indication().mode, m_book.indication().setting_mode);
         redraw = true;
     } else if (!m_bSeperateWindow4RemoteContent) {
         qDebug() << "show content in the layout";
@@ -151,12 +151,12 @@ void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::
             if (info.status == ReceivingContent && m_pRemoteContentCell)
                 m_pRemoteContentCell->setSiteName(info.senderName.c_str());
             setPresetLayoutMode(m_layoutMode);
-            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+            updateUiLayoutMode(m_book.indication().mode, m_book.indication().setting_mode);
             setLayout(0, 1, 401);
         } else if (isReceivingContent(info.previousStatus) && info.status != SendingWhiteboard) {
             // Back to the people mode the content interrupted.
             setLayoutMode(m_presetLayoutMode);
-            updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+            updateUiLayoutMode(m_book.indication().mode, m_book.indication().setting_mode);
             setLayout(0, m_presetLayoutMode);
         }
         if (info.status != ReceivingContent && m_pRemoteContentCell && m_pRemoteContentCell->isVisible())
@@ -171,13 +171,13 @@ void CLayoutPeopleSettingDlg::slotOnContentStreamStatusChanged(models::structs::
     }
     if (info.status == SendingWhiteboard) {
         setPresetLayoutMode(m_layoutMode);
-        updateUiLayoutMode(m_layoutIndication.mode, m_layoutIndication.setting_mode);
+        updateUiLayoutMode(m_book.indication().mode, m_book.indication().setting_mode);
         setLayout(0, 1, 401);
         redraw = true;
     }
     qDebug() << "bNeedRedrawLayout:" << redraw;
     if (redraw && cs == Connected)
-        redrawLayout(m_layoutMode, m_layoutIndication);
+        redrawLayout(m_layoutMode, m_book.indication());
     placeContentWindows();
 }
 

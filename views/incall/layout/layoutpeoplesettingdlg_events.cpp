@@ -122,19 +122,15 @@ void CLayoutPeopleSettingDlg::slotOnLayoutIndication(kx::engine::KXLayoutIndicat
 {
     qDebug() << "sites_size:" << indication.sites_size;
     // The engine's counts index fixed arrays: bring them into range first.
-    if (indication.sites_size > kx::engine::KX_MAX_LAYOUT_SITES) {
-        qWarning() << "sites_size above the maximum, clamped:" << indication.sites_size;
-        indication.sites_size = kx::engine::KX_MAX_LAYOUT_SITES;
-    }
-    if (indication.speaker_index < -1 || indication.speaker_index >= int(kx::engine::KX_MAX_LAYOUT_SITES))
-        indication.speaker_index = -1;
+    const unsigned reported = indication.sites_size;
+    if (layoutlogic::CLayoutIndicationBook::clampToArray(indication))
+        qWarning() << "sites_size above the maximum, clamped:" << reported;
     CCallController *cc = m_pCall;
-    const bool hotLine = cc->getCallType() == HotLineCall && cc->getCallStatus() != Connected;
-    const bool p2pOutgoing = cc->getCallStatus() == Calling;
-    if (hotLine || p2pOutgoing) {
-        qDebug() << "do not handle layout indication, is HotLine:" << hotLine << ", is P2pOutgoing:" << p2pOutgoing;
-        m_layoutIndication = indication;
-        qDebug() << "m_layoutIndication.sites_size:" << m_layoutIndication.sites_size;
+    const layoutlogic::LayoutAcceptance accepted = m_book.accept(indication, cc->getCallType(), cc->getCallStatus());
+    if (!accepted.draw()) {
+        qDebug() << "do not handle layout indication, is HotLine:" << accepted.hotLine
+                 << ", is P2pOutgoing:" << accepted.p2pOutgoing;
+        qDebug() << "m_layoutIndication.sites_size:" << m_book.indication().sites_size;
         return;
     }
     for (unsigned i = 0; i < indication.sites_size; ++i) {
@@ -143,33 +139,30 @@ void CLayoutPeopleSettingDlg::slotOnLayoutIndication(kx::engine::KXLayoutIndicat
                  << ", mic_muted:" << s.mic_muted << ", remote_muted:" << s.remote_muted;
     }
     updateUiLayoutMode(indication.mode, indication.setting_mode);
-    m_iSpeakerIndex = indication.speaker_index;
+    m_book.setSpeakerIndex(indication.speaker_index);
     redrawLayout(m_layoutMode, indication);
-    if (m_bPendingPinnedVideo && m_layoutMode == NEW_SPEAKER_MODE) {
-        setHasPinnedVideo(true, &m_pinnedSite);
-        m_bPendingPinnedVideo = false;
-    }
+    kx::engine::KXSite pin;
+    if (m_book.takePendingPin(m_layoutMode, pin))
+        setHasPinnedVideo(true, &pin);
     onDisableLayoutChanged(!indication.mode_settable);
     onSpeakerChanged(indication.speaker_name, indication.speaker_index);
-    m_layoutIndication = indication;
-    qDebug() << "sites:" << m_layoutIndication.sites_size << "done";
+    m_book.keep(indication);
+    qDebug() << "sites:" << m_book.indication().sites_size << "done";
 }
 
 void CLayoutPeopleSettingDlg::slotOnLayoutSpeakerIndication(kx::engine::KXLayoutSpeakerIndication speaker)
 {
     qDebug() << "speaker_name:" << speaker.speaker_name.c_str() << ", speaker_index" << speaker.speaker_index;
-    if (speaker.speaker_index >= int(m_layoutIndication.sites_size)) {
+    if (!m_book.applySpeaker(speaker)) {
         qWarning() << "Can not update speaker for speaker index is larger than sites size. sitesSize:"
-                   << speaker.speaker_index << ", m_layoutIndication.sites_size" << m_layoutIndication.sites_size;
+                   << speaker.speaker_index << ", m_layoutIndication.sites_size" << m_book.indication().sites_size;
         return;
     }
-    for (unsigned i = 0; i < m_layoutIndication.sites_size; ++i) {
-        if (CLayoutCellDlg *cell = cellForWindow(m_layoutIndication.sites[i].window))
+    const kx::engine::KXLayoutIndication &kept = m_book.indication();
+    for (unsigned i = 0; i < kept.sites_size; ++i) {
+        if (CLayoutCellDlg *cell = cellForWindow(kept.sites[i].window))
             cell->setBorderColor(int(i) == speaker.speaker_index ? incallpalette::speakerBorder().name() : QString());
     }
-    m_iSpeakerIndex = speaker.speaker_index;
-    m_layoutIndication.speaker_index = speaker.speaker_index;
-    m_layoutIndication.speaker_name = speaker.speaker_name;
     onSpeakerChanged(speaker.speaker_name, speaker.speaker_index);
     qDebug() << "done";
 }
@@ -205,13 +198,8 @@ void CLayoutPeopleSettingDlg::slotOnLayoutSiteIndication(kx::engine::KXSite site
         // The chat identity follows a rename at once.
         models::CELoginManager::getInstance()->changeEMDisplayName(site.name);
     }
-    for (unsigned i = 0; i < m_layoutIndication.sites_size; ++i)
-        if (m_layoutIndication.sites[i].device_id == site.device_id) {
-            void *window = m_layoutIndication.sites[i].window;
-            m_layoutIndication.sites[i] = site;
-            if (!site.window)
-                m_layoutIndication.sites[i].window = window;
-        }
+    // The engine paints into the window it was given until it reports another layout.
+    m_book.mergeSite(site, true);
     for (CLayoutCellDlg *cell : m_vPeopleCells)
         if (cell->deviceId() != 0 && quint64(cell->deviceId()) == site.device_id) {
             cell->setSiteName(site.name.c_str());
@@ -232,9 +220,9 @@ void CLayoutPeopleSettingDlg::setIsLocalRemoteMuted(bool muted)
 void CLayoutPeopleSettingDlg::onDisableLayoutChanged(bool disabled)
 {
     qDebug() << "disabled:" << disabled;
-    m_bDisableLayoutChanged = disabled;
+    m_book.setLayoutChangeDisabled(disabled);
     if (disabled) {
-        if (m_bHasPinnedVideo)
+        if (m_book.pinned())
             setHasPinnedVideo(false, nullptr);
         if (m_pToolbarDlg->isVisible() && m_pWgtPageInfoDisplay->isVisible()) {
             m_pWgtPreviousPage->hide();
@@ -245,7 +233,7 @@ void CLayoutPeopleSettingDlg::onDisableLayoutChanged(bool disabled)
     if (m_pToolbarDlg->isVisible()) {
         kx::engine::KXPageInfo info;
         if (m_pMeeting->readPageInfo(info))
-            m_pageInfo = info;
+            m_book.setPageInfo(info);
         updatePageCtrls();
     }
 }
@@ -253,7 +241,7 @@ void CLayoutPeopleSettingDlg::onDisableLayoutChanged(bool disabled)
 void CLayoutPeopleSettingDlg::slotOnChangeLayoutMode(LayoutModeType layoutMode)
 {
     qDebug() << "layoutMode:" << layoutMode << ", m_layoutMode" << m_layoutMode;
-    if (m_bDisableLayoutChanged && layoutMode != PREFERRED_CONTENT_MODE && layoutMode != CONTENT_ONLY_MODE) {
+    if (m_book.layoutChangeDisabled() && layoutMode != PREFERRED_CONTENT_MODE && layoutMode != CONTENT_ONLY_MODE) {
         qDebug() << "Disabled change layout";
         m_pNotices->promptLayoutChangeDisabled();
         m_pToolbarDlg->onLayoutModeChanged(m_layoutMode);
@@ -263,7 +251,7 @@ void CLayoutPeopleSettingDlg::slotOnChangeLayoutMode(LayoutModeType layoutMode)
         qDebug() << "m_layoutMode already is:" << m_layoutMode;
         return;
     }
-    if (m_bHasPinnedVideo) {
+    if (m_book.pinned()) {
         qDebug() << "Has pinned video";
         m_pNotices->promptLayoutLocked();
         m_pToolbarDlg->onLayoutModeChanged(m_layoutMode);
@@ -273,14 +261,14 @@ void CLayoutPeopleSettingDlg::slotOnChangeLayoutMode(LayoutModeType layoutMode)
         layer->clearPaintData();
     if (layoutlogic::isLocalChoiceMode(layoutMode)) {
         setLayoutMode(layoutMode);
-        redrawLayout(m_layoutMode, m_layoutIndication);
+        redrawLayout(m_layoutMode, m_book.indication());
         return;
     }
     if (layoutlogic::isPresetMode(layoutMode))
         setLayout(0, layoutMode);
 }
 
-void CLayoutPeopleSettingDlg::slotCallPeerConnected() { redrawLayout(m_layoutMode, m_layoutIndication); }
+void CLayoutPeopleSettingDlg::slotCallPeerConnected() { redrawLayout(m_layoutMode, m_book.indication()); }
 
 // ---------------------------------------------------------------------------
 // Pinned video and paging
@@ -288,16 +276,16 @@ void CLayoutPeopleSettingDlg::slotCallPeerConnected() { redrawLayout(m_layoutMod
 
 void CLayoutPeopleSettingDlg::slotOnCellMouseDoubleClick(QWidget *sender, QMouseEvent *)
 {
+    const kx::engine::KXLayoutIndication &kept = m_book.indication();
     int index = -1;
-    for (unsigned i = 0; i < m_layoutIndication.sites_size && index < 0; ++i)
-        if (cellForWindow(m_layoutIndication.sites[i].window) == sender)
+    for (unsigned i = 0; i < kept.sites_size && index < 0; ++i)
+        if (cellForWindow(kept.sites[i].window) == sender)
             index = int(i);
     if (index < 0)
         return;
-    const kx::engine::KXSite &site = m_layoutIndication.sites[index];
+    const kx::engine::KXSite &site = kept.sites[index];
     if (m_layoutMode == GALLERY_MODE || m_layoutMode == TRADITIONAL_SPEAKER_MODE) {
-        m_pinnedSite = site;
-        m_bPendingPinnedVideo = true;
+        m_book.holdPin(site);
         slotOnChangeLayoutMode(NEW_SPEAKER_MODE);
     } else if (m_layoutMode == NEW_SPEAKER_MODE) {
         qInfo() << "Set pinned video:" << site.window << site.name.c_str();
@@ -314,15 +302,14 @@ void CLayoutPeopleSettingDlg::setHasPinnedVideo(bool pinned, const kx::engine::K
         setting.device_ids[0] = int64_t(site->device_id);
         qDebug() << "pinned video device id:" << site->device_id;
     }
-    const bool was = m_bHasPinnedVideo;
-    if (!pinned && !was && !site)
+    if (!pinned && !m_book.pinned() && !site)
         return; // nothing pinned: redraws release nothing and send nothing
     if (!m_pMeeting->setPageSetting(setting))
         qWarning() << "page setting refused, pinned:" << pinned;
-    m_bHasPinnedVideo = pinned;
+    const bool changed = m_book.setPinned(pinned);
     m_pStatusDlg->setCancelPinnedVideoVisible(pinned);
     updateStatusBarDlgVisible();
-    if (was != pinned)
+    if (changed)
         m_pNotices->promptPinned(pinned);
 }
 
@@ -335,9 +322,8 @@ void CLayoutPeopleSettingDlg::slotOnCancelPinnedVideoClicked()
 void CLayoutPeopleSettingDlg::slotOnPageInfo(kx::engine::KXPageInfo info)
 {
     qDebug() << "current_page:" << info.current_page << ", pages_number:" << info.pages_number;
-    m_pageInfo = info;
     const int type = callType();
-    if (isTwoPartyCall(type)) {
+    if (!m_book.acceptPageInfo(info, type)) {
         qDebug() << "do not show page info for call type:" << type;
         hidePageInfoCtrls();
         return;
@@ -347,26 +333,28 @@ void CLayoutPeopleSettingDlg::slotOnPageInfo(kx::engine::KXPageInfo info)
 
 void CLayoutPeopleSettingDlg::slotOnPreviousPage()
 {
-    if (m_pageInfo.current_page > 1) {
+    const kx::engine::KXPageInfo &page = m_book.pageInfo();
+    if (page.current_page > 1) {
         activateWindow();
-        if (!m_pMeeting->setPage(m_pageInfo.current_page - 1))
-            qWarning() << "page request refused, page:" << m_pageInfo.current_page - 1;
+        if (!m_pMeeting->setPage(page.current_page - 1))
+            qWarning() << "page request refused, page:" << page.current_page - 1;
         return;
     }
-    qDebug() << "can not go to previous page for current_page:" << m_pageInfo.current_page << ", pages_number"
-             << m_pageInfo.pages_number;
+    qDebug() << "can not go to previous page for current_page:" << page.current_page << ", pages_number"
+             << page.pages_number;
 }
 
 void CLayoutPeopleSettingDlg::slotOnNextPage()
 {
-    if (m_pageInfo.current_page < m_pageInfo.pages_number) {
+    const kx::engine::KXPageInfo &page = m_book.pageInfo();
+    if (page.current_page < page.pages_number) {
         activateWindow();
-        if (!m_pMeeting->setPage(m_pageInfo.current_page + 1))
-            qWarning() << "page request refused, page:" << m_pageInfo.current_page + 1;
+        if (!m_pMeeting->setPage(page.current_page + 1))
+            qWarning() << "page request refused, page:" << page.current_page + 1;
         return;
     }
-    qDebug() << "can not go to next page for current_page:" << m_pageInfo.current_page << ", pages_number"
-             << m_pageInfo.pages_number;
+    qDebug() << "can not go to next page for current_page:" << page.current_page << ", pages_number"
+             << page.pages_number;
 }
 
 // ---------------------------------------------------------------------------
@@ -391,7 +379,7 @@ void CLayoutPeopleSettingDlg::showAudioModeWidgets()
     reownBars(m_pAudioWidget);
     m_pToolbarDlg->setAudioMode(true);
     setLayoutMode(AUDIO_ONLY_MODE);
-    redrawLayout(m_layoutMode, m_layoutIndication);
+    redrawLayout(m_layoutMode, m_book.indication());
     m_pAudioWidget->setFixedSize(size());
     m_pAudioWidget->move(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight + 2);
     if (isVisible()) {
@@ -438,7 +426,7 @@ void CLayoutPeopleSettingDlg::slotOnExitAudioMode()
     qInfo() << "m_layoutMode:" << m_layoutMode;
     m_pAudioWidget->hide();
     setLayout(0, m_layoutMode);
-    redrawLayout(m_layoutMode, m_layoutIndication);
+    redrawLayout(m_layoutMode, m_book.indication());
     m_pToolbarDlg->updateShowPicture(m_pFloatingCellsDlg->getHideFlag());
 }
 
@@ -457,7 +445,7 @@ void CLayoutPeopleSettingDlg::closeSideWindows()
     m_pNotices->closeDialogs();
     m_pPromptWidget->hide();
     m_pContentWindows->closeAll();
-    m_pageInfo.clear();
+    m_book.clearPageInfo();
     hidePageInfoCtrls();
 }
 
@@ -480,10 +468,10 @@ void CLayoutPeopleSettingDlg::slotOnCallStatusChanged(CallStatus callStatus)
             slotOnExitAudioMode();
         m_pToolbarDlg->updateShowPicture(false);
         m_pFloatingCellsDlg->clearHideFlag();
-        if (m_layoutIndication.sites_size != 0) {
+        if (m_book.indication().sites_size != 0) {
             qDebug() << "m_layoutIndication.sites_size is not 0, clear m_layoutIndication, m_layoutIndication.sites_size:"
-                     << m_layoutIndication.sites_size;
-            m_layoutIndication.clear();
+                     << m_book.indication().sites_size;
+            m_book.clearIndication();
         }
     }
     if (callStatus == Calling) {
@@ -549,15 +537,13 @@ void CLayoutPeopleSettingDlg::resetAfterCall(CallStatus status)
     m_pAudioWidget->setWaterMark(false, QString());
     m_pContentWindows->setSeparateWindowWatermark(false, QString());
     setIsLocalRemoteMuted(false);
-    m_layoutIndication.clear();
-    qDebug() << "m_layoutIndication.sites_size:" << m_layoutIndication.sites_size;
+    m_book.forgetCall();
+    qDebug() << "m_layoutIndication.sites_size:" << m_book.indication().sites_size;
     m_pStatusDlg->setRecordingVisible(false);
     m_pStatusDlg->setLiveVisible(false);
     m_pStatusDlg->setSpeakerName(QString());
     m_bFloatingPosPending = true;
     setHasPinnedVideo(false, nullptr);
-    m_bPendingPinnedVideo = false;
-    m_bDisableLayoutChanged = false;
     updateStatusBarDlgVisible();
 }
 
