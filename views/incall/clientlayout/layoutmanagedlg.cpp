@@ -26,6 +26,7 @@
 #include "views/incall/contentwindows/contentwindows.h"
 #include "views/incall/layout/layoutmodelogic.h"
 #include "views/video/layoutfloatingdisplaydlg.h"
+#include "views/video/layoutgeometry.h"
 #include "views/video/layoutopenglrenderdlg.h"
 #include "views/video/layoutqimagerenderdlg.h"
 #include "views/video/videoframestore.h"
@@ -334,21 +335,6 @@ void CLayoutManageDlg::setSettingsPreviewOpen(bool open)
 // Mode state
 // --------------------------------------------------------------------------
 
-void CLayoutManageDlg::engineLayoutFor(int layoutMode, int maxGalleryParticipants, int *kxLayoutMode,
-                                       int *maxLayoutType)
-{
-    if (layoutMode == enums::NEW_SPEAKER_MODE) {
-        *kxLayoutMode = 2;
-        *maxLayoutType = 502;
-    } else if (layoutMode == enums::GALLERY_MODE) {
-        *kxLayoutMode = 1;
-        *maxLayoutType = maxGalleryParticipants == 16 ? 1601 : (maxGalleryParticipants == 25 ? 2501 : 901);
-    } else {
-        *kxLayoutMode = 0;
-        *maxLayoutType = 1202;
-    }
-}
-
 void CLayoutManageDlg::setLayoutModeValue(int mode)
 {
     m_layoutMode = mode;
@@ -369,10 +355,9 @@ void CLayoutManageDlg::setPresetLayoutMode(int layoutMode)
 
 void CLayoutManageDlg::setLayout(int page, int layoutMode)
 {
-    int kxMode = 0;
-    int maxType = 0;
-    engineLayoutFor(layoutMode, m_pServices->maxGalleryParticipants(), &kxMode, &maxType);
-    setLayout(page, kxMode, maxType);
+    const layoutgeometry::EngineLayoutRequest r =
+        layoutgeometry::engineRequestFor(layoutMode, m_pServices->maxGalleryParticipants());
+    setLayout(page, r.kxMode, r.maxType);
 }
 
 void CLayoutManageDlg::setLayout(int page, int kxLayoutMode, int maxLayoutType)
@@ -593,10 +578,8 @@ void CLayoutManageDlg::setHasPinnedVideo(bool pinned, qint64 deviceId)
     qInfo() << "bHasPinnedVideo:" << pinned;
     kx::engine::KXPageSetting setting;
     if (pinned && deviceId >= 0) {
-        int kxMode = 0;
-        int maxType = 0;
-        engineLayoutFor(m_layoutMode, m_pServices->maxGalleryParticipants(), &kxMode, &maxType);
-        setting.max_type = maxType;
+        setting.max_type =
+            layoutgeometry::engineRequestFor(m_layoutMode, m_pServices->maxGalleryParticipants()).maxType;
         setting.device_ids[0] = deviceId;
         qInfo() << "pinned video device id:" << deviceId;
     }

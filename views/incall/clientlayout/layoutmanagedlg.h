@@ -165,8 +165,6 @@ public:
     CContainerSettingsFormWidget *settingForm() const;
     bool settingsPreviewOpen() const { return m_bSettingsPreviewOpen; }
 
-    static void engineLayoutFor(int layoutMode, int maxGalleryParticipants, int *kxLayoutMode, int *maxLayoutType);
-
 signals:
     void signalFullScreenButtonVisible(bool nflag);
 
