@@ -639,8 +639,6 @@ void TstChatDlg::floatingBarFailedSendResends()
     video.show();
     CChatHotGroup group(&video, chat());
     connect(chat(), &CChatDlg::signal_hotMessageInfo, &group, &CChatHotGroup::slot_hotMessageInfo);
-    connect(chat(), &CChatDlg::signal_sendMessageStatus, &group, &CChatHotGroup::slot_sendMessageStatus);
-    connect(chat(), &CChatDlg::signal_resendGoingOut, &group, &CChatHotGroup::slot_resendGoingOut);
     kx::engine::KXConfChatOptions o;
     o.range = 1;
     group.slot_ConfChatOptions(o);

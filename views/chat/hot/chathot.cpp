@@ -151,7 +151,13 @@ bool CChatHot::timerRunning() const
 
 void CChatHot::setChatWindow(CChatDlg *chat)
 {
+    if (m_chat)
+        disconnect(m_chat, nullptr, this, nullptr);
     m_chat = chat;
+    if (!chat)
+        return;
+    connect(chat, &CChatDlg::signal_sendMessageStatus, this, &CChatHot::slot_sendMessageStatus);
+    connect(chat, &CChatDlg::signal_resendGoingOut, this, &CChatHot::slot_resendGoingOut);
 }
 
 void CChatHot::slot_hotMessageInfo(em::engine::EMMessageBody message)

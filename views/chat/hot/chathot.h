@@ -44,6 +44,8 @@ public:
 
     // The chat window the bar sends, resends and picks through, and which
     // fills incoming rows; without one the bar only shows what it is given.
+    // The outcome of what the bar sent (and of its resends) the bar hears
+    // straight from that window, as the window's own list does.
     void setChatWindow(kx_app::views::CChatDlg *chat);
 
     void addHotMessage(kx_app::views::CChatMessageInfo info);

@@ -12,8 +12,6 @@ CChatHotGroup::CChatHotGroup(QWidget *parent, kx_app::views::CChatDlg *chat)
     connect(this, &CChatHotGroup::signal_ConfChatOptions, m_bar, &CChatHot::slot_ConfChatOptions);
     connect(this, &CChatHotGroup::signal_hotMessageInfo, m_bar, &CChatHot::slot_hotMessageInfo);
     connect(this, &CChatHotGroup::signal_select_atlenterkey, m_bar, &CChatHot::slot_select_atlenterkey);
-    connect(this, &CChatHotGroup::signal_sendMessageStatus, m_bar, &CChatHot::slot_sendMessageStatus);
-    connect(this, &CChatHotGroup::signal_resendGoingOut, m_bar, &CChatHot::slot_resendGoingOut);
     connect(m_bar, &CChatHot::signal_showFlag, this, &CChatHotGroup::slot_showFlag);
     m_popUp = new CPopUpButton(parent);
     connect(m_popUp, &CPopUpButton::signal_clicked, this, &CChatHotGroup::slot_PopUp_clicked);
@@ -92,11 +90,6 @@ void CChatHotGroup::slot_hotMessageInfo(em::engine::EMMessageBody message)
 void CChatHotGroup::slot_select_atlenterkey(bool flag)
 {
     emit signal_select_atlenterkey(flag);
-}
-
-void CChatHotGroup::slot_sendMessageStatus(int num, bool success)
-{
-    emit signal_sendMessageStatus(num, success);
 }
 
 void CChatHotGroup::slot_changdeConversation(QString strName, QString strEMUserId)

@@ -14,7 +14,9 @@ class CChatDlg;
 }
 
 // Owns one floating chat bar and its folded button, keeps them over a video
-// area and relays the chat window's signals to the bar.
+// area and relays the chat window's chat options, new messages, send key and
+// chosen conversation to the bar (the bar hears the outcome of its sends from
+// the chat window itself).
 class CChatHotGroup : public QObject
 {
     Q_OBJECT
@@ -38,15 +40,11 @@ signals:
     void signal_ConfChatOptions(kx::engine::KXConfChatOptions options);
     void signal_hotMessageInfo(em::engine::EMMessageBody message);
     void signal_select_atlenterkey(bool flag);
-    void signal_sendMessageStatus(int num, bool success);
-    void signal_resendGoingOut(int num);
 
 public slots:
     void slot_ConfChatOptions(kx::engine::KXConfChatOptions options);
     void slot_hotMessageInfo(em::engine::EMMessageBody message);
     void slot_select_atlenterkey(bool flag);
-    void slot_sendMessageStatus(int num, bool success);
-    void slot_resendGoingOut(int num) { emit signal_resendGoingOut(num); }
     void slot_changdeConversation(QString strName, QString strEMUserId);
     void slot_PopUp_clicked();
     void slot_showFlag(bool flag);

@@ -170,8 +170,6 @@ void CInCallSideWindows::setChatBarVisible(bool visible)
             connect(chat, &CChatDlg::signal_ConfChatOptions, m_pChatBar, &CChatHotGroup::slot_ConfChatOptions);
             connect(chat, &CChatDlg::signal_hotMessageInfo, m_pChatBar, &CChatHotGroup::slot_hotMessageInfo);
             connect(chat, &CChatDlg::signal_select_atlenterkey, m_pChatBar, &CChatHotGroup::slot_select_atlenterkey);
-            connect(chat, &CChatDlg::signal_sendMessageStatus, m_pChatBar, &CChatHotGroup::slot_sendMessageStatus);
-            connect(chat, &CChatDlg::signal_resendGoingOut, m_pChatBar, &CChatHotGroup::slot_resendGoingOut);
             connect(chat, &CChatDlg::signal_changdeConversation, m_pChatBar,
                     &CChatHotGroup::slot_changdeConversation);
         }
