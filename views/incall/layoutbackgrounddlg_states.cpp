@@ -275,8 +275,8 @@ void CLayoutBackgroundDlg::showEvent(QShowEvent *event)
         m_pBtnMin->setVisible(canMinimise());
     logWindowButtonPlaces();
     QWindow *win = windowHandle();
-    if (win && !win->findChild<CWhenExposed *>(QString(), Qt::FindDirectChildrenOnly))
-        new CWhenExposed(win, [this] { keepVideoAbove(); });
+    if (win)
+        CWhenExposed::installOnce(win, [this] { keepVideoAbove(); });
     if (m_pLayoutManager->widget()->isHidden() && isConnected())
         showManager();
     // The clock runs again while a call is on (connected, on hold, transferring).

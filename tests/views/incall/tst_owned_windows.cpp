@@ -11,6 +11,7 @@
 #include "views/incall/window/ownedwindows.h"
 
 using kx_app::views::CKeepOwnedInPlace;
+using kx_app::views::CWhenExposed;
 
 namespace {
 // Runs an action at each move the window system reports for a window.
@@ -57,6 +58,7 @@ class TstOwnedWindows : public QObject
     Q_OBJECT
 private slots:
     void lateAnswerDoesNotUndoALaterMove();
+    void exposedActionOnAWindowWithNativeChildren();
 };
 
 // The meeting window restored from maximised: the strip over it is moved
@@ -101,6 +103,33 @@ void TstOwnedWindows::lateAnswerDoesNotUndoALaterMove()
     QTest::qWait(0);
     QCOMPARE(strip->pos(), a);
     QCOMPARE(strip->windowHandle()->geometry().topLeft(), a);
+}
+
+// A window with a native child widget (the whiteboard's, the meeting
+// window's) has the child's window among its own children: the action that
+// runs when the window is mapped must still be set up, once, and run.
+void TstOwnedWindows::exposedActionOnAWindowWithNativeChildren()
+{
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    auto *native = new QWidget(&window);
+    native->setGeometry(10, 10, 100, 100);
+    native->winId();
+    window.winId();
+    QWindow *win = window.windowHandle();
+    QVERIFY(win);
+    QVERIFY(!win->children().isEmpty());
+
+    int runs = 0;
+    QVERIFY(CWhenExposed::installOnce(win, [&] { ++runs; }));
+    QVERIFY(!CWhenExposed::installOnce(win, [&] { runs += 100; }));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(runs, 1);
+    window.hide();
+    QTRY_VERIFY(!win->isExposed());
+    window.show();
+    QTRY_COMPARE(runs, 2);
 }
 
 QTEST_MAIN(TstOwnedWindows)

@@ -1192,8 +1192,8 @@ void CLayoutManageDlg::showEvent(QShowEvent *event)
         return;
     }
     QWindow *win = windowHandle();
-    if (win && !win->findChild<CWhenExposed *>(QString(), Qt::FindDirectChildrenOnly))
-        new CWhenExposed(win, [this] {
+    if (win)
+        CWhenExposed::installOnce(win, [this] {
             if (isVisible())
                 raiseOwnedWindows(this);
         });

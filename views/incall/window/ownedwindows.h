@@ -53,6 +53,19 @@ public:
         window->installEventFilter(this);
     }
 
+    // Puts one on `window` unless it has one already; true when it did. The
+    // class has no meta-object of its own, so a look-up by class through Qt
+    // (findChild) would take any child of the window for one, such as the
+    // window of a native child widget, and the action would never be set up.
+    static bool installOnce(QWindow *window, std::function<void()> action)
+    {
+        for (QObject *child : window->children())
+            if (dynamic_cast<CWhenExposed *>(child))
+                return false;
+        new CWhenExposed(window, std::move(action));
+        return true;
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Expose) {

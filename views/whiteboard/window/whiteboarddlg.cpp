@@ -795,12 +795,10 @@ void WhiteBoardDlg::showEvent(QShowEvent *event)
     setAttribute(Qt::WA_Mapped);
     CBaseScaleDlg::showEvent(event);
     if (QWindow *win = windowHandle()) {
-        if (!win->findChild<CWhenExposed *>(QString(), Qt::FindDirectChildrenOnly)) {
-            // The tool bar and the top bar show before the board is mapped,
-            // and a server without a window manager stacks the last mapped on top.
-            new CWhenExposed(win, [this] { raiseFloatingParts(); });
+        // The tool bar and the top bar show before the board is mapped,
+        // and a server without a window manager stacks the last mapped on top.
+        if (CWhenExposed::installOnce(win, [this] { raiseFloatingParts(); }))
             win->installEventFilter(this);
-        }
     }
     if (m_bIsSeperateDlg)
         centerWindowOnScreen();
