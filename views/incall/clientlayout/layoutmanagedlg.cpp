@@ -7,8 +7,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -222,44 +220,27 @@ void CLayoutManageDlg::setupUi()
 
 void CLayoutManageDlg::initPageCtrls()
 {
-    QWidget *owner = videoOwner();
-    auto makePage = [this, owner](const char *wgtName, const char *btnName, QPushButton **button) {
-        auto *w = new QWidget(owner, Qt::SplashScreen | Qt::FramelessWindowHint);
-        w->setObjectName(QString::fromLatin1(wgtName));
-        w->setAttribute(Qt::WA_TranslucentBackground);
-        w->setFixedSize(40, 40);
-        auto *b = new QPushButton(w);
-        b->setObjectName(QString::fromLatin1(btnName));
-        b->setFixedSize(40, 40);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(styleSheet());
-        *button = b;
-        w->hide();
-        return w;
-    };
-    m_pWgtPreviousPage = makePage("m_pWgtPreviousPage", "m_pBtnPreviousPage", &m_pBtnPreviousPage);
-    m_pWgtNextPage = makePage("m_pWgtNextPage", "m_pBtnNextPage", &m_pBtnNextPage);
-    m_pWgtPageInfoDisplay = new QWidget(this, Qt::SplashScreen | Qt::FramelessWindowHint);
-    m_pWgtPageInfoDisplay->setObjectName(QStringLiteral("m_pWgtPageInfoDisplay"));
-    m_pWgtPageInfoDisplay->setAttribute(Qt::WA_TranslucentBackground);
-    m_pWgtPageInfoDisplay->setFixedSize(80, 30);
-    m_pLblPageInfoDisplay = new QLabel(m_pWgtPageInfoDisplay);
-    m_pLblPageInfoDisplay->setObjectName(QStringLiteral("m_pLblPageInfoDisplay"));
-    m_pLblPageInfoDisplay->setAlignment(Qt::AlignCenter);
-    m_pLblPageInfoDisplay->setGeometry(0, 0, 80, 30);
-    m_pLblPageInfoDisplay->setStyleSheet(styleSheet());
-    m_pWgtPageInfoDisplay->hide();
-    connect(m_pBtnPreviousPage, &QPushButton::clicked, this, &CLayoutManageDlg::slotPreviousPageClicked);
-    connect(m_pBtnNextPage, &QPushButton::clicked, this, &CLayoutManageDlg::slotNextPageClicked);
+    CLayoutPageControls::Setup setup;
+    setup.buttonsOwner = videoOwner();
+    setup.buttonsFlags = Qt::SplashScreen | Qt::FramelessWindowHint;
+    setup.numberOwner = this;
+    setup.numberFlags = Qt::SplashScreen | Qt::FramelessWindowHint;
+    setup.previousName = QStringLiteral("m_pWgtPreviousPage");
+    setup.nextName = QStringLiteral("m_pWgtNextPage");
+    setup.numberName = QStringLiteral("m_pWgtPageInfoDisplay");
+    setup.numberRaisedLast = true;
+    setup.styleSheet = styleSheet();
+    setup.scale = m_scale;
+    m_pPages = new CLayoutPageControls(setup, this);
+    connect(m_pPages, &CLayoutPageControls::previousClicked, this, &CLayoutManageDlg::slotPreviousPageClicked);
+    connect(m_pPages, &CLayoutPageControls::nextClicked, this, &CLayoutManageDlg::slotNextPageClicked);
 }
 
 void CLayoutManageDlg::setCompanions(CLayoutCompanions *companions)
 {
     m_pCompanions = companions;
     m_pSideWindows->setToolbar(m_pCompanions ? m_pCompanions->toolbar() : nullptr);
-    QWidget *owner = videoOwner();
-    for (QWidget *w : {m_pWgtPreviousPage, m_pWgtNextPage})
-        w->setParent(owner, Qt::SplashScreen | Qt::FramelessWindowHint);
+    m_pPages->setButtonsOwner(videoOwner(), Qt::SplashScreen | Qt::FramelessWindowHint);
     if (m_pCompanions)
         m_pCompanions->onLayoutModeChanged(m_layoutMode);
     if (QWidget *title = m_pCompanions ? m_pCompanions->titleBar() : nullptr)
@@ -628,24 +609,19 @@ void CLayoutManageDlg::slotOnPageInfo(kx::engine::KXPageInfo info)
         showPageInfoCtrls(false);
         return;
     }
-    m_pLblPageInfoDisplay->setText(QStringLiteral("%1/%2").arg(info.current_page).arg(info.pages_number));
+    m_pPages->setPageText(info);
     if (hasPaging(m_layoutMode) && info.pages_number > 1)
         showPageInfoCtrls(true);
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
-    if (!toolbar || !toolbar->isVisible()) {
-        m_pWgtPreviousPage->hide();
-        m_pWgtNextPage->hide();
-    }
+    if (!toolbar || !toolbar->isVisible())
+        m_pPages->hideButtons();
 }
 
 void CLayoutManageDlg::showPageInfoCtrls(bool show)
 {
     if (!show) {
-        if (m_pWgtPageInfoDisplay->isVisible() || m_pWgtPreviousPage->isVisible() || m_pWgtNextPage->isVisible()) {
-            m_pWgtPreviousPage->hide();
-            m_pWgtNextPage->hide();
-            m_pWgtPageInfoDisplay->hide();
-        }
+        if (m_pPages->anyVisible())
+            m_pPages->hideAll();
         return;
     }
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
@@ -653,14 +629,13 @@ void CLayoutManageDlg::showPageInfoCtrls(bool show)
     if (!isVisible() || isMinimized() || m_book.layoutChangeDisabled() || !hasPaging(m_layoutMode) ||
         page.pages_number < 2 || !toolbar || !toolbar->isVisible())
         return;
-    m_pWgtPreviousPage->setVisible(page.current_page > 1);
-    m_pWgtNextPage->setVisible(page.current_page < page.pages_number);
-    m_pWgtPageInfoDisplay->show();
+    // The checks above keep all of them hidden without the toolbar or under the host's lock.
+    m_pPages->show(page, true);
 
     const int px = m_iParentX;
     const int py = m_iParentY;
     const int th = m_iParentTitleBarHeight;
-    const int wh = m_pWgtPreviousPage->height();
+    const int wh = m_pPages->buttonHeight();
     const int toolbarTop = toolbar->y();
     int y;
     if (m_layoutMode == enums::PREFERRED_CONTENT_MODE || m_layoutMode == enums::PREFERRED_WHITEBOARD_MODE) {
@@ -672,13 +647,8 @@ void CLayoutManageDlg::showPageInfoCtrls(bool show)
     } else {
         y = py + th + (height() - wh) / 2;
     }
-    m_pWgtPreviousPage->move(px + 20, y);
-    m_pWgtNextPage->move(px + width() - m_pWgtNextPage->width() - 20, y);
-    m_pWgtPageInfoDisplay->move(px + (width() - m_pWgtPageInfoDisplay->width()) / 2,
-                                toolbarTop - m_pWgtPageInfoDisplay->height() - 5);
-    m_pWgtPreviousPage->raise();
-    m_pWgtNextPage->raise();
-    m_pWgtPageInfoDisplay->raise();
+    m_pPages->place(px, width(), y, toolbarTop);
+    m_pPages->raise();
 }
 
 void CLayoutManageDlg::slotPreviousPageClicked()
@@ -819,7 +789,7 @@ void CLayoutManageDlg::redrawLayout(int layoutMode, const KXLayoutIndication &la
 
     if (hasPaging(m_layoutMode) && m_book.pageInfo().pages_number > 1)
         showPageInfoCtrls(true);
-    else if (m_pWgtPageInfoDisplay->isVisible())
+    else if (m_pPages->numberVisible())
         showPageInfoCtrls(false);
     if (m_pCompanions) {
         const bool strip =
@@ -1112,7 +1082,7 @@ void CLayoutManageDlg::relocateWidgets()
     QWidget *toolbar = m_pCompanions ? m_pCompanions->toolbar() : nullptr;
     if (toolbar && toolbar->isVisible())
         placeToolbarAndTitleBar();
-    if (m_pWgtPageInfoDisplay->isVisible())
+    if (m_pPages->numberVisible())
         showPageInfoCtrls(true);
     relocateSideWindows();
     placeContentWindows();
@@ -1262,9 +1232,7 @@ void CLayoutManageDlg::hideEvent(QHideEvent *event)
         qInfo() << "hide m_pFloatingDlg";
         m_pFloatingDlg->hide();
     }
-    m_pWgtPreviousPage->hide();
-    m_pWgtNextPage->hide();
-    m_pWgtPageInfoDisplay->hide();
+    m_pPages->hideAll();
     hideSideWindows();
     CBaseScaleDlg::hideEvent(event);
 }
@@ -1295,15 +1263,7 @@ void CLayoutManageDlg::updateScale(double scale)
 {
     m_scale = scale > 0 ? scale : 1.0;
     setScaledStyle(kStyleSheet);
-    const int page = static_cast<int>(40 * m_scale);
-    m_pWgtPageInfoDisplay->setFixedSize(static_cast<int>(80 * m_scale), static_cast<int>(30 * m_scale));
-    m_pLblPageInfoDisplay->setGeometry(0, 0, m_pWgtPageInfoDisplay->width(), m_pWgtPageInfoDisplay->height());
-    for (QWidget *w : {m_pWgtPreviousPage, m_pWgtNextPage, static_cast<QWidget *>(m_pBtnPreviousPage),
-                       static_cast<QWidget *>(m_pBtnNextPage)})
-        w->setFixedSize(page, page);
-    m_pBtnPreviousPage->setStyleSheet(styleSheet());
-    m_pBtnNextPage->setStyleSheet(styleSheet());
-    m_pLblPageInfoDisplay->setStyleSheet(styleSheet());
+    m_pPages->rescale(m_scale, styleSheet());
     rescaleSideWindows();
 }
 

@@ -16,11 +16,10 @@
 #include "views/video/clientlayoutgeometry.h"
 #include "views/incall/layout/audiomodeswitch.h"
 #include "views/incall/layout/layoutindicationbook.h"
+#include "views/incall/layout/layoutpagecontrols.h"
 
 class QFrame;
-class QLabel;
 class QMouseEvent;
-class QPushButton;
 class QTimer;
 class QVBoxLayout;
 class CChatHotGroup;
@@ -151,9 +150,9 @@ public:
     clientlayout::CLayoutArea layoutArea() const { return m_area; }
     CLayoutSelfRenderDlg *renderWidget() const { return m_pRenderWidget; }
     CLayoutFloatingDisplayDlg *floatingDlg() const { return m_pFloatingDlg; }
-    QWidget *previousPageWidget() const { return m_pWgtPreviousPage; }
-    QWidget *nextPageWidget() const { return m_pWgtNextPage; }
-    QWidget *pageInfoDisplay() const { return m_pWgtPageInfoDisplay; }
+    QWidget *previousPageWidget() const { return m_pPages->previousHolder(); }
+    QWidget *nextPageWidget() const { return m_pPages->nextHolder(); }
+    QWidget *pageInfoDisplay() const { return m_pPages->numberWindow(); }
     const clientlayout::CClientFrameRouter &router() const { return m_router; }
     CAudioModeWidget *audioModeWidget() const { return m_pAudioWidget; }
     CallP2pWidget *p2pWidget() const;
@@ -261,12 +260,7 @@ private:
     QVBoxLayout *m_pVerticalLayoutFrame = nullptr;
     CLayoutSelfRenderDlg *m_pRenderWidget = nullptr;
     CLayoutFloatingDisplayDlg *m_pFloatingDlg = nullptr;
-    QWidget *m_pWgtPreviousPage = nullptr;
-    QPushButton *m_pBtnPreviousPage = nullptr;
-    QWidget *m_pWgtNextPage = nullptr;
-    QPushButton *m_pBtnNextPage = nullptr;
-    QWidget *m_pWgtPageInfoDisplay = nullptr;
-    QLabel *m_pLblPageInfoDisplay = nullptr;
+    CLayoutPageControls *m_pPages = nullptr;
     QTimer *m_pHideToolbarTimer = nullptr;
     QPointer<QObject> m_pEventFilter;
 

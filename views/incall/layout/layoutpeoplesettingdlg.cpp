@@ -5,9 +5,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -88,9 +85,7 @@ CLayoutPeopleSettingDlg::~CLayoutPeopleSettingDlg()
     delete m_pLocalCell;
     delete m_pRemoteContentCell;
     delete m_pRemoteWhiteBoardCell;
-    delete m_pWgtPreviousPage;
-    delete m_pWgtNextPage;
-    delete m_pWgtPageInfoDisplay;
+    m_pPages->deleteWindows();
     delete m_pAudioWidget;
     delete m_pStatusDlg;
     delete m_pTitlebarDlg;
@@ -172,41 +167,17 @@ void CLayoutPeopleSettingDlg::initWidgets()
 
 void CLayoutPeopleSettingDlg::initPageCtrls()
 {
-    auto makeHolder = [this](QPushButton *&button, const char *name) {
-        auto *holder = new QWidget(nullptr);
-        holder->setAttribute(Qt::WA_TranslucentBackground);
-        holder->setParent(m_pToolbarDlg, kOwnedFrameless);
-        auto *l = new QHBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-        button = new QPushButton(holder);
-        button->setObjectName(QLatin1String(name));
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setStyleSheet(styleSheet());
-        l->addWidget(button);
-        holder->hide();
-        return holder;
-    };
-    m_pWgtPreviousPage = makeHolder(m_pBtnPreviousPage, "m_pBtnPreviousPage");
-    m_pWgtNextPage = makeHolder(m_pBtnNextPage, "m_pBtnNextPage");
-    m_pWgtPageInfoDisplay = new QWidget(nullptr);
-    m_pWgtPageInfoDisplay->setAttribute(Qt::WA_TranslucentBackground);
-    m_pWgtPageInfoDisplay->setParent(m_pLayoutCoverDlg, kOwnedFrameless);
-    auto *l = new QHBoxLayout(m_pWgtPageInfoDisplay);
-    l->setContentsMargins(0, 0, 0, 0);
-    m_pLblPageInfoDisplay = new QLabel(m_pWgtPageInfoDisplay);
-    m_pLblPageInfoDisplay->setObjectName(QStringLiteral("m_pLblPageInfoDisplay"));
-    m_pLblPageInfoDisplay->setAlignment(Qt::AlignCenter);
-    m_pLblPageInfoDisplay->setStyleSheet(styleSheet());
-    l->addWidget(m_pLblPageInfoDisplay);
-    m_pWgtPageInfoDisplay->hide();
-    const int side = int(40 * m_scale);
-    m_pWgtPreviousPage->setFixedSize(side, side);
-    m_pWgtNextPage->setFixedSize(side, side);
-    m_pBtnPreviousPage->setFixedSize(side, side);
-    m_pBtnNextPage->setFixedSize(side, side);
-    m_pWgtPageInfoDisplay->setFixedSize(int(80 * m_scale), int(30 * m_scale));
+    CLayoutPageControls::Setup setup;
+    // The buttons go and come with the toolbar, the number with the cover.
+    setup.buttonsOwner = m_pToolbarDlg;
+    setup.buttonsFlags = kOwnedFrameless;
+    setup.numberOwner = m_pLayoutCoverDlg;
+    setup.numberFlags = kOwnedFrameless;
+    setup.fillByLayout = true;
+    setup.buttonsWithoutFocus = true;
+    setup.styleSheet = styleSheet();
+    setup.scale = m_scale;
+    m_pPages = new CLayoutPageControls(setup, this);
 }
 
 void CLayoutPeopleSettingDlg::initConnections()
@@ -237,8 +208,8 @@ void CLayoutPeopleSettingDlg::initConnections()
             &CLayoutPeopleSettingDlg::slotOnSelectedScreen4LocalContent);
     connect(m_pToolbarDlg, &CLayoutToolbarDlg::sigShowToolBar, this, &CLayoutPeopleSettingDlg::showToolbar);
     connect(m_pHideToolbarTimer, &QTimer::timeout, this, &CLayoutPeopleSettingDlg::slotOnTimerHideToolbar);
-    connect(m_pBtnPreviousPage, &QPushButton::clicked, this, &CLayoutPeopleSettingDlg::slotOnPreviousPage);
-    connect(m_pBtnNextPage, &QPushButton::clicked, this, &CLayoutPeopleSettingDlg::slotOnNextPage);
+    connect(m_pPages, &CLayoutPageControls::previousClicked, this, &CLayoutPeopleSettingDlg::slotOnPreviousPage);
+    connect(m_pPages, &CLayoutPageControls::nextClicked, this, &CLayoutPeopleSettingDlg::slotOnNextPage);
     connect(m_pLayoutCoverDlg, &CLayoutCoverDlg::sigMouseMove, this, &CLayoutPeopleSettingDlg::slotOnCellCoverMouseMove);
     connect(m_pLayoutCoverDlg, &CLayoutCoverDlg::sigMousePress, this,
             &CLayoutPeopleSettingDlg::slotOnCellCoverMousePress);
@@ -837,7 +808,7 @@ void CLayoutPeopleSettingDlg::showPageInfoCtrls()
         qDebug() << "Can not show page info for isVisible:" << isVisible() << ", isMinimized:" << isMinimized();
         return;
     }
-    const int hh = m_pWgtPreviousPage->height();
+    const int hh = m_pPages->buttonHeight();
     int py = (height() + y() - hh) / 2 + m_iParentY;
     const int toolbarY = m_pToolbarDlg->y();
     if (m_layoutMode == PREFERRED_CONTENT_MODE || m_layoutMode == PREFERRED_WHITEBOARD_MODE) {
@@ -846,32 +817,21 @@ void CLayoutPeopleSettingDlg::showPageInfoCtrls()
         if (py + hh > toolbarY)
             py = toolbarY - hh - 20;
     }
-    m_pWgtPreviousPage->move(m_iParentX + 20, py);
-    m_pWgtNextPage->move(width() + m_iParentX - m_pWgtNextPage->width() - 20, py);
-    m_pWgtPageInfoDisplay->move((width() - m_pWgtPageInfoDisplay->width()) / 2 + m_iParentX,
-                                toolbarY - m_pWgtPageInfoDisplay->height() - 5);
-    const bool toolbar = m_pToolbarDlg->isVisible();
-    const kx::engine::KXPageInfo &page = m_book.pageInfo();
-    m_pWgtPreviousPage->setVisible(toolbar && !m_book.layoutChangeDisabled() && page.current_page > 1);
-    m_pWgtNextPage->setVisible(toolbar && !m_book.layoutChangeDisabled()
-                               && page.current_page < page.pages_number);
-    m_pWgtPageInfoDisplay->setVisible(true);
-    m_pWgtPageInfoDisplay->raise();
-    m_pWgtPreviousPage->raise();
-    m_pWgtNextPage->raise();
+    m_pPages->place(m_iParentX, width(), py, toolbarY);
+    // The buttons only with the toolbar and while the host lets layouts change.
+    m_pPages->show(m_book.pageInfo(), m_pToolbarDlg->isVisible() && !m_book.layoutChangeDisabled());
+    m_pPages->raise();
 }
 
 void CLayoutPeopleSettingDlg::hidePageInfoCtrls()
 {
-    m_pWgtPreviousPage->hide();
-    m_pWgtNextPage->hide();
-    m_pWgtPageInfoDisplay->hide();
+    m_pPages->hideAll();
 }
 
 void CLayoutPeopleSettingDlg::updatePageCtrls()
 {
     const kx::engine::KXPageInfo &page = m_book.pageInfo();
-    m_pLblPageInfoDisplay->setText(QStringLiteral("%1/%2").arg(page.current_page).arg(page.pages_number));
+    m_pPages->setPageText(page);
     if (layoutlogic::layoutPageControlsShown(m_layoutMode, page.pages_number, callType()))
         showPageInfoCtrls();
     else
@@ -898,16 +858,9 @@ void CLayoutPeopleSettingDlg::updateScale(double scale)
     for (CLayoutCellDlg *cell : {m_pLocalCell, m_pRemoteContentCell, m_pRemoteWhiteBoardCell})
         if (cell)
             cell->setCoverScale(m_scale);
-    if (m_pWgtPageInfoDisplay) {
-        const int side = int(40 * m_scale);
-        for (QWidget *w : {static_cast<QWidget *>(m_pWgtPreviousPage), static_cast<QWidget *>(m_pWgtNextPage),
-                           static_cast<QWidget *>(m_pBtnPreviousPage), static_cast<QWidget *>(m_pBtnNextPage)})
-            w->setFixedSize(side, side);
-        m_pBtnPreviousPage->setStyleSheet(styleSheet());
-        m_pBtnNextPage->setStyleSheet(styleSheet());
-        m_pLblPageInfoDisplay->setStyleSheet(styleSheet());
-        m_pWgtPageInfoDisplay->setFixedSize(int(80 * m_scale), int(30 * m_scale));
-    }
+    // Called once before the page controls exist, from initWidgets.
+    if (m_pPages)
+        m_pPages->rescale(m_scale, styleSheet());
     if (m_pToolbarDlg->isVisible())
         setPos4ToolbarAndTitlebar();
 }

@@ -13,10 +13,10 @@
 #include "views/video/layoutgeometry.h"
 #include "views/incall/layout/layoutindicationbook.h"
 #include "views/incall/layout/layoutmodelogic.h"
+#include "views/incall/layout/layoutpagecontrols.h"
 #include "views/common/layoutmodetype.h"
 
 class QLabel;
-class QPushButton;
 class QTimer;
 
 namespace kx_app::models {
@@ -118,10 +118,10 @@ public:
     CLayoutCoverDlg *layoutCover() const { return m_pLayoutCoverDlg; }
     CPromptWidget *promptWidget() const { return m_pPromptWidget; }
     CAudioModeWidget *audioModeWidget() const { return m_pAudioWidget; }
-    QWidget *pageInfoDisplay() const { return m_pWgtPageInfoDisplay; }
-    QLabel *pageInfoLabel() const { return m_pLblPageInfoDisplay; }
-    QWidget *previousPageHolder() const { return m_pWgtPreviousPage; }
-    QWidget *nextPageHolder() const { return m_pWgtNextPage; }
+    QWidget *pageInfoDisplay() const { return m_pPages->numberWindow(); }
+    QLabel *pageInfoLabel() const { return m_pPages->numberLabel(); }
+    QWidget *previousPageHolder() const { return m_pPages->previousHolder(); }
+    QWidget *nextPageHolder() const { return m_pPages->nextHolder(); }
     QTimer *hideToolbarTimer() const { return m_pHideToolbarTimer; }
     AlertDlg *checkInDialog() const;
     AlertDlg *unmuteDialog() const;
@@ -258,12 +258,7 @@ private:
     CLayoutStatusDlg *m_pStatusDlg = nullptr;
     CLayoutToolbarDlg *m_pToolbarDlg = nullptr;
     CAudioModeWidget *m_pAudioWidget = nullptr;
-    QWidget *m_pWgtPreviousPage = nullptr;
-    QWidget *m_pWgtNextPage = nullptr;
-    QPushButton *m_pBtnPreviousPage = nullptr;
-    QPushButton *m_pBtnNextPage = nullptr;
-    QWidget *m_pWgtPageInfoDisplay = nullptr;
-    QLabel *m_pLblPageInfoDisplay = nullptr;
+    CLayoutPageControls *m_pPages = nullptr;
     CPromptWidget *m_pPromptWidget = nullptr;
     CInCallNotices *m_pNotices = nullptr;
     QTimer *m_pHideToolbarTimer = nullptr;

@@ -224,10 +224,8 @@ void CLayoutPeopleSettingDlg::onDisableLayoutChanged(bool disabled)
     if (disabled) {
         if (m_book.pinned())
             setHasPinnedVideo(false, nullptr);
-        if (m_pToolbarDlg->isVisible() && m_pWgtPageInfoDisplay->isVisible()) {
-            m_pWgtPreviousPage->hide();
-            m_pWgtNextPage->hide();
-        }
+        if (m_pToolbarDlg->isVisible() && m_pPages->numberVisible())
+            m_pPages->hideButtons();
         return;
     }
     if (m_pToolbarDlg->isVisible()) {
