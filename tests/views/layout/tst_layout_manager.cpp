@@ -195,7 +195,9 @@ void TstLayoutManager::paging()
     QTest::qWait(50);
     m->slotOnChangeLayoutMode(kx_app::models::enums::GALLERY_MODE);
     QVERIFY(waitMode(0));
-    QTest::qWaitFor([&] { return m->layoutIndication().type == 901 && m->pageInfo().pages_number == 2; }, 5000);
+    // The check below tells what was reached instead.
+    (void)QTest::qWaitFor([&] { return m->layoutIndication().type == 901 && m->pageInfo().pages_number == 2; },
+                          5000);
     QVERIFY2(m->layoutIndication().type == 901 && m->pageInfo().pages_number == 2,
              qPrintable(QStringLiteral("type %1 pages %2").arg(m->layoutIndication().type).arg(m->pageInfo().pages_number)));
     QVERIFY(QTest::qWaitFor([&] { return m->layoutIndication().sites_size == 9; }, 5000));
