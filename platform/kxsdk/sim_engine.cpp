@@ -1231,6 +1231,7 @@ void SimEngine::connectConference(const Meeting& meeting, bool host)
     m_call.description = meeting.description;
     m_call.audioOnly = meeting.audioOnly;
     m_call.whiteboard = meeting.whiteboard;
+    m_call.layoutMode = meeting.layout;
     m_call.sites.clear();
     for (const std::string& n : meeting.siteNames)
         m_call.sites.push_back(Site{n, m_nextSiteId++});

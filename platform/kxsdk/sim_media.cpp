@@ -635,9 +635,15 @@ void SimEngine::deliverFrames()
             return it == m_frameFormat.end() ? 0 : it->second;
         };
         if (inCall && !m_call.audioOnly && m_videoActive != 0) {
-            if (int f = fmt(KX_STREAM_VIDEO, 1))
-                for (const Site& s : m_call.sites)
-                    wants.push_back({s.deviceId, s.name, KX_STREAM_VIDEO, true, f, nullptr});
+            // As a conferencing server does, only the sites of the layout and
+            // page asked for are sent: the others are not shown anywhere, and
+            // the receiver's cost is to follow what it shows, not the meeting.
+            if (int f = fmt(KX_STREAM_VIDEO, 1)) {
+                const KXLayoutIndication layout = layoutLocked();
+                for (unsigned i = 0; i < layout.sites_size && i < KX_MAX_LAYOUT_SITES; ++i)
+                    wants.push_back({static_cast<int64_t>(layout.sites[i].device_id), layout.sites[i].name,
+                                     KX_STREAM_VIDEO, true, f, nullptr});
+            }
         }
         if (int f = fmt(KX_STREAM_VIDEO, 0)) {
             if (m_preview || (inCall && m_cameraEnabled))

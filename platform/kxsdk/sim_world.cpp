@@ -363,6 +363,7 @@ World worldFromIni(const std::string& text, const std::string& sourceName)
             m.host = parseBool(s.value("host"), false);
             m.audioOnly = parseBool(s.value("audio_only"), false);
             m.whiteboard = parseBool(s.value("whiteboard"), true);
+            m.layout = std::clamp(parseInt(s.value("layout"), 0), 0, 2);
             m.panels = readMeetingPanels(s);
             const std::vector<std::string> names = splitList(s.value("site_names"));
             const int count = std::clamp(parseInt(s.value("sites"), static_cast<int>(names.size())), 0,

@@ -45,6 +45,7 @@ struct Meeting {
     bool host = false;
     bool audioOnly = false;
     bool whiteboard = true;  // the conference offers the whiteboard (content mode bit 2)
+    int layout = 0;          // the server's layout until the program asks: 0 speaker, 1 gallery, 2 new speaker
     MeetingPanels panels;
 };
 

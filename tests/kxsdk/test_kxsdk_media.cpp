@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <dirent.h>
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -526,3 +529,160 @@ TEST_F(EngineTest, ConcurrentCallersWhileFramesFlow)
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(drainFrames(engine, rec), 0);
 }
+
+// A meeting larger than any one layout: the engine sends the video of the
+// sites on the page of the layout asked for, never the whole meeting.
+namespace {
+
+class LargeMeeting : public EngineTest {
+protected:
+    std::string worldText() const override
+    {
+        return std::string(kTestWorld) + "\n[meeting.5550024]\nname = Large\nsites = 24\n";
+    }
+    void joinLarge()
+    {
+        signIn();
+        ASSERT_EQ(engine->setVideoFrameFormat(1, 1, 1, 1, 1, KX_PIX_FMT_BGRA32), 0);
+        ASSERT_EQ(engine->joinConference("5550024", 0, "Ann Lee", "", 0), 0);
+        ASSERT_TRUE(rec.waitFor("onParticipant"));
+        ASSERT_EQ(kxsim_wait_idle(10000), 1);
+    }
+    std::set<int> shownKeys()
+    {
+        const KXLayoutIndication layout = rec.layouts().back();
+        std::set<int> keys;
+        for (unsigned i = 0; i < layout.sites_size && i < KX_MAX_LAYOUT_SITES; ++i)
+            keys.insert(static_cast<int>(layout.sites[i].device_id));
+        return keys;
+    }
+    // Hands every frame straight back (a source whose buffers are all held gets
+    // no more) and counts them by key until each of `keys` came twice. Empty
+    // when that never happened.
+    std::map<int, int> countUntilEachTwice(const std::set<int>& keys)
+    {
+        std::map<int, int> counts;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < until) {
+            rec.waitFrames([](const std::vector<KXFrame>& f) { return !f.empty(); }, 1000);
+            for (KXFrame& f : rec.takeFrames()) {
+                ++counts[kxFrameKey(f)];
+                EXPECT_EQ(engine->releaseFrame(f), 0);
+            }
+            if (std::all_of(keys.begin(), keys.end(), [&](int k) { return counts[k] >= 2; }))
+                return counts;
+        }
+        return {};
+    }
+    // The keys of frames sent from the first media pass that began after the
+    // layout changed on: a pass already running may still carry the old page.
+    std::set<int> keysSentNow(const std::set<int>& shown)
+    {
+        if (countUntilEachTwice(shown).empty())
+            return {};
+        std::set<int> keys;
+        for (const auto& kv : countUntilEachTwice(shown))
+            keys.insert(kv.first);
+        return keys;
+    }
+};
+
+struct ReceiveCase {
+    const char* name;
+    int mode;     // engine layout mode
+    int maxType;  // the request's maximum layout type, 0: no request
+    int page;     // a page to turn to after the request, 0: none
+    size_t sites; // sites the engine sends
+};
+
+class ReceivedVideo : public LargeMeeting, public ::testing::WithParamInterface<ReceiveCase> {};
+
+TEST_P(ReceivedVideo, OnlyTheSitesOfThePageAskedFor)
+{
+    const ReceiveCase& c = GetParam();
+    joinLarge();
+    if (c.maxType) {
+        KXLayoutRequest request;
+        request.mode = c.mode;
+        request.max_type = c.maxType;
+        ASSERT_EQ(engine->setLayout(request), 0);
+        ASSERT_EQ(kxsim_wait_idle(10000), 1);
+    }
+    if (c.page) {
+        ASSERT_EQ(engine->setPage(c.page), 0);
+    }
+    ASSERT_EQ(kxsim_wait_idle(10000), 1);
+    const std::set<int> shown = shownKeys();
+    ASSERT_EQ(shown.size(), c.sites);
+    // No preview was asked for: the sites are all that comes.
+    EXPECT_EQ(keysSentNow(shown), shown);
+    ASSERT_EQ(engine->leaveConference(), 0);
+    ASSERT_TRUE(rec.waitFor("onCallEnd"));
+    ASSERT_EQ(kxsim_wait_idle(10000), 1);
+    EXPECT_EQ(drainFrames(engine, rec), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ReceivedVideo,
+    ::testing::Values(ReceiveCase{"before_any_request", 0, 0, 0, 24}, ReceiveCase{"speaker", 0, 1202, 0, 12},
+                      ReceiveCase{"speaker_page_two", 0, 1202, 2, 12}, ReceiveCase{"new_speaker", 2, 502, 0, 5},
+                      ReceiveCase{"new_speaker_last_page", 2, 502, 5, 4}, ReceiveCase{"gallery_nine", 1, 901, 3, 6},
+                      ReceiveCase{"content_strip", 1, 401, 0, 4}, ReceiveCase{"gallery_all", 1, 2501, 0, 24}),
+    [](const ::testing::TestParamInfo<ReceiveCase>& i) { return std::string(i.param.name); });
+
+// Layout requests, page turns and pins in random order: after each, what the
+// engine sends is what its layout shows.
+TEST_F(LargeMeeting, ReceivedVideoFollowsEveryLayoutChange)
+{
+    unsigned seed = 20261218;
+    if (const char* s = std::getenv("VYM_WALK_SEED"))
+        seed = unsigned(std::strtoul(s, nullptr, 10));
+    SCOPED_TRACE("random walk seed " + std::to_string(seed) + " (VYM_WALK_SEED repeats it)");
+    std::mt19937 rng(seed);
+    joinLarge();
+    const int types[] = {401, 502, 901, 1202, 1601, 2501};
+    std::vector<uint64_t> ids;
+    for (unsigned i = 0; i < rec.layouts().back().sites_size; ++i)
+        ids.push_back(rec.layouts().back().sites[i].device_id);
+    for (int step = 0; step < 12; ++step) {
+        std::string what;
+        switch (rng() % 3) {
+        case 0: {
+            KXLayoutRequest request;
+            request.mode = int(rng() % 3);
+            request.max_type = types[rng() % 6];
+            what = "setLayout " + std::to_string(request.mode) + " " + std::to_string(request.max_type);
+            ASSERT_EQ(engine->setLayout(request), 0) << what;
+            break;
+        }
+        case 1: {
+            KXPageInfo pages;
+            ASSERT_EQ(engine->getPageInfo(pages), 0);
+            const int page = 1 + int(rng() % unsigned(pages.pages_number));
+            what = "setPage " + std::to_string(page);
+            ASSERT_EQ(engine->setPage(page), 0) << what;
+            break;
+        }
+        default: {
+            KXPageSetting pin;
+            if (rng() % 3) {
+                pin.max_type = 1202;
+                pin.device_ids[0] = static_cast<int64_t>(ids[rng() % ids.size()]);
+            }
+            what = "setPageSetting " + std::to_string(pin.max_type);
+            ASSERT_EQ(engine->setPageSetting(pin), 0) << what;
+            break;
+        }
+        }
+        ASSERT_EQ(kxsim_wait_idle(10000), 1) << what;
+        const std::set<int> shown = shownKeys();
+        ASSERT_FALSE(shown.empty()) << what;
+        ASSERT_EQ(keysSentNow(shown), shown) << "step " << step << ": " << what;
+    }
+    ASSERT_EQ(engine->leaveConference(), 0);
+    ASSERT_TRUE(rec.waitFor("onCallEnd"));
+    ASSERT_EQ(kxsim_wait_idle(10000), 1);
+    EXPECT_EQ(drainFrames(engine, rec), 0);
+}
+
+}  // namespace
