@@ -217,4 +217,21 @@ EngineLayoutRequest engineRequestFor(int mode, int maxDisplayedInGallery)
     return {0, 1202};
 }
 
+int cellsOfLayoutType(int maxType) { return std::clamp(maxType / 100, 1, 25); }
+
+std::optional<EngineLayoutRequest> ReceivedVideoNarrowing::onLayout(int mode, int sites, int maxDisplayedInGallery)
+{
+    if (mode != 0 && mode != 1 && mode != 2)
+        return std::nullopt;
+    const EngineLayoutRequest want = engineRequestFor(mode, maxDisplayedInGallery);
+    if (sites <= cellsOfLayoutType(want.maxType)) {
+        m_asked.reset();
+        return std::nullopt;
+    }
+    if (m_asked && m_asked->kxMode == want.kxMode && m_asked->maxType == want.maxType)
+        return std::nullopt;
+    m_asked = want;
+    return want;
+}
+
 } // namespace kx_app::views::layoutgeometry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <optional>
 #include <vector>
 
 // Where the engine-drawn layout puts its native cells: plain functions of the
@@ -58,5 +59,26 @@ struct EngineLayoutRequest {
     int maxType = 1202;
 };
 EngineLayoutRequest engineRequestFor(int layoutMode, int maxDisplayedInGallery);
+// Cells of a maximum layout type (its hundreds): 502 -> 5, 2501 -> 25.
+int cellsOfLayoutType(int maxType);
+
+// Keeps the video the engine sends to what the layout shows. The engine's own
+// layout of a call (before the manager asks for one) may hold every site on
+// one page, while the speaker layouts show at most 12 and 5 sites and the
+// gallery the user's number: every picture beyond those would be received,
+// decoded and dropped. For each layout the engine reports in a people mode
+// (0, 1, 2) this gives the request that narrows it to what the mode shows, once:
+// an engine that keeps its wider layout is not asked again until it has sent
+// one that fits (no request loop with an engine that ignores the type).
+class ReceivedVideoNarrowing
+{
+public:
+    std::optional<EngineLayoutRequest> onLayout(int layoutMode, int sites, int maxDisplayedInGallery);
+    // The call ended: the next one starts afresh.
+    void reset() { m_asked.reset(); }
+
+private:
+    std::optional<EngineLayoutRequest> m_asked;
+};
 
 } // namespace kx_app::views::layoutgeometry

@@ -21,6 +21,9 @@ private slots:
     void floatingModes();
     void engineRequest_data();
     void engineRequest();
+    void receivedVideoNarrowing_data();
+    void receivedVideoNarrowing();
+    void requestCoversWhatTheModeShows();
     void cellsStayInsideTheArea();
 };
 
@@ -182,6 +185,70 @@ void TstLayoutGeometry::engineRequest()
     const EngineLayoutRequest r = engineRequestFor(mode, maxDisplayed);
     QCOMPARE(r.kxMode, kxMode);
     QCOMPARE(r.maxType, maxType);
+}
+
+// Each row: the layouts the engine reports in turn, as "mode:sites", and the
+// maximum layout type asked for after each (0: nothing asked).
+void TstLayoutGeometry::receivedVideoNarrowing_data()
+{
+    QTest::addColumn<QStringList>("layouts");
+    QTest::addColumn<QList<int>>("asked");
+    QTest::addColumn<int>("maxDisplayed");
+    QTest::newRow("small meeting asks nothing") << QStringList{"1:3", "0:3", "2:3"} << QList<int>{0, 0, 0} << 9;
+    QTest::newRow("speaker layout of 24 narrowed once")
+        << QStringList{"1:24", "1:12"} << QList<int>{1202, 0} << 9;
+    QTest::newRow("new speaker of 24") << QStringList{"2:24", "2:5"} << QList<int>{502, 0} << 9;
+    QTest::newRow("gallery of the user's number") << QStringList{"0:24", "0:9"} << QList<int>{901, 0} << 9;
+    QTest::newRow("gallery of 16 keeps 16") << QStringList{"0:16", "0:24", "0:16"} << QList<int>{0, 1601, 0} << 16;
+    QTest::newRow("gallery of 25 keeps all") << QStringList{"0:25"} << QList<int>{0} << 25;
+    QTest::newRow("engine that keeps its layout is not asked again")
+        << QStringList{"1:24", "1:24", "1:24"} << QList<int>{1202, 0, 0} << 9;
+    QTest::newRow("asked again once a fitting layout came between")
+        << QStringList{"1:24", "1:12", "1:24"} << QList<int>{1202, 0, 1202} << 9;
+    QTest::newRow("another mode asks its own") << QStringList{"1:24", "2:24"} << QList<int>{1202, 502} << 9;
+    QTest::newRow("content and audio modes ask nothing")
+        << QStringList{"3:24", "4:24", "5:24", "6:24", "7:24", "8:24", "9:24", "10:24"}
+        << QList<int>{0, 0, 0, 0, 0, 0, 0, 0} << 9;
+}
+
+void TstLayoutGeometry::receivedVideoNarrowing()
+{
+    QFETCH(QStringList, layouts);
+    QFETCH(QList<int>, asked);
+    QFETCH(int, maxDisplayed);
+    QCOMPARE(layouts.size(), asked.size());
+    ReceivedVideoNarrowing narrowing;
+    for (int i = 0; i < layouts.size(); ++i) {
+        const QStringList parts = layouts[i].split(':');
+        const int mode = parts[0].toInt();
+        const std::optional<EngineLayoutRequest> r = narrowing.onLayout(mode, parts[1].toInt(), maxDisplayed);
+        QVERIFY2(r.has_value() == (asked[i] != 0), qPrintable(QStringLiteral("layout %1").arg(i)));
+        if (r) {
+            QCOMPARE(r->maxType, asked[i]);
+            QCOMPARE(r->kxMode, engineRequestFor(mode, maxDisplayed).kxMode);
+        }
+    }
+    // A new call starts afresh.
+    narrowing.reset();
+    QVERIFY(narrowing.onLayout(1, 24, maxDisplayed).has_value());
+}
+
+// What a narrowed request leaves is never less than the mode shows: the
+// speaker layout places at most the request's cells, the new speaker layout
+// its main picture and the floating window's.
+void TstLayoutGeometry::requestCoversWhatTheModeShows()
+{
+    const LayoutArea a = calculateLayoutArea(1, 1532, 862);
+    for (int n = 1; n <= 25; ++n) {
+        const int speakerCells = cellsOfLayoutType(engineRequestFor(1, 9).maxType);
+        int placed = 0;
+        for (const CellPlace &c : placeCells(1, n, 1202, a))
+            placed += c.kind == CellKind::Site ? 1 : 0;
+        QVERIFY2(placed <= speakerCells, qPrintable(QString::number(n)));
+    }
+    QCOMPARE(cellsOfLayoutType(engineRequestFor(2, 9).maxType), 1 + kFloatingRemoteCellsMax);
+    for (int shown : {9, 16, 25})
+        QCOMPARE(cellsOfLayoutType(engineRequestFor(0, shown).maxType), shown);
 }
 
 void TstLayoutGeometry::cellsStayInsideTheArea()

@@ -51,6 +51,7 @@ private slots:
     void toolbarAutoHide();
     void barsAtShowUnlessPlacedAtOnce();
     void warningsAndCheckIn();
+    void largeMeetingAsksForShownVideoOnly();
 
 private:
     bool waitMode(int mode)
@@ -360,3 +361,29 @@ void TstLayoutManager::warningsAndCheckIn()
 
 QTEST_MAIN(TstLayoutManager)
 #include "tst_layout_manager.moc"
+
+// A meeting that grows past what the speaker layout shows before anything was
+// asked of the engine: its layout of every site is narrowed to the layout's 12,
+// so the engine paints and sends no more than the cells shown.
+void TstLayoutManager::largeMeetingAsksForShownVideoOnly()
+{
+    CLayoutPeopleSettingDlg *m = m_host->manager;
+    QVERIFY(endCall());
+    QVERIFY(joinDemo());
+    QVERIFY(QTest::qWaitFor([&] { return m->layoutIndication().sites_size == 3; }, 10000));
+    QCOMPARE(m->layoutMode(), int(kx_app::models::enums::TRADITIONAL_SPEAKER_MODE));
+    kxsim_journal_clear();
+    for (int i = 0; i < 21; ++i)
+        QCOMPARE(kxsim_inject("siteJoined", qPrintable(QStringLiteral("name=Guest %1").arg(i + 1))), 0);
+    QVERIFY(QTest::qWaitFor([&] { return journalHas("setLayout(mode=0, max_type=1202, page=0"); }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m->layoutIndication().type == 1202 && m->layoutIndication().sites_size == 12; }, 10000));
+    QCOMPARE(m->pageInfo().pages_number, 2);
+    QCOMPARE(m->layoutMode(), int(kx_app::models::enums::TRADITIONAL_SPEAKER_MODE));
+    // Asked once: the engine's fitting answer asks nothing more.
+    QVERIFY(kxsim_wait_idle(5000));
+    int asked = 0;
+    for (const QString &e : journal())
+        asked += e.startsWith("setLayout(") ? 1 : 0;
+    QCOMPARE(asked, 1);
+}

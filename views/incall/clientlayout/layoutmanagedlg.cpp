@@ -406,7 +406,21 @@ void CLayoutManageDlg::slotOnLayoutIndication(KXLayoutIndication layoutIndicatio
     onDisableLayoutChanged(!layoutIndication.mode_settable);
     onSpeakerChanged(layoutIndication.speaker_name, layoutIndication.speaker_index);
     m_book.keep(layoutIndication);
+    askForShownVideoOnly(layoutIndication);
     qInfo() << "sites:" << m_book.indication().sites_size << "done";
+}
+
+void CLayoutManageDlg::askForShownVideoOnly(const KXLayoutIndication &layoutIndication)
+{
+    // A layout the host has locked is left as the host set it.
+    if (!layoutIndication.mode_settable)
+        return;
+    const int sites = layoutlogic::CLayoutIndicationBook::sitesOf(layoutIndication);
+    if (auto narrower = m_receivedVideo.onLayout(m_layoutMode, sites, m_pServices->maxGalleryParticipants())) {
+        qInfo() << "layout of" << sites << "sites is more than mode" << m_layoutMode << "shows, ask for"
+                << narrower->maxType;
+        setLayout(0, narrower->kxMode, narrower->maxType);
+    }
 }
 
 void CLayoutManageDlg::slotOnLayoutSpeakerIndication(kx::engine::KXLayoutSpeakerIndication speaker)
@@ -996,6 +1010,7 @@ void CLayoutManageDlg::slotOnCallStatusChanged(enums::CallStatus callStatus)
                     << m_book.indication().sites_size;
             m_book.clearIndication();
             m_router.setLayoutIndication(m_book.indication());
+            m_receivedVideo.reset();
         }
     }
     if (callStatus != enums::Connected && callStatus != enums::OnHold && callStatus != enums::WaitingForPeer)

@@ -14,6 +14,7 @@
 #include "views/incall/clientlayout/clientlayoutservices.h"
 #include "views/video/clientframerouter.h"
 #include "views/video/clientlayoutgeometry.h"
+#include "views/video/layoutgeometry.h"
 #include "views/incall/layout/audiomodeswitch.h"
 #include "views/incall/layout/layoutindicationbook.h"
 #include "views/incall/layout/layoutpagecontrols.h"
@@ -123,6 +124,8 @@ public:
 
     void setLayout(int page, int layoutMode);
     void setLayout(int page, int kxLayoutMode, int maxLayoutType);
+    // Asks the engine for no more video than the layout mode shows.
+    void askForShownVideoOnly(const kx::engine::KXLayoutIndication &layoutIndication);
     void setPresetLayoutMode(int layoutMode);
     void redrawLayout(int layoutMode, const kx::engine::KXLayoutIndication &layoutIndication);
     void calculateLayoutSize(int layoutMode);
@@ -268,6 +271,7 @@ private:
     int m_presetLayoutMode = models::enums::GALLERY_MODE;
     // The engine's layout, speaker, pins, lock and page, kept as the engine-drawn twin keeps them.
     layoutlogic::CLayoutIndicationBook m_book;
+    layoutgeometry::ReceivedVideoNarrowing m_receivedVideo;
     bool m_bBalanceMode4PeoplePlusContent = false;
     bool m_bSeperateWindow4RemoteContent = false;
     bool m_bIsLocalMicMuted = false;

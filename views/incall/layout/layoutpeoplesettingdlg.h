@@ -83,6 +83,8 @@ public:
     void redrawLayout(int layoutMode, const kx::engine::KXLayoutIndication &layoutIndication);
     void setLayout(int page, models::enums::LayoutModeType layoutMode);
     void setLayout(int page, int kxLayoutMode, int maxLayoutType);
+    // Asks the engine for no more video than the layout mode shows.
+    void askForShownVideoOnly(const kx::engine::KXLayoutIndication &indication);
     void setAudioMode(bool bShowToolbar);
     void setVideoMode();
     void showAudioModeWidgets();
@@ -222,6 +224,7 @@ private:
     models::enums::LayoutModeType m_currentShownLayoutMode = models::enums::GALLERY_MODE;
     // The engine's layout, speaker, pins, lock and page, kept as the client-drawn twin keeps them.
     layoutlogic::CLayoutIndicationBook m_book;
+    layoutgeometry::ReceivedVideoNarrowing m_receivedVideo;
     bool m_bBalanceMode4PeoplePlusContent = false;
     bool m_bSeperateWindow4RemoteContent = false;
     bool m_bIsLocalRemoteMuted = false;

@@ -147,7 +147,21 @@ void CLayoutPeopleSettingDlg::slotOnLayoutIndication(kx::engine::KXLayoutIndicat
     onDisableLayoutChanged(!indication.mode_settable);
     onSpeakerChanged(indication.speaker_name, indication.speaker_index);
     m_book.keep(indication);
+    askForShownVideoOnly(indication);
     qDebug() << "sites:" << m_book.indication().sites_size << "done";
+}
+
+void CLayoutPeopleSettingDlg::askForShownVideoOnly(const kx::engine::KXLayoutIndication &indication)
+{
+    // A layout the host has locked is left as the host set it.
+    if (!indication.mode_settable)
+        return;
+    const int sites = layoutlogic::CLayoutIndicationBook::sitesOf(indication);
+    if (auto narrower = m_receivedVideo.onLayout(m_layoutMode, sites, maxDisplayedInGallery())) {
+        qDebug() << "layout of" << sites << "sites is more than mode" << m_layoutMode << "shows, ask for"
+                 << narrower->maxType;
+        setLayout(0, narrower->kxMode, narrower->maxType);
+    }
 }
 
 void CLayoutPeopleSettingDlg::slotOnLayoutSpeakerIndication(kx::engine::KXLayoutSpeakerIndication speaker)
@@ -470,6 +484,7 @@ void CLayoutPeopleSettingDlg::slotOnCallStatusChanged(CallStatus callStatus)
             qDebug() << "m_layoutIndication.sites_size is not 0, clear m_layoutIndication, m_layoutIndication.sites_size:"
                      << m_book.indication().sites_size;
             m_book.clearIndication();
+            m_receivedVideo.reset();
         }
     }
     if (callStatus == Calling) {
