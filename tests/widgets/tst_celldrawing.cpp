@@ -100,6 +100,8 @@ private slots:
     void watermarkLooksFaint();
     void watermarkOnEmptyAreaDrawsNothing_data();
     void watermarkOnEmptyAreaDrawsNothing();
+    void overlayRunsBlendAsThePainter_data();
+    void overlayRunsBlendAsThePainter();
 };
 
 void TestCellDrawing::borderLiesInside()
@@ -341,6 +343,69 @@ void TestCellDrawing::watermarkOnEmptyAreaDrawsNothing()
     }
     QCOMPARE(dev.rec().texts.size(), 0);
     QCOMPARE(kx_app::views::watermarkAngle(w, h), 0.0);
+}
+
+// What is drawn over the video, blended from its runs over a picture, gives
+// the pixels QPainter gives drawing the whole overlay over that picture, in
+// any area: name bars and translucent faces over every colour, opaque
+// borders, empty rows, runs cut by the area's edges.
+void TestCellDrawing::overlayRunsBlendAsThePainter_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("seed");
+    QTest::newRow("whole") << QRect(0, 0, 160, 90) << 1;
+    QTest::newRow("inside, cutting runs") << QRect(13, 7, 71, 40) << 2;
+    QTest::newRow("past the edges") << QRect(-20, 60, 400, 100) << 3;
+    QTest::newRow("one pixel") << QRect(40, 80, 1, 1) << 4;
+    QTest::newRow("empty") << QRect(10, 10, 0, 5) << 5;
+}
+
+void TestCellDrawing::overlayRunsBlendAsThePainter()
+{
+    QFETCH(QRect, area);
+    QFETCH(int, seed);
+    QImage overlay(160, 90, QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(Qt::transparent);
+    {
+        QPainter p(&overlay);
+        drawCellBorder(&p, QRectF(0, 0, 160, 90), QColor("#ffae00"), 3);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0, 0, 0, 150));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(8.5, 60.5, 90, 22), 3, 3);
+        p.setPen(QColor(255, 255, 255));
+        p.drawText(QRect(12, 60, 90, 22), Qt::AlignVCenter, QStringLiteral("Room Aurora"));
+        p.fillRect(QRect(120, 10, 30, 30), QColor(30, 200, 90, 60));
+    }
+    QImage picture(160, 90, QImage::Format_RGB32);
+    quint32 state = quint32(seed) * 2654435761u;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            picture.setPixel(x, y, 0xff000000u | (state >> 8));
+        }
+
+    QImage expected = picture.copy();
+    {
+        QPainter p(&expected);
+        p.setClipRect(area);
+        p.drawImage(0, 0, overlay);
+    }
+    COverlayRuns runs;
+    runs.build(overlay);
+    QVERIFY(!runs.isEmpty());
+    QImage blended = picture.copy();
+    runs.blendOnto(blended, overlay, area);
+    QCOMPARE(blended, expected);
+
+    // Nothing drawn, nothing blended.
+    QImage empty(160, 90, QImage::Format_ARGB32_Premultiplied);
+    empty.fill(Qt::transparent);
+    runs.build(empty);
+    QVERIFY(runs.isEmpty());
+    QImage untouched = picture.copy();
+    runs.blendOnto(untouched, empty, QRect(0, 0, 160, 90));
+    QCOMPARE(untouched, picture);
 }
 
 QTEST_MAIN(TestCellDrawing)

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -211,6 +212,77 @@ void drawWatermark(QPainter *painter, const QString &text, int width, int height
     painter->rotate(watermarkAngle(width, height));
     painter->drawText(QPoint(-textWidth / 2, (fm.ascent() - fm.descent()) / 2), text);
     painter->restore();
+}
+
+void COverlayRuns::clear()
+{
+    m_rowStart.clear();
+    m_runs.clear();
+}
+
+void COverlayRuns::build(const QImage &overlay)
+{
+    clear();
+    if (overlay.isNull() || overlay.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const int w = overlay.width();
+    m_rowStart.reserve(overlay.height() + 1);
+    for (int y = 0; y < overlay.height(); ++y) {
+        m_rowStart.append(m_runs.size());
+        const quint32 *row = reinterpret_cast<const quint32 *>(overlay.constScanLine(y));
+        for (int x = 0; x < w;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && row[x])
+                ++x;
+            m_runs.append({start, x - start});
+        }
+    }
+    m_rowStart.append(m_runs.size());
+    if (m_runs.isEmpty())
+        m_rowStart.clear();
+}
+
+namespace {
+// x * a / 255 per colour channel of a premultiplied pixel, rounded as Qt's
+// raster engine rounds it, so a blend here gives its pixels.
+inline quint32 byteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+} // namespace
+
+void COverlayRuns::blendOnto(QImage &canvas, const QImage &overlay, const QRect &area) const
+{
+    if (m_runs.isEmpty() || canvas.format() != QImage::Format_RGB32)
+        return;
+    const QRect clip = area & overlay.rect() & canvas.rect();
+    if (clip.isEmpty())
+        return;
+    const int rows = m_rowStart.size() - 1;
+    const int right = clip.x() + clip.width();
+    for (int y = clip.top(); y <= clip.bottom() && y < rows; ++y) {
+        const quint32 *src = reinterpret_cast<const quint32 *>(overlay.constScanLine(y));
+        quint32 *dst = reinterpret_cast<quint32 *>(canvas.scanLine(y));
+        for (int i = m_rowStart[y]; i < m_rowStart[y + 1]; ++i) {
+            const int from = std::max(m_runs[i].x, clip.x());
+            const int to = std::min(m_runs[i].x + m_runs[i].length, right);
+            for (int x = from; x < to; ++x) {
+                const quint32 s = src[x];
+                const quint32 alpha = s >> 24;
+                dst[x] = alpha == 255 ? s : (s + byteMul(dst[x], 255 - alpha)) | 0xff000000u;
+            }
+        }
+    }
 }
 
 } // namespace views

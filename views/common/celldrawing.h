@@ -6,6 +6,10 @@
 #include <QPoint>
 #include <QRectF>
 #include <QString>
+#include <QVector>
+
+class QImage;
+class QRect;
 
 class QPainter;
 
@@ -87,6 +91,34 @@ QString videoOffText();
 
 // The label text of a cell: the content cell names whose screen is shared.
 QString cellLabelText(int cellId, const QString &siteName);
+
+// What is drawn over the video (name bars, borders, faces, watermark) is
+// painted once per change into a premultiplied overlay; each new picture then
+// only needs the overlay's drawn pixels blended over it. These are those
+// pixels as runs along each row, found once per change, so that a picture
+// costs a blend of the runs it lies under and no painter.
+class COverlayRuns
+{
+public:
+    // The runs of overlay (Format_ARGB32_Premultiplied): its pixels that are
+    // not all zero (an empty premultiplied pixel is).
+    void build(const QImage &overlay);
+    void clear();
+    bool isEmpty() const { return m_runs.isEmpty(); }
+    // Blends the runs inside area (SourceOver, as QPainter does) over canvas,
+    // a Format_RGB32 picture at least as large as area. overlay is the one the
+    // runs were built from.
+    void blendOnto(QImage &canvas, const QImage &overlay, const QRect &area) const;
+
+private:
+    struct Run
+    {
+        int x = 0;
+        int length = 0;
+    };
+    QVector<int> m_rowStart; // per row, its first run in m_runs; one more entry ends the last row
+    QVector<Run> m_runs;
+};
 
 } // namespace views
 } // namespace kx_app

@@ -369,11 +369,16 @@ bool CLayoutQImageRenderDlg::drawInPlace(int index, const CVideoInfo &cell, cons
         kept.append({r, m_composedPicture.copy(r)});
 
     // As a pass draws the area: the background where the picture does not
-    // land, the picture, then what lies over it.
-    const quint32 fill = renderpalette::background().rgb();
-    for (const QRect &r : QRegion(area) - target)
-        libyuv::ARGBRect(m_composedPicture.bits(), m_composedPicture.bytesPerLine(), r.x(), r.y(), r.width(),
-                         r.height(), fill);
+    // land, the picture, then what lies over it. The margins are drawn once
+    // for a place: the frames after it in the same place change the picture
+    // only, so only the picture gets the overlay again.
+    const bool marginsDrawn = m_marginsDrawn.value(index) == target;
+    if (!marginsDrawn) {
+        const quint32 fill = renderpalette::background().rgb();
+        for (const QRect &r : QRegion(area) - target)
+            libyuv::ARGBRect(m_composedPicture.bits(), m_composedPicture.bytesPerLine(), r.x(), r.y(), r.width(),
+                             r.height(), fill);
+    }
     const int stride = m_composedPicture.bytesPerLine();
     uint8_t *at = m_composedPicture.bits() + qsizetype(target.y()) * stride + qsizetype(target.x()) * 4;
     libyuv::ARGBScale(frame.data, source.width() * 4, source.width(), source.height(), at, stride, target.width(),
@@ -384,19 +389,13 @@ bool CLayoutQImageRenderDlg::drawInPlace(int index, const CVideoInfo &cell, cons
     QRegion covered;
     for (const QRect &part : qAsConst(m_overlayParts))
         covered += part & area;
-    auto speaker = m_shownCells.constFind(m_shownSpeaker);
-    if (speaker != m_shownCells.cend()) {
-        const QRect outer = speaker.value().rect.toAlignedRect();
-        const int band = m_shownBorderWidth + 2;
-        if (outer.intersects(area))
-            covered += QRegion(outer) - outer.adjusted(band, band, -band, -band);
-    }
     covered += above;
     covered &= target;
     QVector<std::pair<QRect, QImage>> under;
     for (const QRect &r : covered)
         under.append({r, m_composedPicture.copy(r)});
-    drawOver(m_composedPicture, area, m_shownCells, m_shownSpeaker, m_shownBorderWidth);
+    drawOver(m_composedPicture, marginsDrawn ? target : area);
+    m_marginsDrawn[index] = target;
     // What lay over the picture there, with what a pass draws over that.
     for (const auto &piece : qAsConst(kept)) {
         const QRect &r = piece.first;
@@ -565,6 +564,8 @@ void CLayoutQImageRenderDlg::drawingLoop()
         m_shownCells.clear();
         m_overlayPicture = QImage();
         m_overlayParts.clear();
+        m_overlayRuns.clear();
+        m_marginsDrawn.clear();
     }
     m_drawnSerials.clear();
     m_composedCells.clear();
@@ -612,9 +613,11 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
         invalidated || styleGeneration != m_overlayGeneration || m_overlayPicture.size() != layout;
     QImage overlay;
     QVector<QRect> overlayParts;
+    COverlayRuns overlayRuns;
     if (newOverlay) {
         overlay = buildOverlay(cells, style);
         overlayParts = drawnParts(overlay);
+        overlayRuns.build(overlay);
         m_overlayGeneration = styleGeneration;
     }
 
@@ -654,10 +657,9 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
         if (newOverlay) {
             m_overlayPicture = std::move(overlay);
             m_overlayParts = std::move(overlayParts);
+            m_overlayRuns = std::move(overlayRuns);
         }
         m_shownCells = cells;
-        m_shownSpeaker = style.speakerIndex;
-        m_shownBorderWidth = style.borderWidth;
         m_inPlaceReady = styleGeneration == m_latestGeneration.load();
         if (whole) {
             // Not shared with the paint handler, so written in place from here on.
@@ -678,6 +680,8 @@ void CLayoutQImageRenderDlg::composeOnce(const CRenderStyle &style, quint64 styl
             m_cellsDrawn.fetch_add(static_cast<quint64>(changedCells));
         }
         if (!dirty.isEmpty()) {
+            // A pass may draw a picture where a cell's margins were.
+            m_marginsDrawn.clear();
             ++m_composedSerial;
             m_composedReceivedNs += fresh;
             rest = putDirect(dirty);
@@ -729,7 +733,7 @@ void CLayoutQImageRenderDlg::drawArea(QImage &canvas, const QRect &area, const Q
         libyuv::ARGBRect(canvas.bits(), canvas.bytesPerLine(), r.x(), r.y(), r.width(), r.height(), fill);
     for (const auto &picture : shown)
         framepicture::scaleIntoClipped(*picture.first, canvas, picture.second, area);
-    drawOver(canvas, area, cells, style.speakerIndex, style.borderWidth);
+    drawOver(canvas, area);
 }
 
 QMap<int, CLayoutQImageRenderDlg::Picture> CLayoutQImageRenderDlg::takeInPlace(QMap<int, Picture> &pictures,
@@ -767,27 +771,10 @@ QMap<int, CLayoutQImageRenderDlg::Picture> CLayoutQImageRenderDlg::takeInPlace(Q
     return taken;
 }
 
-void CLayoutQImageRenderDlg::drawOver(QImage &canvas, const QRect &area, const QMap<int, CVideoInfo> &cells,
-                                      int speakerIndex, int borderWidth)
+void CLayoutQImageRenderDlg::drawOver(QImage &canvas, const QRect &area)
 {
-    std::optional<QPainter> painter;
-    auto open = [&]() -> QPainter & {
-        if (!painter) {
-            painter.emplace(&canvas);
-            painter->setClipRect(area);
-        }
-        return *painter;
-    };
-    auto speaker = cells.constFind(speakerIndex);
-    if (speaker != cells.cend() && speaker.value().rect.toAlignedRect().intersects(area))
-        drawCellBorder(&open(), speaker.value().rect, renderpalette::speakerBorder(), borderWidth);
-    if (!m_overlayPicture.isNull()) {
-        for (const QRect &part : qAsConst(m_overlayParts)) {
-            const QRect over = part.intersected(area);
-            if (!over.isEmpty())
-                open().drawImage(over, m_overlayPicture, over);
-        }
-    }
+    if (!m_overlayPicture.isNull())
+        m_overlayRuns.blendOnto(canvas, m_overlayPicture, area);
 }
 
 QImage CLayoutQImageRenderDlg::buildOverlay(const QMap<int, CVideoInfo> &cells, const CRenderStyle &style)
@@ -795,6 +782,11 @@ QImage CLayoutQImageRenderDlg::buildOverlay(const QMap<int, CVideoInfo> &cells, 
     QImage overlay(style.layoutSize, QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     QPainter painter(&overlay);
+    // The speaker's border first, under all else, with straight edges as it
+    // was always drawn; once per change of the speaker, not per picture.
+    auto speaker = cells.constFind(style.speakerIndex);
+    if (speaker != cells.cend())
+        drawCellBorder(&painter, speaker.value().rect, renderpalette::speakerBorder(), style.borderWidth);
     painter.setRenderHint(QPainter::Antialiasing);
     // A camera that is off: its face covers whatever picture the cell last had.
     for (int index : style.videoOffCells) {

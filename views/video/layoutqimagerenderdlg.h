@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "views/common/celldrawing.h"
 #include "views/video/layoutselfrenderdlg.h"
 
 namespace kx_app::platform {
@@ -143,9 +144,9 @@ private:
     // gives the pixels a pass would draw there (the caller holds the render
     // mutex). False when the cell must go through a kept picture.
     bool drawInPlace(int index, const CVideoInfo &cell, const kx::engine::KXFrame &frame, const QSize &source);
-    // What lies over a picture in area: the speaker border and the overlay.
-    void drawOver(QImage &canvas, const QRect &area, const QMap<int, CVideoInfo> &cells, int speakerIndex,
-                  int borderWidth);
+    // What lies over a picture in area: the overlay (name bars, borders, faces,
+    // watermark), painted once per change and blended here (display mutex held).
+    void drawOver(QImage &canvas, const QRect &area);
     // Pictures drawn in place that a pass over area (all when whole) draws
     // over are copied out of the composed picture into pictures first (under
     // the display mutex); returns those taken out.
@@ -189,13 +190,16 @@ private:
     QVector<qint64> m_composedReceivedNs;  // guarded by m_displayMutex
     QImage m_overlayPicture;               // written under m_displayMutex by the drawing thread
     QVector<QRect> m_overlayParts;         // as m_overlayPicture: tiles of the overlay that are not empty
+    COverlayRuns m_overlayRuns;            // as m_overlayPicture: its drawn pixels, row by row
+    // Per cell, the picture place whose margins (the cell outside the picture)
+    // the composed picture holds as drawn, background and overlay: the next
+    // frame of the same place leaves them be. Any pass forgets them all.
+    QMap<int, QRect> m_marginsDrawn;       // guarded by m_displayMutex
     QMap<int, InPlace> m_inPlace;          // guarded by m_displayMutex
     // What the last pass drew with (guarded by m_displayMutex): a frame is drawn
     // in place only while these still stand.
     bool m_inPlaceReady = false;
     QMap<int, CVideoInfo> m_shownCells;
-    int m_shownSpeaker = -1;
-    int m_shownBorderWidth = 0;
     std::atomic<quint64> m_latestGeneration{1};
     QMap<int, CVideoInfo> m_composedCells; // drawing thread only: the cells the composed picture shows
     quint64 m_composedSerial = 0;          // guarded by m_displayMutex: changes with every pass
