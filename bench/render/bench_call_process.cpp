@@ -7,6 +7,14 @@
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" build/bin/bench_call_process
 //       [--seconds 20] [--settle 5] [--meeting 1000001] [--program path/to/TalveskVym]...
+//       [--sites 3,24] [--layout default|speaker|gallery|strip]
+//
+// With --sites the program runs in a world of its own (the demo account and
+// one meeting per count, 8000000 + sites) whose server starts the call in the
+// given layout (speaker: the speaker large and the others tiled, strip: the
+// speaker alone with the others in the floating strip); the counts take turns
+// within each round, so a large meeting is set against a small one measured
+// in the same minutes.
 //
 // With several --program the programs take turns, one call each per round
 // (--rounds, default 1), so that builds are compared in the same phase of a
@@ -15,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -74,11 +83,34 @@ struct CallFigures
     QString threads;
 };
 
-CallFigures measureCall(const QString &program, const QString &meeting, int settleSeconds, int seconds)
+// The world file of --sites: the demo account and one meeting per count.
+QString worldText(const QList<int> &sites, int layout)
+{
+    QString text = QStringLiteral("[account.demo]\npassword = Demo@2024\ndisplay_name = Demo User\n");
+    for (int n : sites)
+        text += QStringLiteral("\n[meeting.%1]\nname = Bench %2 sites\nsites = %2\nlayout = %3\n")
+                    .arg(8000000 + n)
+                    .arg(n)
+                    .arg(layout);
+    return text;
+}
+
+CallFigures measureCall(const QString &program, const QString &meeting, int settleSeconds, int seconds,
+                        const QString &world = QString())
 {
     CallFigures f;
     QTemporaryDir dir;
     QDir().mkpath(dir.path() + "/home");
+    if (!world.isEmpty()) {
+        // The engine reads its world from the user folder, named after the program.
+        const QString folder = dir.path() + "/appdata/" + QFileInfo(program).baseName();
+        QDir().mkpath(folder);
+        QFile file(folder + "/talveskrc");
+        if (!file.open(QIODevice::WriteOnly) || file.write(world.toUtf8()) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+            return f;
+        }
+    }
     QProcessEnvironment env = signinroad::programEnvironment(dir.path());
     env.insert("HOME", dir.path() + "/home");
     QProcess p;
@@ -163,6 +195,9 @@ int main(int argc, char **argv)
     int settle = 5;
     int rounds = 1;
     QString meeting = "1000001";
+    QList<int> sites;
+    int layout = -1;
+    QString layoutName = "default";
     QStringList programs;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
@@ -176,22 +211,39 @@ int main(int argc, char **argv)
             meeting = args[i + 1];
         else if (args[i] == "--program")
             programs << args[i + 1];
+        else if (args[i] == "--sites") {
+            for (const QString &n : args[i + 1].split(','))
+                if (n.toInt() > 0 && n.toInt() <= 24)
+                    sites << n.toInt();
+        } else if (args[i] == "--layout") {
+            layoutName = args[i + 1];
+            layout = layoutName == "speaker" ? 0 : layoutName == "gallery" ? 1 : layoutName == "strip" ? 2 : -1;
+        }
     }
+    const QString world = sites.isEmpty() ? QString() : worldText(sites, std::max(0, layout));
     if (programs.isEmpty())
         programs << QCoreApplication::applicationDirPath() + "/TalveskVym";
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
         std::fprintf(stderr, "xdotool is needed to drive the program\n");
         return 1;
     }
+    QStringList meetings;
+    if (sites.isEmpty())
+        meetings << meeting;
+    for (int n : sites)
+        meetings << QString::number(8000000 + n);
     for (int r = 0; r < rounds; ++r) {
-        for (const QString &program : programs) {
-            const CallFigures f = measureCall(program, meeting, settle, seconds);
-            double load[3] = {0, 0, 0};
-            getloadavg(load, 3);
-            std::printf("call %s, %d s, load %.1f: %s: process %.2f %% of a core, %.1f wake-ups/s; %s\n",
-                        qPrintable(meeting), seconds, load[0], qPrintable(program), f.processPercent,
-                        f.wakeupsPerSecond, qPrintable(f.threads));
-            std::fflush(stdout);
+        for (const QString &m : meetings) {
+            for (const QString &program : programs) {
+                const CallFigures f = measureCall(program, m, settle, seconds, world);
+                double load[3] = {0, 0, 0};
+                getloadavg(load, 3);
+                std::printf("call %s (%s layout), %d s, load %.1f: %s: process %.2f %% of a core, %.1f wake-ups/s; "
+                            "%s\n",
+                            qPrintable(m), qPrintable(layoutName), seconds, load[0], qPrintable(program),
+                            f.processPercent, f.wakeupsPerSecond, qPrintable(f.threads));
+                std::fflush(stdout);
+            }
         }
     }
     return 0;

@@ -9,10 +9,21 @@
 // no background of their own (background None), so mapping alone draws
 // nothing: the first damage is the first picture the program puts there.
 //
+// A second figure ends when the window takes typing: from the first picture
+// on, the benchmark gives the window the keyboard focus (as a window manager
+// would) and sends it a key through the XTEST extension every few
+// milliseconds; the clock stops at the first drawing on that window, after a
+// key was sent, while it is the only mapped window of the program (no waiting
+// overlay over it) and smaller than a quarter of it: the typed letter and the
+// caret in the first field. The yardstick for this figure is
+// bench_startup_formwindow, a raster Qt window with a comparable sign-in form
+// (title, two fields, a button), started the same way.
+//
 //   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" build/bin/bench_startup [rounds, default 7]
 //   VYM_BENCH_PROGRAM=/path/to/TalveskVym  times that build of the program instead
 //
-// Prints every round and the medians, and the ratio program / minimal.
+// Prints every round and the medians, and the ratios program / minimal
+// (first picture) and program / form window (typing).
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -23,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/uio.h>
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
@@ -78,6 +90,27 @@ struct DamageNotify
     uint16_t geomW, geomH;
 };
 
+// XTEST FakeInput (protocol 2.2): a key press or release as if typed.
+xcb_extension_t g_xtestExtension = {"XTEST", 0};
+
+struct XTestFakeInput
+{
+    uint8_t major;
+    uint8_t minor;
+    uint16_t length;
+    uint8_t type;
+    uint8_t detail;
+    uint16_t pad0;
+    uint32_t time;
+    uint32_t root;
+    uint32_t pad1[2];
+    int16_t rootX;
+    int16_t rootY;
+    uint8_t pad2[7];
+    uint8_t deviceId;
+};
+static_assert(sizeof(XTestFakeInput) == 36, "XTEST FakeInput is 36 bytes");
+
 // One Damage request whose fixed part is the whole request (libxcb fills in
 // the opcodes and the length); returns its sequence number.
 unsigned sendDamageRequest(xcb_connection_t *c, void *request, size_t size, uint8_t minor, bool isVoid)
@@ -89,6 +122,59 @@ unsigned sendDamageRequest(xcb_connection_t *c, void *request, size_t size, uint
     parts[3].iov_len = 0;
     const xcb_protocol_request_t proto = {2, &g_damageExtension, minor, isVoid ? uint8_t(1) : uint8_t(0)};
     return xcb_send_request(c, isVoid ? 0 : XCB_REQUEST_CHECKED, parts + 2, &proto);
+}
+
+unsigned sendRequest(xcb_connection_t *c, xcb_extension_t *ext, void *request, size_t size, uint8_t minor,
+                     bool isVoid)
+{
+    struct iovec parts[4];
+    parts[2].iov_base = request;
+    parts[2].iov_len = size;
+    parts[3].iov_base = nullptr;
+    parts[3].iov_len = 0;
+    const xcb_protocol_request_t proto = {2, ext, minor, isVoid ? uint8_t(1) : uint8_t(0)};
+    return xcb_send_request(c, isVoid ? 0 : XCB_REQUEST_CHECKED, parts + 2, &proto);
+}
+
+bool hasXTest(xcb_connection_t *c)
+{
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &g_xtestExtension);
+    return ext && ext->present;
+}
+
+// The keycode that types keysym on this server's keyboard (0: none).
+uint8_t keycodeFor(xcb_connection_t *c, uint32_t keysym)
+{
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t *map =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
+    if (!map)
+        return 0;
+    const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
+    uint8_t code = 0;
+    for (int i = 0; i < count && !code; ++i)
+        for (int j = 0; j < map->keysyms_per_keycode; ++j)
+            if (syms[i * map->keysyms_per_keycode + j] == keysym) {
+                code = uint8_t(setup->min_keycode + i);
+                break;
+            }
+    std::free(map);
+    return code;
+}
+
+// Gives window the keyboard focus and types key into it.
+void typeKey(xcb_connection_t *c, xcb_window_t window, uint8_t key)
+{
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    for (uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+        XTestFakeInput req{};
+        req.type = type;
+        req.detail = key;
+        req.deviceId = 0;
+        sendRequest(c, &g_xtestExtension, &req, sizeof req, 2 /* FakeInput */, true);
+    }
+    xcb_flush(c);
 }
 
 bool initDamage(xcb_connection_t *c)
@@ -174,13 +260,20 @@ void stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-// Milliseconds from the start of the program to its first picture on screen;
-// -1 when none came within a minute.
-double timedStart(xcb_connection_t *c, xcb_window_t root, const std::string &program)
+struct StartTimes
 {
+    double firstPicture = -1; // ms to the first picture on screen
+    double typing = -1;       // ms to the first key shown, -1 when not measured or none
+};
+
+// Milliseconds from the start of the program to its first picture on screen
+// and, with key set, to a typed key shown; -1 when none came within a minute.
+StartTimes timedStart(xcb_connection_t *c, xcb_window_t root, const std::string &program, uint8_t key = 0)
+{
+    StartTimes times;
     const std::string dir = makeTempDir();
     if (dir.empty())
-        return -1;
+        return times;
     const std::vector<std::string> env = environment(dir);
     std::vector<char *> envp;
     for (const std::string &e : env)
@@ -204,19 +297,29 @@ double timedStart(xcb_connection_t *c, xcb_window_t root, const std::string &pro
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char **>(argv), envp.data()) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         removeTree(dir);
-        return -1;
+        return times;
     }
     posix_spawn_file_actions_destroy(&actions);
 
     double shown = -1;
+    double typed = -1;
+    xcb_window_t shownWindow = 0;
+    double lastKey = -1;
+    // Keys go out this often from the first picture on, until one shows.
+    const double keyEveryMs = 4;
     const int fd = xcb_get_file_descriptor(c);
-    while (shown < 0 && nowMs() - start < 60000) {
+    auto done = [&] { return shown >= 0 && (!key || typed >= 0); };
+    while (!done() && nowMs() - start < 60000) {
+        if (key && shown >= 0 && nowMs() - lastKey >= keyEveryMs) {
+            typeKey(c, shownWindow, key);
+            lastKey = nowMs();
+        }
         xcb_generic_event_t *event = xcb_poll_for_event(c);
         if (!event) {
             if (xcb_connection_has_error(c))
                 break;
             pollfd p{fd, POLLIN, 0};
-            poll(&p, 1, 100);
+            poll(&p, 1, key && shown >= 0 ? 1 : 100);
             continue;
         }
         const uint8_t type = event->response_type & 0x7f;
@@ -235,8 +338,13 @@ double timedStart(xcb_connection_t *c, xcb_window_t root, const std::string &pro
             auto *e = reinterpret_cast<DamageNotify *>(event);
             const double area = double(e->areaW) * e->areaH;
             const double whole = double(e->geomW) * e->geomH;
-            if (mapped.count(e->drawable) && whole > 0 && area >= whole / 4)
+            if (shown < 0 && mapped.count(e->drawable) && whole > 0 && area >= whole / 4) {
                 shown = nowMs() - start;
+                shownWindow = e->drawable;
+            } else if (shown >= 0 && typed < 0 && lastKey >= 0 && e->drawable == shownWindow && mapped.size() == 1 &&
+                       mapped.count(shownWindow) && area < whole / 4) {
+                typed = nowMs() - start;
+            }
         }
         std::free(event);
     }
@@ -245,7 +353,9 @@ double timedStart(xcb_connection_t *c, xcb_window_t root, const std::string &pro
     while (xcb_generic_event_t *event = xcb_poll_for_event(c))
         std::free(event);
     removeTree(dir);
-    return shown;
+    times.firstPicture = shown;
+    times.typing = typed;
+    return times;
 }
 
 double median(std::vector<double> v)
@@ -293,27 +403,50 @@ int main(int argc, char **argv)
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
 
-    // One start of each first, not counted: file caches warm for both.
-    timedStart(c, root, minimal);
-    timedStart(c, root, program);
+    const std::string form = bin + "/bench_startup_formwindow";
+    const uint8_t key = hasXTest(c) ? keycodeFor(c, 'x') : 0;
+    if (!key)
+        std::fprintf(stderr, "no XTEST or no key for x: the typing figure is left out\n");
 
-    std::vector<double> ours, plain;
+    // One start of each first, not counted: file caches warm for all.
+    timedStart(c, root, minimal);
+    timedStart(c, root, form, key);
+    timedStart(c, root, program, key);
+
+    std::vector<double> ours, plain, oursTyping, formTyping;
     for (int i = 0; i < rounds; ++i) {
-        const double p = timedStart(c, root, minimal);
-        const double o = timedStart(c, root, program);
-        std::printf("round %d: program %.1f ms, minimal %.1f ms\n", i + 1, o, p);
+        const double p = timedStart(c, root, minimal).firstPicture;
+        const StartTimes f = timedStart(c, root, form, key);
+        const StartTimes o = timedStart(c, root, program, key);
+        double load[3] = {0, 0, 0};
+        getloadavg(load, 3);
+        std::printf("round %d (load %.1f): first picture: program %.1f ms, minimal %.1f ms; typing: program %.1f ms, "
+                    "form window %.1f ms (its first picture %.1f ms)\n",
+                    i + 1, load[0], o.firstPicture, p, o.typing, f.typing, f.firstPicture);
         std::fflush(stdout);
-        if (o < 0 || p < 0) {
+        if (o.firstPicture < 0 || p < 0) {
             std::fprintf(stderr, "a start showed no window\n");
             return 1;
         }
-        ours.push_back(o);
+        ours.push_back(o.firstPicture);
         plain.push_back(p);
+        if (key && (o.typing < 0 || f.typing < 0)) {
+            std::fprintf(stderr, "a typed key never showed\n");
+            return 1;
+        }
+        oursTyping.push_back(o.typing);
+        formTyping.push_back(f.typing);
     }
     const double mo = median(ours), mp = median(plain);
     std::printf("start to first window painted, median of %d: program %.1f ms, minimal Qt window %.1f ms, "
                 "ratio %.2f\n",
                 rounds, mo, mp, mo / mp);
+    if (key) {
+        const double to = median(oursTyping), tf = median(formTyping);
+        std::printf("start to a typed key shown, median of %d: program %.1f ms, raster form window %.1f ms, "
+                    "ratio %.2f\n",
+                    rounds, to, tf, to / tf);
+    }
     xcb_disconnect(c);
     return 0;
 }
