@@ -11,16 +11,23 @@
 //
 // A second figure ends when the window takes typing: from the first picture
 // on, the benchmark gives the window the keyboard focus (as a window manager
-// would) and sends it a key through the XTEST extension every few
-// milliseconds; the clock stops at the first drawing on that window, after a
-// key was sent, while it is the only mapped window of the program (no waiting
-// overlay over it) and smaller than a quarter of it: the typed letter and the
-// caret in the first field. The yardstick for this figure is
+// would) and types into it through the XTEST extension every few
+// milliseconds (the first window the program mapped): "x", then Shift+Home. A text field that took the letter
+// selects it, and a selected text is offered as the X primary selection: the
+// clock stops once a window owns it while the first window is the only mapped
+// window of the program (no waiting overlay over it). A first page without a
+// text field never gets there (no figure, after 20 s). The yardstick for this
+// figure is
 // bench_startup_formwindow, a raster Qt window with a comparable sign-in form
 // (title, two fields, a button), started the same way.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" build/bin/bench_startup [rounds, default 7]
 //   VYM_BENCH_PROGRAM=/path/to/TalveskVym  times that build of the program instead
+//   VYM_BENCH_ACCOUNT_PAGE=1  starts the program on its account page (whose first
+//       field takes typing) instead of the cloud choice: a copy of the program's
+//       folder in /tmp (links, and the program file itself, whose folder the
+//       program reads its deployment from) with DeploymentType=CloudOnly and
+//       ShowDialingNumber=false
 //
 // Prints every round and the medians, and the ratios program / minimal
 // (first picture) and program / form window (typing).
@@ -34,6 +41,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sys/uio.h>
 #include <fcntl.h>
 #include <map>
@@ -163,18 +172,42 @@ uint8_t keycodeFor(xcb_connection_t *c, uint32_t keysym)
     return code;
 }
 
-// Gives window the keyboard focus and types key into it.
-void typeKey(xcb_connection_t *c, xcb_window_t window, uint8_t key)
+struct ProbeKeys
+{
+    uint8_t letter = 0; // x
+    uint8_t shift = 0;  // Shift_L
+    uint8_t home = 0;   // Home
+    bool usable() const { return letter && shift && home; }
+};
+
+void fakeKey(xcb_connection_t *c, uint8_t type, uint8_t key)
+{
+    XTestFakeInput req{};
+    req.type = type;
+    req.detail = key;
+    sendRequest(c, &g_xtestExtension, &req, sizeof req, 2 /* FakeInput */, true);
+}
+
+// Gives window the keyboard focus and types "x", then Shift+Home, into it.
+void typeProbe(xcb_connection_t *c, xcb_window_t window, const ProbeKeys &keys)
 {
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-    for (uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
-        XTestFakeInput req{};
-        req.type = type;
-        req.detail = key;
-        req.deviceId = 0;
-        sendRequest(c, &g_xtestExtension, &req, sizeof req, 2 /* FakeInput */, true);
-    }
+    fakeKey(c, XCB_KEY_PRESS, keys.letter);
+    fakeKey(c, XCB_KEY_RELEASE, keys.letter);
+    fakeKey(c, XCB_KEY_PRESS, keys.shift);
+    fakeKey(c, XCB_KEY_PRESS, keys.home);
+    fakeKey(c, XCB_KEY_RELEASE, keys.home);
+    fakeKey(c, XCB_KEY_RELEASE, keys.shift);
     xcb_flush(c);
+}
+
+bool primaryOwned(xcb_connection_t *c)
+{
+    xcb_get_selection_owner_reply_t *r =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, XCB_ATOM_PRIMARY), nullptr);
+    const bool owned = r && r->owner != XCB_NONE;
+    std::free(r);
+    return owned;
 }
 
 bool initDamage(xcb_connection_t *c)
@@ -268,7 +301,8 @@ struct StartTimes
 
 // Milliseconds from the start of the program to its first picture on screen
 // and, with key set, to a typed key shown; -1 when none came within a minute.
-StartTimes timedStart(xcb_connection_t *c, xcb_window_t root, const std::string &program, uint8_t key = 0)
+StartTimes timedStart(xcb_connection_t *c, xcb_window_t root, const std::string &program,
+                      const ProbeKeys &keys = ProbeKeys())
 {
     StartTimes times;
     const std::string dir = makeTempDir();
@@ -304,14 +338,21 @@ StartTimes timedStart(xcb_connection_t *c, xcb_window_t root, const std::string 
     double shown = -1;
     double typed = -1;
     xcb_window_t shownWindow = 0;
+    xcb_window_t firstMapped = 0;
     double lastKey = -1;
+    const bool typing = keys.usable();
     // Keys go out this often from the first picture on, until one shows.
     const double keyEveryMs = 4;
     const int fd = xcb_get_file_descriptor(c);
-    auto done = [&] { return shown >= 0 && (!key || typed >= 0); };
+    auto done = [&] { return shown >= 0 && (!typing || typed >= 0 || nowMs() - start - shown > 20000); };
     while (!done() && nowMs() - start < 60000) {
-        if (key && shown >= 0 && nowMs() - lastKey >= keyEveryMs) {
-            typeKey(c, shownWindow, key);
+        if (typing && shown >= 0 && nowMs() - lastKey >= keyEveryMs) {
+            const xcb_window_t target = firstMapped ? firstMapped : shownWindow;
+            if (lastKey >= 0 && mapped.size() == 1 && mapped.count(target) && primaryOwned(c)) {
+                typed = nowMs() - start;
+                continue;
+            }
+            typeProbe(c, target, keys);
             lastKey = nowMs();
         }
         xcb_generic_event_t *event = xcb_poll_for_event(c);
@@ -319,7 +360,7 @@ StartTimes timedStart(xcb_connection_t *c, xcb_window_t root, const std::string 
             if (xcb_connection_has_error(c))
                 break;
             pollfd p{fd, POLLIN, 0};
-            poll(&p, 1, key && shown >= 0 ? 1 : 100);
+            poll(&p, 1, typing && shown >= 0 ? 1 : 100);
             continue;
         }
         const uint8_t type = event->response_type & 0x7f;
@@ -332,6 +373,11 @@ StartTimes timedStart(xcb_connection_t *c, xcb_window_t root, const std::string 
         } else if (type == XCB_MAP_NOTIFY) {
             auto *e = reinterpret_cast<xcb_map_notify_event_t *>(event);
             mapped.insert(e->window);
+            // The window typed into is the first one mapped: the waiting
+            // overlay, a window of its own over it, comes after it and may
+            // draw its first picture sooner.
+            if (!firstMapped && watched.count(e->window))
+                firstMapped = e->window;
         } else if (type == XCB_UNMAP_NOTIFY) {
             mapped.erase(reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window);
         } else if (type == g_damageFirstEvent) {
@@ -341,9 +387,6 @@ StartTimes timedStart(xcb_connection_t *c, xcb_window_t root, const std::string 
             if (shown < 0 && mapped.count(e->drawable) && whole > 0 && area >= whole / 4) {
                 shown = nowMs() - start;
                 shownWindow = e->drawable;
-            } else if (shown >= 0 && typed < 0 && lastKey >= 0 && e->drawable == shownWindow && mapped.size() == 1 &&
-                       mapped.count(shownWindow) && area < whole / 4) {
-                typed = nowMs() - start;
             }
         }
         std::free(event);
@@ -356,6 +399,38 @@ StartTimes timedStart(xcb_connection_t *c, xcb_window_t root, const std::string 
     times.firstPicture = shown;
     times.typing = typed;
     return times;
+}
+
+// The program's folder again under /tmp, every file a link but the program
+// and its deployment settings, which open on the account page. Empty on failure.
+std::string accountPageInstall(const std::string &program)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path from = fs::path(program).parent_path();
+    const fs::path to = fs::temp_directory_path() / ("vym-bench-accountpage-" + std::to_string(getpid()));
+    fs::remove_all(to, ec);
+    fs::create_directories(to, ec);
+    for (const fs::directory_entry &e : fs::directory_iterator(from, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name == "app-config.ini" || e.path() == fs::path(program))
+            continue;
+        fs::create_symlink(e.path(), to / name, ec);
+    }
+    fs::copy_file(program, to / fs::path(program).filename(), ec);
+    if (ec)
+        return {};
+    std::ifstream in(from / "app-config.ini");
+    std::ofstream out(to / "app-config.ini");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("DeploymentType=", 0) == 0 || line.rfind("ShowDialingNumber=", 0) == 0)
+            continue;
+        out << line << "\n";
+        if (line == "[Config]")
+            out << "DeploymentType=CloudOnly\nShowDialingNumber=false\n";
+    }
+    return out ? (to / fs::path(program).filename()).string() : std::string();
 }
 
 double median(std::vector<double> v)
@@ -382,7 +457,17 @@ int main(int argc, char **argv)
     // VYM_BENCH_PROGRAM names another build of the program (one kept from before
     // a change), timed against the same minimal window in the same run.
     const char *other = std::getenv("VYM_BENCH_PROGRAM");
-    const std::string program = other && *other ? std::string(other) : bin + "/TalveskVym";
+    std::string program = other && *other ? std::string(other) : bin + "/TalveskVym";
+    const char *accountPage = std::getenv("VYM_BENCH_ACCOUNT_PAGE");
+    std::string accountCopy;
+    if (accountPage && *accountPage && std::string(accountPage) != "0") {
+        accountCopy = accountPageInstall(program);
+        if (accountCopy.empty()) {
+            std::fprintf(stderr, "cannot make the account-page copy of %s\n", program.c_str());
+            return 1;
+        }
+        program = accountCopy;
+    }
     const std::string minimal = bin + "/bench_startup_window";
 
     int screenNumber = 0;
@@ -404,20 +489,26 @@ int main(int argc, char **argv)
     xcb_flush(c);
 
     const std::string form = bin + "/bench_startup_formwindow";
-    const uint8_t key = hasXTest(c) ? keycodeFor(c, 'x') : 0;
+    ProbeKeys keys;
+    if (hasXTest(c)) {
+        keys.letter = keycodeFor(c, 'x');
+        keys.shift = keycodeFor(c, 0xffe1);
+        keys.home = keycodeFor(c, 0xff50);
+    }
+    const bool key = keys.usable();
     if (!key)
-        std::fprintf(stderr, "no XTEST or no key for x: the typing figure is left out\n");
+        std::fprintf(stderr, "no XTEST or no keys for x, Shift and Home: the typing figure is left out\n");
 
     // One start of each first, not counted: file caches warm for all.
     timedStart(c, root, minimal);
-    timedStart(c, root, form, key);
-    timedStart(c, root, program, key);
+    timedStart(c, root, form, keys);
+    timedStart(c, root, program, keys);
 
     std::vector<double> ours, plain, oursTyping, formTyping;
     for (int i = 0; i < rounds; ++i) {
         const double p = timedStart(c, root, minimal).firstPicture;
-        const StartTimes f = timedStart(c, root, form, key);
-        const StartTimes o = timedStart(c, root, program, key);
+        const StartTimes f = timedStart(c, root, form, keys);
+        const StartTimes o = timedStart(c, root, program, keys);
         double load[3] = {0, 0, 0};
         getloadavg(load, 3);
         std::printf("round %d (load %.1f): first picture: program %.1f ms, minimal %.1f ms; typing: program %.1f ms, "
@@ -430,23 +521,27 @@ int main(int argc, char **argv)
         }
         ours.push_back(o.firstPicture);
         plain.push_back(p);
-        if (key && (o.typing < 0 || f.typing < 0)) {
-            std::fprintf(stderr, "a typed key never showed\n");
-            return 1;
-        }
-        oursTyping.push_back(o.typing);
-        formTyping.push_back(f.typing);
+        if (o.typing >= 0)
+            oursTyping.push_back(o.typing);
+        if (f.typing >= 0)
+            formTyping.push_back(f.typing);
     }
     const double mo = median(ours), mp = median(plain);
     std::printf("start to first window painted, median of %d: program %.1f ms, minimal Qt window %.1f ms, "
                 "ratio %.2f\n",
                 rounds, mo, mp, mo / mp);
-    if (key) {
+    if (key && oursTyping.empty())
+        std::printf("the program's first page took no typing within 20 s of its first picture (no text field)\n");
+    if (key && !oursTyping.empty() && !formTyping.empty()) {
         const double to = median(oursTyping), tf = median(formTyping);
         std::printf("start to a typed key shown, median of %d: program %.1f ms, raster form window %.1f ms, "
                     "ratio %.2f\n",
                     rounds, to, tf, to / tf);
     }
     xcb_disconnect(c);
+    if (!accountCopy.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(accountCopy).parent_path(), ec);
+    }
     return 0;
 }
