@@ -41,6 +41,8 @@ private slots:
     void contentModes();
     void userModeRequests_data();
     void userModeRequests();
+    void largeLayoutNarrowedToWhatTheModeShows_data();
+    void largeLayoutNarrowedToWhatTheModeShows();
     void lockedLayoutAllowsContentOnly();
     void pinByDoubleClick();
     void speakerAndSites();
@@ -366,6 +368,50 @@ void TestRenderManager::userModeRequests()
         QCOMPARE(m_services->layoutRequests[0].page, 0);
     }
     QCOMPARE(m_dlg->layoutMode(), modeAfter);
+}
+
+// A layout from the engine with more sites than the mode shows is narrowed to
+// the mode's own request once; the engine keeping it is not asked again.
+void TestRenderManager::largeLayoutNarrowedToWhatTheModeShows_data()
+{
+    QTest::addColumn<int>("sites");
+    QTest::addColumn<int>("kxMode");
+    QTest::addColumn<int>("settingMode");
+    QTest::addColumn<int>("maxGallery");
+    QTest::addColumn<bool>("settable");
+    QTest::addColumn<int>("askedMode"); // -1: nothing asked
+    QTest::addColumn<int>("askedType");
+    QTest::newRow("speaker layout of 24") << 24 << 0 << 0 << 9 << true << 0 << 1202;
+    QTest::newRow("new speaker of 24") << 24 << 0 << 2 << 9 << true << 2 << 502;
+    QTest::newRow("gallery of 24, 9 shown") << 24 << 1 << 1 << 9 << true << 1 << 901;
+    QTest::newRow("gallery of 16, 16 shown") << 16 << 1 << 1 << 16 << true << -1 << 0;
+    QTest::newRow("speaker layout of 12") << 12 << 0 << 0 << 9 << true << -1 << 0;
+    QTest::newRow("layout locked by the host") << 24 << 0 << 0 << 9 << false << -1 << 0;
+}
+
+void TestRenderManager::largeLayoutNarrowedToWhatTheModeShows()
+{
+    QFETCH(int, sites);
+    QFETCH(int, kxMode);
+    QFETCH(int, settingMode);
+    QFETCH(int, maxGallery);
+    QFETCH(bool, settable);
+    QFETCH(int, askedMode);
+    QFETCH(int, askedType);
+    m_services->maxGallery = maxGallery;
+    auto ind = indication(sites, kxMode, settingMode);
+    ind.mode_settable = settable;
+    m_dlg->slotOnLayoutIndication(ind);
+    if (askedMode < 0) {
+        QVERIFY(m_services->layoutRequests.isEmpty());
+        return;
+    }
+    QCOMPARE(m_services->layoutRequests.size(), 1);
+    QCOMPARE(m_services->layoutRequests[0].mode, askedMode);
+    QCOMPARE(m_services->layoutRequests[0].max_type, askedType);
+    QCOMPARE(m_services->layoutRequests[0].page, 0);
+    m_dlg->slotOnLayoutIndication(ind);
+    QCOMPARE(m_services->layoutRequests.size(), 1);
 }
 
 void TestRenderManager::lockedLayoutAllowsContentOnly()
