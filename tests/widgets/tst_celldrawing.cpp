@@ -93,6 +93,8 @@ private slots:
     void iconSide_data();
     void iconSide();
     void contentCell();
+    void outsideNamesShownNeutral_data();
+    void outsideNamesShownNeutral();
     void positions_data();
     void positions();
     void watermarkAngle_data();
@@ -221,6 +223,39 @@ void TestCellDrawing::iconSide()
     // The text area starts after the padding, the icon and the gap.
     const double textLeft = d.texts[0].pos.x();
     QCOMPARE(int(textLeft - d.labels[0].left()) - kPadLeft - kGap, expected);
+}
+
+// A site chooses its name: its bidirectional controls are neutralised and
+// it is cut in the tag of its cell, alone and in the content cell's text,
+// the same way as in every other place a peer's name is shown.
+void TestCellDrawing::outsideNamesShownNeutral_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    const QString rlo = QString(QChar(0x202E));
+    const QString fffd = QString(QChar(QChar::ReplacementCharacter));
+    QTest::newRow("right-to-left override") << "safe" + rlo + "gnp.exe" << "safe" + fffd + "gnp.exe";
+    QTest::newRow("isolates and embeddings") << QString("a") + QChar(0x2067) + "b" + QChar(0x202B) + "c" + QChar(0x2069)
+                                             << "a" + fffd + "b" + fffd + "c" + fffd;
+    QTest::newRow("marks stay") << QString("x") + QChar(0x200F) + "y" << QString("x") + QChar(0x200F) + "y";
+    QTest::newRow("10 KB name cut") << QString(10240, 'n') << QString(128, 'n') + "...";
+    QTest::newRow("ordinary") << "Dave" << "Dave";
+}
+
+void TestCellDrawing::outsideNamesShownNeutral()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QCOMPARE(cellLabelText(5, name), shown);
+    QCOMPARE(cellLabelText(601, name), QStringLiteral("%1's Screen Sharing").arg(shown));
+    Cells cells;
+    cells.insert(5, {name, false, QRectF(0, 0, 4000, 720)});
+    const Drawn d = drawLabels(cells, QPoint(), false);
+    QCOMPARE(d.texts.size(), 1);
+    for (const QChar c : d.texts[0].text)
+        QVERIFY2(!(c.unicode() >= 0x202A && c.unicode() <= 0x202E) && !(c.unicode() >= 0x2066 && c.unicode() <= 0x2069),
+                 "a bidirectional control reached the painter");
+    QVERIFY(d.texts[0].text.size() <= 131);
 }
 
 void TestCellDrawing::contentCell()
