@@ -235,14 +235,12 @@ bool CSingleApplication::becomeFirstInstance()
 bool CSingleApplication::becomeFirstByServerOnly()
 {
     m_bRunning = false;
-    // Without a segment of our own the server name is the lock: listening
-    // fails while the name is taken, and a taken name nobody answers on was
-    // left by an ended run.
-    if (startServer(false))
-        return true;
+    // Without a segment of our own the server is the lock. Its name being
+    // taken does not make listening fail: with access options Qt makes the
+    // socket aside and renames it over whatever has the name. So the running
+    // instance is asked first; a name nobody answers on was left by an ended
+    // run and is replaced.
     if (runningInstanceAnswers()) {
-        delete m_pLocalServer;
-        m_pLocalServer = nullptr;
         enterConflict();
         return true;
     }

@@ -168,7 +168,21 @@ bool checkHeader(QImageReader &reader, const QByteArray &head, PictureRead *r, D
                                                      + QString::fromLatin1(format.left(16)));
         return false;
     }
-    const QSize size = reader.size();
+    // A PNG's size stands in its first chunk. Qt's reader would read every
+    // chunk before the pixels for it, inflating compressed text on the way.
+    const bool png = format == "png";
+    QSize size;
+    if (png) {
+        if (head.size() >= 24 && head.mid(12, 4) == "IHDR") {
+            const auto *p = reinterpret_cast<const uchar *>(head.constData());
+            const quint32 w = (quint32(p[16]) << 24) | (quint32(p[17]) << 16) | (quint32(p[18]) << 8) | p[19];
+            const quint32 h = (quint32(p[20]) << 24) | (quint32(p[21]) << 16) | (quint32(p[22]) << 8) | p[23];
+            if (w > 0 && h > 0 && w <= 0x7fffffffu && h <= 0x7fffffffu)
+                size = QSize(int(w), int(h));
+        }
+    } else {
+        size = reader.size();
+    }
     if (!size.isValid() || size.isEmpty()) {
         *r = refused(PictureRefusal::Unreadable, QStringLiteral("no picture size in the header"));
         return false;
@@ -197,8 +211,9 @@ bool checkHeader(QImageReader &reader, const QByteArray &head, PictureRead *r, D
         *factsOut = facts;
     r->refusal = PictureRefusal::None;
     r->format = format;
-    // The size as shown: a picture turned by its orientation swaps its sides.
-    r->size = (reader.transformation() & QImageIOHandler::TransformationRotate90) ? size.transposed() : size;
+    // The size as shown: a picture turned by its orientation swaps its sides
+    // (PNGs are shown as stored).
+    r->size = (!png && (reader.transformation() & QImageIOHandler::TransformationRotate90)) ? size.transposed() : size;
     return true;
 }
 
@@ -456,7 +471,8 @@ PictureRead readFrom(QIODevice *device, const QSize &bound, Qt::AspectRatioMode 
     DecodeFacts facts;
     if (!checkHeader(reader, head, &r, &facts))
         return r;
-    const bool turned = r.size != reader.size();
+    const bool png = r.format == "png";
+    const bool turned = !png && r.size != reader.size();
     QSize target = r.size;
     if (bound.isValid() && !bound.isEmpty()) {
         if (mode == Qt::IgnoreAspectRatio)
@@ -472,7 +488,8 @@ PictureRead readFrom(QIODevice *device, const QSize &bound, Qt::AspectRatioMode 
         big.format = r.format;
         return big;
     }
-    const qint64 cost = decodeCost(r.format, facts, reader.size(), turned ? target.transposed() : target);
+    const qint64 cost = decodeCost(r.format, facts, turned ? r.size.transposed() : r.size,
+                                   turned ? target.transposed() : target);
     if (cost > kMaxDecodeBytes) {
         PictureRead big = refused(PictureRefusal::TooLarge,
                                   QStringLiteral("picture too large to decode: %1 x %2 %3 needs %4 MB")
@@ -487,9 +504,15 @@ PictureRead readFrom(QIODevice *device, const QSize &bound, Qt::AspectRatioMode 
     // The picture threads share the budget; a read on the caller's own
     // thread does not wait for them.
     BudgetHold hold(t_onPictureThread ? cost : 0);
-    if (r.format == "png" && reader.transformation() == QImageIOHandler::TransformationNone
-        && !device->isSequential() && device->seek(start))
+    if (png) {
+        if (device->isSequential() || !device->seek(start)) {
+            PictureRead bad = refused(PictureRefusal::Unreadable, QStringLiteral("picture not read from its start"));
+            bad.size = r.size;
+            bad.format = r.format;
+            return bad;
+        }
         return readPngScaled(device, r, target);
+    }
     // The reader scales before it turns the picture.
     if (target != r.size)
         reader.setScaledSize(turned ? target.transposed() : target);

@@ -179,7 +179,7 @@ void TestWebWrapper::pageRequestsReachTheProgram()
 
     // Requests of odd size (a page can send megabytes) go no further than
     // the bridge: nothing is parsed, copied into a signal or kept.
-    const QString huge(CWebJsContext::kMaxRequestChars + 1, '7');
+    const QString huge(kx_app::views::CWebJsContext::kMaxRequestChars + 1, '7');
     QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "joinConf", Q_ARG(QString, huge), Q_ARG(QString, "pw")));
     QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "joinConf", Q_ARG(QString, "1"), Q_ARG(QString, huge)));
     QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "oneKeyJoin",

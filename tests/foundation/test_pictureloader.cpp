@@ -237,21 +237,31 @@ QByteArray claiming(const char *format, int width, int height, bool interlaced =
         writer.setProgressiveScanWrite(true);
     if (!writer.write(image))
         return QByteArray();
-    auto *p = reinterpret_cast<uchar *>(bytes.data());
+    auto put = [&bytes](int at, const void *value, int size) {
+        bytes.replace(at, size, static_cast<const char *>(value), size);
+    };
     if (qstrcmp(format, "png") == 0) {
-        qToBigEndian<quint32>(quint32(width), p + 16);
-        qToBigEndian<quint32>(quint32(height), p + 20);
-        p[28] = interlaced ? 1 : 0;
-        qToBigEndian<quint32>(quint32(crc32(0, p + 12, 17)), p + 29);
+        const quint32 w = qToBigEndian<quint32>(quint32(width));
+        const quint32 h = qToBigEndian<quint32>(quint32(height));
+        put(16, &w, 4);
+        put(20, &h, 4);
+        bytes[28] = interlaced ? 1 : 0;
+        const quint32 crc = qToBigEndian<quint32>(
+            quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData() + 12), 17)));
+        put(29, &crc, 4);
     } else if (qstrcmp(format, "bmp") == 0) {
-        qToLittleEndian<qint32>(width, p + 18);
-        qToLittleEndian<qint32>(height, p + 22);
+        const qint32 w = qToLittleEndian<qint32>(width);
+        const qint32 h = qToLittleEndian<qint32>(height);
+        put(18, &w, 4);
+        put(22, &h, 4);
     } else { // jpeg: the frame header's height and width
         const int frame = bytes.indexOf(progressive ? "\xFF\xC2" : "\xFF\xC0");
         if (frame < 0)
             return QByteArray();
-        qToBigEndian<quint16>(quint16(height), p + frame + 5);
-        qToBigEndian<quint16>(quint16(width), p + frame + 7);
+        const quint16 h = qToBigEndian<quint16>(quint16(height));
+        const quint16 w = qToBigEndian<quint16>(quint16(width));
+        put(frame + 5, &h, 2);
+        put(frame + 7, &w, 2);
     }
     return bytes;
 }
@@ -278,12 +288,12 @@ void TestPictureLoader::decoderWorkBounded_data()
     QTest::newRow("64 x 64 inflating to 1 GiB") << devserver::inflateBombPng(64, 64, 1LL << 30)
                                                 << int(PictureRefusal::None) << QSize(64, 64) << QSize(64, 64) << false;
     QTest::newRow("interlaced PNG claiming 7999 x 7999")
-        << claiming("png", 7999, 7999, true) << int(PictureRefusal::TooLarge) << QSize(7999, 7999) << QSize() << false;
+        << claiming("png", 7999, 7999, true) << int(PictureRefusal::TooLarge) << QSize(7999, 7999) << QSize(0, 0) << false;
     QTest::newRow("BMP claiming 7999 x 7999") << claiming("bmp", 7999, 7999) << int(PictureRefusal::TooLarge)
-                                              << QSize(7999, 7999) << QSize() << false;
+                                              << QSize(7999, 7999) << QSize(0, 0) << false;
     QTest::newRow("progressive JPEG claiming 7999 x 7999")
-        << claiming("jpeg", 7999, 7999, false, true) << int(PictureRefusal::TooLarge) << QSize(7999, 7999) << QSize()
-        << false;
+        << claiming("jpeg", 7999, 7999, false, true) << int(PictureRefusal::TooLarge) << QSize(7999, 7999)
+        << QSize(0, 0) << false;
 }
 
 void TestPictureLoader::decoderWorkBounded()

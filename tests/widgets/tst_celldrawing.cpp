@@ -1,4 +1,5 @@
 #include "recordingpaintdevice.h"
+#include "tests/support/testsupport.h"
 #include "views/common/celldrawing.h"
 
 #include <QFontMetrics>
@@ -251,11 +252,29 @@ void TestCellDrawing::outsideNamesShownNeutral()
     Cells cells;
     cells.insert(5, {name, false, QRectF(0, 0, 4000, 720)});
     const Drawn d = drawLabels(cells, QPoint(), false);
-    QCOMPARE(d.texts.size(), 1);
-    for (const QChar c : d.texts[0].text)
+    QVERIFY(!d.texts.isEmpty());
+    // A mark may split the line into runs; what reaches the painter is the
+    // runs together.
+    QString painted;
+    for (const auto &t : d.texts)
+        painted += t.text;
+    for (const QChar c : painted)
         QVERIFY2(!(c.unicode() >= 0x202A && c.unicode() <= 0x202E) && !(c.unicode() >= 0x2066 && c.unicode() <= 0x2069),
                  "a bidirectional control reached the painter");
-    QVERIFY(d.texts[0].text.size() <= 131);
+    QVERIFY(painted.size() <= 131);
+    if (QTest::currentDataTag() == QLatin1String("right-to-left override")) {
+        // As a user sees it: the tag of a cell named so.
+        QImage shot(420, 120, QImage::Format_RGB32);
+        shot.fill(QColor(40, 48, 64));
+        QPainter p(&shot);
+        QFont font;
+        font.setPixelSize(18);
+        QMap<int, CCellLabelInfo> real;
+        real.insert(5, {name, false, QRectF(0, 0, 420, 120)});
+        drawCellNameLabel(&p, real, QPoint(), Qt::white, QColor(0, 0, 0, 128), font, false, 0, 8, 8, 8, 4, 1.0);
+        p.end();
+        QVERIFY(shot.save(vymtest::screenshotDir() + "/celldrawing_bidi_name_tag.png"));
+    }
 }
 
 void TestCellDrawing::contentCell()

@@ -45,7 +45,7 @@ public:
     virtual void runPasswordChange(QWidget *parent, models::CLoginManager *login) = 0;
     // True from the join's start to the call's end: a page's join or call
     // request is not honoured then (the running call would be ended by it).
-    virtual bool callUnderWay() const { return false; }
+    virtual bool callUnderWay() const = 0;
 };
 
 // The program's actions over the call model, the sign-in model and the engine
