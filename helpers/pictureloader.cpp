@@ -571,9 +571,31 @@ struct Waiting
 QMutex g_waitingLock;
 std::map<const void *, std::deque<Waiting>> g_waiting;
 
+// Runs the first answer of the receiver when it is ready; a next one that is
+// ready too runs in a later turn of the event loop, so that answers that
+// became ready together do not hold the GUI thread together.
+void answerDue(const void *key)
+{
+    std::function<void()> due;
+    bool more = false;
+    {
+        QMutexLocker lock(&g_waitingLock);
+        auto it = g_waiting.find(key);
+        if (it == g_waiting.end() || it->second.empty() || !it->second.front().ready)
+            return;
+        due = std::move(it->second.front().answer);
+        it->second.pop_front();
+        more = !it->second.empty() && it->second.front().ready;
+        if (it->second.empty())
+            g_waiting.erase(it);
+    }
+    if (more)
+        QMetaObject::invokeMethod(dispatcher(), [key]() { answerDue(key); }, Qt::QueuedConnection);
+    due();
+}
+
 void answerInOrder(const void *key, quint64 ticket, std::function<void()> answer)
 {
-    std::vector<std::function<void()>> due;
     {
         QMutexLocker lock(&g_waitingLock);
         auto it = g_waiting.find(key);
@@ -586,15 +608,8 @@ void answerInOrder(const void *key, quint64 ticket, std::function<void()> answer
                 break;
             }
         }
-        while (!it->second.empty() && it->second.front().ready) {
-            due.push_back(std::move(it->second.front().answer));
-            it->second.pop_front();
-        }
-        if (it->second.empty())
-            g_waiting.erase(it);
     }
-    for (const std::function<void()> &f : due)
-        f();
+    answerDue(key);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "views/update/feedbackdlg.h"
 
+#include <algorithm>
+
 #include "app/logging.h"
 #include "custom_controls/waitingbutton.h"
 #include "engine/kxsdk/kxengine.h"
@@ -12,7 +14,10 @@
 #include "views/update/feedbackpacker.h"
 #include "views/update/updaterules.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QHash>
+#include <QMutex>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -68,7 +73,13 @@ void FeedBackDlg::setSaveFileProvider(std::function<QString(const QString &)> pr
     saveProvider() = std::move(provider);
 }
 
-FeedBackDlg::FeedBackDlg(QWidget *parent) : CBaseScaleDlg(parent)
+struct FeedBackDlg::EncodedPictures
+{
+    QMutex lock;
+    QHash<qint64, QByteArray> files;
+};
+
+FeedBackDlg::FeedBackDlg(QWidget *parent) : CBaseScaleDlg(parent), m_encoded(std::make_shared<EncodedPictures>())
 {
     setObjectName(QStringLiteral("FeedBackDlg"));
     resize(820, 516);
@@ -247,6 +258,19 @@ bool FeedBackDlg::addImageFile(const QString &path)
         return false;
     }
     ++m_pendingImages;
+    // The file of a picture is encoded where it was read; a picture of 2048
+    // pixels a side took the GUI thread about a tenth of a second.
+    const std::shared_ptr<EncodedPictures> encoded = m_encoded;
+    auto encode = [encoded](const QImage &picture) {
+        QByteArray file;
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::WriteOnly);
+        if (picture.save(&buffer, "JPG", 50)) {
+            QMutexLocker lock(&encoded->lock);
+            encoded->files.insert(picture.cacheKey(), file);
+        }
+        return picture;
+    };
     helpers::readPictureAsync(path, QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio, this,
                               [this](const helpers::PictureRead &read) {
                                   --m_pendingImages;
@@ -262,7 +286,8 @@ bool FeedBackDlg::addImageFile(const QString &path)
                                       added = true;
                                   }
                                   emit sigImageRead(added);
-                              });
+                              },
+                              encode);
     return true;
 }
 
@@ -304,11 +329,33 @@ void FeedBackDlg::refreshTiles()
         m_savedImages[i] = 0;
         if (i >= k)
             continue;
-        if (m_images.at(i).save(name, "JPG", 50))
+        QByteArray ready;
+        {
+            QMutexLocker lock(&m_encoded->lock);
+            ready = m_encoded->files.value(wanted);
+        }
+        bool written = false;
+        if (!ready.isEmpty()) {
+            QFile file(name);
+            written = file.open(QIODevice::WriteOnly) && file.write(ready) == ready.size();
+        } else {
+            written = m_images.at(i).save(name, "JPG", 50);
+        }
+        if (written)
             m_savedImages[i] = wanted;
         else
             qWarning() << "Picture file not written:" << i;
         QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    {
+        // Files of pictures no longer shown (removed, or ignored) go, once
+        // there are more than the pictures shown and those on their way.
+        QMutexLocker lock(&m_encoded->lock);
+        for (auto it = m_encoded->files.begin(); m_encoded->files.size() > 2 * kMaxImages && it != m_encoded->files.end();) {
+            const bool shown = std::any_of(m_images.cbegin(), m_images.cend(),
+                                           [&](const QImage &image) { return image.cacheKey() == it.key(); });
+            it = shown ? std::next(it) : m_encoded->files.erase(it);
+        }
     }
     for (int i = 0; i < m_tiles.size(); ++i) {
         m_tiles.at(i)->setVisible(i < k);
