@@ -77,7 +77,14 @@ struct FeedBackDlg::EncodedPictures
 {
     QMutex lock;
     QHash<qint64, QByteArray> files;
+    // What a tile shows (at most twice its largest size), made with the file.
+    QHash<qint64, QImage> tiles;
 };
+
+namespace {
+// Twice a tile's size at a scale of 2: a tile stretches its picture.
+const QSize kTilePictureSize(416, 288);
+} // namespace
 
 FeedBackDlg::FeedBackDlg(QWidget *parent) : CBaseScaleDlg(parent), m_encoded(std::make_shared<EncodedPictures>())
 {
@@ -265,10 +272,12 @@ bool FeedBackDlg::addImageFile(const QString &path)
         QByteArray file;
         QBuffer buffer(&file);
         buffer.open(QIODevice::WriteOnly);
-        if (picture.save(&buffer, "JPG", 50)) {
-            QMutexLocker lock(&encoded->lock);
+        const QImage tile = picture.scaled(kTilePictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const bool saved = picture.save(&buffer, "JPG", 50);
+        QMutexLocker lock(&encoded->lock);
+        if (saved)
             encoded->files.insert(picture.cacheKey(), file);
-        }
+        encoded->tiles.insert(picture.cacheKey(), tile);
         return picture;
     };
     helpers::readPictureAsync(path, QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio, this,
@@ -356,11 +365,28 @@ void FeedBackDlg::refreshTiles()
                                            [&](const QImage &image) { return image.cacheKey() == it.key(); });
             it = shown ? std::next(it) : m_encoded->files.erase(it);
         }
+        for (auto it = m_encoded->tiles.begin(); m_encoded->tiles.size() > 2 * kMaxImages && it != m_encoded->tiles.end();) {
+            const bool shown = std::any_of(m_images.cbegin(), m_images.cend(),
+                                           [&](const QImage &image) { return image.cacheKey() == it.key(); });
+            it = shown ? std::next(it) : m_encoded->tiles.erase(it);
+        }
     }
+    // Only a tile whose picture changed is given it again (a picture of 2048
+    // pixels a side into a pixmap, six times at every added picture, held
+    // the GUI thread for a third of a second).
+    m_tileKeys.resize(m_tiles.size());
     for (int i = 0; i < m_tiles.size(); ++i) {
         m_tiles.at(i)->setVisible(i < k);
-        if (i < k)
-            m_tiles.at(i)->setImage(m_images.at(i));
+        const qint64 key = i < k ? m_images.at(i).cacheKey() : 0;
+        if (i < k && m_tileKeys.at(i) != key) {
+            QImage shown;
+            {
+                QMutexLocker lock(&m_encoded->lock);
+                shown = m_encoded->tiles.value(key);
+            }
+            m_tiles.at(i)->setImage(shown.isNull() ? m_images.at(i) : shown);
+        }
+        m_tileKeys[i] = key;
     }
     m_imgButton->setVisible(k < kMaxImages);
 }

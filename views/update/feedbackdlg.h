@@ -117,6 +117,8 @@ private:
     // QImage::cacheKey), so that the GUI thread only writes bytes.
     struct EncodedPictures;
     std::shared_ptr<EncodedPictures> m_encoded;
+    // The picture (QImage::cacheKey) each tile shows, 0 for none.
+    QVector<qint64> m_tileKeys;
     int m_pendingImages = 0;
     CWidgetScaleHelper m_scaleHelper;
     bool m_bScaleRecorded = false;
