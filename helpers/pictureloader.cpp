@@ -18,6 +18,12 @@
 
 #include <png.h>
 
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace kx_app {
 namespace helpers {
 
@@ -660,7 +666,14 @@ void readPictureAsync(const QString &path, const QSize &bound, Qt::AspectRatioMo
     }
     ++g_inFlight;
     picturePool().start([=]() {
-        t_onPictureThread = true;
+        if (!t_onPictureThread) {
+            t_onPictureThread = true;
+#if defined(Q_OS_LINUX)
+            // Decoding yields to the GUI thread on a busy machine: its
+            // answers can wait a moment, a window cannot.
+            ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10);
+#endif
+        }
         PictureRead r = readPicture(path, bound, mode);
         if (r.ok() && finish)
             r.image = finish(r.image);

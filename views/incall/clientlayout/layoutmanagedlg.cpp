@@ -1,4 +1,5 @@
 #include "views/incall/clientlayout/layoutmanagedlg.h"
+#include "helpers/peertext.h"
 #include "app/logging.h"
 #include "views/common/celldrawing.h"
 #include "app/windowtitles.h"
@@ -431,7 +432,7 @@ void CLayoutManageDlg::onSpeakerChanged(const std::string &name, int index)
                 << index;
         m_pCompanions->setSpeakerName(QString());
     } else {
-        m_pCompanions->setSpeakerName(tr("%1 is speaking").arg(QString::fromStdString(name)));
+        m_pCompanions->setSpeakerName(tr("%1 is speaking").arg(helpers::peerName(QString::fromStdString(name))));
     }
 }
 
