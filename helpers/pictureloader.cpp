@@ -18,12 +18,6 @@
 
 #include <png.h>
 
-#if defined(Q_OS_LINUX)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 namespace kx_app {
 namespace helpers {
 
@@ -666,14 +660,7 @@ void readPictureAsync(const QString &path, const QSize &bound, Qt::AspectRatioMo
     }
     ++g_inFlight;
     picturePool().start([=]() {
-        if (!t_onPictureThread) {
-            t_onPictureThread = true;
-#if defined(Q_OS_LINUX)
-            // Decoding yields to the GUI thread on a busy machine: its
-            // answers can wait a moment, a window cannot.
-            ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10);
-#endif
-        }
+        t_onPictureThread = true;
         PictureRead r = readPicture(path, bound, mode);
         if (r.ok() && finish)
             r.image = finish(r.image);
