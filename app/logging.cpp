@@ -1,4 +1,5 @@
 #include "app/logging.h"
+#include "helpers/peertext.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -1108,6 +1109,11 @@ QString clipForLog(const QString &value, int maxChars)
     if (cut > 0 && value.at(cut - 1).isHighSurrogate())
         --cut;
     return value.left(cut) + QStringLiteral("... (%1 chars)").arg(value.size());
+}
+
+QString outsideForLog(const QString &value)
+{
+    return helpers::neutraliseBidiControls(clipForLog(value, kLogOutsideTextMaxChars));
 }
 
 QString maskSecret(const QString &secret)

@@ -83,6 +83,13 @@ qint64 parseFileSize(const QString &text);
 constexpr int kLogValueMaxChars = 512;
 QString clipForLog(const QString &value, int maxChars = kLogValueMaxChars);
 
+// An outside name or text (a site's or meeting's name from the server) in a
+// log line: bidirectional controls neutralised as where it is shown, and cut
+// to kLogOutsideTextMaxChars, so a line naming one stays short whatever the
+// name's length.
+constexpr int kLogOutsideTextMaxChars = 160;
+QString outsideForLog(const QString &value);
+
 // Longest message a single log line carries; longer ones are cut the same way.
 constexpr int kLogMessageMaxChars = 16384;
 

@@ -10,6 +10,8 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -221,28 +223,28 @@ bool CSingleApplication::becomeFirstInstance()
                       " the local server alone guards this instance";
         return becomeFirstByServerOnly();
     }
-    // Nothing more is set up: the process runs on as a first instance that no
-    // later one can reach.
-    qWarning() << "Unable to create single instance." << m_sharedMemory.errorString();
-    return false;
+    // The segment can be neither made nor attached (another user's segment
+    // stands at our key, or the system allows no more): the local server,
+    // whose name is ours alone, still keeps a second program off this user
+    // folder.
+    qWarning() << "Unable to create single instance." << m_sharedMemory.errorString()
+               << "- the local server alone guards this instance";
+    return becomeFirstByServerOnly();
 }
 
 bool CSingleApplication::becomeFirstByServerOnly()
 {
     m_bRunning = false;
-    // Without a segment of our own the server name is the lock: listening
-    // fails while the name is taken, and a taken name nobody answers on was
-    // left by an ended run.
-    if (startServer(false))
-        return true;
+    // Without a segment of our own the server is the lock. Its name being
+    // taken does not make listening fail: with access options Qt makes the
+    // socket aside and renames it over whatever has the name. So the running
+    // instance is asked first; a name nobody answers on was left by an ended
+    // run and is replaced.
     if (runningInstanceAnswers()) {
-        delete m_pLocalServer;
-        m_pLocalServer = nullptr;
         enterConflict();
         return true;
     }
-    startServer(true);
-    return true;
+    return startServer(true);
 }
 
 bool CSingleApplication::startServer(bool replaceLeftover)
@@ -468,6 +470,73 @@ HandOverDecision decideHandOver(const HandOverInput &in)
     }
 }
 
+namespace {
+
+int g_handOverReadMs = kHandOverReadMs;
+
+// Keeps input that was under way when the box appeared (a key still held, a
+// click meant for the window that was there) from answering it: the box
+// takes keys and clicks only once it has been shown for kHandOverReadMs.
+class CHandOverInputGate : public QObject
+{
+public:
+    explicit CHandOverInputGate(QWidget *box) : QObject(box), m_box(box) {}
+
+    bool answerable() const { return m_shown.isValid() && m_shown.elapsed() >= g_handOverReadMs; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Expose:
+            if (watched == m_box && !m_shown.isValid())
+                m_shown.start();
+            break;
+        case QEvent::Hide:
+            if (watched == m_box)
+                m_shown.invalidate();
+            break;
+        case QEvent::Close:
+            // A close of the box itself before it could be read is no answer.
+            if (watched == m_box && !answerable()) {
+                event->ignore();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (!answerable()) {
+                if (!m_told) {
+                    m_told = true;
+                    qInfo() << "hand-over box: input before it could be read ignored";
+                }
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_box;
+    QElapsedTimer m_shown;
+    bool m_told = false;
+};
+
+} // namespace
+
+void setHandOverReadMs(int ms)
+{
+    g_handOverReadMs = ms;
+}
+
 void showHandOverPrompt(const QString &translatedText)
 {
     QMessageBox box(QMessageBox::Information,
@@ -478,9 +547,26 @@ void showHandOverPrompt(const QString &translatedText)
     // opens): this process waits for the user, so the box must stay where it
     // can be seen, also on a display without a window manager.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.show();
-    platform::CX11KeepAbove keepAbove(box.winId());
-    box.exec();
+    auto *gate = new CHandOverInputGate(&box);
+    box.installEventFilter(gate);
+    for (QWidget *child : box.findChildren<QWidget *>())
+        child->installEventFilter(gate);
+    // Only the user's answer ends the wait: a box closed or hidden by anything
+    // else (no window manager to keep it, input meant for another window) is
+    // shown again.
+    for (int shown = 0;; ++shown) {
+        box.show();
+        platform::CX11KeepAbove keepAbove(box.winId());
+        box.setResult(0);
+        box.exec();
+        if (box.clickedButton() || box.result() != 0)
+            break;
+        if (shown >= 100) {
+            qWarning() << "hand-over box closed without an answer too often; going on";
+            break;
+        }
+        qWarning() << "hand-over box closed without an answer; shown again";
+    }
 }
 
 bool runSecondInstanceHandOver(CSingleApplication *app, const QString &launchArgument,

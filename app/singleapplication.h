@@ -58,7 +58,8 @@ private:
     void loadLogProperties(const QString &path, QMap<QString, QString> *properties, bool conflict);
     bool runningInstanceAnswers(int attempts = 5) const;
     void enterConflict();
-    // False when the segment could be neither created nor attached.
+    // Falls back to the local server alone when the segment can be neither
+    // created nor attached.
     bool becomeFirstInstance();
     // When another process's segment stands at our key.
     bool becomeFirstByServerOnly();
@@ -105,7 +106,13 @@ using PromptFunction = std::function<void(const QString &translatedText)>;
 bool runSecondInstanceHandOver(CSingleApplication *app, const QString &launchArgument,
                                const PromptFunction &showPrompt = PromptFunction());
 
-// The modal information box of the hand-over: no parent, title "Prompt".
+// The modal information box of the hand-over: no parent, title "Prompt". It
+// returns only once the user answered it: keys and clicks in its first
+// kHandOverReadMs are ignored (they were meant for what was there before),
+// and a box closed or hidden without an answer is shown again.
+constexpr int kHandOverReadMs = 500;
 void showHandOverPrompt(const QString &translatedText);
+// Another delay than kHandOverReadMs (for tests).
+void setHandOverReadMs(int ms);
 
 } // namespace kx_app

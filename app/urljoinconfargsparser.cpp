@@ -113,6 +113,7 @@ void CUrlJoinConfArgsParser::clear()
     m_bShowPromptDialog = true;
     m_bQuickMode = false;
     m_bMatched = false;
+    m_refusal.clear();
 }
 
 bool CUrlJoinConfArgsParser::parse(const char *text)
@@ -182,6 +183,7 @@ bool CUrlJoinConfArgsParser::refuse(const char *why)
 {
     qWarning() << "Invalid url, refused:" << why;
     clear();
+    m_refusal = QString::fromLatin1(why);
     return false;
 }
 
@@ -231,6 +233,7 @@ bool CUrlJoinConfArgsParser::parseText(const QString &text, bool isNull)
 
     QString encodedContactName;
     QString encodedDisplayName;
+    bool portOutOfRange = false;
     const QStringList pieces = query.split('&');
     for (const QString &piece : pieces) {
         const QStringList kv = piece.split('=');
@@ -265,8 +268,11 @@ bool CUrlJoinConfArgsParser::parseText(const QString &text, bool isNull)
             qInfo() << "decoded displayname:" << clip(m_qstrDisplayName);
         } else if (key == QLatin1String("port")) {
             bool ok = false;
-            const int port = value.toInt(&ok, 10);
-            m_iServerPort = ok ? port : 0;
+            const qlonglong port = value.toLongLong(&ok, 10);
+            // Not a number means no port (the protocol's own); a number must
+            // name a port, or the join and the token request fail unheard.
+            portOutOfRange = ok && port != 0 && (port < 1 || port > 65535);
+            m_iServerPort = ok && !portOutOfRange ? int(port) : 0;
         } else if (key == QLatin1String("showPromptDialog")) {
             m_bShowPromptDialog = value != QLatin1String("false");
         } else if (key == QLatin1String("quickmode")) {
@@ -280,6 +286,11 @@ bool CUrlJoinConfArgsParser::parseText(const QString &text, bool isNull)
         return refuse("server is not a host name or address with an optional port");
     if (!isLaunchServerProtocol(m_qstrServerProtocol))
         return refuse("protocol is neither http nor https");
+    // Every reader compares the protocol with "https" as it stands: "HTTPS"
+    // must select the secure sign-in and port 443 as "https" does.
+    m_qstrServerProtocol = m_qstrServerProtocol.toLower();
+    if (portOutOfRange)
+        return refuse("port is not between 1 and 65535");
     for (const QString &name : {encodedContactName, encodedDisplayName}) {
         if (!isDecodedName(name))
             return refuse("name does not decode to text");

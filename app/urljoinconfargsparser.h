@@ -42,6 +42,10 @@ public:
     void clear();
     int getUrlJoinConfType() const;
     int getServiceTypeByAddress() const;   // 1 enterprise, 2 cloud
+    // Why the last parse refused its link (empty when it did not): a link
+    // that matched our scheme but holds a value no join can use is told to
+    // the user, not dropped unheard.
+    QString refusal() const { return m_refusal; }
 
     void setDeployment(const Deployment &deployment);
     Deployment deployment() const;
@@ -77,6 +81,7 @@ private:
 
     mutable bool m_deploymentLoaded = false;
     mutable Deployment m_deployment;
+    QString m_refusal;
 };
 
 // The server part of a launch URL: a host name, an IPv4 address or a bracketed

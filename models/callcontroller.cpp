@@ -1,4 +1,5 @@
 #include "models/callcontroller.h"
+#include "app/logging.h"
 
 #include "engine/kxsdkmanager.h"
 #include "helpers/appconfigutils.h"
@@ -780,7 +781,7 @@ void CCallController::setContentStreamStatus(int status, std::string senderName,
     const int old = m_contentStreamInfo.status;
     qInfo() << "current status:" << old << ", change to:" << status;
     if (status != old) {
-        qInfo().noquote() << "sender name:" << QString::fromStdString(senderName);
+        qInfo().noquote() << "sender name:" << logging::outsideForLog(QString::fromStdString(senderName));
         m_contentStreamInfo = structs::CContentStreamInfo(old, status, senderName, senderDeviceId);
         emit sigContentStreamStatusChanged(m_contentStreamInfo);
     } else if ((status == 1 || status == 2) && senderName != m_contentStreamInfo.senderName) {

@@ -1,4 +1,5 @@
 #include "models/eloginmanager.h"
+#include "app/logging.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,7 +104,7 @@ void CELoginManager::changeEMDisplayName(std::string name)
     qInfo();
     if (name == m_displayName)
         return;
-    qInfo().noquote() << "new name:" << QString::fromStdString(name);
+    qInfo().noquote() << "new name:" << logging::outsideForLog(QString::fromStdString(name));
     m_displayName = name;
     if (CMirelManager::m_pInstance)
         CMirelManager::m_pInstance->changeUserDisplayName(name);

@@ -899,7 +899,7 @@ void CLoginManager::updateLoginToken()
         return;
     }
     m_userInfo = info;
-    qInfo().noquote() << "Updated token, displayName" << QString::fromStdString(info.displayName);
+    qInfo().noquote() << "Updated token, displayName" << logging::outsideForLog(QString::fromStdString(info.displayName));
     setDisplayName(QString::fromStdString(info.displayName));
     emit sigLoginTokenChanged();
 }

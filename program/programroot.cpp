@@ -152,8 +152,10 @@ bool CProgramRoot::runPendingUrlJoin()
 {
     const int type = CUrlJoinConfArgsParser::getInstance()->getUrlJoinConfType();
     qInfo() << "UrlJoinConfType:" << type;
-    if (type == CUrlJoinConfArgsParser::None)
+    if (type == CUrlJoinConfArgsParser::None) {
+        coordinator()->tellRefusedLink();
         return false;
+    }
     coordinator()->execUrlJoinConfInUnloginStatus(type);
     return true;
 }

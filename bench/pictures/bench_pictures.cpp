@@ -1,9 +1,12 @@
 // Pictures from outside, in figures: for each road that decodes one (the peer
 // picture of a ringing call, drawn twice; the avatar dialog's crop area; six
-// feedback pictures), the memory the process took above its idle size and the
-// GUI thread's longest stall, for a PNG that claims 20000 x 20000 pixels in
-// about a megabyte, a picture at the size limit and an ordinary photo. Each
-// measurement runs in a process of its own (peak memory is per process).
+// feedback pictures; the whiteboard background's check before its upload),
+// the memory the process took above its idle size, the GUI thread's longest
+// stall and the time until the last answer, for a PNG that claims 20000 x
+// 20000 pixels in about a megabyte, a picture at the size limit, a 16-bit
+// RGBA PNG of 7999 x 7999, a 64 x 64 PNG whose stream inflates to 4.4 GiB
+// and an ordinary photo. Each measurement runs in a process of its own (peak
+// memory is per process).
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_pictures
 
 #include <QApplication>
@@ -77,6 +80,14 @@ int runRoad(const QString &road, const QString &path)
         const bool a = kx_app::helpers::CGeneralUtils::drawRoundImageOnLabel(&label, path, 96, 96);
         const bool b = kx_app::helpers::CGeneralUtils::drawRoundImageOnLabel(&label, path, 96, 96);
         outcome = a && b ? "drawn" : "refused";
+    } else if (road == "whiteboard") {
+        // What the whiteboard window does with a chosen background before
+        // the upload: the header at once, the picture on a picture thread.
+        const bool head = kx_app::helpers::readPictureHeader(path).ok();
+        if (head)
+            kx_app::helpers::readPictureAsync(path, QSize(64, 64), Qt::KeepAspectRatio, &label,
+                                              [](const kx_app::helpers::PictureRead &) {});
+        outcome = head ? "checked" : "refused";
     } else if (road == "avatar") {
         outcome = area.loadPicture(path) ? "loaded" : "refused";
     } else {
@@ -90,13 +101,15 @@ int runRoad(const QString &road, const QString &path)
     all.start();
     while (kx_app::helpers::picturesInFlight() > 0 && all.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 answeredMs = all.elapsed();
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 50)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     probe.stop();
     const long peak = statusKb("VmHWM:");
-    std::printf("RESULT %ld %ld %.1f %s\n", idle, peak, longest, qPrintable(outcome));
+    std::printf("RESULT %ld %ld %.1f %lld %s\n", idle, peak, longest, static_cast<long long>(answeredMs),
+                qPrintable(outcome));
     std::fflush(stdout);
     delete feedback;
     return 0;
@@ -131,6 +144,8 @@ int main(int argc, char **argv)
     };
     save("PNG claiming 20000 x 20000, RGB", "hostile.png", devserver::hostilePng(20000, 20000, 3));
     save("PNG of 8000 x 8000 (the limit), RGB", "limit.png", devserver::hostilePng(8000, 8000, 3));
+    save("PNG 7999 x 7999, 16-bit RGBA", "deep.png", devserver::hostilePngDeep(7999, 7999, 4, 16));
+    save("PNG 64 x 64 inflating to 4.4 GiB", "bomb.png", devserver::inflateBombPng(64, 64, 4724464025LL));
     {
         QImage photo(4000, 3000, QImage::Format_RGB32);
         for (int y = 0; y < photo.height(); ++y) {
@@ -144,10 +159,10 @@ int main(int argc, char **argv)
         pictures << Picture{QString("JPEG photo 4000 x 3000 (%1 KB)").arg(f.size() / 1024), root + "/photo.jpg"};
     }
 
-    std::printf("%-44s %-9s %10s %12s %10s  %s\n", "picture", "road", "idle MB", "above idle MB", "stall ms",
-                "outcome");
+    std::printf("%-44s %-10s %8s %13s %9s %10s  %s\n", "picture", "road", "idle MB", "above idle MB", "stall ms",
+                "answer ms", "outcome");
     for (const Picture &p : pictures) {
-        for (const QString road : {"peer", "avatar", "feedback"}) {
+        for (const QString road : {"peer", "avatar", "feedback", "whiteboard"}) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {"--road", road, p.path});
             child.waitForFinished(300000);
@@ -156,13 +171,13 @@ int main(int argc, char **argv)
                 if (line.startsWith("RESULT "))
                     f = line.mid(7).trimmed().split(' ');
             }
-            if (f.size() < 4) {
+            if (f.size() < 5) {
                 std::printf("%-44s %-9s failed\n", qPrintable(p.name), qPrintable(road));
                 continue;
             }
-            std::printf("%-44s %-9s %10.1f %12.1f %10.1f  %s\n", qPrintable(p.name), qPrintable(road),
+            std::printf("%-44s %-10s %8.1f %13.1f %9.1f %10lld  %s\n", qPrintable(p.name), qPrintable(road),
                         f.at(0).toLong() / 1024.0, (f.at(1).toLong() - f.at(0).toLong()) / 1024.0,
-                        f.at(2).toDouble(), f.mid(3).join(' ').constData());
+                        f.at(2).toDouble(), f.at(3).toLongLong(), f.mid(4).join(' ').constData());
         }
     }
     return 0;

@@ -177,6 +177,19 @@ void TestWebWrapper::pageRequestsReachTheProgram()
     QCOMPARE(oneKey.first().at(0).toString(), QString(R"({"numericId":"1000002"})"));
     QCOMPARE(p2p.first().at(0).toString(), QString(R"({"userId":"7","displayName":"A","imageUrl":""})"));
 
+    // Requests of odd size (a page can send megabytes) go no further than
+    // the bridge: nothing is parsed, copied into a signal or kept.
+    const QString huge(kx_app::views::CWebJsContext::kMaxRequestChars + 1, '7');
+    QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "joinConf", Q_ARG(QString, huge), Q_ARG(QString, "pw")));
+    QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "joinConf", Q_ARG(QString, "1"), Q_ARG(QString, huge)));
+    QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "oneKeyJoin",
+                                      Q_ARG(QString, R"({"numericId":")" + huge + R"("})")));
+    QVERIFY(QMetaObject::invokeMethod(form.jsContext(), "p2pCall",
+                                      Q_ARG(QString, R"({"userId":7,"displayName":")" + huge + R"("})")));
+    QCOMPARE(join.count(), 1);
+    QCOMPARE(oneKey.count(), 1);
+    QCOMPARE(p2p.count(), 1);
+
     // A page never loaded is not renewed; releasing nothing is harmless.
     form.updatePage();
     QVERIFY(!form.hasPage());

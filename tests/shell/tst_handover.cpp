@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -37,6 +38,8 @@ private slots:
     void promptBox();
     void promptStaysAboveLaterWindows();
     void keeperSeesWindowsMappedDuringItsCheck();
+    void promptWaitsForTheUsersAnswer_data();
+    void promptWaitsForTheUsersAnswer();
 };
 
 void HandOverTest::decides_data()
@@ -179,6 +182,66 @@ void HandOverTest::promptStaysAboveLaterWindows()
     delete later;
     QVERIFY2(known, "the box lies under a window shown after it");
     QVERIFY(above);
+}
+
+// The box stays until the user answers it, with a window manager and
+// without one: a key or click that comes before it could be read (held for
+// the window that was there), a close of it meanwhile, or its being hidden
+// by anything but an answer leaves it shown; an answer after the read delay
+// ends it. Each case runs one disturbance, then answers as a user would.
+void HandOverTest::promptWaitsForTheUsersAnswer_data()
+{
+    QTest::addColumn<QString>("disturbance");
+    QTest::addColumn<int>("readMs");
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("Return at once") << "return" << 600000 << false;
+    QTest::newRow("click at once") << "click" << 600000 << false;
+    QTest::newRow("closed at once") << "close" << 600000 << false;
+    QTest::newRow("hidden") << "hide" << 0 << false;
+    QTest::newRow("Return once readable") << "return" << 0 << true;
+    QTest::newRow("click once readable") << "click" << 0 << true;
+}
+
+void HandOverTest::promptWaitsForTheUsersAnswer()
+{
+    QFETCH(QString, disturbance);
+    QFETCH(int, readMs);
+    QFETCH(bool, answers);
+    kx_app::setHandOverReadMs(readMs);
+    bool disturbed = false;
+    bool stayed = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        disturbed = true;
+        if (disturbance == "return")
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (disturbance == "click")
+            QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        else if (disturbance == "close")
+            box->close();
+        else
+            box->hide();
+    });
+    // After the disturbance: a box still (or again) shown is the user's to
+    // answer, which the test then does.
+    QTimer look;
+    look.setInterval(20);
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!disturbed || !shown || !shown->isVisible())
+            return;
+        stayed = true;
+        vymtest::saveScreenshot(shown, "shell_handover_prompt_stays");
+        shown->accept();
+    });
+    look.start();
+    kx_app::showHandOverPrompt(kRunning);
+    look.stop();
+    kx_app::setHandOverReadMs(kx_app::kHandOverReadMs);
+    QVERIFY(disturbed);
+    QCOMPARE(stayed, !answers);
 }
 
 // Without a window manager the keeper looks at the stacking with round trips

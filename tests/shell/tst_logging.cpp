@@ -72,6 +72,8 @@ private slots:
     void badPropertiesFallBack();
     void outsideValuesAreClipped_data();
     void outsideValuesAreClipped();
+    void outsideNamesInLogLines_data();
+    void outsideNamesInLogLines();
     void hugeMessageIsBounded();
     void fieldWidthsCountCharacters();
 };
@@ -532,6 +534,31 @@ void LoggingTest::outsideValuesAreClipped()
     QFETCH(int, max);
     QFETCH(QString, expected);
     QCOMPARE(clipForLog(QString(length, 'a'), max), expected);
+}
+
+// Names a server or a peer chose, in log lines: one cut for all of them, and
+// their bidirectional controls neutralised, so that a line naming a 10 KB
+// site stays well under 600 characters and reads as written.
+void LoggingTest::outsideNamesInLogLines_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("short") << "Dave" << "Dave";
+    QTest::newRow("10 KB") << QString(10240, 'n')
+                           << QString(kLogOutsideTextMaxChars, 'n') + "... (10240 chars)";
+    QTest::newRow("override") << QString("safe") + QChar(0x202E) + "gnp.exe"
+                              << QString("safe") + QChar(QChar::ReplacementCharacter) + "gnp.exe";
+}
+
+void LoggingTest::outsideNamesInLogLines()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, logged);
+    QCOMPARE(outsideForLog(name), logged);
+    // The line the layout writes for each site, with the longest name.
+    const QString line = QString("site 0 , device_id: 123456789 , name: %1 , mic_muted: false , remote_muted: false")
+                             .arg(outsideForLog(name));
+    QVERIFY2(line.size() <= 600, qPrintable(QString::number(line.size())));
 }
 
 void LoggingTest::hugeMessageIsBounded()

@@ -17,6 +17,7 @@
 #include <sys/shm.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include "app/singleapplication.h"
 
@@ -48,9 +49,17 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         if (exitAfter > 0)
             env.insert("VYM_HOST_EXIT_AFTER", QString::number(exitAfter));
+        // VYMTEST_RUN_AS=<uid>: the host runs as that user (the test as root
+        // stands for another user of the machine).
+        const QString runAs = env.value("VYMTEST_RUN_AS");
+        env.remove("VYMTEST_RUN_AS");
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QCoreApplication::applicationDirPath() + "/shell_singleapp_host", args);
+        const QString host = QCoreApplication::applicationDirPath() + "/shell_singleapp_host";
+        if (runAs.isEmpty())
+            process.start(host, args);
+        else
+            process.start("setpriv", QStringList{"--reuid=" + runAs, "--regid=" + runAs, "--clear-groups", host} + args);
     }
     ~Host()
     {
@@ -170,6 +179,7 @@ private slots:
     void foreignSegmentAtOurKeyIsNotOurInstance();
     void foreignSegmentMetByANewKeyFileIsNotOurInstance();
     void segmentThatCannotBeCreatedLeavesFirstInstances();
+    void anotherUsersSegmentAtOurKeyStillGuardsTheFolder();
     void unsetStateFolderFallsBackToUserFolder();
 
 private:
@@ -582,6 +592,50 @@ void SingleAppTest::segmentThatCannotBeCreatedLeavesFirstInstances()
     QVERIFY2(appLog.contains("Unable to create single instance."), qPrintable(appLog));
     QVERIFY(!appLog.contains("argc:"));
     QVERIFY(!QFileInfo::exists(logFolder() + "/app-conflict.log"));
+}
+
+// Another user's segment at our key can be neither attached nor made again:
+// the local server, whose name is ours alone, still keeps a second program
+// off the user folder (two programs would write one message store).
+void SingleAppTest::anotherUsersSegmentAtOurKeyStillGuardsTheFolder()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to make a segment of another user");
+    const QString nobody = "65534";
+    QString channel;
+    {
+        Host probe(key(), m_home, {});
+        QVERIFY(probe.waitFor("FIRST:", &channel));
+    }
+    // The ordinary user writes its state and logs here, and reaches it.
+    QVERIFY(QDir(m_home).removeRecursively());
+    QVERIFY(QDir().mkpath(m_home));
+    for (QString dir = QFileInfo(m_home).path(); dir.size() > 1; dir = QFileInfo(dir).path())
+        QFile::setPermissions(dir, QFile::permissions(dir) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QVERIFY(::chmod(QFile::encodeName(m_home).constData(), 0777) == 0);
+    const QString appData = qEnvironmentVariable("appdata");
+    if (!appData.isEmpty())
+        QProcess::execute("chmod", {"-R", "a+rwX", appData});
+    auto foreign = std::make_unique<QSharedMemory>();
+    foreign->setKey(channel);
+    QVERIFY2(foreign->create(1), qPrintable(foreign->errorString()));
+
+    const QMap<QString, QString> asNobody{{"VYMTEST_RUN_AS", nobody}};
+    Host first(key(), m_home, {}, 1, true, QString(), asNobody);
+    QVERIFY2(first.waitFor("FIRST:"), qPrintable(first.lines.join('\n')));
+    {
+        Host second(key(), m_home, {}, 0, true, QString(), asNobody);
+        QString line;
+        QVERIFY2(second.waitForAny({"SENT:", "FIRST"}, &line), qPrintable(second.lines.join('\n')));
+        QCOMPARE(line, QString("SENT:1"));
+        QVERIFY(second.finish());
+    }
+    QString message;
+    QVERIFY(first.waitFor("MESSAGE:", &message));
+    QCOMPARE(message, QString("Activate"));
+    QVERIFY(first.finish());
+    const QString appLog = readAll(logFolder() + "/app.log");
+    QVERIFY2(appLog.contains("the local server alone guards this instance"), qPrintable(appLog));
 }
 
 QTEST_GUILESS_MAIN(SingleAppTest)

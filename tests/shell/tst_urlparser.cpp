@@ -107,6 +107,10 @@ void UrlParserTest::hostileLinksRefused_data()
         << "--url=vymora://h/join?confid=1&displayname=%ff%fe%fd" << "decode" << false;
     QTest::newRow("percent NUL in a name")
         << "--url=vymora://h/join?confid=1&contactname=a%00b" << "decode" << false;
+    QTest::newRow("port value above 65535") << "--url=vymora://h/join?confid=1&port=65536" << "port" << false;
+    QTest::newRow("negative port value") << "--url=vymora://h/join?confid=1&port=-1" << "port" << false;
+    QTest::newRow("port value beyond 32 bits")
+        << "--url=vymora://h/join?confid=1&protocol=https&port=4294967739" << "port" << false;
     QTest::newRow("percent line break in a name")
         << "--url=vymora://h/join?confid=1&displayname=a%0d%0aINFO%20forged" << "decode" << false;
 }
@@ -141,6 +145,9 @@ void UrlParserTest::hostileLinksRefused()
     for (const QString &line : qAsConst(g_logged))
         QVERIFY2(line.size() < 400, qPrintable(line.left(300)));
     QVERIFY(!all.contains("token=abc"));
+    // A link of our scheme that was refused is told to the user; another
+    // program's link is none of ours.
+    QCOMPARE(parser.refusal().isEmpty(), why.startsWith("URLProtocol"));
 }
 
 void UrlParserTest::parses_data()
@@ -166,9 +173,19 @@ void UrlParserTest::parses_data()
         << QVariantMap{{"server", "h"}, {"type", "join"}, {"confid", "1"}, {"protocol", "https"},
                        {"port", 8443}}
         << 1;
-    QTest::newRow("non-numeric port and HTTPS upper case give 80")
+    // The protocol's letter case is not the server's choice of security:
+    // "HTTPS" joins over https on 443 as "https" does.
+    QTest::newRow("non-numeric port and HTTPS upper case give the https port")
         << dep() << "--url=vymora://h/join?confid=1&port=abc&protocol=HTTPS"
-        << QVariantMap{{"server", "h"}, {"type", "join"}, {"confid", "1"}, {"protocol", "HTTPS"}}
+        << QVariantMap{{"server", "h"}, {"type", "join"}, {"confid", "1"}, {"protocol", "https"}, {"port", 443}}
+        << 1;
+    QTest::newRow("Http mixed case gives 80")
+        << dep() << "--url=vymora://h/join?confid=1&protocol=Http"
+        << QVariantMap{{"server", "h"}, {"type", "join"}, {"confid", "1"}, {"protocol", "http"}}
+        << 1;
+    QTest::newRow("highest port")
+        << dep() << "--url=vymora://h/join?confid=1&port=65535"
+        << QVariantMap{{"server", "h"}, {"type", "join"}, {"confid", "1"}, {"port", 65535}}
         << 1;
     QTest::newRow("alias, every other key")
         << dep() << "--url=vymora://h:8080/join?confalias=9&password=pw&contactname=%E5%BC%A0+x"

@@ -53,6 +53,7 @@ public:
     {
         target()->runPasswordChange(parent, login);
     }
+    bool callUnderWay() const override { return target()->callUnderWay(); }
 
 private:
     static kx_app::views::CHomeActions *target()

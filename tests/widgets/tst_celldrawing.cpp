@@ -1,4 +1,5 @@
 #include "recordingpaintdevice.h"
+#include "tests/support/testsupport.h"
 #include "views/common/celldrawing.h"
 
 #include <QFontMetrics>
@@ -93,6 +94,8 @@ private slots:
     void iconSide_data();
     void iconSide();
     void contentCell();
+    void outsideNamesShownNeutral_data();
+    void outsideNamesShownNeutral();
     void positions_data();
     void positions();
     void watermarkAngle_data();
@@ -223,6 +226,57 @@ void TestCellDrawing::iconSide()
     // The text area starts after the padding, the icon and the gap.
     const double textLeft = d.texts[0].pos.x();
     QCOMPARE(int(textLeft - d.labels[0].left()) - kPadLeft - kGap, expected);
+}
+
+// A site chooses its name: its bidirectional controls are neutralised and
+// it is cut in the tag of its cell, alone and in the content cell's text,
+// the same way as in every other place a peer's name is shown.
+void TestCellDrawing::outsideNamesShownNeutral_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    const QString rlo = QString(QChar(0x202E));
+    const QString fffd = QString(QChar(QChar::ReplacementCharacter));
+    QTest::newRow("right-to-left override") << "safe" + rlo + "gnp.exe" << "safe" + fffd + "gnp.exe";
+    QTest::newRow("isolates and embeddings") << QString("a") + QChar(0x2067) + "b" + QChar(0x202B) + "c" + QChar(0x2069)
+                                             << "a" + fffd + "b" + fffd + "c" + fffd;
+    QTest::newRow("marks stay") << QString("x") + QChar(0x200F) + "y" << QString("x") + QChar(0x200F) + "y";
+    QTest::newRow("10 KB name cut") << QString(10240, 'n') << QString(128, 'n') + "...";
+    QTest::newRow("ordinary") << "Dave" << "Dave";
+}
+
+void TestCellDrawing::outsideNamesShownNeutral()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QCOMPARE(cellLabelText(5, name), shown);
+    QCOMPARE(cellLabelText(601, name), QStringLiteral("%1's Screen Sharing").arg(shown));
+    Cells cells;
+    cells.insert(5, {name, false, QRectF(0, 0, 4000, 720)});
+    const Drawn d = drawLabels(cells, QPoint(), false);
+    QVERIFY(!d.texts.isEmpty());
+    // A mark may split the line into runs; what reaches the painter is the
+    // runs together.
+    QString painted;
+    for (const auto &t : d.texts)
+        painted += t.text;
+    for (const QChar c : painted)
+        QVERIFY2(!(c.unicode() >= 0x202A && c.unicode() <= 0x202E) && !(c.unicode() >= 0x2066 && c.unicode() <= 0x2069),
+                 "a bidirectional control reached the painter");
+    QVERIFY(painted.size() <= 131);
+    if (QTest::currentDataTag() == QLatin1String("right-to-left override")) {
+        // As a user sees it: the tag of a cell named so.
+        QImage shot(420, 120, QImage::Format_RGB32);
+        shot.fill(QColor(40, 48, 64));
+        QPainter p(&shot);
+        QFont font;
+        font.setPixelSize(18);
+        QMap<int, CCellLabelInfo> real;
+        real.insert(5, {name, false, QRectF(0, 0, 420, 120)});
+        drawCellNameLabel(&p, real, QPoint(), Qt::white, QColor(0, 0, 0, 128), font, false, 0, 8, 8, 8, 4, 1.0);
+        p.end();
+        QVERIFY(shot.save(vymtest::screenshotDir() + "/celldrawing_bidi_name_tag.png"));
+    }
 }
 
 void TestCellDrawing::contentCell()

@@ -1,5 +1,6 @@
 #include "views/common/celldrawing.h"
 #include "views/common/commonpalette.h"
+#include "helpers/peertext.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -38,8 +39,8 @@ void drawCellBorder(QPainter *painter, const QRectF &rect, const QColor &color, 
 QString cellLabelText(int cellId, const QString &siteName)
 {
     if (cellId == kContentCellId)
-        return QCoreApplication::translate("CellDrawing", "%1's Screen Sharing").arg(siteName);
-    return siteName;
+        return QCoreApplication::translate("CellDrawing", "%1's Screen Sharing").arg(helpers::peerName(siteName));
+    return helpers::peerName(siteName);
 }
 
 void drawCellNameLabel(QPainter *painter, const QMap<int, CCellLabelInfo> &cells,
@@ -65,7 +66,7 @@ void drawCellNameLabel(QPainter *painter, const QMap<int, CCellLabelInfo> &cells
         if (cell.siteName.isEmpty() && !cell.muted)
             continue;
 
-        QString text = cell.siteName;
+        QString text = helpers::peerName(cell.siteName);
         QString icon;
         if (id == kContentCellId) {
             text = cellLabelText(id, cell.siteName);

@@ -1,4 +1,5 @@
 #include "views/home/homeactions.h"
+#include "views/main/maindlgmanager.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -104,6 +105,13 @@ void CProgramHomeActions::openUrl(const QString &url)
 void CProgramHomeActions::runPasswordChange(QWidget *parent, models::CLoginManager *login)
 {
     runPasswordChangeWindow(parent, login, m_engine);
+}
+
+bool CProgramHomeActions::callUnderWay() const
+{
+    // The coordinator's rule for a call under way, which also keeps its own
+    // join and the launch links off a running call.
+    return CMainDlgManager::isInCall(m_pCall->getCallStatus());
 }
 
 } // namespace kx_app::views

@@ -43,6 +43,9 @@ public:
     virtual void openUrl(const QString &url) = 0;
     // Runs the password change window of the sign-in model modally over the parent.
     virtual void runPasswordChange(QWidget *parent, models::CLoginManager *login) = 0;
+    // True from the join's start to the call's end: a page's join or call
+    // request is not honoured then (the running call would be ended by it).
+    virtual bool callUnderWay() const = 0;
 };
 
 // The program's actions over the call model, the sign-in model and the engine
@@ -71,6 +74,7 @@ public:
     bool getUserInfo(kx::engine::KXUserInfo &info) override;
     void openUrl(const QString &url) override;
     void runPasswordChange(QWidget *parent, models::CLoginManager *login) override;
+    bool callUnderWay() const override;
 
 private:
     models::CCallController *const m_pCall;

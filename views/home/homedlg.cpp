@@ -506,8 +506,18 @@ void CHomeDlg::joinOrAsk(const QString &number, const QString &password)
     actions->joinConf(number, m_pLogin->m_qstrDisplayName, password, 0, 1);
 }
 
+bool CHomeDlg::pageMayStartACall(const char *request) const
+{
+    if (!m_pActions || !m_pActions->callUnderWay())
+        return true;
+    qWarning() << request << "ignored: a call is under way";
+    return false;
+}
+
 void CHomeDlg::slotJoinConf(QString number, QString password)
 {
+    if (!pageMayStartACall("joinConf"))
+        return;
     qInfo().noquote() << "join request, number:" << number;
     joinOrAsk(number, password);
 }
@@ -527,6 +537,8 @@ void CHomeDlg::slotLaunchConf(QString joinInfo)
         qWarning() << "Not a JSON object";
         return;
     }
+    if (!pageMayStartACall("oneKeyJoin"))
+        return;
     if (!request.isInstant()) {
         joinOrAsk(request.numericId, QString());
         return;
@@ -555,6 +567,8 @@ void CHomeDlg::slotP2pCall(QString text)
         qWarning() << "No valid user id to call";
         return;
     }
+    if (!pageMayStartACall("p2pCall"))
+        return;
     CHomeActions *actions = m_pActions;
     actions->setMicCameraFromConfig();
     actions->setP2pName(call.displayName);

@@ -125,6 +125,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // False (and logged) while a call is under way: a page, hidden or not,
+    // never ends or replaces the running call.
+    bool pageMayStartACall(const char *request) const;
     void buildUi();
     void setupWidgets();
     void drawAvatar();

@@ -1,4 +1,5 @@
 #include "views/incall/layoutbackgrounddlg.h"
+#include "app/logging.h"
 #include "views/common/windowplacement.h"
 
 #include <QCloseEvent>
@@ -551,7 +552,7 @@ void CLayoutBackgroundDlg::slotOnNetworkQualityClicked()
 void CLayoutBackgroundDlg::slotConferenceInfo(kx::engine::KXConferenceInfo info)
 {
     const QString name = QString::fromStdString(info.confName);
-    qInfo() << "confName:" << name;
+    qInfo() << "confName:" << logging::outsideForLog(name);
     if (!name.trimmed().isEmpty())
         m_pLblConfNumber->setTitleText(name);
 }

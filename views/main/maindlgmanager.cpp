@@ -679,6 +679,7 @@ void CMainDlgManager::slotOnReceiveDuplicatedAppMessage(QString qstrMsg)
     CUrlJoinConfArgsParser *parser = CUrlJoinConfArgsParser::getInstance();
     if (!parser->parse(qstrMsg)) {
         qInfo() << "Invalid url join conf";
+        tellRefusedLink();
         return;
     }
     const int type = parser->getUrlJoinConfType();
@@ -728,6 +729,16 @@ void CMainDlgManager::slotOnReceiveDuplicatedAppMessageById(int instanceId, QByt
 // --------------------------------------------------------------------------
 // Errors
 // --------------------------------------------------------------------------
+
+void CMainDlgManager::tellRefusedLink()
+{
+    CUrlJoinConfArgsParser *parser = CUrlJoinConfArgsParser::getInstance();
+    const QString why = parser->refusal();
+    if (why.isEmpty())
+        return;
+    parser->clear();
+    showPrompt(errortexts::tr("The meeting link cannot be used (%1).").arg(why));
+}
 
 void CMainDlgManager::showPrompt(const QString &text)
 {

@@ -102,6 +102,9 @@ public:
     CVideoFrameStore *frameStore() const { return m_pFrameStore; }
     bool isReloginNeeded() const { return m_bReloginNeeded; }
     static QRect lastMainDlgGeometry();
+    // A launch link the parser refused (a port out of range, a server that is
+    // no host name...): the user who clicked it hears why nothing happens.
+    void tellRefusedLink();
 
 signals:
     void sigActiveMainDlgChanged();

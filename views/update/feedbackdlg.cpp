@@ -1,5 +1,7 @@
 #include "views/update/feedbackdlg.h"
 
+#include <algorithm>
+
 #include "app/logging.h"
 #include "custom_controls/waitingbutton.h"
 #include "engine/kxsdk/kxengine.h"
@@ -12,7 +14,10 @@
 #include "views/update/feedbackpacker.h"
 #include "views/update/updaterules.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QHash>
+#include <QMutex>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -68,7 +73,20 @@ void FeedBackDlg::setSaveFileProvider(std::function<QString(const QString &)> pr
     saveProvider() = std::move(provider);
 }
 
-FeedBackDlg::FeedBackDlg(QWidget *parent) : CBaseScaleDlg(parent)
+struct FeedBackDlg::EncodedPictures
+{
+    QMutex lock;
+    QHash<qint64, QByteArray> files;
+    // What a tile shows (at most twice its largest size), made with the file.
+    QHash<qint64, QImage> tiles;
+};
+
+namespace {
+// Twice a tile's size at a scale of 2: a tile stretches its picture.
+const QSize kTilePictureSize(416, 288);
+} // namespace
+
+FeedBackDlg::FeedBackDlg(QWidget *parent) : CBaseScaleDlg(parent), m_encoded(std::make_shared<EncodedPictures>())
 {
     setObjectName(QStringLiteral("FeedBackDlg"));
     resize(820, 516);
@@ -247,6 +265,21 @@ bool FeedBackDlg::addImageFile(const QString &path)
         return false;
     }
     ++m_pendingImages;
+    // The file of a picture is encoded where it was read; a picture of 2048
+    // pixels a side took the GUI thread about a tenth of a second.
+    const std::shared_ptr<EncodedPictures> encoded = m_encoded;
+    auto encode = [encoded](const QImage &picture) {
+        QByteArray file;
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::WriteOnly);
+        const QImage tile = picture.scaled(kTilePictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const bool saved = picture.save(&buffer, "JPG", 50);
+        QMutexLocker lock(&encoded->lock);
+        if (saved)
+            encoded->files.insert(picture.cacheKey(), file);
+        encoded->tiles.insert(picture.cacheKey(), tile);
+        return picture;
+    };
     helpers::readPictureAsync(path, QSize(kMaxImageSide, kMaxImageSide), Qt::KeepAspectRatio, this,
                               [this](const helpers::PictureRead &read) {
                                   --m_pendingImages;
@@ -262,7 +295,8 @@ bool FeedBackDlg::addImageFile(const QString &path)
                                       added = true;
                                   }
                                   emit sigImageRead(added);
-                              });
+                              },
+                              encode);
     return true;
 }
 
@@ -304,16 +338,55 @@ void FeedBackDlg::refreshTiles()
         m_savedImages[i] = 0;
         if (i >= k)
             continue;
-        if (m_images.at(i).save(name, "JPG", 50))
+        QByteArray ready;
+        {
+            QMutexLocker lock(&m_encoded->lock);
+            ready = m_encoded->files.value(wanted);
+        }
+        bool written = false;
+        if (!ready.isEmpty()) {
+            QFile file(name);
+            written = file.open(QIODevice::WriteOnly) && file.write(ready) == ready.size();
+        } else {
+            written = m_images.at(i).save(name, "JPG", 50);
+        }
+        if (written)
             m_savedImages[i] = wanted;
         else
             qWarning() << "Picture file not written:" << i;
         QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    {
+        // Files of pictures no longer shown (removed, or ignored) go, once
+        // there are more than the pictures shown and those on their way.
+        QMutexLocker lock(&m_encoded->lock);
+        for (auto it = m_encoded->files.begin(); m_encoded->files.size() > 2 * kMaxImages && it != m_encoded->files.end();) {
+            const bool shown = std::any_of(m_images.cbegin(), m_images.cend(),
+                                           [&](const QImage &image) { return image.cacheKey() == it.key(); });
+            it = shown ? std::next(it) : m_encoded->files.erase(it);
+        }
+        for (auto it = m_encoded->tiles.begin(); m_encoded->tiles.size() > 2 * kMaxImages && it != m_encoded->tiles.end();) {
+            const bool shown = std::any_of(m_images.cbegin(), m_images.cend(),
+                                           [&](const QImage &image) { return image.cacheKey() == it.key(); });
+            it = shown ? std::next(it) : m_encoded->tiles.erase(it);
+        }
+    }
+    // Only a tile whose picture changed is given it again (a picture of 2048
+    // pixels a side into a pixmap, six times at every added picture, held
+    // the GUI thread for a third of a second).
+    m_tileKeys.resize(m_tiles.size());
     for (int i = 0; i < m_tiles.size(); ++i) {
         m_tiles.at(i)->setVisible(i < k);
-        if (i < k)
-            m_tiles.at(i)->setImage(m_images.at(i));
+        const qint64 key = i < k ? m_images.at(i).cacheKey() : 0;
+        if (i < k && m_tileKeys.at(i) != key) {
+            QImage shown;
+            {
+                QMutexLocker lock(&m_encoded->lock);
+                shown = m_encoded->tiles.value(key);
+            }
+            m_tiles.at(i)->setImage(shown.isNull() ? m_images.at(i) : shown);
+        }
+        m_tileKeys[i] = key;
     }
     m_imgButton->setVisible(k < kMaxImages);
 }

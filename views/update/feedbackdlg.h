@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class FeedBackImgButton;
 class QLabel;
@@ -112,6 +113,12 @@ private:
     QVector<QImage> m_images;
     // The picture (QImage::cacheKey) each "IMG_i.jpg" was written from, 0 for none.
     QVector<qint64> m_savedImages;
+    // Each picture's file, encoded on the picture thread that read it (by
+    // QImage::cacheKey), so that the GUI thread only writes bytes.
+    struct EncodedPictures;
+    std::shared_ptr<EncodedPictures> m_encoded;
+    // The picture (QImage::cacheKey) each tile shows, 0 for none.
+    QVector<qint64> m_tileKeys;
     int m_pendingImages = 0;
     CWidgetScaleHelper m_scaleHelper;
     bool m_bScaleRecorded = false;

@@ -35,6 +35,19 @@ bool CWebJsContext::accepts(const char *call) const
     return false;
 }
 
+bool CWebJsContext::acceptsTexts(const char *call, std::initializer_list<const QString *> texts) const
+{
+    if (!accepts(call))
+        return false;
+    for (const QString *text : texts) {
+        if (text->size() > kMaxRequestChars) {
+            qWarning() << call << "ignored: a text of" << text->size() << "characters";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CWebJsContext::allowsOpener(const char *call)
 {
     if (m_lastInputMs) {
@@ -69,7 +82,7 @@ void CWebJsContext::dropOpener(const char *call, const char *why)
 
 void CWebJsContext::joinConf(QString confNumber, QString confPassword)
 {
-    if (!accepts("joinConf"))
+    if (!acceptsTexts("joinConf", {&confNumber, &confPassword}))
         return;
     qInfo().noquote() << "confNumber" << cleanLogText(confNumber).left(64);
     emit sigJoinConf(confNumber, confPassword);
@@ -85,7 +98,7 @@ void CWebJsContext::tokenExpired()
 
 void CWebJsContext::go2Reservation(QString qstrUrl)
 {
-    if (!accepts("go2Reservation"))
+    if (!acceptsTexts("go2Reservation", {&qstrUrl}))
         return;
     const QUrl url(qstrUrl);
     const QString scheme = url.scheme().toLower();
@@ -103,7 +116,7 @@ void CWebJsContext::go2Reservation(QString qstrUrl)
 
 void CWebJsContext::sendEmail(QString qstrEmail)
 {
-    if (!accepts("sendEmail"))
+    if (!acceptsTexts("sendEmail", {&qstrEmail}))
         return;
     const QUrl url(qstrEmail);
     if (!url.isValid() || url.scheme().toLower() != QLatin1String("mailto")) {
@@ -126,7 +139,7 @@ void CWebJsContext::pageCreated()
 
 void CWebJsContext::p2pCall(QString qstrPeerInfo)
 {
-    if (!accepts("p2pCall"))
+    if (!acceptsTexts("p2pCall", {&qstrPeerInfo}))
         return;
     qInfo() << "p2pCall, payload length:" << qstrPeerInfo.size();
     emit sigP2pCall(qstrPeerInfo);
@@ -148,7 +161,7 @@ void CWebJsContext::webLog(QString logInfo)
 
 void CWebJsContext::oneKeyJoin(QString joinInfo)
 {
-    if (!accepts("oneKeyJoin"))
+    if (!acceptsTexts("oneKeyJoin", {&joinInfo}))
         return;
     qInfo() << "oneKeyJoin, payload length:" << joinInfo.size();
     emit sigOneKeyJoin(joinInfo);

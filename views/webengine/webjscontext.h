@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 namespace kx_app::views {
 
@@ -38,6 +39,11 @@ public:
     static constexpr int kMaxWebLogLength = 1000;
     static QString cleanLogText(const QString &text);
 
+    // Longest text a request (join, call, address) may carry: the page's
+    // requests are a number, a short JSON object or an address. A longer one
+    // is refused before it is parsed, copied into a signal or kept.
+    static constexpr int kMaxRequestChars = 16 * 1024;
+
 signals:
     void sigPageCreated();
     void sigJoinConf(QString confNumber, QString confPassword);
@@ -59,6 +65,8 @@ public slots:
 
 private:
     bool accepts(const char *call) const;
+    // accepts(), and every text within kMaxRequestChars.
+    bool acceptsTexts(const char *call, std::initializer_list<const QString *> texts) const;
     bool allowsOpener(const char *call);
     void dropOpener(const char *call, const char *why);
 

@@ -15,6 +15,10 @@ public:
 
     static QString b(bool v) { return v ? "1" : "0"; }
 
+    // A call the program has under way, as the call model would tell.
+    bool inCall = false;
+    bool callUnderWay() const override { return inCall; }
+
     void setMicCameraFromConfig() override { calls << "setMicCameraFromConfig"; }
     void joinConf(const QString &number, const QString &name, const QString &password, int callType,
                   int nameType) override

@@ -200,6 +200,45 @@ private slots:
         QTEST(actions.calls, "calls");
     }
 
+    // A page, even one hidden behind the meeting, never ends or replaces the
+    // call under way: its join, one-key join and call requests are ignored
+    // then, as the home window's own join is.
+    void pageRequestsDuringACall_data()
+    {
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<QString>("arg");
+        QTest::newRow("join") << "join" << "1000002";
+        QTest::newRow("one-key with number") << "onekey" << "{\"numericId\":\"1000001\"}";
+        QTest::newRow("one-key instant") << "onekey" << "{\"numericId\":\"\"}";
+        QTest::newRow("p2p") << "p2p" << "{\"userId\":2001,\"displayName\":\"Alice\"}";
+    }
+    void pageRequestsDuringACall()
+    {
+        QFETCH(QString, signal);
+        QFETCH(QString, arg);
+        login()->m_userInfo.featureSupport.contactWebPage = true;
+        RecordingActions actions;
+        actions.inCall = true;
+        TestHome home;
+        if (signal == "join")
+            emit home.confListPage()->sigJoinConf(arg, "2468");
+        else if (signal == "onekey")
+            emit home.confListPage()->sigOneKeyJoin(arg);
+        else
+            emit home.contactsPage()->sigP2pCall(arg);
+        QCOMPARE(home.dialogs, QStringList());
+        QCOMPARE(actions.calls, QStringList());
+        // The same request once the call is over is honoured.
+        actions.inCall = false;
+        if (signal == "join")
+            emit home.confListPage()->sigJoinConf(arg, "2468");
+        else if (signal == "onekey")
+            emit home.confListPage()->sigOneKeyJoin(arg);
+        else
+            emit home.contactsPage()->sigP2pCall(arg);
+        QVERIFY(!home.dialogs.isEmpty() || !actions.calls.isEmpty());
+    }
+
     // A page's requests are logged cut, however long the page made them.
     void pageValuesCutInTheLog()
     {

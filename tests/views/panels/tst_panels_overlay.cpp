@@ -368,6 +368,19 @@ void TstPanelsOverlay::infoCardCopy()
 void TstPanelsOverlay::conferenceLabel()
 {
     CConferenceLabel label;
+    // The meeting's subject is outside text: shown with its bidirectional
+    // override neutral, so "safe<RLO>gnp.exe" does not read "safeexe.png".
+    label.setTitleText(QString("safe") + QChar(0x202E) + "gnp.exe");
+    QCOMPARE(label.innerTitle()->text(), QString("safe") + QChar(QChar::ReplacementCharacter) + "gnp.exe");
+    label.setStyleSheet("background: #20304a; color: white;");
+    label.resize(360, 48);
+    label.showInfo();
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    vymtest::saveScreenshot(&label, "panels_meeting_title_bidi_name");
+    label.setTitleText(QString(10240, 'm'));
+    QCOMPARE(label.innerTitle()->text(), QString(128, 'm') + "...");
+    label.hide();
     label.setTitleText("Demo meeting");
     QCOMPARE(label.innerTitle()->text(), QStringLiteral("Demo meeting"));
     QVERIFY(!label.innerTitle()->isHidden());

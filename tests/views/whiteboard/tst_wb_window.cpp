@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "helpers/pictureloader.h"
+
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "meetingfortests.h"
@@ -496,6 +498,8 @@ void TestWbWindow::uploadStatus()
     g_board->calls.clear();
     dlg.slotClickedSelect();
     QVERIFY(dlg.isUploading());
+    // The chosen picture is decoded on a picture thread, not in the click.
+    QCOMPARE(kx_app::helpers::picturesInFlight(), 1);
     dlg.slotClickedSelect(); // a second one while the first runs is refused
     QTRY_COMPARE(done.count(), 1);
     QCOMPARE(done.at(0).at(0).toBool(), changed);

@@ -1,4 +1,5 @@
 #include "views/incall/clientlayout/clientincalllayoutmanager.h"
+#include "helpers/peertext.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -67,7 +68,7 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, models::
         refreshStatusStrip();
     });
     connect(meeting, &models::CMeetingModel::sigSpeaker, this, [this](kx::engine::KXLayoutSpeakerIndication speaker) {
-        m_strSpeaker = QString::fromStdString(speaker.speaker_name);
+        m_strSpeaker = helpers::peerName(QString::fromStdString(speaker.speaker_name));
     });
 }
 

@@ -1,4 +1,6 @@
 #include "views/incall/clientlayout/layoutmanagedlg.h"
+#include "helpers/peertext.h"
+#include "app/logging.h"
 #include "views/common/celldrawing.h"
 #include "app/windowtitles.h"
 #include "views/common/windowplacement.h"
@@ -393,7 +395,7 @@ void CLayoutManageDlg::slotOnLayoutIndication(KXLayoutIndication layoutIndicatio
     }
     for (int i = 0; i < layoutlogic::CLayoutIndicationBook::sitesOf(layoutIndication); ++i) {
         const KXSite &s = layoutIndication.sites[i];
-        qInfo() << "site" << i << ", device_id:" << s.device_id << ", name:" << QString::fromStdString(s.name)
+        qInfo() << "site" << i << ", device_id:" << s.device_id << ", name:" << logging::outsideForLog(QString::fromStdString(s.name))
                 << ", mic_muted:" << s.mic_muted << ", remote_muted:" << s.remote_muted;
     }
     updateUiLayoutMode(layoutIndication.mode, layoutIndication.setting_mode);
@@ -425,7 +427,7 @@ void CLayoutManageDlg::askForShownVideoOnly(const KXLayoutIndication &layoutIndi
 
 void CLayoutManageDlg::slotOnLayoutSpeakerIndication(kx::engine::KXLayoutSpeakerIndication speaker)
 {
-    qInfo() << "speaker_name:" << QString::fromStdString(speaker.speaker_name) << ", speaker_index"
+    qInfo() << "speaker_name:" << logging::outsideForLog(QString::fromStdString(speaker.speaker_name)) << ", speaker_index"
             << speaker.speaker_index;
     if (m_book.applySpeaker(speaker)) {
         m_pRenderWidget->setSpeakerIndex(speaker.speaker_index);
@@ -444,7 +446,7 @@ void CLayoutManageDlg::onSpeakerChanged(const std::string &name, int index)
                 << index;
         m_pCompanions->setSpeakerName(QString());
     } else {
-        m_pCompanions->setSpeakerName(tr("%1 is speaking").arg(QString::fromStdString(name)));
+        m_pCompanions->setSpeakerName(tr("%1 is speaking").arg(helpers::peerName(QString::fromStdString(name))));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "helpers/appconfigutils.h"
+#include "helpers/peertext.h"
 #include "helpers/userconfigutils.h"
 #include "models/callcontroller.h"
 #include "models/eloginmanager.h"
@@ -189,7 +190,7 @@ void CLayoutPeopleSettingDlg::onSpeakerChanged(const std::string &speakerName, i
                  << speakerIndex;
         m_pStatusDlg->setSpeakerName(QString());
     } else {
-        m_pStatusDlg->setSpeakerName(QString::fromStdString(speakerName));
+        m_pStatusDlg->setSpeakerName(helpers::peerName(QString::fromStdString(speakerName)));
     }
     updateStatusBarDlgVisible();
 }

@@ -1,4 +1,5 @@
 #include "views/incall/titlebar/layouttitlebardlg.h"
+#include "app/logging.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -170,7 +171,7 @@ void CLayoutTitlebarDlg::slot_Conference()
 
 void CLayoutTitlebarDlg::slotConferenceInfo(kx::engine::KXConferenceInfo confInfo)
 {
-    qInfo() << "confName:" << QString::fromStdString(confInfo.confName);
+    qInfo() << "confName:" << logging::outsideForLog(QString::fromStdString(confInfo.confName));
     const bool show = incallrules::conferenceButtonVisible(
         confInfo, helpers::CAppConfigUtils::getInstance()->getShowConfInformation());
     m_pBtnConference->setVisible(show);

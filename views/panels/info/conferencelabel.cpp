@@ -1,5 +1,6 @@
 #include "views/panels/info/conferencelabel.h"
 #include "helpers/generalutils.h"
+#include "helpers/peertext.h"
 
 #include <QHBoxLayout>
 
@@ -22,7 +23,8 @@ CConferenceLabel::CConferenceLabel(QWidget *parent) : QLabel(parent)
 void CConferenceLabel::setTitleText(const QString &text)
 {
     m_mode = 1;
-    m_text = text;
+    // The meeting's subject is chosen by whoever made the meeting.
+    m_text = kx_app::helpers::peerName(text);
     refreshText();
 }
 

@@ -18,6 +18,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -614,8 +615,6 @@ void WhiteBoardDlg::slotClickedSelect()
         ? g_fileChooser(this)
         : QFileDialog::getOpenFileName(this, tr("Choose to upload picture"), QStringLiteral("./"),
                                        tr("Image files(*.jpg *.png *.jpeg);;All files (*.*)"));
-    QNetworkCookie cookie(QByteArrayLiteral("jwt"), call->getAcsJsonWebToken().toUtf8());
-
     m_pUploadFile = new QFile(path);
     QString refusal;
     if (path.isEmpty() || !m_pUploadFile->open(QIODevice::ReadOnly)) {
@@ -625,13 +624,9 @@ void WhiteBoardDlg::slotClickedSelect()
         qWarning() << "WhiteBoardDlg::slotClickedSelect: picture too large:" << m_pUploadFile->size();
         refusal = QStringLiteral("size");
     } else {
-        // Only a file that decodes as a picture is sent; its header is read
-        // first, so a few megabytes that claim a gigantic picture are refused
-        // before the decoder allocates for them.
-        const bool image = helpers::readPicture(m_pUploadFile, QSize(64, 64)).ok();
-        m_pUploadFile->seek(0);
-        if (!image) {
-            qWarning() << "WhiteBoardDlg::slotClickedSelect: not a picture:" << path;
+        const helpers::PictureRead header = helpers::readPictureHeader(path);
+        if (!header.ok()) {
+            qWarning().noquote() << "WhiteBoardDlg::slotClickedSelect: not a picture:" << header.why;
             refusal = QStringLiteral("image");
         }
     }
@@ -640,18 +635,36 @@ void WhiteBoardDlg::slotClickedSelect()
         emit sigBackgroundUploadDone(false, refusal);
         return;
     }
-    part.setBodyDevice(m_pUploadFile);
-    m_pUploadBody->append(part);
-    QUrl url(call->getAcsServer() + QStringLiteral("/acs/upload"));
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(QList<QNetworkCookie>{cookie}));
-    // The upload and its reply are bounded in size and time.
-    QString refused;
-    if (!helpers::sendBounded(m_pNam4UploadBackground, request, helpers::RequestKind::BackgroundUploadReply, &refused,
-                              m_pUploadBody)) {
-        endUpload();
-        emit sigBackgroundUploadDone(false, QStringLiteral("server"));
-    }
+    // Only a file that decodes as a picture is sent. It is decoded on a
+    // picture thread (a few megabytes can take seconds and a gigabyte to
+    // decode); the upload stays under way meanwhile, so a second choice waits.
+    QPointer<QFile> file(m_pUploadFile);
+    helpers::readPictureAsync(
+        path, QSize(64, 64), Qt::KeepAspectRatio, this, [this, file, part](const helpers::PictureRead &read) mutable {
+            if (!file || file != m_pUploadFile)
+                return; // the upload was given up meanwhile
+            if (!read.ok()) {
+                qWarning().noquote() << "WhiteBoardDlg::slotClickedSelect: not a picture:" << read.why;
+                endUpload();
+                emit sigBackgroundUploadDone(false, QStringLiteral("image"));
+                return;
+            }
+            auto *call = m_pCall;
+            QNetworkCookie cookie(QByteArrayLiteral("jwt"), call->getAcsJsonWebToken().toUtf8());
+            m_pUploadFile->seek(0);
+            part.setBodyDevice(m_pUploadFile);
+            m_pUploadBody->append(part);
+            QUrl url(call->getAcsServer() + QStringLiteral("/acs/upload"));
+            QNetworkRequest request(url);
+            request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(QList<QNetworkCookie>{cookie}));
+            // The upload and its reply are bounded in size and time.
+            QString refused;
+            if (!helpers::sendBounded(m_pNam4UploadBackground, request, helpers::RequestKind::BackgroundUploadReply,
+                                      &refused, m_pUploadBody)) {
+                endUpload();
+                emit sigBackgroundUploadDone(false, QStringLiteral("server"));
+            }
+        });
 }
 
 void WhiteBoardDlg::slotOnUploadBackgroundFinished(QNetworkReply *reply)
