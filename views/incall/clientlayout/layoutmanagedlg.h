@@ -18,6 +18,7 @@
 #include "views/incall/layout/audiomodeswitch.h"
 #include "views/incall/layout/layoutindicationbook.h"
 #include "views/incall/layout/layoutpagecontrols.h"
+#include "views/panels/overlay/promptwidget.h"
 
 class QFrame;
 class QMouseEvent;
@@ -34,7 +35,6 @@ class CInCallSideWindows;
 class CLayoutFloatingDisplayDlg;
 class CLayoutSelfRenderDlg;
 class CMessageOverlayWidget;
-class CPromptWidget;
 class CContainerSettingsFormWidget;
 class CContentWindows;
 
@@ -297,7 +297,8 @@ private:
 
     CAudioModeWidget *m_pAudioWidget = nullptr;
     CInCallSideWindows *m_pSideWindows = nullptr;
-    CPromptWidget *m_pPromptWidget = nullptr;
+    // Parented to whatever window is in front, which may go before the prompt does.
+    QPointer<CPromptWidget> m_pPromptWidget;
     CInCallNotices *m_pNotices = nullptr;
     QPointer<CContainerSettingsFormWidget> m_pSettingForm;
     clientlayout::IFrameSink *m_pSettingsPreviewSink = nullptr;
