@@ -765,6 +765,16 @@ void CChatDlg::sloteventMessageReciveData(EMMessageBody &message)
     // stored read: nothing new to tell.
     if (message.status != kUnreadStatus)
         return;
+    // The first message of a turn is told at once; those that follow it in
+    // the same turn are told together when the turn is over.
+    if (!m_unreadTimer->isActive()) {
+        m_unreadTimer->start(0);
+        const int n = m_pBridge->getConversationUnreadMessageCount(m_pBridge->groupId().c_str());
+        emit signal_unreadMessageInfo(message.name, message.content, n);
+        emit signal_hotMessageInfo(message);
+        return;
+    }
+    m_unreadPending = true;
     m_unreadName = message.name;
     m_unreadContent = message.content;
     if (!message.name.empty() && !message.content.empty()) {
@@ -772,15 +782,15 @@ void CChatDlg::sloteventMessageReciveData(EMMessageBody &message)
         if (m_hotPending.size() > kHotShown)
             m_hotPending.removeFirst();
     }
-    if (!m_unreadTimer->isActive())
-        m_unreadTimer->start(0);
 }
 
 void CChatDlg::tellUnread()
 {
     const QVector<EMMessageBody> hot = m_hotPending;
     m_hotPending.clear();
-    if (!joined() || isVisible())
+    const bool pending = m_unreadPending;
+    m_unreadPending = false;
+    if (!pending || !joined() || isVisible())
         return;
     const int n = m_pBridge->getConversationUnreadMessageCount(m_pBridge->groupId().c_str());
     emit signal_unreadMessageInfo(m_unreadName, m_unreadContent, n);
@@ -815,7 +825,9 @@ void CChatDlg::showReceivedMessages()
     // Read and added a few at a time until the pass has taken its time; the
     // list lays out only the rows on screen, once per pass.
     m_widgetDisplay->beginAppendBatch();
-    int step = 10;
+    // A read from the store costs more than the rows it returns: a burst is
+    // read in few and large pieces.
+    int step = 50;
     while (m_lastMessageNum < total && pass.elapsed() < kReceivedPassMs) {
         const int count = qMin(total - m_lastMessageNum, step);
         const int start = m_lastMessageNum;
@@ -867,6 +879,7 @@ void CChatDlg::messageShow()
     }
     // Shown now: what was received while hidden is read, not told.
     m_unreadTimer->stop();
+    m_unreadPending = false;
     m_hotPending.clear();
     emit signal_unreadMessageInfo(std::string(), std::string(), 0);
 }

@@ -255,10 +255,12 @@ private:
     // pass may take before it leaves the rest to the next one.
     static constexpr int kReceivedPerPass = 200;
     static constexpr int kReceivedPassMs = 8;
-    // Messages received while hidden are told once per turn of the event
-    // loop, however many came: the unread count is read once, and the
-    // floating bar gets the newest it keeps (CChatHot shows kHotShown).
+    // Messages received while hidden: the first of a turn of the event loop
+    // is told at once, the others of that turn together at its end, however
+    // many came: the unread count is read once, and the floating bar gets
+    // the newest it keeps (CChatHot shows kHotShown).
     QTimer *m_unreadTimer = nullptr;
+    bool m_unreadPending = false;
     static constexpr int kHotShown = 5;
     QVector<em::engine::EMMessageBody> m_hotPending;
     std::string m_unreadName;

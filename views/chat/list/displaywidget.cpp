@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -116,12 +117,16 @@ CDisplayItemWidget *CDisplayWidget::ensureWidget(int index)
     }
     connect(row, &CDisplayItemWidget::resendRequested, this,
             [this, serial](const QString &conversationId, const QString &text) {
+                const QScopedValueRollback<bool> inRow(m_inRowSignal, true);
                 const int i = indexOf(serial);
                 if (i >= 0)
                     emit signal_resendMessage(m_messages.at(i).num, conversationId, text);
             });
     connect(row, &CDisplayItemWidget::sendStateShown, this,
-            [this, serial](int state) { onRowStateShown(serial, state); });
+            [this, serial](int state) {
+                const QScopedValueRollback<bool> inRow(m_inRowSignal, true);
+                onRowStateShown(serial, state);
+            });
     r.widget = row;
     r.height = -1;
     m_built.insert(serial);
@@ -200,18 +205,26 @@ void CDisplayWidget::ensureTops()
         m_lineSpacing = qMax(1, fm.lineSpacing());
         for (Row &r : m_rows)
             r.estimate = -1;
-        m_topsValid = false;
+        m_topsValid = 0;
     }
-    if (m_topsValid)
+    // Rows appended or changed near the bottom cost only themselves.
+    const int rows = int(m_rows.size());
+    if (m_topsValid >= rows && int(m_tops.size()) == rows)
         return;
-    m_tops.resize(m_rows.size());
-    int y = 0;
-    for (int i = 0; i < int(m_rows.size()); ++i) {
+    const int from = qMin(m_topsValid, qMin(rows, int(m_tops.size())));
+    m_tops.resize(size_t(rows));
+    int y = from == 0 ? 0 : m_tops[size_t(from - 1)] + rowHeight(from - 1);
+    for (int i = from; i < rows; ++i) {
         m_tops[size_t(i)] = y;
         y += rowHeight(i);
     }
     m_contentHeight = y;
-    m_topsValid = true;
+    m_topsValid = rows;
+}
+
+void CDisplayWidget::invalidateTops(int from)
+{
+    m_topsValid = qMin(m_topsValid, qMax(0, from));
 }
 
 int CDisplayWidget::rowTop(int index) const
@@ -246,7 +259,7 @@ void CDisplayWidget::forgetLayout()
         r.height = -1;
         r.estimate = -1;
     }
-    m_topsValid = false;
+    invalidateTops(0);
 }
 
 void CDisplayWidget::releaseWidget(Row &row)
@@ -255,8 +268,13 @@ void CDisplayWidget::releaseWidget(Row &row)
         return;
     row.widget->hide();
     row.widget->disconnect(this);
-    // Later: the row may be inside one of its own signals.
-    row.widget->deleteLater();
+    // A row inside one of its own signals goes once that is over; any other
+    // at once (a list paged without a return to the event loop in between
+    // would otherwise keep them all).
+    if (m_inRowSignal)
+        row.widget->deleteLater();
+    else
+        delete row.widget;
     row.widget = nullptr;
     row.height = -1;
     row.pinned = false;
@@ -276,7 +294,7 @@ void CDisplayWidget::placeRows()
         m_laidWidth = width;
         for (Row &r : m_rows)
             r.height = -1;
-        m_topsValid = false;
+        invalidateTops(0);
     }
     captureAnchor();
     const bool onScreen = isVisible();
@@ -312,7 +330,7 @@ void CDisplayWidget::placeRows()
             m_anchorOffset = m_tops[size_t(first)] + seeMoreHeight() - value;
             m_anchorValid = true;
         }
-        m_topsValid = false;
+        invalidateTops(first + 1);
     }
     const int value = bar->value();
     QLabel *more = m_listWidget->seeMoreRow();
@@ -370,7 +388,6 @@ void CDisplayWidget::appendMessages(const QVector<CChatMessageInfo> &infos)
     if (infos.isEmpty())
         return;
     QVector<QPair<int, int>> told; // (num, state) shown by the new rows
-    m_messages.reserve(m_messages.size() + infos.size());
     for (const CChatMessageInfo &info : infos) {
         const bool shown = m_messages.isEmpty()
                            || chatTimeLineShown(false, chatSecondsBetween(m_messages.last().time, info.time));
@@ -404,7 +421,6 @@ void CDisplayWidget::appendMessages(const QVector<CChatMessageInfo> &infos)
         m_messages.append(info);
         m_nums.insert(info.num);
     }
-    m_topsValid = false;
     updateCount();
     // The newest row is the current one: the list shows the bottom.
     m_stickToBottom = true;
@@ -462,7 +478,7 @@ void CDisplayWidget::insertMessagesAtTop(const QVector<CChatMessageInfo> &infos)
     m_firstSerial -= infos.size();
     if (m_anchorValid)
         m_anchorIndex += infos.size();
-    m_topsValid = false;
+    invalidateTops(0);
     updateCount();
     placeRows();
 }
@@ -472,6 +488,8 @@ void CDisplayWidget::addSeeMoreItem()
     if (m_bSeeMoreShown)
         return;
     captureAnchor();
+    // In the language of the moment, as the row was when it was added.
+    m_listWidget->seeMoreRow()->setText(tr("See more messages"));
     m_bSeeMoreShown = true;
     updateCount();
     placeRows();
@@ -499,7 +517,7 @@ CDisplayItemWidget *CDisplayWidget::rowAt(int messageIndex)
         sizeWidget(messageIndex);
         if (r.height != before) {
             captureAnchor();
-            m_topsValid = false;
+            invalidateTops(messageIndex + 1);
         }
         placeRows();
     }
@@ -616,7 +634,7 @@ void CDisplayWidget::clearMessages()
     m_firstSerial = 0;
     m_tops.clear();
     m_contentHeight = 0;
-    m_topsValid = false;
+    invalidateTops(0);
     m_stickToBottom = true;
     m_anchorValid = false;
     updateCount();

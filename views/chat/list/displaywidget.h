@@ -120,6 +120,8 @@ private:
     void releaseWidget(Row &row);
     void placeRows();
     void ensureTops();
+    // Row tops from this row on are to be worked out again.
+    void invalidateTops(int from);
     int rowTop(int index) const;
     int rowAtY(int y) const;
     void captureAnchor();
@@ -147,16 +149,17 @@ private:
     QSet<qint64> m_built; // serials of rows with a widget
     QElapsedTimer m_clock;
     // Row tops from the top of the contents (after the "See more messages"
-    // row), valid while m_topsValid.
+    // row), valid for the first m_topsValid rows.
     std::vector<int> m_tops;
     int m_contentHeight = 0;
-    bool m_topsValid = false;
+    int m_topsValid = 0;
     int m_laidWidth = -1;
     int m_estimatedWidth = -1;
     double m_estimatedScale = 0;
     int m_avgCharWidth = 7;
     int m_lineSpacing = 17;
     bool m_placing = false;
+    bool m_inRowSignal = false; // inside a signal of a row widget
     bool m_stickToBottom = true;
     // What stays put on screen while rows change: a row and its distance
     // from the top of the viewport.
