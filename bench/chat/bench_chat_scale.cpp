@@ -156,6 +156,8 @@ struct Phase
     QTimer probe;
     QElapsedTimer tick, run;
     double longest = 0;
+    int over50 = 0;
+    int gaps = 0;
     double peakRss = 0;
     quint64 shown0 = 0;
 
@@ -164,8 +166,12 @@ struct Phase
         probe.setTimerType(Qt::PreciseTimer);
         probe.setInterval(5);
         QObject::connect(&probe, &QTimer::timeout, [this] {
-            if (tick.isValid())
-                longest = std::max(longest, tick.nsecsElapsed() / 1e6);
+            if (tick.isValid()) {
+                const double gap = tick.nsecsElapsed() / 1e6;
+                longest = std::max(longest, gap);
+                over50 += gap > 50;
+                ++gaps;
+            }
             tick.start();
             peakRss = std::max(peakRss, rssMb());
         });
@@ -178,8 +184,8 @@ struct Phase
     {
         probe.stop();
         const double f = fps();
-        std::printf("%-7s longest GUI stall %7.1f ms | video %5.1f pictures/s (%3.0f%% of rest) | RSS peak %6.0f MB | %s\n",
-                    name, longest, f, restFps > 0 ? 100 * f / restFps : 0, std::max(peakRss, rssMb()), extra);
+        std::printf("%-7s longest GUI stall %7.1f ms (%d of %d gaps over 50 ms) | video %5.1f pictures/s (%3.0f%% of rest) | RSS peak %6.0f MB | %s\n",
+                    name, longest, over50, gaps, f, restFps > 0 ? 100 * f / restFps : 0, std::max(peakRss, rssMb()), extra);
         std::fflush(stdout);
     }
 };
@@ -272,11 +278,13 @@ int main(int argc, char **argv)
         std::sort(sorted.begin(), sorted.end());
         char extra[256];
         std::snprintf(extra, sizeof extra,
-                      "%d pages to %d rows: first %.2f ms, reaching row %d %.2f ms (%.2fx), median %.2f ms, max %.2f "
-                      "ms; RSS at %d rows %+.0f MB over rest",
+                      "%d pages to %d rows: first %.2f ms, reaching row %d %.2f ms (%.2fx), median %.2f ms, p99 %.2f "
+                      "ms, max %.2f ms, %d over 50 ms; RSS at %d rows %+.0f MB over rest",
                       int(pages.size()), list->messageCount(), pages.empty() ? 0 : pages.front(), kStored, atTop,
                       pages.empty() || pages.front() <= 0 ? 0 : atTop / pages.front(),
-                      sorted.empty() ? 0 : sorted[sorted.size() / 2], sorted.empty() ? 0 : sorted.back(),
+                      sorted.empty() ? 0 : sorted[sorted.size() / 2], sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100],
+                      sorted.empty() ? 0 : sorted.back(),
+                      int(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v > 50; })),
                       list->messageCount(), rss - restRss);
         page.report(restFps, extra);
     }

@@ -758,7 +758,7 @@ void CChatDlg::sloteventMessageReciveData(EMMessageBody &message)
         return;
     if (isVisible()) {
         if (!m_receivedTimer->isActive())
-            m_receivedTimer->start(0);
+            m_receivedTimer->start(m_receivedPauseMs);
         return;
     }
     // What a join brings from before it, and the user's own messages, are
@@ -844,8 +844,12 @@ void CChatDlg::showReceivedMessages()
         step = qMin(step * 2, int(kReceivedPerPass));
     }
     m_widgetDisplay->endAppendBatch();
+    // A pass whose reads took long leaves the store (and the rest of the
+    // program) twice that time before the next one: a burst is then read in
+    // larger pieces instead of one costly read per message or two.
+    m_receivedPauseMs = qBound(0, int(pass.elapsed()) * 2 - kReceivedPassMs, kReceivedPauseMaxMs);
     if (m_lastMessageNum < total)
-        m_receivedTimer->start(0);
+        m_receivedTimer->start(m_receivedPauseMs);
 }
 
 void CChatDlg::messageShow()
@@ -893,6 +897,12 @@ void CChatDlg::messageShowUnread()
     const int n = m->getConversationUnreadMessageCount(group);
     if (n <= 0)
         return;
+    // Many came while hidden: they are read and shown a pass at a time, as
+    // a burst is while the chat is shown.
+    if (n > kReceivedPerPass && isVisible()) {
+        m_receivedTimer->start(0);
+        return;
+    }
     m_lastMessageNum += n;
     std::vector<EMMessageBody> *list = nullptr;
     m->getConversationMessage(group, m_lastMessageNum, n, &list);
