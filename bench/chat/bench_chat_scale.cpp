@@ -276,10 +276,21 @@ int main(int argc, char **argv)
         settle(1000);
         std::vector<double> sorted = pages;
         std::sort(sorted.begin(), sorted.end());
-        char extra[256];
+        auto mean = [](std::vector<double>::const_iterator a, std::vector<double>::const_iterator b) {
+            double sum = 0;
+            for (auto it = a; it != b; ++it)
+                sum += *it;
+            return b > a ? sum / double(b - a) : 0.0;
+        };
+        const size_t ten = std::min<size_t>(10, pages.size());
+        const double firstTen = mean(pages.begin(), pages.begin() + long(ten));
+        const double lastTen = mean(pages.end() - long(ten), pages.end());
+        char extra[400];
         std::snprintf(extra, sizeof extra,
+                      "first ten pages %.2f ms each, last ten (to row %d) %.2f ms each (%.2fx); "
                       "%d pages to %d rows: first %.2f ms, reaching row %d %.2f ms (%.2fx), median %.2f ms, p99 %.2f "
                       "ms, max %.2f ms, %d over 50 ms; RSS at %d rows %+.0f MB over rest",
+                      kStored, lastTen, firstTen > 0 ? lastTen / firstTen : 0,
                       int(pages.size()), list->messageCount(), pages.empty() ? 0 : pages.front(), kStored, atTop,
                       pages.empty() || pages.front() <= 0 ? 0 : atTop / pages.front(),
                       sorted.empty() ? 0 : sorted[sorted.size() / 2], sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100],
@@ -327,6 +338,20 @@ int main(int argc, char **argv)
                       shown ? "all shown" : "NOT all shown", lastArrived / 1000, shownAt / 1000,
                       (shownAt - lastArrived) / 1000, peak - restRss, rssMb() - restRss);
         burst.report(restFps, extra);
+        // What one read of the store costs the GUI thread now (the chat
+        // window's passes read the count and the newest rows).
+        QElapsedTimer read;
+        read.start();
+        const int total = CMirelManager::m_pInstance->getConversationMessageCount(kGroup);
+        const double countMs = read.nsecsElapsed() / 1e6;
+        read.restart();
+        std::vector<em::engine::EMMessageBody> *rows = nullptr;
+        CMirelManager::m_pInstance->getConversationMessage(kGroup, total, 50, &rows);
+        const double readMs = read.nsecsElapsed() / 1e6;
+        if (rows)
+            CMirelManager::m_pInstance->destroyVectorEMMessageBody(rows);
+        std::printf("store   at %d rows: count %.1f ms, newest 50 rows %.1f ms (on the GUI thread)\n", total, countMs,
+                    readMs);
     }
     {
         QString whole;

@@ -845,9 +845,9 @@ void CChatDlg::showReceivedMessages()
     }
     m_widgetDisplay->endAppendBatch();
     // A pass whose reads took long leaves the store (and the rest of the
-    // program) twice that time before the next one: a burst is then read in
+    // program) about three times that before the next one: a burst is then read in
     // larger pieces instead of one costly read per message or two.
-    m_receivedPauseMs = qBound(0, int(pass.elapsed()) * 2 - kReceivedPassMs, kReceivedPauseMaxMs);
+    m_receivedPauseMs = qBound(0, int(pass.elapsed()) * 3 - kReceivedPassMs, kReceivedPauseMaxMs);
     if (m_lastMessageNum < total)
         m_receivedTimer->start(m_receivedPauseMs);
 }

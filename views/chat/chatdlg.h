@@ -255,7 +255,7 @@ private:
     // pass may take before it leaves the rest to the next one.
     static constexpr int kReceivedPerPass = 200;
     static constexpr int kReceivedPassMs = 8;
-    static constexpr int kReceivedPauseMaxMs = 250;
+    static constexpr int kReceivedPauseMaxMs = 400;
     int m_receivedPauseMs = 0; // before the next pass
     // Messages received while hidden: the first of a turn of the event loop
     // is told at once, the others of that turn together at its end, however

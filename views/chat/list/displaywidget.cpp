@@ -418,7 +418,7 @@ void CDisplayWidget::appendMessages(const QVector<CChatMessageInfo> &infos)
         if (row.send)
             told.append(qMakePair(info.num, row.send));
         m_rows.push_back(row);
-        m_messages.append(info);
+        m_messages.m_items.push_back(info);
         m_nums.insert(info.num);
     }
     updateCount();
@@ -461,15 +461,10 @@ void CDisplayWidget::insertMessagesAtTop(const QVector<CChatMessageInfo> &infos)
         shown[i] = !below || chatTimeLineShown(false, chatSecondsBetween(infos.at(i).time, below->time));
         below = &infos.at(i);
     }
-    QVector<CChatMessageInfo> all;
-    all.reserve(infos.size() + m_messages.size());
-    for (const CChatMessageInfo &info : infos) {
-        all.append(info);
-        m_nums.insert(info.num);
+    for (int i = infos.size() - 1; i >= 0; --i) {
+        m_messages.m_items.push_front(infos.at(i));
+        m_nums.insert(infos.at(i).num);
     }
-    for (CChatMessageInfo &info : m_messages)
-        all.append(std::move(info));
-    m_messages.swap(all);
     for (int i = infos.size() - 1; i >= 0; --i) {
         Row row;
         row.timeShown = shown.at(i);
@@ -626,7 +621,7 @@ void CDisplayWidget::clearMessages()
         releaseWidget(r);
     m_rows.clear();
     m_built.clear();
-    m_messages.clear();
+    m_messages.m_items.clear();
     m_nums.clear();
     m_pendingItems.clear();
     m_earlyFailures.clear();

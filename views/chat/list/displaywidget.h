@@ -18,6 +18,26 @@ namespace views {
 
 class CChatListArea;
 
+// The list's message records, oldest first: records come in at either end
+// without moving the others (a page of older rows costs only itself).
+class CChatRecords
+{
+public:
+    using const_iterator = std::deque<CChatMessageInfo>::const_iterator;
+    int size() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.empty(); }
+    const CChatMessageInfo &at(int i) const { return m_items[size_t(i)]; }
+    const CChatMessageInfo &operator[](int i) const { return m_items[size_t(i)]; }
+    const CChatMessageInfo &first() const { return m_items.front(); }
+    const CChatMessageInfo &last() const { return m_items.back(); }
+    const_iterator begin() const { return m_items.begin(); }
+    const_iterator end() const { return m_items.end(); }
+
+private:
+    friend class CDisplayWidget;
+    std::deque<CChatMessageInfo> m_items;
+};
+
 // The chat window's message list: one row per message, oldest at the top, a
 // "See more messages" row while older ones remain, the sending state of own
 // messages, and a time line only where five minutes separate neighbours.
@@ -53,7 +73,7 @@ public:
     void endAppendBatch();
 
     // For the chat window and tests.
-    const QVector<CChatMessageInfo> &messages() const { return m_messages; }
+    const CChatRecords &messages() const { return m_messages; }
     bool isSeeMoreShown() const { return m_bSeeMoreShown; }
     CChatListArea *listWidget() const { return m_listWidget; }
     // The row widget of a message, made when it has none; it then stays with
@@ -131,7 +151,7 @@ private:
 
     QHBoxLayout *m_layout = nullptr;
     CChatListArea *m_listWidget = nullptr;
-    QVector<CChatMessageInfo> m_messages;
+    CChatRecords m_messages;
     std::deque<Row> m_rows; // beside m_messages, same order
     QSet<int> m_nums;
     // Own messages whose send outcome is still expected, by local number:
