@@ -290,7 +290,7 @@ int main(int argc, char **argv)
                       "first ten pages %.2f ms each, last ten (to row %d) %.2f ms each (%.2fx); "
                       "%d pages to %d rows: first %.2f ms, reaching row %d %.2f ms (%.2fx), median %.2f ms, p99 %.2f "
                       "ms, max %.2f ms, %d over 50 ms; RSS at %d rows %+.0f MB over rest",
-                      kStored, lastTen, firstTen > 0 ? lastTen / firstTen : 0,
+                      firstTen, kStored, lastTen, firstTen > 0 ? lastTen / firstTen : 0,
                       int(pages.size()), list->messageCount(), pages.empty() ? 0 : pages.front(), kStored, atTop,
                       pages.empty() || pages.front() <= 0 ? 0 : atTop / pages.front(),
                       sorted.empty() ? 0 : sorted[sorted.size() / 2], sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100],

@@ -834,8 +834,12 @@ void TstChatDlg::burstWhileHiddenFollowsToTheLast()
         QVERIFY(m_server.cmd(QByteArray("say ") + kGroup + " usrBob burst " + QByteArray::number(i)).startsWith("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(stored(), before + burst, 20000);
     const int unreadNow = CMirelManager::m_pInstance->getConversationUnreadMessageCount(kGroup);
-    QTRY_VERIFY_WITH_TIMEOUT(!unread.isEmpty() && unread.last().at(2).toInt() == unreadNow, 20000);
-    QCOMPARE(QString::fromStdString(unread.last().at(1).value<std::string>()), QString("burst %1").arg(burst));
+    // Told last: the newest message with the count the store holds.
+    QTRY_VERIFY_WITH_TIMEOUT(!unread.isEmpty()
+                                 && QString::fromStdString(unread.last().at(1).value<std::string>())
+                                        == QString("burst %1").arg(burst),
+                             20000);
+    QCOMPARE(unread.last().at(2).toInt(), unreadNow);
     QVERIFY(unread.count() <= burst);
     QTRY_COMPARE_WITH_TIMEOUT(bar.entries().size(), 5, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(bar.entries().last().info.content, QString("burst %1").arg(burst), 20000);

@@ -78,6 +78,12 @@ QString layoutFault(CDisplayWidget &list)
         return QString("a gap above the first row shown (%1)").arg(list.builtRow(first)->y());
     if (y < height && last < list.messageCount() - 1)
         return QString("a gap below the last row shown (%1 < %2)").arg(y).arg(height);
+    // With the newest row on screen, the scroll range ends where it ends.
+    const QScrollBar *bar = list.listWidget()->verticalScrollBar();
+    if (last == list.messageCount() - 1 && y >= height && bar->maximum() - bar->value() != y - height)
+        return QString("the scroll range ends %1 px below the view, the newest row %2 px")
+            .arg(bar->maximum() - bar->value())
+            .arg(y - height);
     const auto children = list.listWidget()->viewport()->findChildren<CDisplayItemWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (CDisplayItemWidget *w : children) {
         if (!w->isVisible())
@@ -103,6 +109,7 @@ private slots:
     void pagingKeepsWhatIsOnScreen_data();
     void pagingKeepsWhatIsOnScreen();
     void sendStateOutlivesItsWidget();
+    void tallNewestRowReadFromItsTop();
     void randomWalk_data();
     void randomWalk();
 };
@@ -237,6 +244,32 @@ void TstChatList::sendStateOutlivesItsWidget()
     list.slot_sendMessageStatus(1, true);
     QVERIFY(!row->isSending() && !row->isFailed());
     QCOMPARE(list.pendingCount(), 0);
+}
+
+// A newest row taller than the list (a megabyte without spaces) shows its
+// beginning; scrolled to the end, its whole-message button is on screen.
+void TstChatList::tallNewestRowReadFromItsTop()
+{
+    CDisplayWidget list;
+    list.resize(520, 290);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.appendMessage(record(1, 0, "short"));
+    list.appendMessage(record(2, 10, QString(1 << 20, 'x')));
+    QScrollBar *bar = list.listWidget()->verticalScrollBar();
+    CDisplayItemWidget *row = list.builtRow(1);
+    QVERIFY(row && row->isVisible());
+    QVERIFY2(row->height() > list.listWidget()->viewport()->height(), qPrintable(QString::number(row->height())));
+    QCOMPARE(row->y(), 0);
+    // The contents are the rows as laid out, no more.
+    QCOMPARE(bar->maximum(), list.builtRow(0)->height() + row->height() - list.listWidget()->viewport()->height());
+    bar->setValue(bar->maximum());
+    QCOMPARE(row->y() + row->height(), list.listWidget()->viewport()->height());
+    QPushButton *whole = row->wholeButton();
+    QVERIFY(whole && whole->isVisibleTo(row));
+    const QPoint at = whole->mapTo(list.listWidget()->viewport(), QPoint(0, 0));
+    QVERIFY2(list.listWidget()->viewport()->rect().contains(QRect(at, whole->size())),
+             qPrintable(QString("button at %1,%2").arg(at.x()).arg(at.y())));
 }
 
 void TstChatList::randomWalk_data()

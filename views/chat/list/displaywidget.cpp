@@ -46,6 +46,7 @@ CDisplayWidget::CDisplayWidget(QWidget *parent) : QWidget(parent)
         // The user moved the list: what is on screen now stays there.
         const QScrollBar *bar = m_listWidget->verticalScrollBar();
         m_stickToBottom = bar->value() >= bar->maximum();
+        m_lastRowFromTop = false;
         m_anchorValid = false;
         placeRows();
     });
@@ -304,8 +305,15 @@ void CDisplayWidget::placeRows()
         ensureTops();
         const int total = seeMoreHeight() + m_contentHeight;
         bar->setRange(0, qMax(0, total - height));
-        if (m_stickToBottom)
-            bar->setValue(bar->maximum());
+        if (m_stickToBottom) {
+            // A newest row taller than the list is shown from its beginning,
+            // to be read downwards.
+            int target = bar->maximum();
+            const int last = int(m_rows.size()) - 1;
+            if (m_lastRowFromTop && last >= 0 && rowHeight(last) > height)
+                target = qMin(target, rowTop(last));
+            bar->setValue(target);
+        }
         else if (m_anchorValid && m_anchorIndex < int(m_rows.size()))
             bar->setValue(rowTop(m_anchorIndex) - m_anchorOffset);
         if (m_rows.empty() || !onScreen)
@@ -330,7 +338,7 @@ void CDisplayWidget::placeRows()
             m_anchorOffset = m_tops[size_t(first)] + seeMoreHeight() - value;
             m_anchorValid = true;
         }
-        invalidateTops(first + 1);
+        invalidateTops(first);
     }
     const int value = bar->value();
     QLabel *more = m_listWidget->seeMoreRow();
@@ -424,6 +432,7 @@ void CDisplayWidget::appendMessages(const QVector<CChatMessageInfo> &infos)
     updateCount();
     // The newest row is the current one: the list shows the bottom.
     m_stickToBottom = true;
+    m_lastRowFromTop = true;
     m_anchorValid = false;
     placeRows();
     for (const auto &t : told)
@@ -512,7 +521,7 @@ CDisplayItemWidget *CDisplayWidget::rowAt(int messageIndex)
         sizeWidget(messageIndex);
         if (r.height != before) {
             captureAnchor();
-            invalidateTops(messageIndex + 1);
+            invalidateTops(messageIndex);
         }
         placeRows();
     }

@@ -140,7 +140,8 @@ private:
     void releaseWidget(Row &row);
     void placeRows();
     void ensureTops();
-    // Row tops from this row on are to be worked out again.
+    // Row tops from this row on, and the height of the contents, are to be
+    // worked out again (a row whose height changed passes itself).
     void invalidateTops(int from);
     int rowTop(int index) const;
     int rowAtY(int y) const;
@@ -181,6 +182,8 @@ private:
     bool m_placing = false;
     bool m_inRowSignal = false; // inside a signal of a row widget
     bool m_stickToBottom = true;
+    // Appended last: the newest row, when taller than the list, shows its top.
+    bool m_lastRowFromTop = false;
     // What stays put on screen while rows change: a row and its distance
     // from the top of the viewport.
     bool m_anchorValid = false;
