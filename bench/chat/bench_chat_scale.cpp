@@ -273,6 +273,23 @@ int main(int argc, char **argv)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
         }
         const double rss = rssMb();
+        // The store's share of a page: the newest page and the oldest one read
+        // as the chat window reads them.
+        auto readPage = [&](int end) {
+            QElapsedTimer r;
+            r.start();
+            std::vector<em::engine::EMMessageBody> *got = nullptr;
+            CMirelManager::m_pInstance->getConversationMessage(kGroup, end, 10, &got);
+            if (got)
+                CMirelManager::m_pInstance->destroyVectorEMMessageBody(got);
+            return r.nsecsElapsed() / 1e6;
+        };
+        double newestRead = 0, oldestRead = 0;
+        for (int k = 0; k < 5; ++k) {
+            newestRead += readPage(kStored) / 5;
+            oldestRead += readPage(10) / 5;
+        }
+        std::printf("store   reading a page of 10: the newest %.2f ms, the oldest %.2f ms\n", newestRead, oldestRead);
         settle(1000);
         std::vector<double> sorted = pages;
         std::sort(sorted.begin(), sorted.end());
