@@ -75,6 +75,7 @@ public:
         return m_proc.readLine().trimmed();
     }
     void write(const QByteArray &lines) { m_proc.write(lines); }
+    QProcess &process() { return m_proc; }
     QByteArray cmd(const QByteArray &line)
     {
         write(line + "\n");

@@ -1,6 +1,7 @@
 #include "views/chat/chatdlg.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -280,6 +281,9 @@ void CChatDlg::initUI()
     m_receivedTimer = new QTimer(this);
     m_receivedTimer->setSingleShot(true);
     connect(m_receivedTimer, &QTimer::timeout, this, &CChatDlg::showReceivedMessages);
+    m_unreadTimer = new QTimer(this);
+    m_unreadTimer->setSingleShot(true);
+    connect(m_unreadTimer, &QTimer::timeout, this, &CChatDlg::tellUnread);
     setScaledStyle(QLatin1String(kChatQss));
     refreshButtonStyles();
     m_textEditInput->setFocus();
@@ -754,16 +758,58 @@ void CChatDlg::sloteventMessageReciveData(EMMessageBody &message)
         return;
     if (isVisible()) {
         if (!m_receivedTimer->isActive())
-            m_receivedTimer->start(0);
+            m_receivedTimer->start(m_receivedPauseMs);
         return;
     }
     // What a join brings from before it, and the user's own messages, are
     // stored read: nothing new to tell.
     if (message.status != kUnreadStatus)
         return;
+    // The first message of a turn is told at once; those that follow it in
+    // the same turn are told together when the turn is over.
+    if (!m_unreadTimer->isActive()) {
+        m_unreadTimer->start(0);
+        const int n = m_pBridge->getConversationUnreadMessageCount(m_pBridge->groupId().c_str());
+        emit signal_unreadMessageInfo(message.name, message.content, n);
+        emit signal_hotMessageInfo(message);
+        return;
+    }
+    m_unreadPending = true;
+    m_unreadName = message.name;
+    m_unreadContent = message.content;
+    if (!message.name.empty() && !message.content.empty()) {
+        m_hotPending.append(message);
+        if (m_hotPending.size() > kHotShown)
+            m_hotPending.removeFirst();
+    }
+}
+
+void CChatDlg::tellUnread()
+{
+    const QVector<EMMessageBody> hot = m_hotPending;
+    m_hotPending.clear();
+    const bool pending = m_unreadPending;
+    m_unreadPending = false;
+    if (!pending || !joined() || isVisible())
+        return;
     const int n = m_pBridge->getConversationUnreadMessageCount(m_pBridge->groupId().c_str());
-    emit signal_unreadMessageInfo(message.name, message.content, n);
-    emit signal_hotMessageInfo(message);
+    emit signal_unreadMessageInfo(m_unreadName, m_unreadContent, n);
+    for (const EMMessageBody &b : hot)
+        emit signal_hotMessageInfo(b);
+}
+
+void CChatDlg::emitHotMessages(const std::vector<EMMessageBody> &list, size_t from)
+{
+    // The floating bar keeps only its newest few: older ones of the same
+    // pass would be dropped by it at once.
+    std::vector<const EMMessageBody *> told;
+    for (size_t i = list.size(); i > from && told.size() < size_t(kHotShown); --i) {
+        const EMMessageBody &b = list[i - 1];
+        if (!b.name.empty() && !b.content.empty())
+            told.push_back(&b);
+    }
+    for (auto it = told.rbegin(); it != told.rend(); ++it)
+        emit signal_hotMessageInfo(**it);
 }
 
 void CChatDlg::showReceivedMessages()
@@ -774,25 +820,36 @@ void CChatDlg::showReceivedMessages()
     const std::string conversation = m->groupId();
     const char *group = conversation.c_str();
     const int total = m->getConversationMessageCount(group);
-    const int count = qMin(total - m_lastMessageNum, int(kReceivedPerPass));
-    if (count <= 0)
-        return;
-    const int start = m_lastMessageNum;
-    std::vector<EMMessageBody> *list = nullptr;
-    m->getConversationMessage(group, start + count, count, &list);
-    if (list) {
-        m_widgetDisplay->beginAppendBatch();
-        for (const EMMessageBody &b : *list) {
-            addMessage(b);
-            emit signal_hotMessageInfo(b);
+    QElapsedTimer pass;
+    pass.start();
+    // Read and added a few at a time until the pass has taken its time; the
+    // list lays out only the rows on screen, once per pass.
+    m_widgetDisplay->beginAppendBatch();
+    // A read from the store costs more than the rows it returns: a burst is
+    // read in few and large pieces.
+    int step = 50;
+    while (m_lastMessageNum < total && pass.elapsed() < kReceivedPassMs) {
+        const int count = qMin(total - m_lastMessageNum, step);
+        const int start = m_lastMessageNum;
+        std::vector<EMMessageBody> *list = nullptr;
+        m->getConversationMessage(group, start + count, count, &list);
+        if (list) {
+            for (const EMMessageBody &b : *list)
+                addMessage(b);
+            emitHotMessages(*list, 0);
+            m->destroyVectorEMMessageBody(list);
         }
-        m_widgetDisplay->endAppendBatch();
-        m->destroyVectorEMMessageBody(list);
+        // Positions, not numbers, decide what is still to read.
+        m_lastMessageNum = start + count;
+        step = qMin(step * 2, int(kReceivedPerPass));
     }
-    // Positions, not numbers, decide what is still to read.
-    m_lastMessageNum = start + count;
+    m_widgetDisplay->endAppendBatch();
+    // A pass whose reads took long leaves the store (and the rest of the
+    // program) about three times that before the next one: a burst is then read in
+    // larger pieces instead of one costly read per message or two.
+    m_receivedPauseMs = qBound(0, int(pass.elapsed()) * 3 - kReceivedPassMs, kReceivedPauseMaxMs);
     if (m_lastMessageNum < total)
-        m_receivedTimer->start(0);
+        m_receivedTimer->start(m_receivedPauseMs);
 }
 
 void CChatDlg::messageShow()
@@ -824,6 +881,10 @@ void CChatDlg::messageShow()
     } else {
         messageShowUnread();
     }
+    // Shown now: what was received while hidden is read, not told.
+    m_unreadTimer->stop();
+    m_unreadPending = false;
+    m_hotPending.clear();
     emit signal_unreadMessageInfo(std::string(), std::string(), 0);
 }
 
@@ -836,6 +897,12 @@ void CChatDlg::messageShowUnread()
     const int n = m->getConversationUnreadMessageCount(group);
     if (n <= 0)
         return;
+    // Many came while hidden: they are read and shown a pass at a time, as
+    // a burst is while the chat is shown.
+    if (n > kReceivedPerPass && isVisible()) {
+        m_receivedTimer->start(0);
+        return;
+    }
     m_lastMessageNum += n;
     std::vector<EMMessageBody> *list = nullptr;
     m->getConversationMessage(group, m_lastMessageNum, n, &list);
@@ -870,22 +937,30 @@ void CChatDlg::messageShowMore()
     // just before them. A row shown already is not shown twice.
     const int end = total - shown;
     const int count = qMin(10, end);
-    QSet<int> present;
-    for (const CChatMessageInfo &info : m_widgetDisplay->messages())
-        present.insert(info.num);
     std::vector<EMMessageBody> *list = nullptr;
     if (count > 0)
         m->getConversationMessage(group, end, count, &list);
     if (list) {
-        for (auto it = list->rbegin(); it != list->rend(); ++it) {
-            if (present.contains(it->num))
+        // The page goes in at once, oldest first: the list lays out only what
+        // it adds.
+        QVector<CChatMessageInfo> page;
+        page.reserve(int(list->size()));
+        for (const EMMessageBody &b : *list) {
+            if (m_widgetDisplay->containsNum(b.num))
                 continue;
-            m_widgetDisplay->removeSeeMoreItem();
             CChatMessageInfo info;
-            fillMessageInfo(*it, info);
-            m_widgetDisplay->insertMessageAtTop(info);
+            fillMessageInfo(b, info);
+            page.append(info);
+        }
+        for (auto it = list->rbegin(); it != list->rend(); ++it) {
+            if (m_widgetDisplay->containsNum(it->num))
+                continue;
             qInfo().noquote() << "CChatDlg::insertMessage" << "length:" << it->content.size()
                               << "status:" << it->status << "msgId:" << QString::fromStdString(it->msgId);
+        }
+        if (!page.isEmpty()) {
+            m_widgetDisplay->removeSeeMoreItem();
+            m_widgetDisplay->insertMessagesAtTop(page);
         }
         m->destroyVectorEMMessageBody(list);
     }

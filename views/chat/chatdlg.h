@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QVector>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -250,7 +251,24 @@ private:
     // Messages received while visible are shown on the next turn of the event
     // loop, a page at a time, so that a burst never holds a frame back.
     QTimer *m_receivedTimer = nullptr;
-    static constexpr int kReceivedPerPass = 5;
+    // Most messages read from the store and added per pass, and the time a
+    // pass may take before it leaves the rest to the next one.
+    static constexpr int kReceivedPerPass = 200;
+    static constexpr int kReceivedPassMs = 8;
+    static constexpr int kReceivedPauseMaxMs = 400;
+    int m_receivedPauseMs = 0; // before the next pass
+    // Messages received while hidden: the first of a turn of the event loop
+    // is told at once, the others of that turn together at its end, however
+    // many came: the unread count is read once, and the floating bar gets
+    // the newest it keeps (CChatHot shows kHotShown).
+    QTimer *m_unreadTimer = nullptr;
+    bool m_unreadPending = false;
+    static constexpr int kHotShown = 5;
+    QVector<em::engine::EMMessageBody> m_hotPending;
+    std::string m_unreadName;
+    std::string m_unreadContent;
+    void tellUnread();
+    void emitHotMessages(const std::vector<em::engine::EMMessageBody> &list, size_t from);
 };
 
 } // namespace views

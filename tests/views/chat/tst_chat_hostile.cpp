@@ -29,6 +29,7 @@
 #include "views/chat/hot/chathot.h"
 #include "views/chat/list/displayitemedit.h"
 #include "views/chat/list/displayitemwidget.h"
+#include "views/chat/list/chatlistarea.h"
 #include "views/chat/list/displaywidget.h"
 
 using namespace kx_app::models;

@@ -96,6 +96,7 @@ private slots:
     void privateMessagesOfTheMeeting_data();
     void privateMessagesOfTheMeeting();
     void serverRestartMidCall();
+    void burstWhileHiddenFollowsToTheLast();
     void screenshots();
 
 private:
@@ -813,6 +814,40 @@ void TstChatDlg::serverRestartMidCall()
     QCOMPARE(QString::fromStdString(newest->at(0).content), QString("back again"));
     QCOMPARE(QString::fromStdString(newest->at(1).content), QString("news"));
     CMirelManager::m_pInstance->destroyVectorEMMessageBody(newest);
+}
+
+// A burst while the chat is hidden (the arrivals pile up while this thread
+// waits for the server): the toolbar is told the count the store holds and
+// the last message, the floating bar ends with the newest five in order,
+// and showing the chat shows every one of them.
+void TstChatDlg::burstWhileHiddenFollowsToTheLast()
+{
+    chat()->hide();
+    QSignalSpy unread(chat(), &CChatDlg::signal_unreadMessageInfo);
+    CChatHot bar;
+    bar.setChatWindow(chat());
+    connect(chat(), &CChatDlg::signal_hotMessageInfo, &bar, &CChatHot::slot_hotMessageInfo);
+    const int rows = chat()->displayWidget()->messageCount();
+    const int before = stored();
+    const int burst = 40;
+    for (int i = 1; i <= burst; ++i)
+        QVERIFY(m_server.cmd(QByteArray("say ") + kGroup + " usrBob burst " + QByteArray::number(i)).startsWith("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), before + burst, 20000);
+    const int unreadNow = CMirelManager::m_pInstance->getConversationUnreadMessageCount(kGroup);
+    // Told last: the newest message with the count the store holds.
+    QTRY_VERIFY_WITH_TIMEOUT(!unread.isEmpty()
+                                 && QString::fromStdString(unread.last().at(1).value<std::string>())
+                                        == QString("burst %1").arg(burst),
+                             20000);
+    QCOMPARE(unread.last().at(2).toInt(), unreadNow);
+    QVERIFY(unread.count() <= burst);
+    QTRY_COMPARE_WITH_TIMEOUT(bar.entries().size(), 5, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar.entries().last().info.content, QString("burst %1").arg(burst), 20000);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(bar.entries().at(i).info.content, QString("burst %1").arg(burst - 4 + i));
+    chat()->show();
+    QTRY_COMPARE_WITH_TIMEOUT(chat()->displayWidget()->messageCount(), rows + burst, 20000);
+    QCOMPARE(chat()->displayWidget()->messages().last().content, QString("burst %1").arg(burst));
 }
 
 void TstChatDlg::screenshots()

@@ -28,6 +28,7 @@
 #include "views/chat/hot/chathot.h"
 #include "views/chat/hot/chathotgroup.h"
 #include "views/chat/hot/popupbutton.h"
+#include "views/chat/list/chatlistarea.h"
 #include "views/chat/list/displayitemedit.h"
 #include "views/chat/list/displayitemwidget.h"
 #include "views/chat/list/displaywidget.h"
@@ -419,7 +420,7 @@ void TstChatWidgets::listPagingRowAndSendOutcomes()
     list.addSeeMoreItem();
     list.addSeeMoreItem();
     QCOMPARE(list.listWidget()->count(), 3);
-    QCOMPARE(list.listWidget()->item(0)->text(), QString("See more messages"));
+    QCOMPARE(list.listWidget()->itemText(0), QString("See more messages"));
     list.insertMessageAtTop(record(4, "2021-03-04T04:50:00Z", "c"));
     QCOMPARE(list.messages().first().num, 4);
     QCOMPARE(list.messageCount(), 3);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -129,21 +130,29 @@ void CChatTextViewer::fillSome()
         m_fill->stop();
         return;
     }
-    QString piece;
-    QString block;
-    for (int i = 0; i < kBlocksPerTurn && !isFilled(); ++i) {
-        m_next = nextViewerBlock(m_text, m_next, &block);
-        if (!m_first)
-            piece += QLatin1Char('\n');
-        m_first = false;
-        piece += block;
-    }
-    // A text that ends in a line end ends in an empty line.
-    if (isFilled() && m_text.endsWith(QLatin1Char('\n')))
-        piece += QLatin1Char('\n');
+    // A few paragraphs at a time until the turn has had its time: the view
+    // lays out what it is given at once, and how long that takes depends on
+    // the text and the machine, not on a count of paragraphs.
+    QElapsedTimer turn;
+    turn.start();
     QTextCursor cursor(m_view->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(piece);
+    QString block;
+    int blocks = 0;
+    while (!isFilled() && blocks < kBlocksPerTurn && turn.elapsed() < kFillTurnMs) {
+        QString piece;
+        for (int i = 0; i < kBlocksPerPiece && !isFilled(); ++i, ++blocks) {
+            m_next = nextViewerBlock(m_text, m_next, &block);
+            if (!m_first)
+                piece += QLatin1Char('\n');
+            m_first = false;
+            piece += block;
+        }
+        // A text that ends in a line end ends in an empty line.
+        if (isFilled() && m_text.endsWith(QLatin1Char('\n')))
+            piece += QLatin1Char('\n');
+        cursor.insertText(piece);
+    }
     if (isFilled()) {
         m_fill->stop();
         emit sigFilled();

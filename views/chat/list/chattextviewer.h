@@ -30,8 +30,11 @@ public:
     bool isFilled() const { return m_next >= m_text.size(); }
     const QString &text() const { return m_text; }
 
-    // Paragraphs added per turn of the event loop.
+    // Paragraphs added per turn of the event loop at most, a piece of
+    // kBlocksPerPiece at a time while the turn is shorter than kFillTurnMs.
     static constexpr int kBlocksPerTurn = 64;
+    static constexpr int kBlocksPerPiece = 4;
+    static constexpr int kFillTurnMs = 8;
 
 signals:
     void sigFilled();

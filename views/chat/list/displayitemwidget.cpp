@@ -384,6 +384,11 @@ void CDisplayItemWidget::showSending()
 
 void CDisplayItemWidget::onSendTimeout()
 {
+    showSendSlow();
+}
+
+void CDisplayItemWidget::showSendSlow()
+{
     if (m_direction != 1 || !m_bSending || !m_sendingLabel)
         return;
     m_movie->stop();

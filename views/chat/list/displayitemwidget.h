@@ -36,6 +36,8 @@ public:
     void showSending();
     void showSendFailed();
     void showSendSucceeded();
+    // Still sending when the send timer ran out: the resend button offered.
+    void showSendSlow();
     // What an own row shows of its send, as sendStateShown tells it.
     enum SendState { SendSending = 1, SendFailed = 2, SendSucceeded = 3, SendSlow = 4 };
 
