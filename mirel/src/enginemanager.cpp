@@ -1037,6 +1037,12 @@ int EMEngineManager::storeAtClash(const std::string &table, EMMessageBody &body,
                      group.c_str());
             body.seq = 0;
         }
+    } else if (m_store->retiredCopy(table, body.groupId, body.from, body.time, body.content)) {
+        // The stored row it met was retired meanwhile (by an earlier message
+        // of the same batch): it may be one of the retired messages.
+        *copy = true;
+        MGR_LOG("%s() message of an earlier numbering dropped, seq %d", kFn, body.seq);
+        return EM_SQLITE_DUPLICATE;
     }
     const int r = large ? m_store->im_insert_large_into(table, body)
                         : m_store->im_insert_message_into(table, body, nullptr);

@@ -11,6 +11,9 @@
 
 namespace vymtest {
 
+using em::engine::EMMessageBody;
+using em::engine::EMWebsocketClient;
+
 inline std::vector<std::string> words(const std::string &line)
 {
     std::vector<std::string> out;

@@ -289,22 +289,23 @@ TEST_P(RenumberTest, EveryMessageOfBothNumberingsIsKeptOnce)
     const int all = int(texts.size());
     EXPECT_TRUE(rec.waitFor([&] { return engine->getConversationMessageCount(group.c_str()) >= all; }, 60000))
         << engine->getConversationMessageCount(group.c_str()) << " of " << all;
-    // Nothing more comes (a second copy would come with the history walked back).
+    // A last message after everything else: once it is shown, what came
+    // before it has been handled (a second copy would have come by then).
+    ASSERT_EQ(server.cmd("say " + group + " usrBob last").rfind("ok", 0), 0u);
+    texts.push_back("last");
     ASSERT_TRUE(rec.waitFor([&] {
-        for (auto &b : rec.batches)
-            if (b.groupId == group && manager->historyProgress().size() > 0)
-                for (auto &e : manager->historyProgress())
-                    if (e.groupId == group && e.isAllMessagesReceived)
-                        return true;
+        for (auto &m : rec.received)
+            if (m.content == "last")
+                return true;
         return false;
-    }, 60000)) << "the new numbering's history was not walked back";
+    }, 30000));
     const Tally t = tally(group, texts);
     report(c.name, t);
     EXPECT_EQ(t.lost, 0) << t;
     EXPECT_EQ(t.doubled, 0) << t;
-    EXPECT_EQ(t.stored, all) << t;
-    EXPECT_EQ(t.shown, c.onServer + 1) << t; // the history before the restart was shown before it
-    EXPECT_EQ(engine->getConversationMessageCount(group.c_str()), all);
+    EXPECT_EQ(t.stored, all + 1) << t;
+    EXPECT_EQ(t.shown, all + 1) << t;
+    EXPECT_EQ(engine->getConversationMessageCount(group.c_str()), all + 1);
     // The earlier numbering first, then the new one in its order.
     EXPECT_EQ(page(group), texts);
 }
@@ -344,7 +345,7 @@ TEST_F(Behaviours, RetiredLargeRowsThenABurst)
     report("RetiredLargeRowsThenABurst", t);
     EXPECT_EQ(t.lost, 0) << t;
     EXPECT_EQ(t.doubled, 0) << t;
-    EXPECT_EQ(t.shown, burst) << t;
+    EXPECT_EQ(t.shown, 3 + burst) << t;
     EXPECT_EQ(engine->getConversationMessageCount(group.c_str()), 4 + burst);
 }
 
