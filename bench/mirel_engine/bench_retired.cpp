@@ -62,8 +62,9 @@ void deliver(EMEngineManager *m, EMMessageBody b)
 }
 
 // Per-message cost in microseconds of `count` live messages after the
-// conversation's rows (one of them `big` bytes when big > 0) were retired.
-double perMessageUs(EMEngineManager *m, Counter &c, const std::string &group, int count, size_t big)
+// conversation's rows (one of them `big` bytes when big > 0) were retired and
+// a first message (its cost in ms in *first) came.
+double perMessageUs(EMEngineManager *m, Counter &c, const std::string &group, int count, size_t big, double *first)
 {
     for (int i = 1; i <= 3; ++i)
         deliver(m, message(group, i, "before " + std::to_string(i)));
@@ -71,11 +72,16 @@ double perMessageUs(EMEngineManager *m, Counter &c, const std::string &group, in
         deliver(m, message(group, 4, std::string(big, 'b')));
     m->store()->retireNumbering(group, {group, "wb" + group});
     const int before = c.received;
+    // The first message after the renumbering reads the retired rows once.
+    const auto f0 = std::chrono::steady_clock::now();
+    deliver(m, message(group, 1, "after 1"));
+    const auto f1 = std::chrono::steady_clock::now();
+    *first = std::chrono::duration<double, std::milli>(f1 - f0).count();
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 1; i <= count; ++i)
+    for (int i = 2; i <= count + 1; ++i)
         deliver(m, message(group, i, "after " + std::to_string(i)));
     const auto t1 = std::chrono::steady_clock::now();
-    if (c.received - before != count) {
+    if (c.received - before != count + 1) {
         std::fprintf(stderr, "%s: %d of %d stored\n", group.c_str(), c.received - before, count);
         std::exit(1);
     }
@@ -100,9 +106,10 @@ int main(int argc, char **argv)
     const long rss0 = statusKb("VmRSS:");
     // Small retired rows first, then a large one; and the small case again,
     // so that a warming cache does not favour either.
-    const double small1 = perMessageUs(m, c, "grpSmallRetired", count, 0);
-    const double large = perMessageUs(m, c, "grpLargeRetired", count, big);
-    const double small2 = perMessageUs(m, c, "grpSmallAgain", count, 0);
+    double firstSmall1 = 0, firstLarge = 0, firstSmall2 = 0;
+    const double small1 = perMessageUs(m, c, "grpSmallRetired", count, 0, &firstSmall1);
+    const double large = perMessageUs(m, c, "grpLargeRetired", count, big, &firstLarge);
+    const double small2 = perMessageUs(m, c, "grpSmallAgain", count, 0, &firstSmall2);
     const double small = std::min(small1, small2);
     const long rss1 = statusKb("VmRSS:");
     const long hwm = statusKb("VmHWM:");
@@ -110,6 +117,8 @@ int main(int argc, char **argv)
     std::printf("per message, small rows retired: %.1f us (runs %.1f, %.1f)\n", small, small1, small2);
     std::printf("per message, a large row retired: %.1f us\n", large);
     std::printf("ratio large/small: %.2f (target <= 1.5)\n", large / small);
+    std::printf("first message after the renumbering: %.1f ms small, %.1f ms large (%.1f ms small again)\n",
+                firstSmall1, firstLarge, firstSmall2);
     std::printf("resident: %ld kB before, %ld kB after, peak %ld kB\n", rss0, rss1, hwm);
     engine->unregisterEventHandler(nullptr);
     engine->logout();

@@ -419,6 +419,38 @@ TEST_F(Behaviours, AnswerThatNeverEnds)
     EXPECT_EQ(page(group), texts);
 }
 
+// A page of history that the connection's loss cuts off every time it is
+// asked for: after three tries in a row it is not asked for again, the
+// conversation shows what came, and new messages still arrive.
+TEST_F(Behaviours, HistoryThatCannotBeFetchedIsNotAskedForeverMore)
+{
+    const std::string group = "grpCutHistory";
+    ASSERT_EQ(server.cmd("history " + group + " 100 before"), "ok 100");
+    ASSERT_EQ(server.cmd("fault get drop"), "ok");
+    joinMeeting(group);
+    ASSERT_TRUE(rec.waitFor([&] { return engine->getConversationMessageCount(group.c_str()) == 48; }));
+    ASSERT_EQ(server.cmd("wait get 3 60000").rfind("ok", 0), 0u) << "the page was not asked for again";
+    // The rejoin after the third cut ends its answer without asking again;
+    // a member's message after it is shown.
+    ASSERT_TRUE(rec.waitFor([&] { return rec.joins.size() >= 4; }, 60000));
+    ASSERT_EQ(server.cmd("say " + group + " usrBob still here").rfind("ok", 0), 0u);
+    ASSERT_TRUE(rec.waitFor([&] {
+        for (auto &m : rec.received)
+            if (m.content == "still here")
+                return true;
+        return false;
+    }, 30000));
+    // One page request per connection, three in all.
+    const std::string sizes = server.cmd("sizes get");
+    EXPECT_EQ(std::count(sizes.begin(), sizes.end(), ',') + 1, 3) << sizes;
+    EXPECT_EQ(rec.locked([&] { return rec.joins.size(); }), 4u);
+    const Tally t = tally(group, labelled("before", 53, 100));
+    report("HistoryThatCannotBeFetched", t);
+    EXPECT_EQ(t.lost, 0) << t;
+    EXPECT_EQ(t.doubled, 0) << t;
+    EXPECT_EQ(engine->getConversationMessageCount(group.c_str()), 49);
+}
+
 // Another member's message reaches the sender between its publication and
 // the answer: the send itself says it was stored and which row it is, and
 // both messages are kept once.
