@@ -1212,8 +1212,6 @@ void EMEngineManager::storeAndDeliver(std::deque<EMMessageBody> &ready)
                     if (it.result == EM_SQLITE_DUPLICATE && it.copy.seq > 0) {
                         bool copy = false;
                         it.result = storeAtClash(t.first, it.copy, true, &copy);
-                        if (copy)
-                            it.kind = kDuplicate;
                     }
                     if (it.unpack) {
                         std::string data;
@@ -1240,9 +1238,8 @@ void EMEngineManager::storeAndDeliver(std::deque<EMMessageBody> &ready)
                     continue;
                 // A seq stored already: the same message, or evidence.
                 bool copy = false;
+                // A copy keeps its result (not stored, not delivered).
                 it.result = storeAtClash(t.first, rows[k], false, &copy);
-                if (copy)
-                    it.kind = kDuplicate;
                 it.copy.seq = rows[k].seq;
             }
         }
