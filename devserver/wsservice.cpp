@@ -1,5 +1,7 @@
 #include "wsservice.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -470,6 +472,8 @@ void WsService::handleSub(Session &s, const QString &id, const QJsonObject &body
         const int count = sendData(s, name, toInt(data.value(QStringLiteral("since"))),
                                    toInt(data.value(QStringLiteral("before"))),
                                    toInt(data.value(QStringLiteral("limit"))));
+        if (m_faults.value(QStringLiteral("sub")).openEnd)
+            return; // the answer never ends
         sendCtrl(s, id, name, count ? 208 : 204, count ? QStringLiteral("delivered") : QStringLiteral("no content"),
                  QJsonObject{{"what", "data"}, {"count", count}});
     }
@@ -561,6 +565,8 @@ int WsService::sendData(Session &s, const QString &name, int since, int before, 
         else
             picked = picked.mid(picked.size() - limit);
     }
+    if (m_newestFirst)
+        std::reverse(picked.begin(), picked.end());
     for (const Message *m : picked) {
         QJsonObject data{{"topic", name}, {"from", m->from}, {"ts", m->ts}, {"seq", m->seq},
                          {"content", m->content}};
@@ -589,6 +595,17 @@ void WsService::handlePub(Session &s, const QString &id, const QJsonObject &body
         }
     }
     const Message m = append(t, s.user, content);
+    if (m_faults.value(QStringLiteral("pub")).interleave) {
+        // A member's message, numbered after this one, reaches the sender
+        // before the answer to its publication.
+        if (!t.members.contains(QStringLiteral("usrBob")))
+            t.members.append(QStringLiteral("usrBob"));
+        const QJsonObject c{{"type", "txt"}, {"data", QStringLiteral("meanwhile %1").arg(t.seq + 1)},
+                            {"data_version", 1}};
+        const Message other = append(t, QStringLiteral("usrBob"),
+                                     QString::fromUtf8(QJsonDocument(c).toJson(QJsonDocument::Compact)));
+        deliver(t, other, nullptr);
+    }
     if (!id.isEmpty())
         sendCtrl(s, id, name, 202, QStringLiteral("accepted"), QJsonObject{{"seq", m.seq}});
     deliver(t, m, noecho ? s.socket : nullptr);
@@ -766,7 +783,7 @@ void WsService::command(const QByteArray &line, Reply reply)
     if (verb == "fault") {
         // fault <method|*> none | noreply | drop | code <n> [what]
         if (args.size() < 2)
-            return reply("error usage: fault <method> none|noreply|drop|storedrop|code <n> [what]");
+            return reply("error usage: fault <method> none|noreply|drop|storedrop|openend|interleave|code <n> [what]");
         const QString method = QString::fromUtf8(args[0]);
         Fault f;
         if (args[1] == "none") {
@@ -779,6 +796,10 @@ void WsService::command(const QByteArray &line, Reply reply)
             f.drop = true;
         else if (args[1] == "storedrop")
             f.storeDrop = true;
+        else if (args[1] == "openend")
+            f.openEnd = true;
+        else if (args[1] == "interleave")
+            f.interleave = true;
         else if (args[1] == "code" && args.size() >= 3) {
             f.code = args[2].toInt();
             if (args.size() >= 4)
@@ -879,9 +900,11 @@ void WsService::command(const QByteArray &line, Reply reply)
         return;
     }
     if (verb == "history") {
-        // history <group> <count>: seeds a group conversation with messages from Bob.
+        // history <group> <count> [label]: seeds a group conversation with
+        // messages from Bob, "<label> <seq>" ("history <seq>" without one).
         if (args.size() < 2)
-            return reply("error usage: history <group> <count>");
+            return reply("error usage: history <group> <count> [label]");
+        const QString label = args.size() >= 3 ? QString::fromUtf8(args[2]) : QStringLiteral("history");
         Topic *t = findOrCreateTopic(QString::fromUtf8(args[0]));
         if (!t->members.contains(QStringLiteral("usrBob")))
             t->members.append(QStringLiteral("usrBob"));
@@ -891,7 +914,7 @@ void WsService::command(const QByteArray &line, Reply reply)
             m.seq = ++t->seq;
             m.from = QStringLiteral("usrBob");
             m.ts = now();
-            m.content = QStringLiteral("{\"type\":\"txt\",\"data\":\"history %1\",\"data_version\":1}").arg(m.seq);
+            m.content = QStringLiteral("{\"type\":\"txt\",\"data\":\"%1 %2\",\"data_version\":1}").arg(label).arg(m.seq);
             t->messages.append(m);
         }
         return reply("ok " + QByteArray::number(t->seq));
@@ -955,6 +978,13 @@ void WsService::command(const QByteArray &line, Reply reply)
         auto it = m_topics.find(QString::fromUtf8(args[0]));
         if (it != m_topics.end())
             it->messages.remove(0, qMin(it->messages.size(), qMax(0, args[1].toInt())));
+        return reply("ok");
+    }
+    if (verb == "order") {
+        // order newest|oldest: how data answers list their messages.
+        if (rest != "newest" && rest != "oldest")
+            return reply("error usage: order newest|oldest");
+        m_newestFirst = rest == "newest";
         return reply("ok");
     }
     if (verb == "dedupe") {

@@ -85,6 +85,8 @@ private:
         bool noReply = false;
         bool drop = false;   // abort the connection when such a frame arrives
         bool storeDrop = false; // a pub is stored and delivered, then the connection drops unanswered
+        bool openEnd = false;   // a sub is answered and its data sent, but the data's end never
+        bool interleave = false; // a member's message reaches the sender before a pub's answer
     };
     struct Wait {
         QString method;
@@ -149,6 +151,7 @@ private:
     QTcpServer *m_raw = nullptr;
     QList<QTcpSocket *> m_rawSockets;
     bool m_dedupe = true; // a pub repeating a sender's client message id is not stored twice
+    bool m_newestFirst = false; // data answers list the newest message first
     int m_fragments = 1;
     QHash<QString, Fault> m_faults; // by method, "*" for every method
     QList<Session> m_sessions;

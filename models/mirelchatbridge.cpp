@@ -45,11 +45,14 @@ bool CMirelChatBridge::sendMessage(int messageType, int category, const std::str
     CMirelManager *m = CMirelManager::m_pInstance;
     if (!m)
         return false;
-    // Every own message, private ones too, is a row of the meeting's table.
-    const std::string table = groupId();
-    const int before = m->getConversationMessageCount(table.c_str());
-    m->sendMessage(messageType, category, conversationId, content);
-    return m->getConversationMessageCount(table.c_str()) > before;
+    Q_UNUSED(messageType) // the library tells private from public by the conversation id
+    // The library says whether it stored the message, from the send itself:
+    // a count of rows taken around it would also count a message received
+    // meanwhile. A message stored is being sent whichever table holds it (a
+    // private one to somebody no longer in the meeting has a table of its
+    // own): answering "refused" would have it typed and sent twice.
+    std::string table;
+    return m->sendMessageStored(category, conversationId, content, &table) > 0;
 }
 
 int CMirelChatBridge::resendMessage(const std::string &conversationId, int num)

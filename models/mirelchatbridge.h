@@ -58,12 +58,14 @@ public:
 
     // --- the conversation, through the messaging library's wrapper ---
     // Sends a message to the conversation (the meeting's, or a member's
-    // private one) and answers whether it was stored in the meeting's table,
-    // that is whether it has a row the chat shows as sending, sent or failed
-    // and can send again. False when the library refused it before storing
-    // (the caller keeps the text) or without a wrapper. The library's message
-    // id cannot answer this: a first private message is stored but gets its
-    // id only once its conversation is joined.
+    // private one) and answers whether the library stored it, that is
+    // whether it has a row that is sending, sent or failed and can be sent
+    // again (the meeting's table, or the own table of a private
+    // conversation with somebody not in the meeting). False when the
+    // library refused it before storing (the caller keeps the text) or
+    // without a wrapper. The library says so from the send itself: its
+    // message id cannot answer this (a first private message is stored but
+    // gets its id only once its conversation is joined).
     bool sendMessage(int messageType, int category, const std::string &conversationId,
                      const std::string &content);
     // A failed own message of the conversation table sent again, as the

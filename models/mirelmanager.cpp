@@ -246,6 +246,32 @@ std::string CMirelManager::sendMessage(int messageType, int category, std::strin
     return id;
 }
 
+int CMirelManager::sendMessageStored(int category, const std::string &conversationId, const std::string &content,
+                                     std::string *table)
+{
+    // The text itself stays out of the log.
+    qInfo().noquote() << "conversation_Id:" << u8(conversationId) << " content length:" << content.size();
+    if (table)
+        table->clear();
+    EM_REQUIRE(0);
+    const auto send = MIREL_ENTRY(sendEMMessageStored);
+    if (!send) {
+        qWarning() << "the messaging library has no sendEMMessageStored";
+        return 0;
+    }
+    int num = 0;
+    char where[1024] = {0};
+    char id[128] = {0};
+    const int stored = send(m_pEMEngine, category, conversationId.c_str(), content.c_str(), &num, where,
+                            int(sizeof where), id, int(sizeof id));
+    if (stored != 1)
+        qWarning().noquote() << "Failed to sendMessageStored, rst:" << stored;
+    else if (table)
+        *table = where;
+    qInfo().noquote() << "num:" << num << "id:" << u8(id) << "done";
+    return stored == 1 ? num : 0;
+}
+
 int CMirelManager::resendMessage(const std::string &conversationId, int num)
 {
     qInfo().noquote() << "conversation_Id:" << u8(conversationId) << ", num:" << num;

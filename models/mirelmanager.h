@@ -43,6 +43,11 @@ public:
     void changeUserDisplayName(std::string displayName);
     std::string sendMessage(int messageType, int category, std::string conversationId,
                             std::string content);
+    // Sends as sendMessage and answers the local number of the row the
+    // library stored the message in (0 when it stored nothing), from the
+    // send itself; the table holding it goes to *table.
+    int sendMessageStored(int category, const std::string &conversationId, const std::string &content,
+                          std::string *table);
     // Publishes a failed own message of the conversation table again (the
     // same message: a server or participant that has it keeps one copy);
     // its outcome arrives as for any send. 0 when it went out.

@@ -38,6 +38,10 @@ enum ContentResult { kContentOk = 0, kContentNotUtf8 = 1, kContentFailed = 2 };
 // The most messages the server sends in answer to one query.
 const size_t kPageLength = 48;
 
+// Pages of history asked for in a row that the connection's loss cut off,
+// after which the walk back stops for the session.
+const int kPageTries = 3;
+
 // A message text at least this large is stored on its own, held once.
 const size_t kLargeMessage = 1024 * 1024;
 
@@ -421,7 +425,17 @@ size_t EMEngineManager::pendingPrivateCount()
 std::string EMEngineManager::sendMessage(_EM_MESSAGE_CATEGORY category, const char *conversationId,
                                          const char *content)
 {
+    return sendMessageStored(category, conversationId, content, nullptr, nullptr);
+}
+
+std::string EMEngineManager::sendMessageStored(int category, const char *conversationId, const char *content,
+                                               int *num, std::string *table)
+{
     static const char kFn[] = "em::engine::EMEngineManager::sendMessage";
+    if (num)
+        *num = 0;
+    if (table)
+        table->clear();
     const std::string id = str(conversationId);
     MGR_LOG("%s() conversation_Id: %s", kFn, id.c_str());
     int type;
@@ -435,13 +449,19 @@ std::string EMEngineManager::sendMessage(_EM_MESSAGE_CATEGORY category, const ch
         return std::string();
     }
     if (category == 0)
-        return sendTxtMsg(type, conversationId, content);
+        return sendTxtMsgTo(type, conversationId, content, num, table);
     if (category == 1)
         return sendWhiteBoardMsg(conversationId, content);
     return std::string();
 }
 
 std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, const char *text)
+{
+    return sendTxtMsgTo(type, conversationId, text, nullptr, nullptr);
+}
+
+std::string EMEngineManager::sendTxtMsgTo(int type, const char *conversationId, const char *text, int *storedNum,
+                                          std::string *storedTable)
 {
     static const char kFn[] = "em::engine::EMEngineManager::sendTxtMsg";
     const std::string conv = str(conversationId);
@@ -494,6 +514,10 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
         int num = 0;
         m_store->im_insert_message_into(table, body, &num);
         body.num = num;
+        if (storedNum)
+            *storedNum = num;
+        if (storedTable && num > 0)
+            *storedTable = table;
         {
             // Every message waits for its own conversation's join; a second
             // one never replaces the first.
@@ -521,6 +545,10 @@ std::string EMEngineManager::sendTxtMsg(int type, const char *conversationId, co
     remember(drawn, table, conv);
     m_store->im_insert_message_into(table, body, &num);
     body.num = num;
+    if (storedNum)
+        *storedNum = num;
+    if (storedTable && num > 0)
+        *storedTable = table;
     const std::string id = m_engine->sendMessageAs(drawn, conv, body.content);
     if (id.empty())
         reportSendFailed(table, num, "conversation not joined");
@@ -909,59 +937,41 @@ void EMEngineManager::flushReceived()
         return;
     std::deque<EMMessageBody> batch;
     batch.swap(m_received);
-    // A conversation subscribed anew keeps its messages back until it is
-    // known whether the server still numbers it as before (Numbering).
-    std::deque<EMMessageBody> ready;
-    for (EMMessageBody &msg : batch) {
-        auto c = m_conversations.find(msg.groupId);
-        if (c != m_conversations.end() && c->second.checking) {
-            Numbering n = judge(msg.groupId, c->second, msg);
-            if (n == kUndecided && c->second.held.size() < kPageLength) {
-                c->second.held.emplace_back();
-                moveBody(c->second.held.back().msg, msg);
-                continue;
-            }
-            // More undecided messages than an answer holds: they come after
-            // it (a server that never ends its answer), all below the newest
-            // stored and none of them stored - a numbering anew.
-            if (n == kUndecided)
-                n = kRenumbered;
-            resolveNumbering(msg.groupId, n == kRenumbered, ready);
-        }
-        ready.emplace_back();
-        moveBody(ready.back(), msg);
-    }
-    storeAndDeliver(ready);
+    // Nothing waits for the numbering to be known: a message is stored as
+    // it comes, and a stored row that turns out to be of a numbering the
+    // server gave up is retired when the evidence arrives (storeAtClash).
+    storeAndDeliver(batch);
 }
 
-// How a conversation's numbering is told after a subscription. The server
-// answers the subscription with its newest messages. A message at a seq that
-// holds another message here (another sender, text or client id), or an
-// answer whose newest seq lies below the newest stored, or an empty answer
-// while messages are stored, means the server numbers the conversation anew
-// (it restarted without its history, or rebuilt it): the stored rows keep
-// their order as an earlier numbering and the new one follows them. A
-// message above the newest stored, or one that is stored already, means the
-// numbering goes on. Messages that tell neither wait for the rest.
-EMEngineManager::Numbering EMEngineManager::judge(const std::string &group, const Conversation &c,
-                                                  const EMMessageBody &msg)
+EMEngineManager::Conversation &EMEngineManager::conversation(const std::string &group)
 {
-    if (msg.seq <= 0 || msg.seq > c.storedMax)
-        return kSameNumbering;
-    EMMessageBody row;
-    if (!m_store->rowAtSeq(group, msg.seq, tablesOf(group), &row))
-        return kUndecided;
-    return sameMessage(row, msg) ? kSameNumbering : kRenumbered;
+    Conversation &c = m_conversations[group];
+    if (!c.marked) {
+        c.marked = true;
+        c.earlier.clear();
+        for (const std::string &t : tablesOf(group))
+            c.earlier[t] = m_store->lastRowid(t);
+    }
+    return c;
 }
 
-EMEngineManager::Numbering EMEngineManager::judgeAck(const std::string &group, const Conversation &c,
+// How a conversation's numbering is told. A seq is no evidence on its own
+// (a server that numbers anew may well have more messages than were stored
+// here, and answer newest first); a message at a seq that holds another
+// message stored before this connection (another sender, text or client
+// id) is, whenever it comes. Until then the numbering is taken to go on.
+EMEngineManager::Numbering EMEngineManager::judgeAck(const std::string &group, Conversation &c,
                                                      const EMMessageSendBlock &block, const SentMessage &sent)
 {
-    if (block.seq <= 0 || block.seq > c.storedMax)
+    if (block.seq <= 0)
         return kSameNumbering;
     EMMessageBody row;
-    if (!m_store->rowAtSeq(group, block.seq, tablesOf(group), &row))
-        return kUndecided;
+    EMSqlite::RowPlace place;
+    if (!m_store->rowAtSeq(group, block.seq, tablesOf(group), &row, &place))
+        return kSameNumbering;
+    auto mark = c.earlier.find(place.table);
+    if (mark == c.earlier.end() || place.rowid > mark->second)
+        return kSameNumbering;
     // The server gave the message a seq that one of ours has: ours only when
     // it is this very message (acknowledged again, or settled already).
     EMMessageBody own;
@@ -971,34 +981,103 @@ EMEngineManager::Numbering EMEngineManager::judgeAck(const std::string &group, c
     return kRenumbered;
 }
 
+void EMEngineManager::renumber(const std::string &group, const char *evidence, int seq)
+{
+    static const char kFn[] = "em::engine::EMEngineManager::renumber";
+    Conversation &c = conversation(group);
+    MGR_WARN("%s() %s: the server numbers the conversation anew (%s at seq %d)", kFn, group.c_str(), evidence, seq);
+    m_store->retireNumbering(group, tablesOf(group), &c.earlier);
+    // What is left numbered is the new numbering's.
+    c.earlier.clear();
+    // Nothing of the new numbering has been seen here, and its history
+    // has yet to be walked back.
+    if (c.seenUpTo != INT_MAX)
+        c.seenUpTo = 0;
+    for (EMGrpLocalSeq &e : *m_grpLocalSeq)
+        if (e.groupId == group)
+            e.isAllMessagesReceived = false;
+    // Outside a catch-up (whose end walks back from its lowest seq) the new
+    // numbering's earlier messages are asked for from here.
+    if (!c.catchUp && seq > 1) {
+        if (EMTopicPtr t = m_engine->topicRef(group)) {
+            MGR_LOG("%s() getEarlierData grp:%s, seq:%d", kFn, group.c_str(), seq);
+            c.catchUp = true;
+            c.pageAsked = true;
+            t->getEarlierData(seq);
+        }
+    }
+}
+
+int EMEngineManager::storeAtClash(const std::string &table, EMMessageBody &body, bool large, bool *copy)
+{
+    static const char kFn[] = "em::engine::EMEngineManager::onMessageReciveData";
+    *copy = false;
+    const std::string group = body.groupId;
+    EMMessageBody row;
+    EMSqlite::RowPlace place;
+    if (m_store->rowAtSeq(group, body.seq, tablesOf(group), &row, &place)) {
+        if (sameMessage(row, body)) {
+            *copy = true;
+            MGR_LOG("%s() second copy of a message dropped, seq %d", kFn, body.seq);
+            return EM_SQLITE_DUPLICATE;
+        }
+        Conversation &c = conversation(group);
+        auto mark = c.earlier.find(place.table);
+        if (mark != c.earlier.end() && place.rowid <= mark->second) {
+            renumber(group, "another message", body.seq);
+            // A message the server had before and numbered anew is stored.
+            if (m_store->retiredCopy(table, body.groupId, body.from, body.time, body.content)) {
+                *copy = true;
+                MGR_LOG("%s() message of an earlier numbering dropped, seq %d", kFn, body.seq);
+                return EM_SQLITE_DUPLICATE;
+            }
+        } else {
+            // Two messages under one seq of one numbering: neither is lost.
+            MGR_WARN("%s() seq %d of %s holds another message already: kept without its seq", kFn, body.seq,
+                     group.c_str());
+            body.seq = 0;
+        }
+    } else if (m_store->retiredCopy(table, body.groupId, body.from, body.time, body.content)) {
+        // The stored row it met was retired meanwhile (by an earlier message
+        // of the same batch): it may be one of the retired messages.
+        *copy = true;
+        MGR_LOG("%s() message of an earlier numbering dropped, seq %d", kFn, body.seq);
+        return EM_SQLITE_DUPLICATE;
+    }
+    const int r = large ? m_store->im_insert_large_into(table, body)
+                        : m_store->im_insert_message_into(table, body, nullptr);
+    if (r == EM_SQLITE_DUPLICATE) {
+        *copy = true;
+        MGR_LOG("%s() second copy of a message dropped, seq %d", kFn, body.seq);
+    }
+    return r;
+}
+
 // Checks still open when the connection goes or the session ends are
-// settled as a batch end would settle them, so nothing held is lost.
+// closed; anything held goes on, so nothing is lost.
 void EMEngineManager::settleOpenChecks()
 {
     std::deque<EMMessageBody> ready;
-    for (auto &c : m_conversations)
-        if (c.second.checking)
-            resolveNumbering(c.first, c.second.storedMax > 0 && !c.second.held.empty(), ready);
+    for (auto &c : m_conversations) {
+        if (c.second.checking || !c.second.held.empty())
+            resolveNumbering(c.first, false, ready);
+        // A page of history asked for and cut off with the connection.
+        if (c.second.pageAsked) {
+            c.second.pageAsked = false;
+            ++c.second.pageFailures;
+        }
+        // The next connection's first look at it marks what came before.
+        c.second.marked = false;
+    }
     storeAndDeliver(ready);
 }
 
 void EMEngineManager::resolveNumbering(const std::string &group, bool renumbered, std::deque<EMMessageBody> &ready)
 {
-    static const char kFn[] = "em::engine::EMEngineManager::resolveNumbering";
     Conversation &c = m_conversations[group];
     c.checking = false;
-    if (renumbered) {
-        MGR_WARN("%s() %s: the server numbers the conversation anew (stored up to seq %d)", kFn, group.c_str(),
-                 c.storedMax);
-        m_store->retireNumbering(group, tablesOf(group));
-        // Nothing of the new numbering has been seen here, and its history
-        // has yet to be walked back.
-        if (c.seenUpTo != INT_MAX)
-            c.seenUpTo = 0;
-        for (EMGrpLocalSeq &e : *m_grpLocalSeq)
-            if (e.groupId == group)
-                e.isAllMessagesReceived = false;
-    }
+    if (renumbered)
+        renumber(group, "the subscription's answer", c.storedMax);
     std::deque<Held> held;
     held.swap(c.held);
     for (Held &h : held) {
@@ -1109,6 +1188,9 @@ void EMEngineManager::storeAndDeliver(std::deque<EMMessageBody> &ready)
                                  c.seq <= conv->second.seenUpTo;
             // The user's own messages (from another session) are never unread.
             c.status = history || c.from == own ? EM_MSG_STATUS_READ : EM_MSG_STATUS_UNREAD;
+            // What was stored before this connection is known before its
+            // first row is written.
+            conversation(c.groupId);
             it.kind = kStore;
             byTable[it.table].push_back(i);
         }
@@ -1119,19 +1201,18 @@ void EMEngineManager::storeAndDeliver(std::deque<EMMessageBody> &ready)
             for (size_t i : t.second) {
                 Item &it = items[i];
                 const std::string &content = it.stored.empty() ? it.copy.content : it.stored;
-                EMMessageBody probe;
-                probe.groupId = it.copy.groupId;
-                probe.from = it.copy.from;
-                probe.time = it.copy.time;
-                probe.content = it.large ? std::string() : content;
                 // Sent again by a server that numbered it anew: stored already.
-                if (!it.large && m_store->retiredCopy(t.first, probe)) {
+                if (m_store->retiredCopy(t.first, it.copy.groupId, it.copy.from, it.copy.time, content)) {
                     it.kind = kDuplicate;
                     MGR_LOG("%s() message of an earlier numbering dropped, seq %d", kFn, it.copy.seq);
                     continue;
                 }
                 if (it.large) {
                     it.result = m_store->im_insert_large_into(t.first, it.copy);
+                    if (it.result == EM_SQLITE_DUPLICATE && it.copy.seq > 0) {
+                        bool copy = false;
+                        it.result = storeAtClash(t.first, it.copy, true, &copy);
+                    }
                     if (it.unpack) {
                         std::string data;
                         bool hasData = false;
@@ -1147,11 +1228,20 @@ void EMEngineManager::storeAndDeliver(std::deque<EMMessageBody> &ready)
             }
             std::vector<int> rs;
             if (rows.size() == 1)
-                rs.assign(1, m_store->im_insert_message_into(t.first, std::move(rows[0]), nullptr));
+                rs.assign(1, m_store->im_insert_message_into(t.first, rows[0], nullptr));
             else if (!rows.empty())
                 m_store->im_insert_messages(t.first, rows, &rs);
-            for (size_t k = 0; k < rowItems.size() && k < rs.size(); ++k)
-                items[rowItems[k]].result = rs[k];
+            for (size_t k = 0; k < rowItems.size() && k < rs.size(); ++k) {
+                Item &it = items[rowItems[k]];
+                it.result = rs[k];
+                if (it.result != EM_SQLITE_DUPLICATE || rows[k].seq <= 0)
+                    continue;
+                // A seq stored already: the same message, or evidence.
+                bool copy = false;
+                // A copy keeps its result (not stored, not delivered).
+                it.result = storeAtClash(t.first, rows[k], false, &copy);
+                it.copy.seq = rows[k].seq;
+            }
         }
     }
     for (size_t i = 0; i < ready.size(); ++i) {
@@ -1214,6 +1304,7 @@ void EMEngineManager::deliverWhiteboard(const EMMessageBody &msg, const std::str
         c.content = data;
     // Whiteboard rows carry the whiteboard category, not the chat one.
     c.category = EM_MESSAGE_CATEGORY_WHITEBOARD;
+    conversation(c.groupId);
     const int r = m_store->im_insert_wb_message(c);
     for (IEMWBEventHandler *h : std::vector<IEMWBEventHandler *>(m_wbHandlers)) {
         if (!h)
@@ -1233,15 +1324,18 @@ void EMEngineManager::onAllMessagesReceived(EMMessagesReceived &info)
     auto conv = m_conversations.find(info.groupId);
     if (conv != m_conversations.end()) {
         if (conv->second.checking) {
-            // The whole answer came without settling it: every message it
-            // brought lies at or below the newest stored, and none of them is
-            // stored (or it brought none while messages are stored) - the
-            // server's newest is older than ours: a numbering anew.
+            // An answer that brought nothing newer (or nothing at all) is no
+            // evidence: the numbering goes on until a message says otherwise.
             std::deque<EMMessageBody> ready;
-            resolveNumbering(info.groupId, conv->second.storedMax > 0, ready);
+            resolveNumbering(info.groupId, false, ready);
             storeAndDeliver(ready);
         }
         conv->second.catchUp = false;
+        // A page asked for came: the history can be fetched.
+        if (conv->second.pageAsked) {
+            conv->second.pageAsked = false;
+            conv->second.pageFailures = 0;
+        }
     }
     MGR_LOG("%s() grp:%s", kFn, info.groupId.c_str());
     for (EMGrpLocalSeq &e : *m_grpLocalSeq) {
@@ -1250,9 +1344,16 @@ void EMEngineManager::onAllMessagesReceived(EMMessagesReceived &info)
         if (e.m_Seq == 0) {
             e.isAllMessagesReceived = true;
             MGR_LOG("%s() grp:%s isAllMessagesReceived = true", kFn, e.groupId.c_str());
+        } else if (e.m_Seq != 1 && !e.isAllMessagesReceived && m_conversations[info.groupId].pageFailures >= kPageTries) {
+            // Asked for again and again, and the connection went each time
+            // before the page came: what came so far is what is shown, and
+            // the walk back is not asked for again with every rejoin.
+            MGR_WARN("%s() grp:%s: history before seq %d could not be fetched (%d tries), not asked for again", kFn,
+                     info.groupId.c_str(), e.m_Seq, m_conversations[info.groupId].pageFailures);
         } else if (e.m_Seq != 1 && !e.isAllMessagesReceived) {
             EMTopicPtr t = m_engine->topicRef(info.groupId);
             if (t) {
+                m_conversations[info.groupId].pageAsked = true;
                 MGR_LOG("%s() getEarlierData grp:%s, seq:%d", kFn, info.groupId.c_str(), e.m_Seq);
                 // A page of history is caught up like the subscription's answer.
                 m_conversations[info.groupId].catchUp = true;
@@ -1303,21 +1404,11 @@ void EMEngineManager::onMessageSendSucceed(EMMessageSendBlock &block)
     SentMessage sent;
     if (!takeSent(block.msgId, &sent))
         sent.table = m_store->im_get_grp();
-    auto conv = m_conversations.find(sent.group);
-    if (!sent.group.empty() && conv != m_conversations.end() && conv->second.checking) {
+    if (!sent.group.empty()) {
         // The seq the server gave it tells the numbering too.
-        const Numbering n = judgeAck(sent.group, conv->second, block, sent);
-        if (n == kUndecided) {
-            conv->second.held.emplace_back();
-            Held &h = conv->second.held.back();
-            h.ack = true;
-            h.block = block;
-            h.sent = sent;
-            return;
-        }
-        std::deque<EMMessageBody> ready;
-        resolveNumbering(sent.group, n == kRenumbered, ready);
-        storeAndDeliver(ready);
+        Conversation &c = conversation(sent.group);
+        if (judgeAck(sent.group, c, block, sent) == kRenumbered)
+            renumber(sent.group, "an own message", block.seq);
     }
     applyAck(block, sent);
 }
@@ -1493,7 +1584,7 @@ void EMEngineManager::onJoinConversationSucceed(EMConversationInfo &info)
         // The subscription's answer is the server's newest messages: they
         // tell whether it still numbers the conversation as stored here, and
         // they are caught up on (read, on the application's first join).
-        Conversation &c = m_conversations[info.converSationId];
+        Conversation &c = conversation(info.converSationId);
         c.checking = true;
         c.storedMax = m_store->maxSeq(info.converSationId, tablesOf(info.converSationId));
         c.catchUp = true;

@@ -116,8 +116,16 @@ public:
     std::vector<EMGrpLocalSeq> historyProgress();
     size_t pendingPrivateCount();
 
+    // sendMessage, telling what became of the message at once: the local
+    // number of its stored row (0 when nothing was stored) and the table
+    // that holds it.
+    std::string sendMessageStored(int category, const char *conversationId, const char *content, int *num,
+                                  std::string *table);
+
 protected:
     std::string sendTxtMsg(int type, const char *conversationId, const char *text);
+    std::string sendTxtMsgTo(int type, const char *conversationId, const char *text, int *storedNum,
+                             std::string *storedTable);
     std::string sendWhiteBoardMsg(const char *groupId, const char *content);
 
 private:
@@ -147,6 +155,13 @@ private:
         bool catchUp = false;      // from the subscription to its batch end (and during pages)
         int seenUpTo = 0;          // catch-up messages up to this seq are stored read
         std::deque<Held> held;
+        // Rows stored up to these rowids (per table) came before this
+        // connection: a numbering the server may have given up. Taken when
+        // the conversation is first met on a connection.
+        bool marked = false;
+        std::map<std::string, int64_t> earlier;
+        bool pageAsked = false;  // a page of history is asked for and has not come
+        int pageFailures = 0;    // pages in a row cut off with the connection
     };
     enum Numbering { kUndecided, kSameNumbering, kRenumbered };
 
@@ -173,9 +188,16 @@ private:
     bool publishAgainAfterDrop(const std::string &requestId, const SentMessage &sent);
     bool takeSent(const std::string &requestId, SentMessage *out);
     void applyAck(EMMessageSendBlock &block, const SentMessage &sent);
-    Numbering judge(const std::string &group, const Conversation &c, const EMMessageBody &msg);
-    Numbering judgeAck(const std::string &group, const Conversation &c, const EMMessageSendBlock &block,
+    Numbering judgeAck(const std::string &group, Conversation &c, const EMMessageSendBlock &block,
                        const SentMessage &sent);
+    Conversation &conversation(const std::string &group);
+    // The server numbers the conversation anew: the rows stored before this
+    // connection are retired below the new numbering.
+    void renumber(const std::string &group, const char *evidence, int seq);
+    // A received message whose seq a stored row holds: a second copy, a
+    // sign that the server numbers the conversation anew, or a clash within
+    // one numbering (kept without its seq). The store's result.
+    int storeAtClash(const std::string &table, EMMessageBody &body, bool large, bool *copy);
     void settleOpenChecks();
     // The numbering of a conversation is settled: held events go on.
     void resolveNumbering(const std::string &group, bool renumbered, std::deque<EMMessageBody> &ready);

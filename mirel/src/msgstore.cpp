@@ -61,6 +61,15 @@ struct ClientIds {
 };
 std::map<std::string, ClientIds> g_clientIds;
 
+// The rows of earlier numberings of a chat table, by what makes a message the
+// same message (conversation, sender, time and a digest of its stored
+// content): read from the table once after each retirement, so that a
+// received message's test does not read stored rows, whatever their size.
+struct RetiredRows {
+    std::set<std::string> keys;
+};
+std::map<std::string, RetiredRows> g_retired;
+
 const char *const kChatColumns =
     " (num                 INTEGER,groupId             TEXT NOT NULL,seq                 INTEGER,"
     "content             TEXT NOT NULL,userId              TEXT NOT NULL,time                TEXT NOT NULL,"
@@ -389,6 +398,11 @@ public:
             out.clear();
     }
     int colInt(int i) const { return i < columns() ? sqlite3_column_int(m_s, i) : 0; }
+    Stmt &int64(int i, int64_t v)
+    {
+        sqlite3_bind_int64(m_s, i, sqlite3_int64(v));
+        return *this;
+    }
     sqlite3_int64 colInt64(int i) const { return i < columns() ? sqlite3_column_int64(m_s, i) : 0; }
     Stmt &int64(int i, sqlite3_int64 v)
     {
@@ -443,6 +457,7 @@ void forgetTables()
     g_tables.clear();
     g_orders.clear();
     g_clientIds.clear();
+    g_retired.clear();
     finalizeCachedStatements();
 }
 
@@ -1525,6 +1540,7 @@ int EMSqlite::im_delete_table(const char *table)
     g_counts.erase(t);
     g_tables.erase(t);
     g_clientIds.erase(t);
+    g_retired.erase(t);
     finalizeCachedStatements();
     if (!exec("DROP TABLE IF EXISTS " + ident(t) + ";")) {
         logErr("%s() delete TABLE: %s failed: %s", STORE_FN(im_delete_table), t.c_str(), dbError());
@@ -2196,53 +2212,120 @@ int EMSqlite::maxSeq(const std::string &group, const std::vector<std::string> &t
 }
 
 bool EMSqlite::rowAtSeq(const std::string &group, int seq, const std::vector<std::string> &tables,
-                        EMMessageBody *out)
+                        EMMessageBody *out, RowPlace *place)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
     for (const std::string &t : tables) {
         Stmt s;
-        if (!s.prepare("SELECT * FROM " + ident(t) + " WHERE groupId = ? and seq = ? Limit 1;") ||
-            s.columns() < kChatColumnCount)
+        if (!s.prepare("SELECT *, rowid FROM " + ident(t) + " WHERE groupId = ? and seq = ? Limit 1;") ||
+            s.columns() < kChatColumnCount + 1)
             continue;
         s.text(1, group).integer(2, seq);
         if (s.step() == SQLITE_ROW) {
             if (out)
                 readRow(s, *out);
+            if (place) {
+                place->table = t;
+                place->rowid = s.colInt64(s.columns() - 1);
+            }
             return true;
         }
     }
     return false;
 }
 
-void EMSqlite::retireNumbering(const std::string &group, const std::vector<std::string> &tables)
+int64_t EMSqlite::lastRowid(const std::string &table)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
-    // One shift for all tables keeps the conversation's rows in their order
-    // across them; an earlier retired numbering moves down with it.
-    const int top = maxSeq(group, tables);
+    Stmt s;
+    if (!s.prepare("SELECT max(rowid) FROM " + ident(table) + ";"))
+        return 0;
+    return s.step() == SQLITE_ROW ? s.colInt64(0) : 0;
+}
+
+void EMSqlite::retireNumbering(const std::string &group, const std::vector<std::string> &tables,
+                               const std::map<std::string, int64_t> *upTo)
+{
+    std::lock_guard<std::recursive_mutex> g(g_lock);
+    // The rows retired are those of the numbering so far: every numbered row,
+    // or, with limits, those stored up to each table's limit (what came
+    // after belongs to the new numbering and keeps its seq). One shift for
+    // all tables keeps the retired rows in their order across them, below
+    // every row of the new numbering; an earlier retired numbering moves
+    // down with them.
+    auto limitOf = [&](const std::string &t) -> int64_t {
+        if (!upTo)
+            return std::numeric_limits<int64_t>::max();
+        auto it = upTo->find(t);
+        return it == upTo->end() ? 0 : it->second;
+    };
+    int top = 0;
+    for (const std::string &t : tables) {
+        Stmt s;
+        if (!s.prepare("SELECT max(seq) FROM " + ident(t) + " WHERE groupId = ? and seq > 0 and rowid <= ?;"))
+            continue;
+        s.text(1, group).int64(2, limitOf(t));
+        if (s.step() == SQLITE_ROW && s.colInt(0) > top)
+            top = s.colInt(0);
+    }
     if (top <= 0)
         return;
     for (const std::string &t : tables) {
         Stmt s;
-        if (!s.prepare("UPDATE " + ident(t) + " SET seq = seq - ? WHERE groupId = ? and seq != 0;"))
+        if (!s.prepare("UPDATE " + ident(t) + " SET seq = seq - ? WHERE groupId = ? and seq != 0 and rowid <= ?;"))
             continue;
-        if (!s.integer(1, top + 1).text(2, group).run())
+        if (!s.integer(1, top + 1).text(2, group).int64(3, limitOf(t)).run())
             logProblem("renumber", "%s() error: %s", "em::engine::EMSqlite::retireNumbering", dbError());
+        g_retired.erase(t);
     }
     logMsg("%s() %s: seqs up to %d retired", "em::engine::EMSqlite::retireNumbering", group.c_str(), top);
 }
 
-bool EMSqlite::retiredCopy(const std::string &table, const EMMessageBody &body)
+namespace {
+
+std::string retiredKey(const std::string &group, const std::string &from, const std::string &time,
+                       const char *content, size_t size)
+{
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int mdLen = 0;
+    if (EVP_Digest(content, size, md, &mdLen, EVP_sha256(), nullptr) != 1)
+        mdLen = 0;
+    std::string key;
+    key.reserve(group.size() + from.size() + time.size() + mdLen + 24);
+    key.append(group).append(1, '\0').append(from).append(1, '\0').append(time).append(1, '\0');
+    key.append(std::to_string(size)).append(1, '\0');
+    key.append(reinterpret_cast<const char *>(md), mdLen);
+    return key;
+}
+
+} // namespace
+
+bool EMSqlite::retiredCopy(const std::string &table, const std::string &group, const std::string &from,
+                           const std::string &time, const std::string &content)
 {
     std::lock_guard<std::recursive_mutex> g(g_lock);
-    if (!g_tables.count(table) && countLocked(table) == 0)
+    auto known = g_retired.find(table);
+    if (known == g_retired.end()) {
+        if (!g_tables.count(table) && countLocked(table) == 0)
+            return false;
+        RetiredRows rows;
+        Stmt s;
+        if (!s.prepare("SELECT groupId, userId, time, content FROM " + ident(table) + " WHERE seq < 0;"))
+            return false;
+        std::string stored;
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            s.decodedInto(3, stored);
+            rows.keys.insert(retiredKey(s.col(0), s.col(1), s.col(2), stored.data(), stored.size()));
+        }
+        std::string().swap(stored);
+        if (rc != SQLITE_DONE)
+            return false;
+        known = g_retired.emplace(table, std::move(rows)).first;
+    }
+    if (known->second.keys.empty())
         return false;
-    Stmt s;
-    if (!s.prepareCached("SELECT 1 FROM " + ident(table) +
-                         " WHERE seq < 0 and groupId = ? and userId = ? and time = ? and content = ? Limit 1;"))
-        return false;
-    s.text(1, body.groupId).text(2, body.from).text(3, body.time).text(4, b64Encode(body.content));
-    return s.step() == SQLITE_ROW;
+    return known->second.keys.count(retiredKey(group, from, time, content.data(), content.size())) != 0;
 }
 
 bool EMSqlite::isMember(const std::string &group, const std::string &emuserId)

@@ -4,7 +4,9 @@
 
 #include "mirel/em_records.h"
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -140,17 +142,30 @@ public:
     // meeting's for a private conversation).
     // The highest seq of its current numbering (0 when none is stored).
     int maxSeq(const std::string &group, const std::vector<std::string> &tables);
+    // Where a row lies: its table and rowid.
+    struct RowPlace {
+        std::string table;
+        int64_t rowid = 0;
+    };
     // The row with that seq, content as stored; false when none.
-    bool rowAtSeq(const std::string &group, int seq, const std::vector<std::string> &tables, EMMessageBody *out);
+    bool rowAtSeq(const std::string &group, int seq, const std::vector<std::string> &tables, EMMessageBody *out,
+                  RowPlace *place = nullptr);
+    // The highest rowid of a table (0 when empty or missing): rows stored
+    // later have higher ones.
+    int64_t lastRowid(const std::string &table);
     // The server numbers the conversation anew: the rows of the numbering
     // so far move below it (their seqs become negative, in the same order),
     // so that the new numbering's rows follow them and are not taken for
-    // copies of them.
-    void retireNumbering(const std::string &group, const std::vector<std::string> &tables);
+    // copies of them. With limits (rowid per table), only rows stored up to
+    // them are of the numbering so far; a table without a limit has none.
+    void retireNumbering(const std::string &group, const std::vector<std::string> &tables,
+                         const std::map<std::string, int64_t> *upTo = nullptr);
     // Whether a row of a retired numbering is this message (the same sender,
     // time and stored content): a server that numbered its messages anew
-    // sends them again under new seqs.
-    bool retiredCopy(const std::string &table, const EMMessageBody &body);
+    // sends them again under new seqs. The retired rows are read once after
+    // each retirement, not per message.
+    bool retiredCopy(const std::string &table, const std::string &group, const std::string &from,
+                     const std::string &time, const std::string &content);
     // Marks every received row of the table read.
     void markRead(const std::string &table);
     // Whether the conversation's member table names that user (online or not).

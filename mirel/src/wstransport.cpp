@@ -30,7 +30,8 @@ const size_t kMaxText = 1023;
 std::atomic<bool> g_forwardLog{false};
 
 // Keeps the connection alive the way a ping/pong interval of 6 s did: a ping
-// after 6 s of silence, a hang-up when nothing valid came for 15 s.
+// after 6 s of silence, a hang-up when nothing valid came for 15 s. Data
+// received counts as valid (the receive callback confirms it).
 const lws_retry_bo_t kIdlePolicy = {nullptr, 0, 0, 6, 15, 0};
 // A frame that moves nothing for this long ends the connection (the hang-up
 // time above, which the library cannot apply while a frame is leaving).
@@ -631,7 +632,27 @@ void EMWebsocketClient::checkQueue(bool flush)
 void EMWebsocketClient::dropPartial()
 {
     m_partial.reset();
+    m_partialInPieces = false;
     m_dropping = false;
+}
+
+// The connection went while a message was arriving (its text so far is
+// dropped with it): the next attempt waits, from now, the least spacing
+// doubled per such cut in a row, up to the longest backoff.
+void EMWebsocketClient::noteCutWhileReceiving()
+{
+    if (!m_partial)
+        return;
+    ++m_cutsWhileReceiving;
+    const uint64_t least = m_connectSpacing.load();
+    uint64_t spacing = least;
+    for (int i = 1; i < m_cutsWhileReceiving && spacing < std::max(least, kMaxBackoffMs); ++i)
+        spacing *= 2;
+    spacing = std::min(spacing, std::max(least, kMaxBackoffMs));
+    m_lastConnect = emNowMs();
+    m_retrySpacing = spacing;
+    logWarning("%s: connection lost while a message of %d bytes so far was arriving (%d in a row), next attempt in %d ms",
+               kCallback, int(m_partial->length()), m_cutsWhileReceiving, int(spacing));
 }
 
 int EMWebsocketClient::onReceive(const void *data, size_t length, bool final, bool binary)
@@ -665,8 +686,14 @@ int EMWebsocketClient::onReceive(const void *data, size_t length, bool final, bo
         m_partial = msg;
     } else if (m_partial->appendToBuffer(static_cast<const char *>(data), int(length)) != 0) {
         return 0;
+    } else {
+        m_partialInPieces = true;
     }
     if (final) {
+        // A message that came in pieces arrived whole: the way is clear again.
+        if (m_partialInPieces)
+            m_cutsWhileReceiving = 0;
+        m_partialInPieces = false;
         EMWebsocketMsgPtr done = m_partial;
         m_partial.reset();
         post(EM_MSG_WS_RECV_MSG, done);
@@ -695,6 +722,7 @@ int EMWebsocketClient::handleCallback(struct lws *wsi, int reason, void *user, v
         if (wsi == m_wsi) {
             m_wsi = nullptr;
             m_inFlight.reset();
+            noteCutWhileReceiving();
             dropPartial();
             setState(kWanted, kCallback);
         }
@@ -703,6 +731,7 @@ int EMWebsocketClient::handleCallback(struct lws *wsi, int reason, void *user, v
         if (wsi == m_wsi) {
             m_wsi = nullptr;
             m_inFlight.reset();
+            noteCutWhileReceiving();
             dropPartial();
             const bool attempt = m_state.load() == kConnecting;
             if (attempt || m_state.load() == kConnected)
@@ -728,6 +757,12 @@ int EMWebsocketClient::handleCallback(struct lws *wsi, int reason, void *user, v
         lws_callback_on_writable(wsi);
         return 0;
     case LWS_CALLBACK_CLIENT_RECEIVE: {
+        // Bytes arriving show the peer alive as a pong would: a large message
+        // that arrives slowly holds back the server's pong behind it, and
+        // must not be cut while it still moves. A connection on which
+        // nothing arrives still ends at the hang-up time.
+        if (wsi == m_wsi && len > 0)
+            lws_validity_confirmed(wsi);
         const bool final = lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0;
         return onReceive(in, len, final, lws_frame_is_binary(wsi) != 0);
     }

@@ -119,6 +119,12 @@ private:
     // the wait before the next attempt, and the jitter generator's state.
     int m_failedAttempts = 0;
     uint64_t m_retrySpacing = 0;
+    // Connections cut in a row while a message was arriving: each waits
+    // longer before the next attempt, so a message that cannot arrive is
+    // not asked for again and again at the pace of the least spacing.
+    int m_cutsWhileReceiving = 0;
+    bool m_partialInPieces = false;
+    void noteCutWhileReceiving();
     uint64_t m_jitter = 0;
     uint64_t m_lastQueueCheck = 0;
     EMWebsocketMsgPtr m_partial;

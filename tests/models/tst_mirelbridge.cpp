@@ -11,6 +11,7 @@
 #include "helpers/userconfigutils.h"
 #include "models/eloginmanager.h"
 #include "models/loginmanager.h"
+#include "models/mirelchatbridge.h"
 #include "models/mirelmanager.h"
 #include "modelsfixture.h"
 
@@ -46,6 +47,8 @@ private slots:
     void displayNameChange();
     void nameSources_data();
     void nameSources();
+    void sendTellsWhetherStored_data();
+    void sendTellsWhetherStored();
 
 private:
     void joinGroup(const std::string &group);
@@ -267,4 +270,38 @@ void TstMirelBridge::nameSources()
 }
 
 QTEST_MAIN(TstMirelBridge)
+// Whether a send was stored comes from the send itself, not from counting
+// the meeting's rows around it: a member's message arriving meanwhile does
+// not make a refused send look stored, and a private message to somebody
+// not in the meeting (stored in its own table) is not answered "refused".
+void TstMirelBridge::sendTellsWhetherStored_data()
+{
+    QTest::addColumn<QString>("conversation"); // "" for the meeting's
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("interleave");      // a member's message comes before the answer
+    QTest::newRow("public") << QString() << QByteArray("hello all") << true << false;
+    QTest::newRow("public, a message meanwhile") << QString() << QByteArray("hello again") << true << true;
+    QTest::newRow("private to a non-member") << QString("usrNobody") << QByteArray("just you") << true << false;
+    QTest::newRow("not UTF-8") << QString() << QByteArray("\xff\xfe") << false << false;
+    QTest::newRow("no conversation") << QString("nowhere") << QByteArray("lost?") << false << false;
+}
+
+void TstMirelBridge::sendTellsWhetherStored()
+{
+    QFETCH(QString, conversation);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, stored);
+    QFETCH(bool, interleave);
+    elm()->logout();
+    lm()->m_loginStatus = enums::LoggedIn;
+    const std::string group = "grpSend" + std::to_string(++m_groups);
+    joinGroup(group);
+    QCOMPARE(m_server.cmd(interleave ? "fault pub interleave" : "fault pub none"), QByteArray("ok"));
+    CMirelChatBridge bridge(elm());
+    const std::string to = conversation.isEmpty() ? group : conversation.toStdString();
+    QCOMPARE(bridge.sendMessage(conversation.isEmpty() ? 0 : 1, 0, to, text.toStdString()), stored);
+    QCOMPARE(m_server.cmd("fault pub none"), QByteArray("ok"));
+}
+
 #include "tst_mirelbridge.moc"

@@ -126,4 +126,14 @@ MIREL_API int resendEMMessage(em::engine::IEMEngine *engine, const char *table, 
 // members, online or not), so the meeting's chat shows and counts them; 0 for
 // a conversation kept in a table of its own, and without an engine.
 MIREL_API int isEMMeetingConversation(em::engine::IEMEngine *engine, const char *conversationId);
+// Sends as the engine's sendMessage does and tells at once whether the
+// message was stored: 1 when it was (its row's local number in *num, the
+// name of the table holding it in `table`, cut to tableSize - 1 bytes and
+// always ended), 0 when nothing was stored (refused before), -1 without an
+// engine. A stored message's outcome arrives as for any send. The request
+// id goes to *requestId when given (empty while a private message waits for
+// its conversation's join, or when it could not be published).
+MIREL_API int sendEMMessageStored(em::engine::IEMEngine *engine, int category, const char *conversationId,
+                                  const char *content, int *num, char *table, int tableSize,
+                                  char *requestId, int requestIdSize);
 }
