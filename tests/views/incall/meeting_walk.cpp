@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QtTest>
+#include <QWidget>
 
 #include "demomeeting.h"
 #include "signinroad.h"
@@ -149,6 +150,9 @@ private:
     bool shareFromChooser(Share kind);
     bool stopShare();
     bool restoreFromMinimised(bool byButton);
+    void followShareEnd();
+    QStringList programWindows() const;
+    void closeNewWindows(const QStringList &before);
     bool hangUp();
     // --- invariants -------------------------------------------------------
     QString broken(); // empty when every invariant holds
@@ -176,6 +180,8 @@ private:
     bool remoteContent = false;
     int renames = 0;
     QString meeting;
+    int shareFrom = 0;                   // the program's output when the share began
+    QScopedPointer<QWidget> sharedWindow; // a desktop window for the share chooser
 };
 
 bool Walker::startServer()
@@ -208,6 +214,8 @@ bool Walker::startServer()
     env.insert("KXSIM_WHITEBOARD_AUTH_SERVER", "http://127.0.0.1:" + ports["http-port"]);
     env.insert("KXSIM_SERVER_LIST", "127.0.0.1:" + ports["net-port"]);
     env.insert("KXSIM_SHARE_DIR", m.dir + "/share");
+    // The chooser lists the desktop's windows: the walk's own one among them.
+    env.insert("KXSIM_DESKTOP_WINDOWS", "1");
     triggerFile = m.dir + "/trigger.txt";
     QFile(triggerFile).open(QIODevice::WriteOnly);
     env.insert("KXSIM_TRIGGER_FILE", triggerFile);
@@ -245,12 +253,63 @@ void Walker::trigger(const QString &line)
         f.write((line + '\n').toUtf8());
     f.close();
     // The engine empties the file once it has read it.
-    QTest::qWaitFor([&] { return QFileInfo(triggerFile).size() == 0; }, 20000);
+    (void)QTest::qWaitFor([&] { return QFileInfo(triggerFile).size() == 0; }, 20000);
+}
+
+QStringList Walker::programWindows() const
+{
+    return signinroad::xdotool({"search", "--onlyvisible", "--pid", QString::number(m.program.processId()), "--name", "."})
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+// Windows the program opened since (a popup's window, the statistics) are
+// closed as a user does: Escape with the window focused, else its close
+// button in its top right corner.
+void Walker::closeNewWindows(const QStringList &before)
+{
+    for (const QString &id : programWindows()) {
+        if (before.contains(id) || id == meeting)
+            continue;
+        // Dialogs only: the meeting's own floating parts (bars, self view,
+        // strips, the video area) may be made anew at any time.
+        const QRect g = signinroad::windowGeometry(id);
+        static const QString video = signinroad::purposeTitle("kx_app::views::CLayoutManageDlg", "Meeting video");
+        if (g.width() < 400 * m.scaleFactor || g.height() < 250 * m.scaleFactor
+            || signinroad::visibleWindowsTitled(video).contains(id))
+            continue;
+        signinroad::xdotool({"windowfocus", "--sync", id});
+        signinroad::key("Escape");
+        if (QTest::qWaitFor([&] { return !programWindows().contains(id); }, 5000))
+            continue;
+        const int s = qRound(m.scaleFactor);
+        signinroad::click(QPoint(g.right() - 18 * s, g.top() + 18 * s));
+        (void)QTest::qWaitFor([&] { return !programWindows().contains(id); }, 10000);
+    }
+}
+
+// A share ends also without the walk's Stop (a hold, a site's share taking
+// over): the program says so.
+void Walker::followShareEnd()
+{
+    if (share != Share::None && m.output().indexOf("Sending content or whiteboard stopped", shareFrom) >= 0) {
+        share = Share::None;
+        sharedWindow.reset();
+        done << "(share ended)";
+    }
 }
 
 bool Walker::shareFromChooser(Share kind)
 {
     const int from = m.output().size();
+    if (kind == Share::Window) {
+        sharedWindow.reset(new QWidget);
+        sharedWindow->setWindowTitle("Walk notes");
+        sharedWindow->setStyleSheet("background: #3a7d44");
+        sharedWindow->setGeometry(40, 40, 360, 200);
+        sharedWindow->show();
+        if (!QTest::qWaitForWindowExposed(sharedWindow.data(), 20000))
+            return false;
+    }
     const int sends = m.journal().count("sendContent");
     if (!clickToolbar("share"))
         return false;
@@ -258,7 +317,7 @@ bool Walker::shareFromChooser(Share kind)
     if (!waitOutput(chooser, from))
         return false;
     if (kind != Share::Screen) {
-        const QString tile = kind == Share::Board ? QStringLiteral("WhiteBoard") : QStringLiteral("Project notes");
+        const QString tile = kind == Share::Board ? QStringLiteral("WhiteBoard") : QStringLiteral("Walk notes");
         if (!waitOutput(tile + " tile at", from))
             return false;
         const QRegularExpression re(QRegularExpression::escape(tile) + " tile at (\\d+),(\\d+)");
@@ -267,10 +326,12 @@ bool Walker::shareFromChooser(Share kind)
             const auto match = it.next();
             at = QPoint(qRound(match.captured(1).toInt() * m.scaleFactor), qRound(match.captured(2).toInt() * m.scaleFactor));
         }
+        const int picked = m.output().size();
         signinroad::click(at);
+        const QRegularExpression pick(kind == Share::Board ? "(?<!non )whiteboard selected" : "non whiteboard selected");
+        if (!QTest::qWaitFor([&] { return m.output().mid(picked).contains(pick); }, 20000))
+            return false;
     }
-    // The chooser says again where its button stands once the pick moved it.
-    QTest::qWait(500);
     signinroad::click(m.reportedButton("chooser share", from));
     if (kind == Share::Board) {
         if (!waitOutput("WhiteBoardDlg::createBoard sending: true", from))
@@ -279,6 +340,7 @@ bool Walker::shareFromChooser(Share kind)
         return false;
     }
     share = kind;
+    shareFrom = from;
     return true;
 }
 
@@ -293,7 +355,8 @@ bool Walker::stopShare()
         auto stopAt = [&] { return m.reportedButton("board stop"); };
         QElapsedTimer clock;
         clock.start();
-        while (m.journal().count("stopContent") == stops && clock.elapsed() < 60000) {
+        while (m.journal().count("stopContent") == stops
+               && m.output().indexOf("Sending content or whiteboard stopped", shareFrom) < 0 && clock.elapsed() < 60000) {
             wakeBars(QPoint(screen.center().x(), 2));
             if (!stopAt().isNull())
                 signinroad::click(stopAt());
@@ -303,7 +366,7 @@ bool Walker::stopShare()
                                 5000)
                 && m.journal().count("stopContent") == stops)
                 signinroad::key("Return");
-            QTest::qWaitFor([&] { return m.journal().count("stopContent") > stops; }, 5000);
+            (void)QTest::qWaitFor([&] { return m.journal().count("stopContent") > stops; }, 5000);
         }
     } else {
         // The sharing bar stands at the top middle of the screen; its row
@@ -312,9 +375,10 @@ bool Walker::stopShare()
         const QPoint stop(screen.center().x() + int(312 * s), int(66 * s));
         QElapsedTimer clock;
         clock.start();
-        while (m.journal().count("stopContent") == stops && clock.elapsed() < 60000) {
+        while (m.journal().count("stopContent") == stops
+               && m.output().indexOf("Sending content or whiteboard stopped", shareFrom) < 0 && clock.elapsed() < 60000) {
             wakeBars(QPoint(screen.center().x(), int(12 * s)));
-            QTest::qWaitFor(
+            (void)QTest::qWaitFor(
                 [&] {
                     const QImage shot = grabScreen();
                     return colourDistance(shot.pixel(stop), shot.pixel(screen.center().x(), screen.height() / 2)) > 40;
@@ -323,12 +387,14 @@ bool Walker::stopShare()
             signinroad::click(stop);
             if (QTest::qWaitFor([&] { return m.output().indexOf("AlertDlg", from) >= 0; }, 5000))
                 signinroad::key("Return");
-            QTest::qWaitFor([&] { return m.journal().count("stopContent") > stops; }, 8000);
+            (void)QTest::qWaitFor([&] { return m.journal().count("stopContent") > stops; }, 8000);
         }
     }
-    if (m.journal().count("stopContent") == stops)
+    if (m.journal().count("stopContent") == stops
+        && m.output().indexOf("Sending content or whiteboard stopped", shareFrom) < 0)
         return false;
     share = Share::None;
+    sharedWindow.reset();
     return true;
 }
 
@@ -427,24 +493,27 @@ QList<Walker::Step> Walker::stepList()
     for (const char *popup : {"more", "microphone menu", "layout"}) {
         list << Step{popup, idle, [this, popup] {
                          const int from = m.output().size();
+                         const QStringList before = programWindows();
                          if (!clickToolbar(QString::fromLatin1(popup)))
                              return false;
                          // The popup logs as it opens; a click on the video closes it.
-                         QTest::qWaitFor([&] { return m.output().size() > from; }, 10000);
+                         (void)QTest::qWaitFor([&] { return m.output().size() > from; }, 10000);
                          const QRect g = window();
                          signinroad::click(QPoint(g.center().x() - g.width() / 6, g.center().y() + g.height() / 8));
+                         closeNewWindows(before);
                          return true;
                      }};
     }
     // The statistics open from the title bar's network button.
     list << Step{"statistics", idle, [this] {
                      const int from = m.output().size();
+                     const QStringList before = programWindows();
                      if (!clickTitleBar("network"))
                          return false;
-                     QTest::qWaitFor([&] { return m.output().size() > from; }, 10000);
-                     signinroad::key("Escape");
-                     const QRect g = window();
-                     signinroad::click(QPoint(g.center().x() - g.width() / 6, g.center().y() + g.height() / 8));
+                     if (!waitOutput("showMediaStatisticsDlg", from))
+                         return false;
+                     (void)QTest::qWaitFor([&] { return programWindows().size() > before.size(); }, 10000);
+                     closeNewWindows(before);
                      return true;
                  }};
     list << Step{"chat", idle, [this] {
@@ -458,12 +527,11 @@ QList<Walker::Step> Walker::stepList()
                          return false;
                      // Closed again from its own window, as a user does.
                      const QString title = signinroad::purposeTitle("kx_app::views::CChatDlg", "Chat");
-                     for (const QString &id : signinroad::visibleWindowsTitled(title)) {
-                         if (signinroad::windowGeometry(id).width() < 200)
-                             continue; // the chat button
-                         signinroad::xdotool({"windowfocus", "--sync", id});
-                         signinroad::key("Escape");
-                     }
+                     QStringList others = programWindows();
+                     for (const QString &id : signinroad::visibleWindowsTitled(title))
+                         if (signinroad::windowGeometry(id).width() >= 200)
+                             others.removeAll(id); // not the chat button
+                     closeNewWindows(others);
                      return true;
                  }};
     list << Step{"share-screen", idle, [this] { return shareFromChooser(Share::Screen); }};
@@ -649,11 +717,17 @@ int Walker::run()
         for (const Step &s : steps)
             if (s.allowed())
                 open << &s;
+        followShareEnd();
+        open.clear();
+        for (const Step &s : steps)
+            if (s.allowed())
+                open << &s;
         const Step *step = open.at(int(rng() % quint32(open.size())));
         done << step->name;
         note(QString("step %1: %2").arg(i + 1).arg(step->name));
         if (!step->act())
             return fail(QString("step \"%1\" could not be driven (its button or window never came)").arg(step->name));
+        followShareEnd();
         problem = broken();
         if (!problem.isEmpty())
             return fail(problem);
