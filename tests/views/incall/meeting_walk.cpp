@@ -151,6 +151,7 @@ private:
     bool stopShare();
     bool restoreFromMinimised(bool byButton);
     void followShareEnd();
+    void followShape();
     QStringList programWindows() const;
     void closeNewWindows(const QStringList &before);
     bool hangUp();
@@ -180,7 +181,7 @@ private:
     bool remoteContent = false;
     int renames = 0;
     QString meeting;
-    int shareFrom = 0;                   // the program's output when the share began
+    int shareFrom = -1;                  // the program's output when the share began
     QScopedPointer<QWidget> sharedWindow; // a desktop window for the share chooser
 };
 
@@ -296,6 +297,24 @@ void Walker::followShareEnd()
         sharedWindow.reset();
         done << "(share ended)";
     }
+    if (share == Share::None && shareFrom >= 0)
+        followShape();
+}
+
+// The window's state after a share, as the program shows it: entering and
+// leaving full screen is logged, and the title bar says which of maximise and
+// restore it shows.
+void Walker::followShape()
+{
+    const QString out = m.output();
+    const QRegularExpression enter("slotOnWinFullScreen\\s*$", QRegularExpression::MultilineOption);
+    const QRegularExpression leave("slotOnWinFullScreenExit\\s*$", QRegularExpression::MultilineOption);
+    if (out.lastIndexOf(enter) > out.lastIndexOf(leave))
+        shape = Shape::FullScreen;
+    else
+        shape = out.lastIndexOf("restore button at") > out.lastIndexOf("maximise button at") ? Shape::Maximised
+                                                                                           : Shape::Normal;
+    shareFrom = -1;
 }
 
 bool Walker::shareFromChooser(Share kind)
@@ -395,6 +414,7 @@ bool Walker::stopShare()
         return false;
     share = Share::None;
     sharedWindow.reset();
+    followShape();
     return true;
 }
 
@@ -518,6 +538,7 @@ QList<Walker::Step> Walker::stepList()
                  }};
     list << Step{"chat", idle, [this] {
                      const int from = m.output().size();
+                     const QStringList before = programWindows();
                      if (!clickToolbar("more"))
                          return false;
                      if (!QTest::qWaitFor([&] { return !m.reportedButton("more chat", from).isNull(); }, 15000))
@@ -526,12 +547,8 @@ QList<Walker::Step> Walker::stepList()
                      if (!waitOutput("openChatWindow", from))
                          return false;
                      // Closed again from its own window, as a user does.
-                     const QString title = signinroad::purposeTitle("kx_app::views::CChatDlg", "Chat");
-                     QStringList others = programWindows();
-                     for (const QString &id : signinroad::visibleWindowsTitled(title))
-                         if (signinroad::windowGeometry(id).width() >= 200)
-                             others.removeAll(id); // not the chat button
-                     closeNewWindows(others);
+                     (void)QTest::qWaitFor([&] { return programWindows().size() > before.size(); }, 10000);
+                     closeNewWindows(before);
                      return true;
                  }};
     list << Step{"share-screen", idle, [this] { return shareFromChooser(Share::Screen); }};
@@ -652,7 +669,7 @@ QString Walker::broken()
         return "the program ended";
     // The self view: its frame's pixels inside the window.
     int frame = 0;
-    if (!QTest::qWaitFor([&] { return (frame = pixelsNear(grabScreen(), window(), qRgb(0x43, 0x81, 0xff), 30)) > 100; },
+    if (!onHold && !QTest::qWaitFor([&] { return (frame = pixelsNear(grabScreen(), window(), qRgb(0x43, 0x81, 0xff), 30)) > 100; },
                          30000))
         return QString("the self view does not show inside the window (%1 frame pixels)").arg(frame);
     // Moving video in the video area, clear of the bars.
