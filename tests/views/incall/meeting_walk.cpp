@@ -454,6 +454,8 @@ QList<Walker::Step> Walker::stepList()
 {
     auto idle = [this] { return share == Share::None && !minimised; };
     auto sharing = [this] { return share != Share::None; };
+    // On hold the toolbar offers no share, popups or chat.
+    auto active = [this] { return share == Share::None && !minimised && !onHold; };
     auto always = [] { return true; };
     QList<Step> list;
     list << Step{"maximise", [=] { return idle() && shape == Shape::Normal; },
@@ -511,7 +513,7 @@ QList<Walker::Step> Walker::stepList()
                      return true;
                  }};
     for (const char *popup : {"more", "microphone menu", "layout"}) {
-        list << Step{popup, idle, [this, popup] {
+        list << Step{popup, active, [this, popup] {
                          const int from = m.output().size();
                          const QStringList before = programWindows();
                          if (!clickToolbar(QString::fromLatin1(popup)))
@@ -525,7 +527,7 @@ QList<Walker::Step> Walker::stepList()
                      }};
     }
     // The statistics open from the title bar's network button.
-    list << Step{"statistics", idle, [this] {
+    list << Step{"statistics", active, [this] {
                      const int from = m.output().size();
                      const QStringList before = programWindows();
                      if (!clickTitleBar("network"))
@@ -536,7 +538,7 @@ QList<Walker::Step> Walker::stepList()
                      closeNewWindows(before);
                      return true;
                  }};
-    list << Step{"chat", idle, [this] {
+    list << Step{"chat", active, [this] {
                      const int from = m.output().size();
                      const QStringList before = programWindows();
                      if (!clickToolbar("more"))
@@ -546,14 +548,35 @@ QList<Walker::Step> Walker::stepList()
                      signinroad::click(m.reportedButton("more chat", from));
                      if (!waitOutput("openChatWindow", from))
                          return false;
-                     // Closed again from its own window, as a user does.
-                     (void)QTest::qWaitFor([&] { return programWindows().size() > before.size(); }, 10000);
-                     closeNewWindows(before);
-                     return true;
+                     // Closed again by its own close button, as a user does:
+                     // the chat stands where the program moved it, its button
+                     // in its top right corner.
+                     const QRegularExpression moved("Move window to (\\d+) (\\d+) , window: kx_app::views::CChatDlg");
+                     const QRegularExpression sized("CChatDlg\\(.*size: (\\d+) (\\d+)");
+                     QRegularExpressionMatch place;
+                     QRegularExpressionMatch size;
+                     (void)QTest::qWaitFor(
+                         [&] {
+                             const QString out = m.output();
+                             out.lastIndexOf(moved, -1, &place);
+                             out.lastIndexOf(sized, -1, &size);
+                             return place.hasMatch() && size.hasMatch();
+                         },
+                         10000);
+                     if (!place.hasMatch() || !size.hasMatch())
+                         return false;
+                     const double f = m.scaleFactor;
+                     const int x = int(place.captured(1).toInt() * f);
+                     const int y = int(place.captured(2).toInt() * f);
+                     const int w = int(size.captured(1).toInt() * f);
+                     const int h = int(size.captured(2).toInt() * f);
+                     const int closing = m.output().size();
+                     signinroad::click(QPoint(x + w - w * 18 / 672, y + h * 24 / 614));
+                     return waitOutput("CChatDlg::closeEvent", closing) || (closeNewWindows(before), true);
                  }};
-    list << Step{"share-screen", idle, [this] { return shareFromChooser(Share::Screen); }};
-    list << Step{"share-window", idle, [this] { return shareFromChooser(Share::Window); }};
-    list << Step{"share-board", idle, [this] { return shareFromChooser(Share::Board); }};
+    list << Step{"share-screen", active, [this] { return shareFromChooser(Share::Screen); }};
+    list << Step{"share-window", active, [this] { return shareFromChooser(Share::Window); }};
+    list << Step{"share-board", active, [this] { return shareFromChooser(Share::Board); }};
     list << Step{"stop-share", sharing, [this] { return stopShare(); }};
     list << Step{"prompt", always, [this] {
                      trigger("remoteMute muted=true");
