@@ -79,12 +79,14 @@ private slots:
     void cancelPinnedStaysInside_data();
     void cancelPinnedStaysInside();
     void toolbarStaysAboveWhenCallResumes();
+    void videoAndHangUpAfterSharing_data();
+    void videoAndHangUpAfterSharing();
 };
 
 void TstInCallCustomerWindow::initTestCase()
 {
     QFile::remove(vymtest::screenshotDir() + "/floating-geometry-client-drawn.txt");
-    // No RenderMode: the default, client-drawn manager in a tool window of its own.
+    // No RenderMode: the default, client-drawn manager.
     initStores("[Config]\nSpecificToolbar4Qel=TRUE\n");
     QVERIFY(startEngineSignedIn());
 }
@@ -112,14 +114,16 @@ void TstInCallCustomerWindow::hangUpOverTheVideo()
     const LeaveAtEnd leave;
     QVERIFY(shownInMeeting(window));
     QWidget *video = window.layoutManager()->widget();
-    QVERIFY(!window.layoutManager()->isChildOfWindow());
+    // Inside the window, not a window of its own beside it.
+    QVERIFY(window.layoutManager()->isChildOfWindow());
+    QCOMPARE(video->window(), static_cast<QWidget *>(&window));
     CLayoutToolbarDlg *toolbar = window.layoutManager()->getToolbarDlg();
     QTRY_VERIFY_WITH_TIMEOUT(video->isVisible() && toolbar->isVisible(), 20000);
     QPushButton *hangUp = toolbar->hangupButton();
     QVERIFY(hangUp->isVisible());
     // The toolbar lies over the bottom of the video window and is stacked above it.
-    QVERIFY(video->geometry().contains(toolbar->geometry().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(toolbar, video), 20000);
+    QVERIFY(QRect(video->mapToGlobal(QPoint(0, 0)), video->size()).contains(toolbar->geometry().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(toolbar, &window), 20000);
     QWidget *title = window.layoutManager()->getTitlebarDlg();
     QTRY_VERIFY_WITH_TIMEOUT(title->isVisible() && title->windowHandle()->isExposed()
                                  && toolbar->windowHandle()->isExposed(),
@@ -130,7 +134,7 @@ void TstInCallCustomerWindow::hangUpOverTheVideo()
     QCOMPARE(clickAt(video->mapToGlobal(QPoint(video->width() / 2, video->height() / 3))), 0);
     QTest::qWait(300);
     QVERIFY(toolbar->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(toolbar, video), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(toolbar, &window), 20000);
     // A real click on Hang Up reaches it (on a bare server the window mapped last
     // would take it): the leave question comes up.
     QCOMPARE(clickAt(globalCentre(hangUp)), 0);
@@ -156,7 +160,7 @@ void TstInCallCustomerWindow::toolbarStaysAboveWhenCallResumes()
                              20000);
     auto toolbarAbove = [&] {
         bool known = false;
-        const bool above = kx_app::platform::CX11KeepAbove::isAbove(toolbar->winId(), video->winId(), &known);
+        const bool above = kx_app::platform::CX11KeepAbove::isAbove(toolbar->winId(), window.winId(), &known);
         return known && above;
     };
     QTRY_VERIFY_WITH_TIMEOUT(toolbarAbove(), 20000);
@@ -232,6 +236,67 @@ void TstInCallCustomerWindow::cancelPinnedStaysInside()
     window.slotOnWinRestore();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isWinMaximized() && inside("restored again"), 20000);
     manager->setHasPinnedVideo(false, -1);
+    QVERIFY(endCall());
+}
+
+void TstInCallCustomerWindow::videoAndHangUpAfterSharing_data()
+{
+    QTest::addColumn<int>("content"); // 3 the screen, 4 the whiteboard
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("screen, then maximise") << 3 << false;
+    QTest::newRow("whiteboard, then full screen") << 4 << true;
+    QTest::newRow("screen, then full screen") << 3 << true;
+}
+
+// Share, stop, then maximise or full screen: the in-call window comes back
+// with its video and its toolbar over it, and a real click on Hang Up reaches
+// it. The window is hidden while the screen or whiteboard is sent and shown
+// again after, as the window coordinator does.
+void TstInCallCustomerWindow::videoAndHangUpAfterSharing()
+{
+    QFETCH(int, content);
+    QFETCH(bool, fullScreen);
+    ScaledWindow window(1.0);
+    const LeaveAtEnd leave;
+    QVERIFY(shownInMeeting(window));
+    QWidget *video = window.layoutManager()->widget();
+    CLayoutToolbarDlg *toolbar = window.layoutManager()->getToolbarDlg();
+    QTRY_VERIFY_WITH_TIMEOUT(video->isVisible() && toolbar->isVisible(), 20000);
+    cc()->setContentStreamStatus(content, "", 0);
+    window.hide();
+    QTRY_VERIFY_WITH_TIMEOUT(window.layoutManager()->screenDrawingWidget()
+                                 && window.layoutManager()->screenDrawingWidget()->isVisible(),
+                             20000);
+    cc()->setContentStreamStatus(0, "", 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (fullScreen)
+        window.slotOnWinFullScreen();
+    else
+        window.slotOnWinMax();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QTRY_VERIFY_WITH_TIMEOUT(window.geometry().width() >= screen.width() - 8, 20000);
+    // The video area fills the window below its title strip, inside it (this
+    // test relays no frames: the pictures are the real program's).
+    QTRY_VERIFY_WITH_TIMEOUT(video->isVisible() && video->width() >= window.width() - 8, 20000);
+    QCOMPARE(video->window(), static_cast<QWidget *>(&window));
+    const QString name = QString("incall-customer-after-sharing-%1-%2")
+                                 .arg(content == 3 ? "screen" : "whiteboard")
+                                 .arg(fullScreen ? "fullscreen" : "maximised");
+    // The toolbar over it, above the window, Hang Up taking a real click.
+    QTRY_VERIFY_WITH_TIMEOUT(toolbar->isVisible() && toolbar->windowHandle()->isExposed(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(toolbar, &window), 20000);
+    QVERIFY(QRect(video->mapToGlobal(QPoint(0, 0)), video->size()).contains(globalCentre(toolbar->hangupButton())));
+    QTest::qWait(200); // painted before the picture is taken
+    QVERIFY(saveScreen(window, name));
+    QCOMPARE(clickAt(globalCentre(toolbar->hangupButton())), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(toolbar->findChild<kx_app::views::AlertDlg *>()
+                                 && toolbar->findChild<kx_app::views::AlertDlg *>()->isVisible(),
+                             20000);
+    toolbar->findChild<kx_app::views::AlertDlg *>()->hide();
+    if (fullScreen)
+        window.slotOnWinFullScreenExit();
+    window.slotOnWinRestore();
     QVERIFY(endCall());
 }
 

@@ -158,9 +158,12 @@ Reading read(DemoMeeting &m)
     Reading r;
     r.window = signinroad::windowGeometry(m.meeting);
     const QStringList self = visibleWindows(selfViewTitle());
-    const QStringList video = visibleWindows(videoTitle());
-    if (self.size() != 1 || video.size() != 1) {
-        r.problem = QString("%1 self view(s), %2 video area(s) shown").arg(self.size()).arg(video.size());
+    // The video area is a child of the meeting window, never a window of its
+    // own: what stands over the window stands over the video.
+    const QStringList ownVideo = visibleWindows(videoTitle());
+    const QStringList video = {m.meeting};
+    if (self.size() != 1 || !ownVideo.isEmpty()) {
+        r.problem = QString("%1 self view(s), %2 video area(s) of their own shown").arg(self.size()).arg(ownVideo.size());
         return r;
     }
     r.selfView = signinroad::windowGeometry(self.first());
@@ -696,9 +699,20 @@ void TstInCallDesktopE2E::videoClearOfBars()
     const bool sdk = renderMode == QLatin1String("sdk");
     // Engine-drawn video has no window of its own around the cells: the
     // meeting window stands for it, and the cells are windows of their own.
-    auto videoArea = [&] {
-        return sdk ? signinroad::windowGeometry(m.meeting) : geometryOfVisible(videoTitle());
+    // The bars' heights as the program made them (rounded from its own scale,
+    // which need not be the window's width over 1280), read where they show.
+    int titleHeight = int(40 * m.s);
+    int toolbarHeight = int(64 * m.s);
+    bool fullScreen = false;
+    // The client-drawn video area is a child of the meeting window: below the
+    // window's title strip (as high as the title bar over the video, give or
+    // take the pixel a scale's rounding leaves; none in full screen), inside
+    // its border.
+    auto clientVideo = [&] {
+        const QRect g = signinroad::windowGeometry(m.meeting);
+        return g.isNull() ? g : g.adjusted(2, fullScreen ? 0 : titleHeight + 1, -2, -2);
     };
+    auto videoArea = [&] { return sdk ? signinroad::windowGeometry(m.meeting) : clientVideo(); };
     auto videoCentre = [&] { return videoArea().center(); };
     auto engineCells = [] {
         QRect all;
@@ -719,10 +733,6 @@ void TstInCallDesktopE2E::videoClearOfBars()
         }
         return layoutMode(m) == mode;
     };
-    // The bars' heights as the program made them (rounded from its own scale,
-    // which need not be the window's width over 1280), read where they show.
-    int titleHeight = int(40 * m.s);
-    int toolbarHeight = int(64 * m.s);
     // The bars' places while they show, then the cells' top and bottom once
     // a click on the video has hidden them (the pictures they covered are
     // then seen).
@@ -767,7 +777,7 @@ void TstInCallDesktopE2E::videoClearOfBars()
         QRect self;
         const bool inside = QTest::qWaitFor(
             [&] {
-                video = geometryOfVisible(videoTitle());
+                video = visibleWindows(videoTitle()).isEmpty() ? clientVideo() : QRect();
                 self = geometryOfVisible(selfViewTitle());
                 // Within the rounding of the scale, as each window's place
                 // in units is rounded to pixels on its own.
@@ -809,6 +819,7 @@ void TstInCallDesktopE2E::videoClearOfBars()
     strip("speaker_maximised");
     QVERIFY(clickWindowButton("fullscreen"));
     QVERIFY2(waitWindow([&](const QRect &g) { return fills(g, screen, m.scaleFactor); }), qPrintable(m.log()));
+    fullScreen = true;
     // From maximised the window keeps its place and size: only the title
     // strip goes, and the video area grows upwards under the strip.
     strip("speaker_fullscreen");
@@ -816,7 +827,7 @@ void TstInCallDesktopE2E::videoClearOfBars()
     QRect video;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
-                     video = geometryOfVisible(videoTitle());
+                     video = clientVideo();
                      return edgeAt(video.bottom(), screen.bottom() - 1, m.scaleFactor + 1);
                  },
                  10000),

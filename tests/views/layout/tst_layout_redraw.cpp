@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <xcb/xcb.h>
 #include <map>
 
 #include "engine/kxsdkmanager.h"
@@ -23,6 +24,23 @@ using kx::engine::KXLayoutIndication;
 namespace enums = kx_app::models::enums;
 
 namespace {
+// Whether the X server still knows a window, asked on a connection of the
+// test's own (the toolkit's answers come from what it remembers).
+bool existsOnServer(WId window)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_get_window_attributes_reply_t *reply =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr);
+    const bool known = reply != nullptr;
+    free(reply);
+    xcb_disconnect(c);
+    return known;
+}
+
 struct VisibilityLog : QObject
 {
     std::map<QObject *, int> shows, hides;
@@ -183,12 +201,32 @@ void TstLayoutRedraw::videoWindowFillsItsCellAndKeepsItsHandle()
     cell->show();
     QCOMPARE(cell->getVideoWinId(), m_li.sites[0].window);
     QCOMPARE(cell->videoWindow(), video);
-    // The floating strip makes its cells stay on top and back again.
-    cell->setTopWindow();
-    cell->setNonTopWindow();
-    QCOMPARE(cell->videoWindow(), video);
-    QCOMPARE(cell->getVideoWinId(), m_li.sites[0].window);
-    QVERIFY(cell->isVisible());
+    // The floating strip makes its cells stay on top and back again: the
+    // cell's own native window, parent of the engine's, is the same one (a
+    // new one would take the engine's window down with the old).
+    const WId own = cell->winId();
+    QWindow *ownWindow = cell->windowHandle();
+    for (bool top : {true, false, true, false}) {
+        if (top)
+            cell->setTopWindow();
+        else
+            cell->setNonTopWindow();
+        QCOMPARE(bool(cell->windowFlags() & Qt::WindowStaysOnTopHint), top);
+        QCOMPARE(bool(cell->windowHandle()->flags() & Qt::WindowStaysOnTopHint), top);
+        QCOMPARE(cell->windowHandle(), ownWindow);
+        QCOMPARE(cell->internalWinId(), own);
+        QCOMPARE(video->parent(), ownWindow);
+        QCOMPARE(cell->videoWindow(), video);
+        QCOMPARE(cell->getVideoWinId(), m_li.sites[0].window);
+        QVERIFY(cell->isVisible());
+        QVERIFY(video->isVisible());
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // A window made anew leaves the old ones destroyed at the server,
+            // whatever handles the toolkit still hands out.
+            QTRY_VERIFY_WITH_TIMEOUT(existsOnServer(own), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(existsOnServer(WId(reinterpret_cast<quintptr>(m_li.sites[0].window))), 10000);
+        }
+    }
 }
 // A real click of the X server on the picture: the video window lets it
 // through to the cell, which reports it like before.

@@ -15,6 +15,8 @@
 #include "views/video/layoutselfrenderdlg.h"
 #include "views/incall/toolbar/layouttoolbardlg.h"
 #include "views/share/overlay/backgroundwidget.h"
+#include "views/panels/overlay/promptwidget.h"
+#include "views/whiteboard/window/whiteboarddlg.h"
 
 using namespace incalltest;
 using namespace kx_app::views;
@@ -29,6 +31,8 @@ private slots:
     void separateContentWindow();
     void localSharingOverlay();
     void sendingWhiteboard();
+    void promptOutlivesItsOwner_data();
+    void promptOutlivesItsOwner();
     void receivedWhiteboardInTheLayout();
     void receivedWhiteboardInItsOwnWindow();
     void callEndClosesEverything();
@@ -138,6 +142,60 @@ void TstRenderContent::sendingWhiteboard()
     QVERIFY(!wb->isVisible());
     QVERIFY(!windows()->screenThread()->isRunning());
     QVERIFY(settlesAt(before));
+}
+
+// A prompt shows over the window in front (the sharing overlay, the sending
+// whiteboard); that window goes when the sharing stops, and the next prompt
+// and the call's end must still find a live prompt of the manager's own.
+void TstRenderContent::promptOutlivesItsOwner_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("overlayStops"); // the overlay's own stop, not the status
+    QTest::addColumn<bool>("hiddenFirst");  // the owner hidden before it stops
+    QTest::newRow("screen, stopped by the status") << 3 << false << false;
+    QTest::newRow("screen, stopped from the overlay") << 3 << true << false;
+    QTest::newRow("screen, overlay hidden before the stop") << 3 << false << true;
+    QTest::newRow("whiteboard, stopped by the status") << 4 << false << false;
+}
+
+void TstRenderContent::promptOutlivesItsOwner()
+{
+    QFETCH(int, status);
+    QFETCH(bool, overlayStops);
+    QFETCH(bool, hiddenFirst);
+    const int before = m_manager->layoutMode();
+    setStatus(status);
+    QPointer<QWidget> owner = m_manager->getScreenDrawingWidget();
+    QVERIFY(owner && owner->isVisible());
+    QVERIFY(m_manager->createPromptWidget("over the shared window", 5000));
+    QPointer<CPromptWidget> prompt = m_manager->promptWidget();
+    QVERIFY(prompt);
+    QCOMPARE(prompt->parentWidget(), owner.data());
+    if (hiddenFirst)
+        owner->hide();
+    if (overlayStops)
+        emit windows()->overlay()->sigClose();
+    else
+        setStatus(0);
+    QVERIFY(settlesAt(before));
+    // The overlay goes later; a sending whiteboard window may stay hidden.
+    QTRY_VERIFY_WITH_TIMEOUT(owner.isNull() || !owner->isVisible(), 10000);
+    if (status == 3)
+        QTRY_VERIFY_WITH_TIMEOUT(owner.isNull(), 10000);
+    // The next prompt shows over the manager.
+    QVERIFY(m_manager->createPromptWidget("after the sharing", 5000));
+    QVERIFY(m_manager->promptWidget());
+    QCOMPARE(m_manager->promptWidget()->parentWidget(), static_cast<QWidget *>(m_manager));
+    QVERIFY(m_manager->promptWidget()->isVisible());
+    // The prompt that was over the owner came home when it could; when the
+    // owner went unseen it went with it and a new one took its place.
+    if (!hiddenFirst)
+        QCOMPARE(m_manager->promptWidget(), prompt.data());
+    // A hang-up hides the prompt.
+    QVERIFY(endCall());
+    QVERIFY(m_manager->promptWidget());
+    QVERIFY(!m_manager->promptWidget()->isVisible());
+    QVERIFY(join(false));
 }
 
 void TstRenderContent::receivedWhiteboardInTheLayout()

@@ -12,8 +12,10 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 #include "platform/x11compositor.h"
+#include "signinroad.h"
 #include "testsupport.h"
 #include "views/chat/bubble/messagearrowwidget.h"
 #include "views/chat/chatmessageinfo.h"
@@ -160,6 +162,25 @@ void holdStill(QWidget *w)
 
 QString suffix(double scale) { return scale > 1.2 ? QStringLiteral("_x1.5") : QStringLiteral("_x1"); }
 
+// The shared window in the frame tests: it counts the presses the X server
+// gives it.
+class ClickPad : public QWidget
+{
+public:
+    ClickPad()
+    {
+        setWindowFlags(Qt::FramelessWindowHint);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor(40, 90, 200));
+        setPalette(pal);
+        setAutoFillBackground(true);
+    }
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+
 } // namespace
 
 class TstSeeThrough : public QObject
@@ -171,6 +192,8 @@ private slots:
     void panels();
     void frameLeavesTheWindowInSight_data();
     void frameLeavesTheWindowInSight();
+    void frameTakesNoClicks_data();
+    void frameTakesNoClicks();
     void compositorStartsAndStops();
 
 private:
@@ -318,6 +341,52 @@ void TstSeeThrough::frameLeavesTheWindowInSight()
     QTRY_VERIFY2_WITH_TIMEOUT(reddish(screenAt(QRect(onScreen(&board).topLeft() + QPoint(40, 2), QSize(1, 1)))
                                           .pixel(0, 0)),
                               "a mark stays", 20000);
+}
+
+void TstSeeThrough::frameTakesNoClicks_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("scale 1") << 1.0;
+    QTest::newRow("scale 1.8") << 1.8;
+}
+
+// The frame lies over the shared window: a real click of the X server anywhere
+// on that window (its middle, just inside its edges, under a corner mark)
+// reaches the window, with or without a window manager and compositor.
+void TstSeeThrough::frameTakesNoClicks()
+{
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        QSKIP("xdotool is needed to click");
+    QFETCH(double, scale);
+    const QRect shared(360, 240, 640, 400);
+    ClickPad pad;
+    pad.setGeometry(shared);
+    pad.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pad));
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(&pad), shared, 10000);
+    CRegionBoard board(nullptr);
+    board.setAttribute(Qt::WA_DeleteOnClose, false);
+    board.setScale(scale);
+    board.setStatus(shared.x(), shared.y(), shared.width(), shared.height(), false, true);
+    QVERIFY(shownOverRed(&board));
+    QTRY_VERIFY_WITH_TIMEOUT(board.marksVisible(), 5000);
+    // The marks are on the screen before the clicks go.
+    const QPoint markAt = onScreen(&board).topLeft() + QPoint(40, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(qGreen(screenAt(QRect(markAt, QSize(1, 1))).pixel(0, 0)) > 150, 20000);
+    const QList<QPoint> points = {shared.center(), shared.topLeft() + QPoint(2, 2),
+                                  shared.bottomRight() - QPoint(2, 2), QPoint(shared.center().x(), shared.top() + 1),
+                                  QPoint(shared.left() + 1, shared.center().y())};
+    for (const QPoint &p : points) {
+        const int before = pad.presses;
+        signinroad::xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        QTRY_VERIFY2_WITH_TIMEOUT(pad.presses == before + 1,
+                                  qPrintable(QStringLiteral("the click at %1,%2 did not reach the window")
+                                                     .arg(p.x())
+                                                     .arg(p.y())),
+                                  10000);
+    }
+    QVERIFY(saveScreen(onScreen(&board).adjusted(-20, -20, 20, 20),
+                       QStringLiteral("seethrough-frame-clicks_x%1").arg(scale)));
 }
 
 // Started and stopped under a running program: the windows follow.

@@ -16,7 +16,7 @@ namespace kx_app::views {
 
 namespace {
 // The bars float over the video as top-level windows the manager owns, so they
-// stay above the tool window and go with it.
+// stay above the in-call window and go with it.
 constexpr Qt::WindowFlags kOwnedFrameless = Qt::SplashScreen | Qt::FramelessWindowHint;
 }
 
@@ -27,6 +27,11 @@ CClientInCallLayoutManager::CClientInCallLayoutManager(QWidget *window, models::
     : CLayoutManageDlg(window, services,
                        services ? nullptr : clientlayout::makeProgramClientLayoutServices(call, login, meeting, engine))
 {
+    // Inside the in-call window, not a window of its own beside it: a window
+    // manager restacks, maps and unmaps top-level windows on its own (back
+    // from sharing, maximised, full screen), and could leave the in-call window
+    // over its own video. A child goes with its window by construction.
+    setWindowFlags(Qt::Widget);
     m_pTitlebar = new CLayoutTitlebarDlg(meeting, nullptr);
     m_pTitlebar->setParent(this, kOwnedFrameless);
     m_pStatus = new CLayoutStatusDlg(nullptr);
@@ -171,9 +176,11 @@ void CClientInCallLayoutManager::refreshStatusStrip()
 
 void CClientInCallLayoutManager::placeStatusStrip()
 {
-    // The manager sits 2 px right of the window's left edge.
+    // The manager sits 2 px right of the window's left edge; the strip is a
+    // window of its own, placed on the screen.
     const int k = m_pTitlebar->isVisible() ? 48 : 8;
-    m_pStatus->move(x() - 2 + int(32 * scale()), y() + int(k * scale()));
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    m_pStatus->move(origin.x() - 2 + int(32 * scale()), origin.y() + int(k * scale()));
 }
 
 void CClientInCallLayoutManager::moveEvent(QMoveEvent *event)

@@ -10,10 +10,10 @@ class CLayoutTitlebarDlg;
 class CLayoutToolbarDlg;
 class CContentWindows;
 
-// The client-drawn layout manager as the in-call window uses it: a tool window
-// of its own that owns the meeting's title bar, status strip and toolbar as
-// frameless top-level companions kept over the video, the way the engine-drawn
-// manager keeps them.
+// The client-drawn layout manager as the in-call window uses it: the video
+// area, a child widget of the in-call window, that owns the meeting's title
+// bar, status strip and toolbar as frameless top-level companions kept over
+// the video, the way the engine-drawn manager keeps them.
 class CClientInCallLayoutManager : public CLayoutManageDlg,
                                    public CInCallLayoutManager,
                                    private clientlayout::CLayoutCompanions
@@ -31,7 +31,7 @@ public:
     ~CClientInCallLayoutManager() override;
 
     QWidget *widget() override { return this; }
-    bool isChildOfWindow() const override { return false; }
+    bool isChildOfWindow() const override { return true; }
     CLayoutTitlebarDlg *getTitlebarDlg() override { return m_pTitlebar; }
     CLayoutStatusDlg *getStatusDlg() override { return m_pStatus; }
     CLayoutToolbarDlg *getToolbarDlg() override { return m_pToolbar; }

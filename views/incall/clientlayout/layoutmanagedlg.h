@@ -17,6 +17,7 @@
 #include "views/incall/layout/audiomodeswitch.h"
 #include "views/incall/layout/layoutindicationbook.h"
 #include "views/incall/layout/layoutpagecontrols.h"
+#include "views/panels/overlay/promptwidget.h"
 
 class QFrame;
 class QMouseEvent;
@@ -33,7 +34,6 @@ class CInCallSideWindows;
 class CLayoutFloatingDisplayDlg;
 class CLayoutSelfRenderDlg;
 class CMessageOverlayWidget;
-class CPromptWidget;
 class CContainerSettingsFormWidget;
 class CContentWindows;
 
@@ -293,7 +293,8 @@ private:
 
     CAudioModeWidget *m_pAudioWidget = nullptr;
     CInCallSideWindows *m_pSideWindows = nullptr;
-    CPromptWidget *m_pPromptWidget = nullptr;
+    // Parented to whatever window is in front, which may go before the prompt does.
+    QPointer<CPromptWidget> m_pPromptWidget;
     CInCallNotices *m_pNotices = nullptr;
     QPointer<CContainerSettingsFormWidget> m_pSettingForm;
     clientlayout::IFrameSink *m_pSettingsPreviewSink = nullptr;

@@ -38,6 +38,15 @@ void CLayoutManageDlg::setContentWindows(CContentWindows *windows)
         if (m_pServices->contentStreamStatus() == enums::ReceivingWhiteboard)
             showToolbar();
     });
+    // A prompt shown over the sharing overlay or the sending whiteboard comes
+    // home before that window goes, or it would go with it.
+    connect(windows, &CContentWindows::sigWindowClosing, this, [this](QWidget *window) {
+        if (!m_pPromptWidget || m_pPromptWidget->parentWidget() != window)
+            return;
+        qInfo() << "release m_pPromptWidget parent from" << window;
+        m_pPromptWidget->hide();
+        m_pPromptWidget->setParent(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    });
     connect(windows, &QObject::destroyed, this, [this] {
         m_pContentWindows = nullptr;
         setSeparateContentSink(nullptr);

@@ -21,10 +21,8 @@ class CLayoutTitlebarDlg;
 class CLayoutToolbarDlg;
 
 // What the in-call window asks of the layout manager that draws its video
-// area. The engine-drawn manager is a child widget placed at (2, T) inside the
-// window; the client-drawn manager is a tool window of its own kept at
-// (window x + 2, window y + T). Each manager owns its title bar, status strip
-// and toolbar.
+// area: a child widget placed at (2, T) inside the window, whichever draws the
+// video. Each manager owns its title bar, status strip and toolbar.
 class CInCallLayoutManager
 {
 public:

@@ -63,7 +63,7 @@ bool CInCallNotices::promptsDisabled()
     return cfg ? cfg->getDisablePrompt() : true;
 }
 
-void CInCallNotices::showPromptOn(CPromptWidget *&prompt, QWidget *owner, QObject *filter, const QString &text,
+void CInCallNotices::showPromptOn(QPointer<CPromptWidget> &prompt, QWidget *owner, QObject *filter, const QString &text,
                                   int msec)
 {
     if (!prompt)

@@ -79,7 +79,7 @@ public:
     // The prompt window is made on first use (a frameless tool-tip window of
     // owner), moved to a new owner when it changes, watched by filter, and
     // shows text for msec.
-    static void showPromptOn(CPromptWidget *&prompt, QWidget *owner, QObject *filter, const QString &text, int msec);
+    static void showPromptOn(QPointer<CPromptWidget> &prompt, QWidget *owner, QObject *filter, const QString &text, int msec);
     // The host's banner settings onto the banner (colours by name, opacity and
     // position as percentages counted from the other side), then it runs.
     static void applyMessageOverlay(CMessageOverlayWidget *banner, const kx::engine::KXMessageOverlay &overlay);

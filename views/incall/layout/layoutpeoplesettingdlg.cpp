@@ -78,7 +78,7 @@ CLayoutPeopleSettingDlg::~CLayoutPeopleSettingDlg()
             cell->setParent(this, Qt::SplashScreen | Qt::FramelessWindowHint);
     delete m_pFloatingCellsDlg;
     m_pFloatingCellsDlg = nullptr;
-    delete m_pPromptWidget;
+    delete m_pPromptWidget.data();
     for (CLayoutCellDlg *cell : m_vPeopleCells)
         delete cell;
     m_vPeopleCells.clear();
@@ -735,7 +735,7 @@ void CLayoutPeopleSettingDlg::relocateWindows()
     const QPoint coverPos(m_iParentX + 2, m_iParentY + m_iParentTitleBarHeight + 2);
     m_pLayoutCoverDlg->move(coverPos);
     m_pAudioWidget->move(coverPos);
-    if (m_pPromptWidget->isVisible())
+    if (m_pPromptWidget && m_pPromptWidget->isVisible())
         m_pPromptWidget->updatePosition();
     if (m_pToolbarDlg->isVisible())
         setPos4ToolbarAndTitlebar();
@@ -759,7 +759,7 @@ void CLayoutPeopleSettingDlg::onSizeChanged()
     const CallStatus st = m_pCall->getCallStatus();
     if (st == Connected || st == WaitingForPeer)
         redrawLayout(m_layoutMode, m_book.indication());
-    if (m_pPromptWidget->isVisible())
+    if (m_pPromptWidget && m_pPromptWidget->isVisible())
         m_pPromptWidget->updatePosition();
     m_pAudioWidget->setFixedSize(size());
     m_pSideWindows->relocate();
@@ -939,7 +939,8 @@ void CLayoutPeopleSettingDlg::hideEvent(QHideEvent *event)
             cell->hide();
     m_pAudioWidget->hide();
     m_pLayoutCoverDlg->hide();
-    m_pPromptWidget->hide();
+    if (m_pPromptWidget)
+        m_pPromptWidget->hide();
     m_pSideWindows->hideWithManager();
     updateStatusBarDlgVisible();
     hidePageInfoCtrls();

@@ -14,6 +14,7 @@
 #include "views/incall/layout/layoutindicationbook.h"
 #include "views/incall/layout/layoutmodelogic.h"
 #include "views/incall/layout/layoutpagecontrols.h"
+#include "views/panels/overlay/promptwidget.h"
 #include "views/common/layoutmodetype.h"
 
 class QLabel;
@@ -31,7 +32,6 @@ class CLayoutCellDlg;
 class CLayoutCoverDlg;
 class CLayoutFloatingCellsDlg;
 class CAudioModeWidget;
-class CPromptWidget;
 class CInCallNotices;
 class CInCallSideWindows;
 class CContentWindows;
@@ -259,7 +259,8 @@ private:
     CLayoutToolbarDlg *m_pToolbarDlg = nullptr;
     CAudioModeWidget *m_pAudioWidget = nullptr;
     CLayoutPageControls *m_pPages = nullptr;
-    CPromptWidget *m_pPromptWidget = nullptr;
+    // Parented to whatever window is in front, which may go before the prompt does.
+    QPointer<CPromptWidget> m_pPromptWidget;
     CInCallNotices *m_pNotices = nullptr;
     QTimer *m_pHideToolbarTimer = nullptr;
     QObject *m_pEventFilter = nullptr;

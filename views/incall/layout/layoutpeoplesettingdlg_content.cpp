@@ -40,7 +40,7 @@ void CLayoutPeopleSettingDlg::initContentWindows()
     m_pContentWindows->setFloatingWindow([floating] { return floating->getHideFlag(); });
     m_pContentWindows->setScale(m_scale);
     connect(m_pContentWindows, &CContentWindows::sigWindowClosing, this, [this](QWidget *window) {
-        if (m_pPromptWidget->parentWidget() != window)
+        if (!m_pPromptWidget || m_pPromptWidget->parentWidget() != window)
             return;
         qInfo() << "release m_pPromptWidget parent from" << window;
         m_pPromptWidget->hide();

@@ -441,7 +441,8 @@ void CLayoutPeopleSettingDlg::slotOnIsLocalMicEnabled(bool isLocalMicEnabled)
 void CLayoutPeopleSettingDlg::closeSideWindows()
 {
     m_pNotices->closeDialogs();
-    m_pPromptWidget->hide();
+    if (m_pPromptWidget)
+        m_pPromptWidget->hide();
     m_pContentWindows->closeAll();
     m_book.clearPageInfo();
     hidePageInfoCtrls();

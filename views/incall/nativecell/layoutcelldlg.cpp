@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace kx_app::views {
 
@@ -229,24 +230,23 @@ void CLayoutCellDlg::setCoverParent(QWidget *parent)
     applyDragArea();
 }
 
-void CLayoutCellDlg::setTopWindow()
-{
-    if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
-        const bool wasVisible = isVisible();
-        setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
-        if (wasVisible)
-            show();
-    }
-}
+void CLayoutCellDlg::setTopWindow() { setStaysOnTop(true); }
 
-void CLayoutCellDlg::setNonTopWindow()
+void CLayoutCellDlg::setNonTopWindow() { setStaysOnTop(false); }
+
+void CLayoutCellDlg::setStaysOnTop(bool on)
 {
-    if (windowFlags() & Qt::WindowStaysOnTopHint) {
-        const bool wasVisible = isVisible();
-        setWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
-        if (wasVisible)
-            show();
-    }
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == on)
+        return;
+    const Qt::WindowFlags flags =
+            on ? (windowFlags() | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint) : (windowFlags() & ~Qt::WindowStaysOnTopHint);
+    // QWidget::setWindowFlags makes a window's native window anew, and with
+    // it the video window the engine was handed and paints into. The flag
+    // goes to the window that exists instead; a window made later takes it
+    // from the widget.
+    overrideWindowFlags(flags);
+    if (QWindow *window = windowHandle())
+        window->setFlags(flags);
 }
 
 void CLayoutCellDlg::slotOnCoverMousePress(QMouseEvent *event) { emit sigMousePress(this, event); }

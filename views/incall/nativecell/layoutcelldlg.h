@@ -44,6 +44,8 @@ public:
     void setDraggable(bool draggable);
     bool isDraggable() const { return m_bDraggable; }
     void setCoverParent(QWidget *parent);
+    // Kept above other windows or not; the cell's native window and the
+    // engine's video window in it stay the ones they were.
     void setTopWindow();
     void setNonTopWindow();
     void setCoverScale(double scale);
@@ -77,6 +79,7 @@ protected:
 
 private:
     void applyDragArea();
+    void setStaysOnTop(bool on);
     void ensureVideoWindow();
     void shapeVideoWindow(const QRegion &coverShape);
 

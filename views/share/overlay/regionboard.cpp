@@ -13,7 +13,13 @@ CRegionBoard::CRegionBoard(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput);
+    // The frame lies over the shared window, whose clicks must reach it: an
+    // empty input shape is not enough under a window manager, which wraps a
+    // managed window in a frame window of its own that takes the clicks
+    // anyway. Bypassing the manager leaves the empty-shaped window alone on
+    // the screen; kept above by raising it when the shared window moves.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput
+                   | Qt::X11BypassWindowManagerHint);
     m_timer = new QTimer(this);
     m_timer->setInterval(500);
     connect(m_timer, &QTimer::timeout, this, &CRegionBoard::slot_timeOut);
@@ -39,6 +45,10 @@ bool CRegionBoard::setStatus(int x, int y, int width, int height, bool hiddenByO
     if (m_frameWidth > 0 && m_frameHeight > 0)
         setFixedSize(m_frameWidth, m_frameHeight);
     move(x - 4, y - 4);
+    // The window manager leaves a window it does not manage where it is: a
+    // shared window brought to the front would cover the frame.
+    if (isVisible() && !hiddenByOthers)
+        raise();
     if (changed) {
         m_timer->stop();
         m_savedWidth = m_width;
