@@ -488,7 +488,8 @@ QList<Walker::Step> Walker::stepList()
                      shape = beforeFullScreen;
                      return true;
                  }};
-    list << Step{"minimise", [=] { return idle() && !bare(); },
+    // Full screen shows no title bar's minimise.
+    list << Step{"minimise", [=] { return idle() && !bare() && shape != Shape::FullScreen; },
                  [this] {
                      if (!clickTitleBar("minimise"))
                          return false;
