@@ -83,19 +83,26 @@ double changed(const QImage &a, const QImage &b, const QRect &r)
     return total ? double(diff) / total : 0.0;
 }
 
-// Share of the sampled pixels of r that have the most common colour of r.
-double plainShare(const QImage &image, const QRect &r)
+// Share of the sampled pixels of r far from the most common colour of r:
+// text, buttons, pictures. A window's own border is left out.
+double contentShare(const QImage &image, const QRect &r)
 {
     QHash<QRgb, int> counts;
+    const QRect in = r.adjusted(4, 4, -4, -4).intersected(image.rect());
+    for (int y = in.top(); y <= in.bottom(); y += 3)
+        for (int x = in.left(); x <= in.right(); x += 3)
+            ++counts[image.pixel(x, y) & 0xf8f8f8];
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most))
+            most = it.key();
     int total = 0;
-    const QRect in = r.intersected(image.rect());
-    for (int y = in.top(); y <= in.bottom(); y += 6)
-        for (int x = in.left(); x <= in.right(); x += 6, ++total)
-            ++counts[image.pixel(x, y) & 0xf0f0f0];
-    int most = 0;
-    for (int c : counts)
-        most = qMax(most, c);
-    return total ? double(most) / total : 0.0;
+    int far = 0;
+    for (int y = in.top(); y <= in.bottom(); y += 3)
+        for (int x = in.left(); x <= in.right(); x += 3, ++total)
+            if (colourDistance(image.pixel(x, y), most) > 90)
+                ++far;
+    return total ? double(far) / total : 0.0;
 }
 
 enum class Shape { Normal, Maximised, FullScreen };
@@ -632,21 +639,34 @@ QString Walker::emptyCover(const QImage &screen)
         const QRect g = signinroad::windowGeometry(id).intersected(whole);
         if (qint64(g.width()) * g.height() * 10 < qint64(whole.width()) * whole.height() * 9)
             continue;
-        const double plain = plainShare(screen, g);
-        if (plain > 0.985)
-            return QString("window %1 covers the screen (%2,%3 %4x%5) and shows one colour (%6%)")
+        const double content = contentShare(screen, g);
+        if (content < 0.002)
+            return QString("window %1 covers the screen (%2,%3 %4x%5) and shows one colour (%6% other)")
                 .arg(id)
                 .arg(g.x())
                 .arg(g.y())
                 .arg(g.width())
                 .arg(g.height())
-                .arg(int(plain * 100));
+                .arg(content * 100, 0, 'f', 2);
     }
     return QString();
 }
 
 QString Walker::hangUpProblem()
 {
+    if (onHold) {
+        // The waiting overlay has a Hang Up of its own, in the window's middle.
+        int red = 0;
+        if (QTest::qWaitFor(
+                [&] {
+                    meeting = meetingWindow();
+                    red = pixelsNear(grabScreen(), window(), qRgb(0xff, 0x2f, 0x44), 60, 2);
+                    return red > int(400 * m.scaleFactor * m.scaleFactor);
+                },
+                30000))
+            return QString();
+        return QString("no Hang Up shows in the window on hold (%1 red pixels)").arg(red);
+    }
     QPoint at;
     int red = 0;
     auto shown = [&] {
@@ -769,6 +789,12 @@ int Walker::run()
         if (!step->act())
             return fail(QString("step \"%1\" could not be driven (its button or window never came)").arg(step->name));
         followShareEnd();
+        // The program itself may bring a minimised window back (the call put
+        // on hold shows its waiting overlay).
+        if (minimised && !(meeting = meetingWindow()).isEmpty() && !iconified(meeting)) {
+            minimised = false;
+            done << "(window back)";
+        }
         problem = broken();
         if (!problem.isEmpty())
             return fail(problem);
