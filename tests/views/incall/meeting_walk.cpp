@@ -165,6 +165,14 @@ private:
     // --- invariants -------------------------------------------------------
     QString broken(); // empty when every invariant holds
     QString meetingWindow() const { return signinroad::visibleWindow(signinroad::meetingTitle()); }
+    // The meeting window's id, kept while it is not mapped (minimised).
+    QString followMeeting()
+    {
+        const QString id = meetingWindow();
+        if (!id.isEmpty())
+            meeting = id;
+        return id;
+    }
     bool alive() const { return m.program.state() == QProcess::Running; }
     QRect window() const;
     QString hangUpProblem();
@@ -239,7 +247,7 @@ bool Walker::clickReported(const QString &name, bool top)
 {
     QPoint at;
     auto fresh = [&] {
-        meeting = meetingWindow();
+        followMeeting();
         const QRect g = window();
         if (g.isEmpty())
             return false;
@@ -440,7 +448,7 @@ bool Walker::hangUp()
 {
     QPoint at;
     auto ready = [&] {
-        meeting = meetingWindow();
+        followMeeting();
         at = m.reportedButton("hangup");
         return window().contains(at);
     };
@@ -460,26 +468,27 @@ bool Walker::hangUp()
 QList<Walker::Step> Walker::stepList()
 {
     auto idle = [this] { return share == Share::None && !minimised; };
-    auto sharing = [this] { return share != Share::None; };
     // On hold the toolbar offers no share, popups or chat.
     auto active = [this] { return share == Share::None && !minimised && !onHold; };
+    auto sharing = [this] { return share != Share::None; };
     auto always = [] { return true; };
     QList<Step> list;
-    list << Step{"maximise", [=] { return idle() && shape == Shape::Normal; },
+    // On hold the waiting overlay's title bar offers only the restore.
+    list << Step{"maximise", [=] { return active() && shape == Shape::Normal; },
                  [this] {
                      if (!clickTitleBar("maximise"))
                          return false;
                      shape = Shape::Maximised;
                      return true;
                  }};
-    list << Step{"restore", [=] { return idle() && shape == Shape::Maximised; },
+    list << Step{"restore", [=] { return active() && shape == Shape::Maximised; },
                  [this] {
                      if (!clickTitleBar("restore"))
                          return false;
                      shape = Shape::Normal;
                      return true;
                  }};
-    list << Step{"fullscreen", [=] { return idle() && shape != Shape::FullScreen; },
+    list << Step{"fullscreen", [=] { return active() && shape != Shape::FullScreen; },
                  [this] {
                      if (!clickTitleBar("fullscreen"))
                          return false;
@@ -487,7 +496,7 @@ QList<Walker::Step> Walker::stepList()
                      shape = Shape::FullScreen;
                      return true;
                  }};
-    list << Step{"esc", [=] { return idle() && shape == Shape::FullScreen; },
+    list << Step{"esc", [=] { return active() && shape == Shape::FullScreen; },
                  [this] {
                      // The key goes to the window under a click on the video.
                      signinroad::click(window().center());
@@ -496,7 +505,7 @@ QList<Walker::Step> Walker::stepList()
                      return true;
                  }};
     // Full screen shows no title bar's minimise.
-    list << Step{"minimise", [=] { return idle() && !bare() && shape != Shape::FullScreen; },
+    list << Step{"minimise", [=] { return active() && !bare() && shape != Shape::FullScreen; },
                  [this] {
                      if (!clickTitleBar("minimise"))
                          return false;
@@ -507,7 +516,8 @@ QList<Walker::Step> Walker::stepList()
                  }};
     list << Step{"wm-minimise", [=] { return idle() && !bare(); },
                  [this] {
-                     const QString id = meeting = meetingWindow();
+                     followMeeting();
+                     const QString id = meeting;
                      signinroad::xdotool({"windowminimize", id});
                      minimised = QTest::qWaitFor([&] { return iconified(id); }, 30000);
                      minimisedByButton = false;
@@ -659,7 +669,7 @@ QString Walker::hangUpProblem()
         int red = 0;
         if (QTest::qWaitFor(
                 [&] {
-                    meeting = meetingWindow();
+                    followMeeting();
                     red = pixelsNear(grabScreen(), window(), qRgb(0xff, 0x2f, 0x44), 60, 2);
                     return red > int(400 * m.scaleFactor * m.scaleFactor);
                 },
@@ -670,7 +680,7 @@ QString Walker::hangUpProblem()
     QPoint at;
     int red = 0;
     auto shown = [&] {
-        meeting = meetingWindow();
+        followMeeting();
         const QRect g = window();
         at = m.reportedButton("hangup");
         if (!g.contains(at))
@@ -707,13 +717,15 @@ QString Walker::broken()
     if (!shown)
         return alive() ? QString() : QStringLiteral("the program ended");
     // Mapped and not iconified.
-    if (!QTest::qWaitFor([&] { return !(meeting = meetingWindow()).isEmpty() && !iconified(meeting); }, 30000))
+    if (!QTest::qWaitFor([&] { return !followMeeting().isEmpty() && !iconified(meeting); }, 30000))
         return "the meeting window is not mapped";
     if (!alive())
         return "the program ended";
     // The self view: its frame's pixels inside the window.
     int frame = 0;
-    if (!onHold && !QTest::qWaitFor([&] { return (frame = pixelsNear(grabScreen(), window(), qRgb(0x43, 0x81, 0xff), 30)) > 100; },
+    // A site's content takes the large cell: the self view is then one of
+    // the strip's cells, without its floating frame.
+    if (!onHold && !remoteContent && !QTest::qWaitFor([&] { return (frame = pixelsNear(grabScreen(), window(), qRgb(0x43, 0x81, 0xff), 30)) > 100; },
                          30000))
         return QString("the self view does not show inside the window (%1 frame pixels)").arg(frame);
     // Moving video in the video area, clear of the bars.
@@ -791,7 +803,9 @@ int Walker::run()
         followShareEnd();
         // The program itself may bring a minimised window back (the call put
         // on hold shows its waiting overlay).
-        if (minimised && !(meeting = meetingWindow()).isEmpty() && !iconified(meeting)) {
+        const QString shownAgain = minimised ? meetingWindow() : QString();
+        if (!shownAgain.isEmpty() && !iconified(shownAgain)) {
+            meeting = shownAgain;
             minimised = false;
             done << "(window back)";
         }
