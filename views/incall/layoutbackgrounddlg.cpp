@@ -189,8 +189,6 @@ void CLayoutBackgroundDlg::initWidgets()
         m_pMeeting->useBgra32Frames();
 
     m_pLayoutManager = createInCallLayoutManager(m_renderMode, this, m_pCall, m_pLogin, m_pMeeting, m_engine);
-    if (!m_pLayoutManager->isChildOfWindow())
-        m_pLayoutManager->widget()->setParent(this, Qt::Tool | Qt::FramelessWindowHint);
     m_pLayoutManager->setParentRightMargin(0);
     m_pLayoutManager->setParentTitleBarHeight(m_pWgtTitleBar->height());
     m_pLayoutManager->installEventFilter4Windows(eventFilterInstance());
@@ -303,11 +301,7 @@ void CLayoutBackgroundDlg::placeManager()
 {
     m_pLayoutManager->setParentRightMargin(getRightPageWidth());
     m_pLayoutManager->onParentResized(geometry());
-    QWidget *w = m_pLayoutManager->widget();
-    if (m_pLayoutManager->isChildOfWindow())
-        w->move(2, getTitleBarHeight());
-    else
-        w->move(x() + 2, y() + getTitleBarHeight());
+    m_pLayoutManager->widget()->move(2, getTitleBarHeight());
     m_pLayoutManager->onParentMoved(x(), y());
 }
 
@@ -345,11 +339,7 @@ void CLayoutBackgroundDlg::updatePos4LayoutPeopleDlg()
     // fit also keeps the floating strip in the video area's new room.
     if (isConnected())
         m_pLayoutManager->onParentResized(geometry());
-    QWidget *w = m_pLayoutManager->widget();
-    if (m_pLayoutManager->isChildOfWindow())
-        w->move(2, getTitleBarHeight());
-    else
-        w->move(x() + 2, y() + getTitleBarHeight());
+    m_pLayoutManager->widget()->move(2, getTitleBarHeight());
     m_pLayoutManager->updateFixedToolbarPos();
 }
 

@@ -136,8 +136,6 @@ private:
     void delRightpageWidget();
     void updatePos4LayoutPeopleDlg();
     void refreshWindowStateBtns();
-    // Under a window manager: the client-drawn video and the windows over it on top of this window.
-    void keepVideoAbove();
     // False on an X server without a window manager, where nothing could
     // bring a minimised window back.
     static bool canMinimise();

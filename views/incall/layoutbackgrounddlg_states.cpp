@@ -19,7 +19,6 @@
 #include "views/panels/calls/callwaitingroomwidget.h"
 #include "views/panels/calls/callwaitingwidget.h"
 #include "views/incall/titlebar/layouttitlebardlg.h"
-#include "views/incall/window/ownedwindows.h"
 #include "views/common/buttonplaces.h"
 
 namespace kx_app::views {
@@ -180,16 +179,9 @@ void CLayoutBackgroundDlg::moveEvent(QMoveEvent *event)
         slotOnWinRestore();
     }
     if (isConnected()) {
-        QWidget *w = m_pLayoutManager->widget();
-        if (m_pLayoutManager->isChildOfWindow()) {
-            w->move(2, getTitleBarHeight());
-            m_pLayoutManager->updateFixedToolbarPos();
-            m_pLayoutManager->onParentMoved(x(), y());
-        } else {
-            w->move(x() + 2, y() + getTitleBarHeight());
-            m_pLayoutManager->onParentMoved(x(), y());
-            m_pLayoutManager->updateFixedToolbarPos();
-        }
+        m_pLayoutManager->widget()->move(2, getTitleBarHeight());
+        m_pLayoutManager->updateFixedToolbarPos();
+        m_pLayoutManager->onParentMoved(x(), y());
     }
     placeVisibleOverlays();
     m_widgetScale.init(1280, 760, this);
@@ -221,27 +213,8 @@ void CLayoutBackgroundDlg::changeEvent(QEvent *event)
         const auto *change = static_cast<QWindowStateChangeEvent *>(event);
         if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && isVisible())
             activateWindow();
-    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        // A window manager that maps this window after the video area (back
-        // from sharing, or un-minimised) stacks it over that area, which is a
-        // window of its own when the client draws the video: keep it on top.
-        keepVideoAbove();
     }
     CBaseScaleDlg::changeEvent(event);
-}
-
-void CLayoutBackgroundDlg::keepVideoAbove()
-{
-    QWidget *video = m_pLayoutManager->widget();
-    if (m_pLayoutManager->isChildOfWindow() || !video->isVisible())
-        return;
-    // The video area first, then what this window owns beside it (the self
-    // view, prompts), which stand over the video.
-    video->raise();
-    for (QWidget *owned : findChildren<QWidget *>()) {
-        if (owned != video && owned->isWindow() && owned->isVisible())
-            owned->raise();
-    }
 }
 
 void CLayoutBackgroundDlg::refreshWindowStateBtns()
@@ -274,9 +247,6 @@ void CLayoutBackgroundDlg::showEvent(QShowEvent *event)
     if (!m_bFullScreen)
         m_pBtnMin->setVisible(canMinimise());
     logWindowButtonPlaces();
-    QWindow *win = windowHandle();
-    if (win)
-        CWhenExposed::installOnce(win, [this] { keepVideoAbove(); });
     if (m_pLayoutManager->widget()->isHidden() && isConnected())
         showManager();
     // The clock runs again while a call is on (connected, on hold, transferring).
