@@ -159,6 +159,7 @@ private:
     bool restoreFromMinimised(bool byButton);
     void followShareEnd();
     void followShape();
+    void followCall();
     QStringList programWindows() const;
     void closeNewWindows(const QStringList &before);
     bool hangUp();
@@ -314,6 +315,18 @@ void Walker::followShareEnd()
     }
     if (share == Share::None && shareFrom >= 0)
         followShape();
+}
+
+void Walker::followCall()
+{
+    const QString out = m.output();
+    const QRegularExpression status("slotOnCallStatusChanged:\\d+\\] callStatus \\S*::(\\w+)");
+    QRegularExpressionMatch last;
+    if (out.lastIndexOf(status, -1, &last) >= 0)
+        onHold = last.captured(1) == QLatin1String("OnHold");
+    const QRegularExpression content("onContent:\\d+\\] enabled: (true|false) , dir: 1");
+    if (out.lastIndexOf(content, -1, &last) >= 0)
+        remoteContent = last.captured(1) == QLatin1String("true");
 }
 
 // The window's state after a share, as the program shows it: entering and
@@ -616,15 +629,22 @@ QList<Walker::Step> Walker::stepList()
                      trigger(QString("speaker index=%1").arg(rng() % 3));
                      return true;
                  }};
+    // Hold and a site's content as the program takes them (a hold right
+    // after a resume is taken as connected), read back from its log.
     list << Step{"remote-content", [this] { return share == Share::None || remoteContent; },
                  [this] {
+                     const int from = m.output().size();
                      trigger(remoteContent ? "remoteContentStop" : "remoteContentStart sender=Room Aurora");
-                     remoteContent = !remoteContent;
+                     (void)QTest::qWaitFor([&] { return m.output().indexOf("onContent:", from) >= 0; }, 20000);
+                     followCall();
                      return true;
                  }};
     list << Step{"hold", always, [this] {
-                     onHold = !onHold;
-                     trigger(onHold ? "hold on=true" : "hold on=false");
+                     const int from = m.output().size();
+                     trigger(onHold ? "hold on=false" : "hold on=true");
+                     (void)QTest::qWaitFor([&] { return m.output().indexOf("slotOnCallStatusChanged", from) >= 0; },
+                                           20000);
+                     followCall();
                      return true;
                  }};
     list << Step{"rename", always, [this] {
@@ -801,6 +821,7 @@ int Walker::run()
         if (!step->act())
             return fail(QString("step \"%1\" could not be driven (its button or window never came)").arg(step->name));
         followShareEnd();
+        followCall();
         // The program itself may bring a minimised window back (the call put
         // on hold shows its waiting overlay).
         const QString shownAgain = minimised ? meetingWindow() : QString();
