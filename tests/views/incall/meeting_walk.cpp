@@ -404,9 +404,20 @@ bool Walker::stopShare()
         clock.start();
         while (m.journal().count("stopContent") == stops
                && m.output().indexOf("Sending content or whiteboard stopped", shareFrom) < 0 && clock.elapsed() < 60000) {
-            wakeBars(QPoint(screen.center().x(), 2));
-            if (!stopAt().isNull())
-                signinroad::click(stopAt());
+            // The row shows once the pointer rests on the bar's title.
+            const int titleY = int(12 * m.scaleFactor);
+            signinroad::xdotool({"mousemove", "--sync", QString::number(screen.center().x()), QString::number(titleY)});
+            signinroad::xdotool({"mousemove", "--sync", QString::number(screen.center().x() + 5), QString::number(titleY)});
+            const QPoint at = stopAt();
+            if (!at.isNull()) {
+                (void)QTest::qWaitFor(
+                    [&] {
+                        const QImage shot = grabScreen();
+                        return colourDistance(shot.pixel(at), shot.pixel(at.x(), at.y() + int(200 * m.scaleFactor))) > 60;
+                    },
+                    5000);
+                signinroad::click(at);
+            }
             // An automatic snapshot says where it went: its note takes Enter.
             if (QTest::qWaitFor([&] { return m.output().indexOf("window: kx_app::views::AlertDlg", from) >= 0
                                              || m.journal().count("stopContent") > stops; },
@@ -642,8 +653,8 @@ QList<Walker::Step> Walker::stepList()
     list << Step{"hold", always, [this] {
                      const int from = m.output().size();
                      trigger(onHold ? "hold on=false" : "hold on=true");
-                     (void)QTest::qWaitFor([&] { return m.output().indexOf("slotOnCallStatusChanged", from) >= 0; },
-                                           20000);
+                     const QRegularExpression told("slotOnCallStatusChanged:\\d+\\] callStatus \\S*::\\w+");
+                     (void)QTest::qWaitFor([&] { return m.output().indexOf(told, from) >= 0; }, 20000);
                      followCall();
                      return true;
                  }};
