@@ -471,15 +471,37 @@ bool Walker::restoreFromMinimised(bool byButton)
 bool Walker::hangUp()
 {
     QPoint at;
-    auto ready = [&] {
-        followMeeting();
-        at = m.reportedButton("hangup");
-        return window().contains(at);
-    };
-    const QRect g = window();
-    if (!wakeBarsUntil(g.center(), ready, 30000))
-        return false;
+    if (onHold) {
+        // The waiting overlay's own Hang Up: the middle of its red face.
+        if (!QTest::qWaitFor(
+                [&] {
+                    followMeeting();
+                    const QImage screen = grabScreen();
+                    const QRect in = window().intersected(screen.rect());
+                    QRect face;
+                    for (int y = in.top(); y <= in.bottom(); y += 2)
+                        for (int x = in.left(); x <= in.right(); x += 2)
+                            if (colourDistance(screen.pixel(x, y), qRgb(0xff, 0x2f, 0x44)) < 60)
+                                face |= QRect(x, y, 1, 1);
+                    at = face.center();
+                    return face.width() > 20 && face.height() > 10;
+                },
+                30000))
+            return false;
+    } else {
+        auto ready = [&] {
+            followMeeting();
+            at = m.reportedButton("hangup");
+            return window().contains(at);
+        };
+        const QRect g = window();
+        if (!wakeBarsUntil(g.center(), ready, 30000))
+            return false;
+    }
     signinroad::click(at);
+    // On hold the call may end without asking.
+    if (QTest::qWaitFor([] { return !signinroad::visibleWindow(signinroad::homeTitle()).isEmpty(); }, 3000))
+        return true;
     QString confirm;
     if (!QTest::qWaitFor([&] { return !(confirm = signinroad::visibleWindow(signinroad::hangUpTitle())).isEmpty(); },
                          20000))
