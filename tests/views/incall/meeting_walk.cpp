@@ -598,7 +598,15 @@ QList<Walker::Step> Walker::stepList()
                          return false;
                      if (!waitOutput("showMediaStatisticsDlg", from))
                          return false;
-                     (void)QTest::qWaitFor([&] { return programWindows().size() > before.size(); }, 10000);
+                     // Other windows of the program may go meanwhile: a new id, not a count.
+                     (void)QTest::qWaitFor(
+                         [&] {
+                             for (const QString &id : programWindows())
+                                 if (!before.contains(id))
+                                     return true;
+                             return false;
+                         },
+                         10000);
                      closeNewWindows(before);
                      return true;
                  }};
