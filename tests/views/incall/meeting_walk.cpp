@@ -428,20 +428,28 @@ bool Walker::stopShare()
         }
     } else {
         // The sharing bar stands at the top middle of the screen; its row
-        // shows while the pointer is over its title; "Stop" asks first.
+        // shows while the pointer is over its title. "Stop" is its last
+        // button, a red square (#ff4747); it asks first.
         const double s = m.scaleFactor;
-        const QPoint stop(screen.center().x() + int(312 * s), int(66 * s));
+        QPoint stop;
+        auto stopShown = [&] {
+            const QImage shot = grabScreen();
+            QRect red;
+            const int band = int(120 * s);
+            for (int y = 0; y < band && y < shot.height(); ++y)
+                for (int x = screen.center().x(); x < shot.width(); ++x)
+                    if (colourDistance(shot.pixel(x, y), qRgb(0xff, 0x47, 0x47)) < 40)
+                        red |= QRect(x, y, 1, 1);
+            stop = red.center();
+            return red.width() >= 6 && red.height() >= 6;
+        };
         QElapsedTimer clock;
         clock.start();
         while (m.journal().count("stopContent") == stops
                && m.output().indexOf("Sending content or whiteboard stopped", shareFrom) < 0 && clock.elapsed() < 60000) {
             wakeBars(QPoint(screen.center().x(), int(12 * s)));
-            (void)QTest::qWaitFor(
-                [&] {
-                    const QImage shot = grabScreen();
-                    return colourDistance(shot.pixel(stop), shot.pixel(screen.center().x(), screen.height() / 2)) > 40;
-                },
-                8000);
+            if (!QTest::qWaitFor(stopShown, 8000))
+                continue;
             signinroad::click(stop);
             if (QTest::qWaitFor([&] { return m.output().indexOf("AlertDlg", from) >= 0; }, 5000))
                 signinroad::key("Return");
