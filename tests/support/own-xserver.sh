@@ -4,7 +4,7 @@
 # its screenshots. The display number comes from Xvfb itself (-displayfd), so
 # parallel starts never race for one.
 #
-#   own-xserver.sh [--wm] [--compositor] program args...
+#   own-xserver.sh [--wm] [--compositor | --xcompmgr] program args...
 #
 # --wm runs openbox on that server before the program starts (a real desktop
 # stacks, places and resizes windows as a bare server never does); --compositor
@@ -13,9 +13,11 @@
 # time it does (a window manager's frame made and dropped at once, on a busy
 # machine), it stacks the windows placed above that one at the very bottom and
 # paints them under the rest until they are restacked: whole windows of a test
-# then stay missing from the screen.
-# VYM_TEST_DESKTOP tells the program what it runs under: "bare", "openbox" or
-# "openbox+picom".
+# then stay missing from the screen. --xcompmgr runs it all the same, for the
+# walk of the meeting window (scripts/meeting-walk.sh), which users' desktops
+# with that compositor meet.
+# VYM_TEST_DESKTOP tells the program what it runs under: "bare", "openbox",
+# "openbox+picom" or "openbox+xcompmgr".
 # VYM_TEST_SCREEN gives the screen's size (default 1920x1080): a scale of 1.8
 # is the program's own size on a 2880x1620 screen, e.g.
 #   VYM_TEST_SCREEN=2880x1620 ctest -R tst_incall_desktop_e2e_openbox
@@ -26,6 +28,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --wm) wm=1; shift ;;
     --compositor) wm=1; compositor=1; shift ;;
+    --xcompmgr) wm=1; compositor=xcompmgr; shift ;;
     *) break ;;
   esac
 done
@@ -94,7 +97,17 @@ if [ "$wm" = 1 ]; then
   fi
   rm -f "$wmlog"
   VYM_TEST_DESKTOP=openbox
-  if [ "$compositor" = 1 ]; then
+  if [ "$compositor" = xcompmgr ]; then
+    xcompmgr >/dev/null 2>&1 &
+    helpers+=($!)
+    sleep 0.2
+    if ! kill -0 "${helpers[-1]}" 2>/dev/null; then
+      echo "own-xserver: xcompmgr did not start" >&2
+      stop_all
+      exit 1
+    fi
+    VYM_TEST_DESKTOP=openbox+xcompmgr
+  elif [ "$compositor" = 1 ]; then
     # Its own defaults (no shadows, no fading), X rendering (the server has no
     # OpenGL), and none of the user's configuration.
     picom --backend xrender --config /dev/null >/dev/null 2>&1 &

@@ -504,11 +504,15 @@ void CSelectShareContent::showEvent(QShowEvent *event)
 {
     CBaseScaleWgt::showEvent(event);
     centerWindow();
-    // Where the desktop tiles and the share button stand on the screen ("<name>
+    // Where the tiles and the share button stand on the screen ("<name>
     // tile at x,y", the centre), once the layout has settled: support staff and
     // the end-to-end tests find them by it.
     QTimer::singleShot(0, this, [this] {
-        for (CWidgetContentSub *tile : desktopwidget->tiles()) {
+        // The window tiles of the page shown as well.
+        QList<CWidgetContentSub *> tiles = desktopwidget->tiles();
+        if (CWidgetContents *windows = m_stackedWidget->page(m_stackedWidget->currentIndex()))
+            tiles += windows->tiles();
+        for (CWidgetContentSub *tile : tiles) {
             if (!tile->isVisible())
                 continue;
             const QPoint c = tile->mapToGlobal(tile->rect().center());
