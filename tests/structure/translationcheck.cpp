@@ -207,10 +207,13 @@ bool writeText(const QString &path, const QString &text)
 }
 
 // The class names moc gives the meta-objects of one file.
-QStringList mocClassNames(const QString &moc, const QString &file, QString *error)
+QStringList mocClassNames(const QString &moc, const QString &file, const QStringList &includes, QString *error)
 {
     QProcess p;
-    p.start(moc, {QStringLiteral("-nw"), file});
+    QStringList args{QStringLiteral("-nw")};
+    for (const QString &dir : includes)
+        args << QStringLiteral("-I") + dir;
+    p.start(moc, args << file);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         *error = QStringLiteral("moc failed on %1: %2").arg(file, QString::fromLocal8Bit(p.readAllStandardError()));
         return {};
@@ -268,7 +271,10 @@ int main(int argc, char **argv)
             const QString text = readText(path);
             if (text.contains(QLatin1String("Q_OBJECT")) || text.contains(QLatin1String("Q_GADGET"))) {
                 QString error;
-                const QStringList names = mocClassNames(opt.value(QStringLiteral("--moc")), path, &error);
+                // Signals declared through macros need the headers that define them.
+                const QStringList names = mocClassNames(
+                    opt.value(QStringLiteral("--moc")), path,
+                    {source.path(), source.filePath(QStringLiteral("mirel/include"))}, &error);
                 if (!error.isEmpty()) {
                     out() << error << "\n";
                     return 2;
