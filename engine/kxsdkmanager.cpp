@@ -1410,11 +1410,14 @@ bool CKXSdkManager::setLocalContentSource(const KXContentSourceInfo &info)
     // written only when it refuses. Called from the capture thread and the
     // GUI thread, hence the lock.
     static QMutex lock;
-    static kx_app::logging::CRepeatedLine line(1000);
+    // Captured pictures (type 3) go in ten times a second while the board or a
+    // region is sent: a line every twenty seconds with their count. A source the
+    // user chose (screen, window) always has its line.
+    static kx_app::logging::CRepeatedLine line(20000);
     static kx_app::logging::CRepeatedLine refusals(1000);
-    bool log = false;
+    bool log = true;
     int held = 0;
-    {
+    if (info.type == 3) {
         QMutexLocker locker(&lock);
         log = line.pass();
         held = line.heldBefore();

@@ -65,10 +65,10 @@ void CMirelEventObserver::onAllMessagesReceived(em::engine::EMMessagesReceived &
 
 void CMirelEventObserver::onMessageSendSucceed(em::engine::EMMessageSendBlock &b)
 {
-    // A whiteboard being drawn confirms a message per stroke: at most a line a
-    // second, with the count (notifier thread only). Chat messages typed by
-    // hand each keep their line.
-    static kx_app::logging::CRepeatedLine line(1000);
+    // A whiteboard being drawn confirms a message per stroke: at most a line
+    // every twenty seconds, with the count (notifier thread only), so that drawing
+    // writes a few lines a minute. A failed message has its own line.
+    static kx_app::logging::CRepeatedLine line(20000);
     if (line.pass())
         qInfo().noquote() << "msgId:" << u8(b.msgId) << ", seq:" << b.seq
                           << ", confirmations since last line:" << line.heldBefore();

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
-    <name>CLayoutStatusDlg</name>
+    <name>kx_app::views::CLayoutStatusDlg</name>
     <message>
         <source>Dialog</source>
         <translation>Dialog</translation>
@@ -19,60 +19,9 @@
         <source>Cancel pinned video</source>
         <translation>Cancel pinned video</translation>
     </message>
-</context>
-<context>
-    <name>kx_app::views::CCallInviteOverlay</name>
     <message>
-        <source>Answer</source>
-        <translation>Answer</translation>
-    </message>
-    <message>
-        <source>is calling you</source>
-        <translation>is calling you</translation>
-    </message>
-    <message>
-        <source>invites you to the meeting %1</source>
-        <translation>invites you to the meeting %1</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CCallOverlayBase</name>
-    <message>
-        <source>Hang Up</source>
-        <translation>Hang Up</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CCallWaitingOverlay</name>
-    <message>
-        <source>Joining the meeting...</source>
-        <translation>Joining the meeting...</translation>
-    </message>
-    <message>
-        <source>Joining the meeting %1...</source>
-        <translation>Joining the meeting %1...</translation>
-    </message>
-    <message>
-        <source>Waiting...# %1 now</source>
-        <translation>Waiting...# %1 now</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CCallWaitingRoomOverlay</name>
-    <message>
-        <source>Please wait, the host will let you in soon.</source>
-        <translation>Please wait, the host will let you in soon.</translation>
-    </message>
-    <message>
-        <source>You are about to transfer to the meeting %1.</source>
-        <translation>You are about to transfer to the meeting %1.</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CConferenceInfoCard</name>
-    <message>
-        <source>Copy</source>
-        <translation>Copy</translation>
+        <source>%1 is speaking</source>
+        <translation>%1 is speaking</translation>
     </message>
 </context>
 <context>
@@ -127,13 +76,6 @@
     <message>
         <source>Dialog</source>
         <translation>Dialog</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CLayoutStatusDlg</name>
-    <message>
-        <source>%1 is speaking</source>
-        <translation>%1 is speaking</translation>
     </message>
 </context>
 <context>
@@ -205,93 +147,6 @@
     <message>
         <source>Are you sure to leave the meeting?</source>
         <translation>Are you sure to leave the meeting?</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CToolbarBubble</name>
-    <message>
-        <source>Invite more participants.</source>
-        <translation>Invite more participants.</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CToolbarDeviceMenu</name>
-    <message>
-        <source>Microphone</source>
-        <translation>Microphone</translation>
-    </message>
-    <message>
-        <source>Speaker</source>
-        <translation>Speaker</translation>
-    </message>
-    <message>
-        <source>Audio Setting</source>
-        <translation>Audio Setting</translation>
-    </message>
-    <message>
-        <source>Camera</source>
-        <translation>Camera</translation>
-    </message>
-    <message>
-        <source>Video Setting</source>
-        <translation>Video Setting</translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation>Background</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CToolbarMoreMenu</name>
-    <message>
-        <source>Show PIP</source>
-        <translation>Show PIP</translation>
-    </message>
-    <message>
-        <source>Speech Request</source>
-        <translation>Speech Request</translation>
-    </message>
-    <message>
-        <source>Audio Mode</source>
-        <translation>Audio Mode</translation>
-    </message>
-    <message>
-        <source>Chat</source>
-        <translation>Chat</translation>
-    </message>
-    <message>
-        <source>Grouping</source>
-        <translation>Grouping</translation>
-    </message>
-    <message>
-        <source>Rename</source>
-        <translation>Rename</translation>
-    </message>
-    <message>
-        <source>Vote</source>
-        <translation>Vote</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CToolbarNumberButton</name>
-    <message>
-        <source>Manage (%1)</source>
-        <translation>Manage (%1)</translation>
-    </message>
-    <message>
-        <source>Manage</source>
-        <translation>Manage</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CToolbarVolumePopup</name>
-    <message>
-        <source>Unmute</source>
-        <translation>Unmute</translation>
-    </message>
-    <message>
-        <source>Mute</source>
-        <translation>Mute</translation>
     </message>
 </context>
 </TS>

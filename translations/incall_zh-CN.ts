@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>CLayoutStatusDlg</name>
+    <name>kx_app::views::CLayoutStatusDlg</name>
     <message>
         <source>Dialog</source>
         <translation>对话框</translation>
@@ -19,60 +19,13 @@
         <source>Cancel pinned video</source>
         <translation>取消锁定视频</translation>
     </message>
-</context>
-<context>
-    <name>kx_app::views::CCallInviteOverlay</name>
     <message>
-        <source>Answer</source>
-        <translation>接听</translation>
+        <source>%1 is speaking</source>
+        <translation>%1 正在发言</translation>
     </message>
     <message>
-        <source>is calling you</source>
-        <translation>正在呼叫您</translation>
-    </message>
-    <message>
-        <source>invites you to the meeting %1</source>
-        <translation>邀请您加入会议 %1</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CCallOverlayBase</name>
-    <message>
-        <source>Hang Up</source>
-        <translation>挂断</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CCallWaitingOverlay</name>
-    <message>
-        <source>Joining the meeting...</source>
-        <translation>正在加入会议...</translation>
-    </message>
-    <message>
-        <source>Joining the meeting %1...</source>
-        <translation>正在加入会议 %1...</translation>
-    </message>
-    <message>
-        <source>Waiting...# %1 now</source>
-        <translation>等待中...当前第 %1 位</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CCallWaitingRoomOverlay</name>
-    <message>
-        <source>Please wait, the host will let you in soon.</source>
-        <translation>请稍候，主持人即将允许您入会。</translation>
-    </message>
-    <message>
-        <source>You are about to transfer to the meeting %1.</source>
-        <translation>您即将转入会议 %1。</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CConferenceInfoCard</name>
-    <message>
-        <source>Copy</source>
-        <translation>复制</translation>
+        <source>Meeting status</source>
+        <translation>会议状态</translation>
     </message>
 </context>
 <context>
@@ -127,17 +80,6 @@
     <message>
         <source>Dialog</source>
         <translation>对话框</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CLayoutStatusDlg</name>
-    <message>
-        <source>%1 is speaking</source>
-        <translation>%1 正在发言</translation>
-    </message>
-    <message>
-        <source>Meeting status</source>
-        <translation>会议状态</translation>
     </message>
 </context>
 <context>
@@ -213,93 +155,6 @@
     <message>
         <source>Meeting toolbar</source>
         <translation>会议工具栏</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CToolbarBubble</name>
-    <message>
-        <source>Invite more participants.</source>
-        <translation>邀请更多参会者。</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CToolbarDeviceMenu</name>
-    <message>
-        <source>Microphone</source>
-        <translation>麦克风</translation>
-    </message>
-    <message>
-        <source>Speaker</source>
-        <translation>扬声器</translation>
-    </message>
-    <message>
-        <source>Audio Setting</source>
-        <translation>音频设置</translation>
-    </message>
-    <message>
-        <source>Camera</source>
-        <translation>摄像头</translation>
-    </message>
-    <message>
-        <source>Video Setting</source>
-        <translation>视频设置</translation>
-    </message>
-    <message>
-        <source>Background</source>
-        <translation>背景</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CToolbarMoreMenu</name>
-    <message>
-        <source>Show PIP</source>
-        <translation>显示画中画</translation>
-    </message>
-    <message>
-        <source>Speech Request</source>
-        <translation>申请发言</translation>
-    </message>
-    <message>
-        <source>Audio Mode</source>
-        <translation>语音模式</translation>
-    </message>
-    <message>
-        <source>Chat</source>
-        <translation>聊天</translation>
-    </message>
-    <message>
-        <source>Grouping</source>
-        <translation>分组</translation>
-    </message>
-    <message>
-        <source>Rename</source>
-        <translation>改名</translation>
-    </message>
-    <message>
-        <source>Vote</source>
-        <translation>投票</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CToolbarNumberButton</name>
-    <message>
-        <source>Manage (%1)</source>
-        <translation>管理 (%1)</translation>
-    </message>
-    <message>
-        <source>Manage</source>
-        <translation>管理</translation>
-    </message>
-</context>
-<context>
-    <name>kx_app::views::CToolbarVolumePopup</name>
-    <message>
-        <source>Unmute</source>
-        <translation>解除静音</translation>
-    </message>
-    <message>
-        <source>Mute</source>
-        <translation>静音</translation>
     </message>
 </context>
 <context>

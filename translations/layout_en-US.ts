@@ -132,11 +132,4 @@
         <translation>Minimize</translation>
     </message>
 </context>
-<context>
-    <name>kx_app::views::CLayoutAudioCover</name>
-    <message>
-        <source>Switch to video</source>
-        <translation>Switch to video</translation>
-    </message>
-</context>
 </TS>

@@ -144,11 +144,4 @@
         <translation>视频条</translation>
     </message>
 </context>
-<context>
-    <name>kx_app::views::CLayoutAudioCover</name>
-    <message>
-        <source>Switch to video</source>
-        <translation>切换到视频</translation>
-    </message>
-</context>
 </TS>

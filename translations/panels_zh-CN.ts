@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>CAudioModeWidget</name>
+    <name>kx_app::views::CAudioModeWidget</name>
     <message>
         <source>Form</source>
         <translation>Form</translation>
@@ -32,7 +32,7 @@
     </message>
 </context>
 <context>
-    <name>CConfGroupingDlg</name>
+    <name>kx_app::views::CConfGroupingDlg</name>
     <message>
         <source>Grouping</source>
         <translation>分组</translation>
@@ -43,7 +43,7 @@
     </message>
 </context>
 <context>
-    <name>CConfInviteDlg</name>
+    <name>kx_app::views::CConfInviteDlg</name>
     <message>
         <source>Invite</source>
         <translation>邀请</translation>
@@ -54,7 +54,7 @@
     </message>
 </context>
 <context>
-    <name>CConfMngtDlg</name>
+    <name>kx_app::views::CConfMngtDlg</name>
     <message>
         <source>Attendees</source>
         <translation>参会者</translation>
@@ -65,7 +65,7 @@
     </message>
 </context>
 <context>
-    <name>CConferenceInfoWidget</name>
+    <name>kx_app::views::CConferenceInfoWidget</name>
     <message>
         <source>Meeting ID</source>
         <translation>会议号</translation>
@@ -86,20 +86,9 @@
         <source>Copy Message</source>
         <translation>复制邀请信息</translation>
     </message>
-</context>
-<context>
-    <name>kx_app::views::CConferenceInfoWidget</name>
     <message>
         <source>Copied</source>
         <translation>已复制</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>复制</translation>
-    </message>
-    <message>
-        <source>Copy Message</source>
-        <translation>复制邀请信息</translation>
     </message>
 </context>
 <context>
@@ -121,14 +110,11 @@
     </message>
 </context>
 <context>
-    <name>CMediaStatisticsDlg</name>
+    <name>kx_app::views::CMediaStatisticsDlg</name>
     <message>
         <source>Media Statistics</source>
         <translation>媒体统计</translation>
     </message>
-</context>
-<context>
-    <name>kx_app::views::CMediaStatisticsDlg</name>
     <message>
         <source>Audio In</source>
         <translation>音频接收</translation>
@@ -284,7 +270,7 @@
     </message>
 </context>
 <context>
-    <name>CallWaitingRoomWidget</name>
+    <name>kx_app::views::CallWaitingRoomWidget</name>
     <message>
         <source>Please hold on, the host is about to permit you to join.</source>
         <translation>请稍候，主持人即将允许您入会。</translation>
@@ -293,9 +279,6 @@
         <source>Hang Up</source>
         <translation>挂断</translation>
     </message>
-</context>
-<context>
-    <name>kx_app::views::CallWaitingRoomWidget</name>
     <message>
         <source>You are about to transfer to the meeting %1.</source>
         <translation>您即将转入会议 %1。</translation>

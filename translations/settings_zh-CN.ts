@@ -74,6 +74,10 @@
         <source>Kindly Reminder: These features are primarily used for laboratory evaluation purposes, and may affect the performance. It is not recommended for production environments.</source>
         <translation>温馨提示：这些功能主要用于实验室评估，可能影响性能，不建议在生产环境中使用。</translation>
     </message>
+    <message>
+        <source>This background cannot be used on this computer. The previous background is kept.</source>
+        <translation>此背景无法在本机上使用，已保留之前的背景。</translation>
+    </message>
 </context>
 <context>
     <name>kx_app::views::CContainerSettingsFormWidget</name>
@@ -211,6 +215,10 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>This call rate cannot be used now. The call rate stays at %1.</source>
+        <translation>此呼叫速率当前无法使用，呼叫速率保持为 %1。</translation>
     </message>
 </context>
 <context>

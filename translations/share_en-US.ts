@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
-    <name>CSelectShareContent</name>
+    <name>kx_app::views::CSelectShareContent</name>
     <message>
         <source>Choose to share content</source>
         <translation>Choose to share content</translation>
@@ -64,7 +64,7 @@
     </message>
 </context>
 <context>
-    <name>CbackgroundWidget</name>
+    <name>kx_app::views::CbackgroundWidget</name>
     <message>
         <source>Show PIP</source>
         <translation>Show PIP</translation>
@@ -143,14 +143,14 @@
     </message>
 </context>
 <context>
-    <name>ColorWidget</name>
+    <name>kx_app::views::ColorWidget</name>
     <message>
         <source>Thickness</source>
         <translation>Thickness</translation>
     </message>
 </context>
 <context>
-    <name>PaintListWidget</name>
+    <name>kx_app::views::PaintListWidget</name>
     <message>
         <source>Mouse</source>
         <translation>Mouse</translation>
@@ -193,7 +193,7 @@
     </message>
 </context>
 <context>
-    <name>WhiteBoardTopWidget</name>
+    <name>kx_app::views::WhiteBoardTopWidget</name>
     <message>
         <source>Show PIP</source>
         <translation>Show PIP</translation>

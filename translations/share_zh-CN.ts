@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>CSelectShareContent</name>
+    <name>kx_app::views::CSelectShareContent</name>
     <message>
         <source>Choose to share content</source>
         <translation>选择共享内容</translation>
@@ -64,7 +64,7 @@
     </message>
 </context>
 <context>
-    <name>CbackgroundWidget</name>
+    <name>kx_app::views::CbackgroundWidget</name>
     <message>
         <source>Show PIP</source>
         <translation>显示画中画</translation>
@@ -143,14 +143,14 @@
     </message>
 </context>
 <context>
-    <name>ColorWidget</name>
+    <name>kx_app::views::ColorWidget</name>
     <message>
         <source>Thickness</source>
         <translation>粗细</translation>
     </message>
 </context>
 <context>
-    <name>PaintListWidget</name>
+    <name>kx_app::views::PaintListWidget</name>
     <message>
         <source>Mouse</source>
         <translation>鼠标</translation>
@@ -193,7 +193,7 @@
     </message>
 </context>
 <context>
-    <name>WhiteBoardTopWidget</name>
+    <name>kx_app::views::WhiteBoardTopWidget</name>
     <message>
         <source>Show PIP</source>
         <translation>显示画中画</translation>

@@ -30,6 +30,7 @@ CWebBrowserLoadFailedForm::CWebBrowserLoadFailedForm(QWidget *parent)
     m_pLblPicture = new QLabel(this);
     m_pLblPicture->setObjectName(QStringLiteral("label_failedpic"));
     m_pLblPicture->setFixedSize(452, 308);
+    helpers::CGeneralUtils::setScaledStyle(m_pLblPicture, QLatin1String(kLookQss), 1.0);
     row->addWidget(m_pLblPicture);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addLayout(row);
@@ -69,6 +70,8 @@ void CWebBrowserLoadFailedForm::setVoteIdRefused(bool refused)
 {
     m_bVoteIdRefused = refused;
     m_pBtReload->setVisible(!refused);
+    // A refused vote is no network failure: it gets its own picture.
+    helpers::CGeneralUtils::setLookState(m_pLblPicture, "refused", refused);
     retranslateUi();
 }
 

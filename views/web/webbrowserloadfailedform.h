@@ -26,6 +26,7 @@ public:
     bool voteIdRefused() const { return m_bVoteIdRefused; }
 
     QLabel *textLabel() const { return m_pLblText; }
+    QLabel *pictureLabel() const { return m_pLblPicture; }
     QPushButton *reloadButton() const { return m_pBtReload; }
 
 signals:

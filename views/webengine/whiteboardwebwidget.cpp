@@ -10,6 +10,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <utility>
+
 #include "helpers/generalutils.h"
 #include "models/callcontroller.h"
 #include "models/loginmanager.h"
@@ -87,16 +89,36 @@ void WhiteBoardWebWidget::run(const QString &script)
         m_pPage->runJavaScript(script);
 }
 
+// The window sets up the pen as soon as it makes the board, long before the
+// page has loaded its functions ("window.lineWight is not a function"). Pen
+// settings made before the page reports the board connected wait, the latest of
+// each kind in the order they were last made, and go right after the connection.
+void WhiteBoardWebWidget::runWhenReady(PenSetting kind, const QString &script)
+{
+    if (m_bIsBoardConnected && m_pPage) {
+        run(script);
+        return;
+    }
+    for (int i = 0; i < m_heldPenScripts.size(); ++i) {
+        if (m_heldPenScripts.at(i).first == kind) {
+            m_heldPenScripts.removeAt(i);
+            break;
+        }
+    }
+    m_heldPenScripts.append({kind, script});
+    qInfo() << "WhiteBoardWebWidget: pen setting held until the page is ready:" << kind;
+}
+
 void WhiteBoardWebWidget::didStartWhiteBoard() { qInfo() << "WhiteBoardWebWidget::didStartWhiteBoard"; run(wbweb::call(QStringLiteral("startBoard"))); }
 void WhiteBoardWebWidget::didHideWhiteboard() {}
 void WhiteBoardWebWidget::didDisconnectWhiteboard() { qInfo() << "WhiteBoardWebWidget::didDisconnectWhiteboard"; run(wbweb::call(QStringLiteral("disconnect"))); }
-void WhiteBoardWebWidget::didUsePencil() { qInfo() << "WhiteBoardWebWidget::didUsePencil"; run(wbweb::call(QStringLiteral("pencil"), QStringLiteral("pencil"))); }
-void WhiteBoardWebWidget::didChangePencilLineWight(int level) { qInfo() << "WhiteBoardWebWidget::didChangePencilLineWight"; run(wbweb::call(QStringLiteral("lineWight"), level)); }
+void WhiteBoardWebWidget::didUsePencil() { qInfo() << "WhiteBoardWebWidget::didUsePencil"; runWhenReady(PenTool, wbweb::call(QStringLiteral("pencil"), QStringLiteral("pencil"))); }
+void WhiteBoardWebWidget::didChangePencilLineWight(int level) { qInfo() << "WhiteBoardWebWidget::didChangePencilLineWight"; runWhenReady(PenWidth, wbweb::call(QStringLiteral("lineWight"), level)); }
 void WhiteBoardWebWidget::didChangePencilColor(int, int, int) {}
-void WhiteBoardWebWidget::didUseNitePen() { qInfo() << "WhiteBoardWebWidget::didUseNitePen"; run(wbweb::call(QStringLiteral("pencil"), QStringLiteral("nitePen"))); }
-void WhiteBoardWebWidget::didChangeNitePenLineWight(int level) { qInfo() << "WhiteBoardWebWidget::didChangeNitePenLineWight"; run(wbweb::call(QStringLiteral("lineWight"), level)); }
-void WhiteBoardWebWidget::didChangeNitePenColor(int r, int g, int b) { qInfo() << "WhiteBoardWebWidget::didChangeNitePenColor"; run(wbweb::changeColor(r, g, b)); }
-void WhiteBoardWebWidget::didUseEraser() { qInfo() << "WhiteBoardWebWidget::didUseEraser"; run(wbweb::call(QStringLiteral("eraser"))); }
+void WhiteBoardWebWidget::didUseNitePen() { qInfo() << "WhiteBoardWebWidget::didUseNitePen"; runWhenReady(PenTool, wbweb::call(QStringLiteral("pencil"), QStringLiteral("nitePen"))); }
+void WhiteBoardWebWidget::didChangeNitePenLineWight(int level) { qInfo() << "WhiteBoardWebWidget::didChangeNitePenLineWight"; runWhenReady(PenWidth, wbweb::call(QStringLiteral("lineWight"), level)); }
+void WhiteBoardWebWidget::didChangeNitePenColor(int r, int g, int b) { qInfo() << "WhiteBoardWebWidget::didChangeNitePenColor"; runWhenReady(PenColour, wbweb::changeColor(r, g, b)); }
+void WhiteBoardWebWidget::didUseEraser() { qInfo() << "WhiteBoardWebWidget::didUseEraser"; runWhenReady(PenTool, wbweb::call(QStringLiteral("eraser"))); }
 void WhiteBoardWebWidget::didChangeWhiteBackGround() { qInfo() << "WhiteBoardWebWidget::didChangeWhiteBackGround"; run(wbweb::call(QStringLiteral("changeBackground"), QStringLiteral("white"))); }
 void WhiteBoardWebWidget::didChangeBlackBackGround() { qInfo() << "WhiteBoardWebWidget::didChangeBlackBackGround"; run(wbweb::call(QStringLiteral("changeBackground"), QStringLiteral("black"))); }
 void WhiteBoardWebWidget::didChangeBackGround() { qInfo() << "WhiteBoardWebWidget::didChangeBackGround"; run(wbweb::call(QStringLiteral("changeBackground"), QStringLiteral("img"))); }
@@ -222,6 +244,11 @@ void WhiteBoardWebWidget::slotBoardConnected()
     }
     m_bIsBoardConnected = true;
     qInfo() << "connected:" << m_bIsBoardConnected;
+    const auto held = std::exchange(m_heldPenScripts, {});
+    if (!held.isEmpty())
+        qInfo() << "WhiteBoardWebWidget: pen settings sent now that the page is ready:" << held.size();
+    for (const auto &setting : held)
+        run(setting.second);
 }
 
 void WhiteBoardWebWidget::slotOnLoadStarted() { qInfo() << "WhiteBoardWebWidget::slotOnLoadStarted"; }

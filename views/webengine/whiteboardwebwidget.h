@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include "views/web/webpageform.h"
@@ -67,7 +69,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    enum PenSetting { PenTool, PenWidth, PenColour };
     void run(const QString &script);
+    void runWhenReady(PenSetting kind, const QString &script);
     void makePage();
     void createNewPage();
     void loadStart();
@@ -84,6 +88,7 @@ private:
     const CWebPageModels m_models;
     WebWhiteBoardJSContext *m_pBridge = nullptr;
     QStringList m_scripts;
+    QList<QPair<PenSetting, QString>> m_heldPenScripts;
 };
 
 } // namespace kx_app::views

@@ -98,6 +98,8 @@ private slots:
     void hotBarKeys_data();
     void hotBarKeys();
     void hotBarGroupFoldsAndUnfolds();
+    void hotBarFieldTakesTheKeyboard_data();
+    void hotBarFieldTakesTheKeyboard();
     void screenshots();
 };
 
@@ -740,6 +742,51 @@ void TstChatWidgets::hotBarGroupFoldsAndUnfolds()
     QVERIFY(group.popUpButton()->isVisible());
     group.slot_changdeConversation(QString(), QString());
     QCOMPARE(static_cast<QLineEdit *>(group.bar()->part("m_edit"))->text(), QString("All"));
+}
+
+void TstChatWidgets::hotBarFieldTakesTheKeyboard_data()
+{
+    QTest::addColumn<int>("permission");
+    QTest::addColumn<bool>("field");
+    QTest::newRow("publicly and privately") << 1 << true;
+    QTest::newRow("publicly only") << 2 << true;
+    QTest::newRow("no chat") << 0 << false;
+}
+
+// Opening the input strip with a click on the chat button puts the keyboard in
+// the field: typed keys land there without another click.
+void TstChatWidgets::hotBarFieldTakesTheKeyboard()
+{
+    QFETCH(int, permission);
+    QFETCH(bool, field);
+    QWidget other;
+    auto *otherEdit = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other, 30000));
+    otherEdit->setFocus();
+    CChatHot bar;
+    kx::engine::KXConfChatOptions o;
+    o.range = permission;
+    bar.slot_ConfChatOptions(o);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar, 30000));
+    // Showing alone takes nothing: a message arriving must not steal the keyboard.
+    QVERIFY(other.isActiveWindow());
+    auto *input = static_cast<QLineEdit *>(bar.part("m_input"));
+    auto *message = static_cast<QPushButton *>(bar.part("m_message"));
+    QVERIFY(message->isVisible() == (permission != 0));
+    bar.slot_buttonmessage(); // what the chat button's click runs
+    if (field) {
+        QTRY_VERIFY_WITH_TIMEOUT(bar.isActiveWindow(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(input), 30000);
+        QTest::keyClicks(QApplication::focusWidget(), "hello");
+        QCOMPARE(input->text(), QString("hello"));
+        QVERIFY(otherEdit->text().isEmpty());
+    } else {
+        QVERIFY(!input->isVisible());
+        QVERIFY(!input->hasFocus());
+    }
 }
 
 void TstChatWidgets::screenshots()

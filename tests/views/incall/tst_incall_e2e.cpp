@@ -874,6 +874,19 @@ void TstInCallE2E::whiteboardSessionLogs()
     // against the 1,500 (sender) and 315 (receiver) a minute of a flooding log.
     QVERIFY2(perMinute(senderLines) <= 180, qPrintable(topLines(senderLog)));
     QVERIFY2(perMinute(receiverLines) <= 60, qPrintable(topLines(receiverLog)));
+    // What drawing itself writes, beside the memory monitor's line every four
+    // seconds that any call has: at most 20 lines a minute on either side.
+    const auto drawingLines = [](const QByteArray &log) {
+        int n = 0;
+        for (const QByteArray &line : log.split('\n'))
+            if (!line.trimmed().isEmpty() && !line.contains("CResourceUsageMonitor"))
+                ++n;
+        return n;
+    };
+    qInfo().noquote() << "drawing's own lines a minute: sender" << perMinute(drawingLines(senderLog)) << "receiver"
+                      << perMinute(drawingLines(receiverLog));
+    QVERIFY2(perMinute(drawingLines(senderLog)) <= 20, qPrintable(topLines(senderLog)));
+    QVERIFY2(perMinute(drawingLines(receiverLog)) <= 20, qPrintable(topLines(receiverLog)));
     // An hour of it takes at most a tenth of the log's rotation, so the rest
     // of the log (the sign-in, earlier calls) is kept.
     QSettings properties(QCoreApplication::applicationDirPath() + "/log4qt_win.properties", QSettings::IniFormat);

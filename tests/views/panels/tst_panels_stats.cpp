@@ -34,6 +34,8 @@ private slots:
     void rowsFromEngine();
     void refreshOnlyWhileVisible();
     void closeAndLanguage();
+    void textFollowsTheScale_data();
+    void textFollowsTheScale();
     void screenshots_data();
     void screenshots();
     void columnsFit_data();
@@ -238,6 +240,30 @@ void TstPanelsStats::closeAndLanguage()
     emit CLinguist::getInstance()->sigLanguageChanged();
     QCOMPARE(dlg.table()->horizontalHeaderItem(0)->text(), QStringLiteral("Media Direction"));
     QVERIFY(dlg.table()->rowCount() > 0);
+}
+
+void TstPanelsStats::textFollowsTheScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.2") << 1.2;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("1.8") << 1.8;
+}
+
+// Cells and headings are 14 pixels times the scale at every scale, not only at
+// the scales where that is a whole number.
+void TstPanelsStats::textFollowsTheScale()
+{
+    QFETCH(double, scale);
+    AtScale<CMediaStatisticsDlg> dlg(scale, vymtest::meetingModel());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTRY_COMPARE(dlg.scale(), scale);
+    QTableWidget *t = dlg.table();
+    t->ensurePolished();
+    QCOMPARE(t->font().pixelSize(), int(14 * scale));
+    QCOMPARE(t->horizontalHeaderItem(0)->font().pixelSize(), int(14 * scale));
 }
 
 void TstPanelsStats::screenshots_data()

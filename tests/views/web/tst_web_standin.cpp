@@ -139,6 +139,33 @@ private slots:
         QVERIFY(qobject_cast<WhiteBoardInteractiveWidget *>(dlg.board()));
     }
 
+    // A vote whose ID is refused shows its own picture, not the one of a
+    // network failure beside a text that is not about the network.
+    void refusedVoteHasItsOwnPicture_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("scale 1") << 1.0;
+        QTest::newRow("scale 1.8") << 1.8;
+    }
+    void refusedVoteHasItsOwnPicture()
+    {
+        QFETCH(double, scale);
+        CWebBrowserLoadFailedForm form;
+        form.updateScale(scale);
+        form.show();
+        auto picture = [&form] { return form.pictureLabel()->grab().toImage(); };
+        const QImage network = picture();
+        form.setVoteIdRefused(true);
+        const QImage refused = picture();
+        QCOMPARE(refused.size(), network.size());
+        QVERIFY2(refused != network, "the refused vote shows the network-failure picture");
+        QVERIFY(!form.reloadButton()->isVisible());
+        QVERIFY(refused.save(vymtest::screenshotDir() + QString("/web_vote_refused_%1.png").arg(scale)));
+        form.setVoteIdRefused(false);
+        QCOMPARE(picture(), network);
+        QVERIFY(form.reloadButton()->isVisible());
+    }
+
     void wechatSignInSaysWhy()
     {
         CLoginInfoForm form(vymtest::signInModel(), CKXSdkManager::m_pInstance);

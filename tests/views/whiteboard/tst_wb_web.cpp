@@ -37,6 +37,8 @@ private slots:
     void initTestCase();
     void senderStartsOnce();
     void receiverNeverStarts();
+    void penSettingsWaitForThePage_data();
+    void penSettingsWaitForThePage();
     void releasedPageDoesNotLoad();
     void tokenExpiredReachesTheSignInModel();
     void backgroundUpload();
@@ -91,6 +93,42 @@ void TestWbWeb::receiverNeverStarts()
     QTRY_VERIFY_WITH_TIMEOUT(w.isBoardConnected(), 60000);
     w.didUsePencil();
     QTRY_COMPARE_WITH_TIMEOUT(calls(w), QStringList{"pencil(\"pencil\")"}, 10000);
+}
+
+void TestWbWeb::penSettingsWaitForThePage_data()
+{
+    QTest::addColumn<bool>("sending");
+    QTest::addColumn<QStringList>("firstCalls");
+    QTest::newRow("sender") << true << QStringList{"clearProject()", "startBoard()"};
+    QTest::newRow("receiver") << false << QStringList{};
+}
+
+// The window chooses the pen right after making the board, before the page has
+// its functions: those settings reach the page once it reports the board
+// connected, the latest of each kind, and none before.
+void TestWbWeb::penSettingsWaitForThePage()
+{
+    QFETCH(bool, sending);
+    QFETCH(QStringList, firstCalls);
+    WhiteBoardWebWidget w(vymtest::webPageModels());
+    w.resize(600, 400);
+    w.setIsSendWhiteBoard(sending);
+    w.didUsePencil();
+    w.didChangePencilLineWight(1);
+    w.didChangeNitePenColor(255, 133, 23);
+    w.didUseNitePen();
+    w.didChangeNitePenLineWight(2);
+    QVERIFY(w.scriptsRun().isEmpty());
+    w.show();
+    QVERIFY(w.scriptsRun().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(w.isBoardConnected(), 60000);
+    const QStringList pen{"changeColor(\"{\\\"r\\\":255,\\\"g\\\":133,\\\"b\\\":23,\\\"a\\\":1}\")",
+                          "pencil(\"nitePen\")", "lineWight(2)"};
+    QTRY_COMPARE_WITH_TIMEOUT(calls(w), firstCalls + pen, 10000);
+    // Once connected a setting goes at once, and nothing held is sent twice.
+    w.bridge()->boardConnected();
+    w.didUseEraser();
+    QTRY_COMPARE_WITH_TIMEOUT(calls(w), firstCalls + pen + QStringList{"eraser()"}, 10000);
 }
 
 // The page's expired token goes to the sign-in model the board was handed.

@@ -498,6 +498,13 @@ void CChatHot::slot_buttonmessage()
 {
     m_bInputMode = true;
     updateBottomBar();
+    // The user asked to write: the field takes the keyboard at once. The bar
+    // shows without activating (arriving messages must not take the focus),
+    // so it is activated here, on the user's click only.
+    if (m_input->isVisible()) {
+        activateWindow();
+        m_input->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CChatHot::slot_buttonback()

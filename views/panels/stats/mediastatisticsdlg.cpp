@@ -362,7 +362,10 @@ void CMediaStatisticsDlg::onScreenChanged()
 
 void CMediaStatisticsDlg::applyTableSheet()
 {
-    const QString size = QString::number(14 * m_scale, 'g');
+    // A font size in pixels must be a whole number for Qt's style sheets: a
+    // fractional one ("25.2px") is dropped whole and the table falls back to
+    // the default font, the same at every scale.
+    const QString size = QString::number(int(14 * m_scale));
     const QString minH = QString::number(m_headerHeight > 0 ? m_headerHeight : 32 * m_scale, 'g');
     m_table->setStyleSheet(
         QStringLiteral("QTableWidget { color: %3; font-size: %1px; background: %4; "
