@@ -2,6 +2,7 @@
 // the duration clock, the meeting label and card, window states, the chat
 // page, and screenshots of every call status at scale 1 and 1.5.
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -10,6 +11,7 @@
 
 #include "app/linguist.h"
 #include "incallfixture.h"
+#include "platform/x11wmhints.h"
 #include "views/chat/chatdlg.h"
 #include "views/incall/layout/incalllayoutmanager.h"
 #include "views/incall/nativecell/layoutfloatingcellsdlg.h"
@@ -74,6 +76,8 @@ private slots:
     void maximiseRestore();
     void dragWhileMaximisedRestores();
     void minimiseHidesManager();
+    void shownAgainAfterSharing_data();
+    void shownAgainAfterSharing();
     void mergeChatWidens_data();
     void mergeChatWidens();
     void languageChangeKeepsTitle();
@@ -439,6 +443,60 @@ void TstInCallWindow::minimiseHidesManager()
     m_window->showNormal();
     m_window->show();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->isVisible(), 20000);
+    setStatus(m_window, enums::Idle);
+}
+
+void TstInCallWindow::shownAgainAfterSharing_data()
+{
+    QTest::addColumn<bool>("minimisedByWindowManager"); // else by the window's own button
+    QTest::addColumn<bool>("restoredByWindowManager");  // else by the program
+    QTest::newRow("own button, window manager brings back") << false << true;
+    QTest::newRow("own button, program brings back") << false << false;
+    QTest::newRow("window manager both ways") << true << true;
+}
+
+// Minimised and brought back earlier in the call, the window is hidden while a
+// share runs and shown again after it, as the window coordinator does: it must
+// come back on the screen with its video area, not minimised.
+void TstInCallWindow::shownAgainAfterSharing()
+{
+    if (qEnvironmentVariable("VYM_TEST_DESKTOP", "bare") == QLatin1String("bare"))
+        QSKIP("minimise needs a window manager");
+    QFETCH(bool, minimisedByWindowManager);
+    QFETCH(bool, restoredByWindowManager);
+    const QString id = QString::number(m_window->winId());
+    setStatus(m_window, enums::Connected, enums::Joining);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible() && m_window->windowHandle()->isExposed(), 20000);
+    if (minimisedByWindowManager)
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"windowminimize", id}), 0);
+    else
+        m_window->minButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isMinimized() && !m_window->windowHandle()->isExposed(), 20000);
+    if (restoredByWindowManager) {
+        // As a task bar does: the window manager is asked to activate it.
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"windowactivate", id}), 0);
+    } else {
+        m_window->showNormal();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isMinimized() && m_window->windowHandle()->isExposed(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->isVisible(), 20000);
+    bool hintsRead = false;
+    QVERIFY(!kx_app::platform::CX11WmHints::startsIconic(m_window->winId(), &hintsRead));
+    QVERIFY(hintsRead);
+
+    // The screen is sent (the coordinator hides the window meanwhile).
+    cc()->setContentStreamStatus(3, "", 0);
+    m_window->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->windowHandle()->isExposed(), 20000);
+    cc()->setContentStreamStatus(0, "", 0);
+    m_window->show();
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    // Mapped again by the window manager: it must neither iconify it nor let
+    // the window think itself minimised.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->windowHandle()->isExposed(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->isVisible(), 20000);
+    QVERIFY(!m_window->isMinimized());
     setStatus(m_window, enums::Idle);
 }
 
