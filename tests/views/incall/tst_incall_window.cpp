@@ -78,6 +78,8 @@ private slots:
     void minimiseHidesManager();
     void shownAgainAfterSharing_data();
     void shownAgainAfterSharing();
+    void barsFollowWindowWidth_data();
+    void barsFollowWindowWidth();
     void mergeChatWidens_data();
     void mergeChatWidens();
     void languageChangeKeepsTitle();
@@ -498,6 +500,71 @@ void TstInCallWindow::shownAgainAfterSharing()
     QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->isVisible(), 20000);
     QVERIFY(!m_window->isMinimized());
     setStatus(m_window, enums::Idle);
+}
+
+void TstInCallWindow::barsFollowWindowWidth_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("walk"); // m maximise, r restore, f full screen, e leave it
+    for (double scale : {1.0, 1.4}) {
+        const QByteArray at = " at " + QByteArray::number(scale);
+        QTest::newRow("maximise" + at) << scale << "m";
+        QTest::newRow("maximise, restore" + at) << scale << "mr";
+        QTest::newRow("full screen, leave" + at) << scale << "fe";
+        QTest::newRow("maximise, full screen, leave, restore" + at) << scale << "mfer";
+    }
+}
+
+// The title bar and toolbar over the video span the meeting window's width in
+// every state, and Hang Up stays on the screen.
+void TstInCallWindow::barsFollowWindowWidth()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, walk);
+    ScaledWindow w(scale);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.move(w.getDisplayScreen()->availableGeometry().topLeft() + QPoint(20, 10));
+    setStatus(&w, enums::Connected, enums::Joining);
+    QTRY_VERIFY_WITH_TIMEOUT(w.layoutManager()->widget()->isVisible(), 20000);
+    auto *toolbar = w.layoutManager()->getToolbarDlg();
+    auto *titlebar = w.layoutManager()->getTitlebarDlg();
+    for (const QChar step : walk) {
+        if (step == 'm')
+            w.slotOnWinMax();
+        else if (step == 'r')
+            w.slotOnWinRestore();
+        else if (step == 'f')
+            w.slotOnWinFullScreen();
+        else
+            w.slotOnWinFullScreenExit();
+        // The bars hide again after a while without the pointer: each look
+        // brings them back first, as a pointer move over the video does.
+        const QWidget *video = w.layoutManager()->widget();
+        QString seen;
+        const bool spans = QTest::qWaitFor(
+            [&] {
+                emit toolbar->sigShowToolBar();
+                const int left = video->mapToGlobal(QPoint(0, 0)).x() - 2;
+                const int width = video->width() + 4;
+                const QRect bar = toolbar->frameGeometry();
+                const QRect title = titlebar->frameGeometry();
+                seen = QString("after %1: video from x %2, %3 px; toolbar %4 px at x %5, title bar %6 px at x %7")
+                           .arg(step).arg(left).arg(width).arg(bar.width()).arg(bar.x()).arg(title.width())
+                           .arg(title.x());
+                return toolbar->isVisible() && titlebar->isVisible() && bar.width() == width && bar.x() == left
+                       && title.width() == width && title.x() == left;
+            },
+            20000);
+        QVERIFY2(spans, qPrintable(seen));
+        const QPoint hangUp = toolbar->hangupButton()->mapToGlobal(toolbar->hangupButton()->rect().center());
+        QVERIFY2(w.screen()->geometry().contains(hangUp), qPrintable(QString("after %1").arg(step)));
+    }
+    setStatus(&w, enums::Idle);
+    if (w.isWinFullScreen())
+        w.slotOnWinFullScreenExit();
+    if (w.isWinMaximized())
+        w.slotOnWinRestore();
 }
 
 void TstInCallWindow::mergeChatWidens_data()
