@@ -13,6 +13,7 @@
 
 #include "models/callcontroller.h"
 #include "platform/x11keepabove.h"
+#include "platform/x11wmhints.h"
 #include "views/incall/chatpage/chatpagebridge.h"
 #include "views/incall/layout/incalllayoutmanager.h"
 #include "views/panels/calls/callinvitewidget.h"
@@ -211,8 +212,15 @@ void CLayoutBackgroundDlg::changeEvent(QEvent *event)
         // the window would stay minimised. Asking for activation after that
         // request brings it back in either order.
         const auto *change = static_cast<QWindowStateChangeEvent *>(event);
-        if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && isVisible())
-            activateWindow();
+        if ((change->oldState() & Qt::WindowMinimized) && !isMinimized()) {
+            // Brought back by the window manager (task bar, window list), the
+            // window still asks to start iconic: hidden during a share and
+            // shown again after it, it would be mapped minimised.
+            if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                platform::CX11WmHints::clearIconicStart(winId());
+            if (isVisible())
+                activateWindow();
+        }
     }
     CBaseScaleDlg::changeEvent(event);
 }

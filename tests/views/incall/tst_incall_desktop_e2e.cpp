@@ -546,6 +546,27 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
             SdkReading r;
             ok = QTest::qWaitFor([&] { return good(r = readSdk(m, state.startsWith("fullscreen"))); }, 15000);
             row = r.row(tag + " " + state);
+            // Woken by the pointer, the toolbar spans the window in this
+            // state (no chat page merged here), Hang Up on the screen with it.
+            const int px = qCeil(m.scaleFactor);
+            QString bars = "toolbar never shown";
+            const bool spans = wakeBarsUntil(
+                m.cells.center(),
+                [&] {
+                    const QRect win = signinroad::windowGeometry(m.meeting);
+                    for (const QString &bar : visibleWindows(toolbarTitle())) {
+                        const QRect g = signinroad::windowGeometry(bar);
+                        bars = QString("toolbar %1 px at x %2 over a %3 px window at x %4")
+                                   .arg(g.width()).arg(g.x()).arg(win.width()).arg(win.x());
+                        return qAbs(g.x() - win.x()) <= 2 * px && qAbs(g.right() - win.right()) <= 2 * px;
+                    }
+                    return false;
+                },
+                15000);
+            if (!spans) {
+                ok = false;
+                row += " | " + bars;
+            }
         } else {
             Reading r;
             ok = QTest::qWaitFor([&] { return good(r = read(m)); }, 15000);

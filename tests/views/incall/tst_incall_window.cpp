@@ -2,6 +2,7 @@
 // the duration clock, the meeting label and card, window states, the chat
 // page, and screenshots of every call status at scale 1 and 1.5.
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -10,6 +11,7 @@
 
 #include "app/linguist.h"
 #include "incallfixture.h"
+#include "platform/x11wmhints.h"
 #include "views/chat/chatdlg.h"
 #include "views/incall/layout/incalllayoutmanager.h"
 #include "views/incall/nativecell/layoutfloatingcellsdlg.h"
@@ -74,6 +76,10 @@ private slots:
     void maximiseRestore();
     void dragWhileMaximisedRestores();
     void minimiseHidesManager();
+    void shownAgainAfterSharing_data();
+    void shownAgainAfterSharing();
+    void barsFollowWindowWidth_data();
+    void barsFollowWindowWidth();
     void mergeChatWidens_data();
     void mergeChatWidens();
     void languageChangeKeepsTitle();
@@ -440,6 +446,125 @@ void TstInCallWindow::minimiseHidesManager()
     m_window->show();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->isVisible(), 20000);
     setStatus(m_window, enums::Idle);
+}
+
+void TstInCallWindow::shownAgainAfterSharing_data()
+{
+    QTest::addColumn<bool>("minimisedByWindowManager"); // else by the window's own button
+    QTest::addColumn<bool>("restoredByWindowManager");  // else by the program
+    QTest::newRow("own button, window manager brings back") << false << true;
+    QTest::newRow("own button, program brings back") << false << false;
+    QTest::newRow("window manager both ways") << true << true;
+}
+
+// Minimised and brought back earlier in the call, the window is hidden while a
+// share runs and shown again after it, as the window coordinator does: it must
+// come back on the screen with its video area, not minimised.
+void TstInCallWindow::shownAgainAfterSharing()
+{
+    if (qEnvironmentVariable("VYM_TEST_DESKTOP", "bare") == QLatin1String("bare"))
+        QSKIP("minimise needs a window manager");
+    QFETCH(bool, minimisedByWindowManager);
+    QFETCH(bool, restoredByWindowManager);
+    const QString id = QString::number(m_window->winId());
+    setStatus(m_window, enums::Connected, enums::Joining);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible() && m_window->windowHandle()->isExposed(), 20000);
+    if (minimisedByWindowManager)
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"windowminimize", id}), 0);
+    else
+        m_window->minButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isMinimized() && !m_window->windowHandle()->isExposed(), 20000);
+    if (restoredByWindowManager) {
+        // As a task bar does: the window manager is asked to activate it.
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"windowactivate", id}), 0);
+    } else {
+        m_window->showNormal();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isMinimized() && m_window->windowHandle()->isExposed(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->isVisible(), 20000);
+    bool hintsRead = false;
+    QVERIFY(!kx_app::platform::CX11WmHints::startsIconic(m_window->winId(), &hintsRead));
+    QVERIFY(hintsRead);
+
+    // The screen is sent (the coordinator hides the window meanwhile).
+    cc()->setContentStreamStatus(3, "", 0);
+    m_window->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->windowHandle()->isExposed(), 20000);
+    cc()->setContentStreamStatus(0, "", 0);
+    m_window->show();
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    // Mapped again by the window manager: it must neither iconify it nor let
+    // the window think itself minimised.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->windowHandle()->isExposed(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->layoutManager()->widget()->isVisible(), 20000);
+    QVERIFY(!m_window->isMinimized());
+    setStatus(m_window, enums::Idle);
+}
+
+void TstInCallWindow::barsFollowWindowWidth_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("walk"); // m maximise, r restore, f full screen, e leave it
+    for (double scale : {1.0, 1.4}) {
+        const QByteArray at = " at " + QByteArray::number(scale);
+        QTest::newRow("maximise" + at) << scale << "m";
+        QTest::newRow("maximise, restore" + at) << scale << "mr";
+        QTest::newRow("full screen, leave" + at) << scale << "fe";
+        QTest::newRow("maximise, full screen, leave, restore" + at) << scale << "mfer";
+    }
+}
+
+// The title bar and toolbar over the video span the meeting window's width in
+// every state, and Hang Up stays on the screen.
+void TstInCallWindow::barsFollowWindowWidth()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, walk);
+    ScaledWindow w(scale);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.move(w.getDisplayScreen()->availableGeometry().topLeft() + QPoint(20, 10));
+    setStatus(&w, enums::Connected, enums::Joining);
+    QTRY_VERIFY_WITH_TIMEOUT(w.layoutManager()->widget()->isVisible(), 20000);
+    auto *toolbar = w.layoutManager()->getToolbarDlg();
+    auto *titlebar = w.layoutManager()->getTitlebarDlg();
+    for (const QChar step : walk) {
+        if (step == 'm')
+            w.slotOnWinMax();
+        else if (step == 'r')
+            w.slotOnWinRestore();
+        else if (step == 'f')
+            w.slotOnWinFullScreen();
+        else
+            w.slotOnWinFullScreenExit();
+        // The bars hide again after a while without the pointer: each look
+        // brings them back first, as a pointer move over the video does.
+        const QWidget *video = w.layoutManager()->widget();
+        QString seen;
+        const bool spans = QTest::qWaitFor(
+            [&] {
+                emit toolbar->sigShowToolBar();
+                const int left = video->mapToGlobal(QPoint(0, 0)).x() - 2;
+                const int width = video->width() + 4;
+                const QRect bar = toolbar->frameGeometry();
+                const QRect title = titlebar->frameGeometry();
+                seen = QString("after %1: video from x %2, %3 px; toolbar %4 px at x %5, title bar %6 px at x %7")
+                           .arg(step).arg(left).arg(width).arg(bar.width()).arg(bar.x()).arg(title.width())
+                           .arg(title.x());
+                return toolbar->isVisible() && titlebar->isVisible() && bar.width() == width && bar.x() == left
+                       && title.width() == width && title.x() == left;
+            },
+            20000);
+        QVERIFY2(spans, qPrintable(seen));
+        const QPoint hangUp = toolbar->hangupButton()->mapToGlobal(toolbar->hangupButton()->rect().center());
+        QVERIFY2(w.screen()->geometry().contains(hangUp), qPrintable(QString("after %1").arg(step)));
+    }
+    setStatus(&w, enums::Idle);
+    if (w.isWinFullScreen())
+        w.slotOnWinFullScreenExit();
+    if (w.isWinMaximized())
+        w.slotOnWinRestore();
 }
 
 void TstInCallWindow::mergeChatWidens_data()
