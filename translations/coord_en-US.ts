@@ -4,6 +4,10 @@
 <context>
     <name>kx_app::views::CMainDlgManager</name>
     <message>
+        <source>The meeting link cannot be used (%1).</source>
+        <translation>The meeting link cannot be used (%1).</translation>
+    </message>
+    <message>
         <source>Unknown error(%1).</source>
         <translation>Unknown error(%1).</translation>
     </message>

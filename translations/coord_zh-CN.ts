@@ -4,6 +4,10 @@
 <context>
     <name>kx_app::views::CMainDlgManager</name>
     <message>
+        <source>The meeting link cannot be used (%1).</source>
+        <translation>会议链接无法使用(%1)。</translation>
+    </message>
+    <message>
         <source>Unknown error(%1).</source>
         <translation>未知错误(%1)。</translation>
     </message>

@@ -149,4 +149,23 @@
         <translation>Are you sure to leave the meeting?</translation>
     </message>
 </context>
+<context>
+    <name>CLayoutStatusDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>Live On</source>
+        <translation>Live On</translation>
+    </message>
+    <message>
+        <source>Cancel pinned video</source>
+        <translation>Cancel pinned video</translation>
+    </message>
+</context>
 </TS>

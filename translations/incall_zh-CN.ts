@@ -164,4 +164,23 @@
         <translation>会议信息</translation>
     </message>
 </context>
+<context>
+    <name>CLayoutStatusDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>录制中</translation>
+    </message>
+    <message>
+        <source>Live On</source>
+        <translation>直播中</translation>
+    </message>
+    <message>
+        <source>Cancel pinned video</source>
+        <translation>取消锁定视频</translation>
+    </message>
+</context>
 </TS>

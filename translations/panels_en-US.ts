@@ -329,4 +329,56 @@
         <translation>Background</translation>
     </message>
 </context>
+<context>
+    <name>CAudioModeWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Switch to video</source>
+        <translation>Switch to video</translation>
+    </message>
+</context>
+<context>
+    <name>CConferenceInfoWidget</name>
+    <message>
+        <source>Meeting ID</source>
+        <translation>Meeting ID</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Copy Message</source>
+        <translation>Copy Message</translation>
+    </message>
+</context>
+<context>
+    <name>CMediaStatisticsDlg</name>
+    <message>
+        <source>Media Statistics</source>
+        <translation>Media Statistics</translation>
+    </message>
+</context>
+<context>
+    <name>CallWaitingRoomWidget</name>
+    <message>
+        <source>Please hold on, the host is about to permit you to join.</source>
+        <translation>Please hold on, the host is about to permit you to join.</translation>
+    </message>
+    <message>
+        <source>Hang Up</source>
+        <translation>Hang Up</translation>
+    </message>
+</context>
 </TS>

@@ -329,4 +329,56 @@
         <translation>虚拟背景</translation>
     </message>
 </context>
+<context>
+    <name>CAudioModeWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Switch to video</source>
+        <translation>切换到视频</translation>
+    </message>
+</context>
+<context>
+    <name>CConferenceInfoWidget</name>
+    <message>
+        <source>Meeting ID</source>
+        <translation>会议号</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>链接</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Copy Message</source>
+        <translation>复制邀请信息</translation>
+    </message>
+</context>
+<context>
+    <name>CMediaStatisticsDlg</name>
+    <message>
+        <source>Media Statistics</source>
+        <translation>媒体统计</translation>
+    </message>
+</context>
+<context>
+    <name>CallWaitingRoomWidget</name>
+    <message>
+        <source>Please hold on, the host is about to permit you to join.</source>
+        <translation>请稍候，主持人即将允许您入会。</translation>
+    </message>
+    <message>
+        <source>Hang Up</source>
+        <translation>挂断</translation>
+    </message>
+</context>
 </TS>

@@ -262,6 +262,8 @@ int main(int argc, char **argv)
 
     // 1 and 2: class names and the copy of the sources.
     QSet<QString> classes;
+    QSet<QString> literalContexts;
+    const QRegularExpression literalTranslate(QStringLiteral(R"re(translate\(\s*"([^"]+)")re"));
     QStringList copied;
     for (const QString &folder : opt.value(QStringLiteral("--folders")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         QDirIterator it(source.filePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
@@ -269,6 +271,8 @@ int main(int argc, char **argv)
         while (it.hasNext()) {
             const QString path = it.next();
             const QString text = readText(path);
+            for (auto m = literalTranslate.globalMatch(text); m.hasNext();)
+                literalContexts.insert(m.next().captured(1));
             if (text.contains(QLatin1String("Q_OBJECT")) || text.contains(QLatin1String("Q_GADGET"))) {
                 QString error;
                 // Signals declared through macros need the headers that define them.
@@ -316,7 +320,10 @@ int main(int argc, char **argv)
     // A class whose namespace lupdate could not work out keeps its bare name;
     // tr() uses the full one.
     auto fullName = [&](const QString &context) {
-        if (classes.contains(context))
+        // A bare name that the code itself spells out (QCoreApplication::translate
+        // with a literal context, as the hand-written forms do) is looked up as
+        // written, not under the class of the same name.
+        if (classes.contains(context) || literalContexts.contains(context))
             return context;
         QString found;
         for (const QString &c : classes) {
