@@ -515,6 +515,11 @@ void TstInCallDesktopE2E::floatingWindowsInEveryState()
              qPrintable(m.log()));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     if (sdk) {
+        // The engine's cells show video while the call is still joining, and a
+        // double click then pins nothing: the call is connected first.
+        QVERIFY2(QTest::qWaitFor([&] { return m.output().contains(QLatin1String("to kx_app::models::enums::Connected")); },
+                                 30000),
+                 qPrintable(m.log()));
         // A double click pins the speaker's large cell: the other sites go
         // into the strip beside the self view and "Cancel pinned video" shows.
         const QPoint big(m.cells.x() + m.cells.width() / 3, m.cells.y() + m.cells.height() / 3);
