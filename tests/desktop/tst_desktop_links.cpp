@@ -244,8 +244,13 @@ void TestDesktopLinks::coldStartThenLinksDuringCall()
     const QString prompt = desktop.waitForWindow("Prompt", 15000);
     QVERIFY2(!prompt.isEmpty(), qPrintable(desktop.desktopOutput().right(3000)));
     Desktop::screenshot("desktop_links_2_other_meeting_prompt");
-    signinroad::xdotool({"windowfocus", "--sync", prompt});
-    signinroad::key("Return");
+    // The box takes no answer in its first moments (a key then was meant for
+    // what was there before): Return again while it stays.
+    for (int i = 0; i < 10 && !signinroad::visibleWindow("Prompt").isEmpty(); ++i) {
+        signinroad::xdotool({"windowfocus", "--sync", prompt});
+        signinroad::key("Return");
+        QTest::qWaitFor([] { return signinroad::visibleWindow("Prompt").isEmpty(); }, 2000);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(signinroad::visibleWindow("Prompt").isEmpty(), 10000);
     QTest::qWait(1000);
     QCOMPARE(desktop.joins(), 1);
