@@ -763,7 +763,10 @@ void CLayoutPeopleSettingDlg::onSizeChanged()
         m_pPromptWidget->updatePosition();
     m_pAudioWidget->setFixedSize(size());
     m_pSideWindows->relocate();
-    if (m_pToolbarDlg->isVisible())
+    // Also while the meeting window is not on screen (minimised, or being
+    // mapped again by the window manager): a bar not hidden shows again with
+    // the geometry it has, and would keep the old width.
+    if (!m_pToolbarDlg->isHidden())
         setPos4ToolbarAndTitlebar();
 }
 
@@ -861,7 +864,7 @@ void CLayoutPeopleSettingDlg::updateScale(double scale)
     // Called once before the page controls exist, from initWidgets.
     if (m_pPages)
         m_pPages->rescale(m_scale, styleSheet());
-    if (m_pToolbarDlg->isVisible())
+    if (!m_pToolbarDlg->isHidden())
         setPos4ToolbarAndTitlebar();
 }
 

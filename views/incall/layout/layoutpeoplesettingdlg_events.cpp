@@ -589,6 +589,10 @@ void CLayoutPeopleSettingDlg::showToolbar()
             updateStatusBarDlgPos();
             m_pStatusDlg->raise();
         }
+    } else {
+        // Not hidden is not placed: the window may have changed size while it
+        // was off the screen.
+        setPos4ToolbarAndTitlebar();
     }
     m_pHideToolbarTimer->start();
 }
